@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QStringList>
+#include <QTextStream>
+
+#include <functional>
+
+// The command-line side of the program. Each command gets its arguments
+// (after the command name) and the chosen data folder; it returns the exit code.
+struct CliContext {
+    QString dataDir; // empty: the default data folder
+    QStringList args;
+    QTextStream* out = nullptr;
+    QTextStream* err = nullptr;
+};
+
+struct CliCommand {
+    QString name;
+    QString usage;   // arguments, for the help text
+    QString summary; // one line
+    std::function<int(CliContext&)> run;
+};
+
+const QList<CliCommand>& CliCommands();
+
+// Parses the whole command line. Returns -1 when the desktop program should
+// start (no command given); otherwise the exit code. dataDir receives a
+// --data-dir value in either case.
+int RunCli(const QStringList& arguments, QString& dataDir, QTextStream& out, QTextStream& err);
+
+QString CliUsage();

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QMetaType>
+#include <QString>
+#include <QVariant>
+
+#include <compare>
+#include <cstdint>
+#include <optional>
+
+// An amount of baht as an exact count of 1/10000 baht. Never a double.
+class Money {
+public:
+    static constexpr qint64 Scale = 10000;
+
+    constexpr Money() = default;
+    static constexpr Money fromUnits(qint64 units) { return Money(units); }
+    static constexpr Money fromBaht(qint64 baht) { return Money(baht * Scale); }
+
+    constexpr qint64 units() const { return m_units; }
+    constexpr bool isZero() const { return m_units == 0; }
+    constexpr bool isNegative() const { return m_units < 0; }
+    constexpr Money abs() const { return Money(m_units < 0 ? -m_units : m_units); }
+
+    // Whole baht (truncated toward zero) and the fraction in 1/10000.
+    constexpr qint64 wholeBaht() const { return m_units / Scale; }
+
+    // Rounds half away from zero to the given number of decimals (0..4).
+    Money rounded(int decimals) const;
+
+    // Parses a plain decimal number: optional sign, digits, optional point and
+    // digits, optional exponent. Digits past the fourth decimal round half away
+    // from zero. Returns nothing for anything else (grouping commas included)
+    // or for a value outside the range of the type.
+    static std::optional<Money> parse(QStringView text);
+
+    // Plain decimal text without grouping, trailing zeros dropped: "1234.5", "-0.25", "0".
+    QString toPlainString() const;
+    // Fixed decimals (rounded half away from zero), no grouping: "1234.50".
+    QString toFixedString(int decimals = 4) const;
+
+    // Reads a value that a database driver returned for a DECIMAL column or
+    // sum: exact text, an integer, or the driver's double (which is converted
+    // at once to the nearest 1/10000; exact for every amount the columns hold).
+    static Money fromSqlValue(const QVariant& v);
+    // What statements bind for an amount: its exact decimal text.
+    QVariant toSqlValue() const { return toFixedString(4); }
+
+    friend constexpr Money operator+(Money a, Money b) { return Money(a.m_units + b.m_units); }
+    friend constexpr Money operator-(Money a, Money b) { return Money(a.m_units - b.m_units); }
+    constexpr Money operator-() const { return Money(-m_units); }
+    constexpr Money& operator+=(Money o) { m_units += o.m_units; return *this; }
+    constexpr Money& operator-=(Money o) { m_units -= o.m_units; return *this; }
+    friend constexpr auto operator<=>(Money a, Money b) = default;
+    friend constexpr bool operator==(Money a, Money b) = default;
+
+private:
+    constexpr explicit Money(qint64 units) : m_units(units) {}
+    qint64 m_units = 0;
+};
+
+Q_DECLARE_METATYPE(Money)
+
+// For QCOMPARE and debug output.
+char* toString(const Money& m);

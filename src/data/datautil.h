@@ -1,0 +1,216 @@
+#pragma once
+
+#include "common/money.h"
+
+#include <QDate>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QWidget;
+
+// Engine kinds, stored as a 32-bit integer in CONNECT.conf.
+enum TDataType : qint32 {
+    tdtEmbed = 0,    // Firebird embedded: the year database is a file
+    tdtFirebird = 1, // Firebird server
+    tdtWinMySQL = 2, // MySQL (MariaDB) server
+    tdtLXMySQL = 3,  // MySQL in-process (not available on this platform)
+};
+
+// One pending column value for ExecuteData.
+struct TExecData {
+    QString Name;  // upper-cased
+    QString Value; // trimmed
+};
+
+// The contents of CONNECT.conf, the fixed 288-byte connection record.
+struct TConnectRecord {
+    QString HostName;
+    QString UserName;
+    QString Password;
+    QString Database;
+    qint32 DataType = tdtEmbed;
+
+    static constexpr int Size = 288;
+    // Decodes a whole record; raises OrvError with a clear message when the
+    // data is not a well-formed record.
+    static TConnectRecord decode(const QByteArray& bytes, const QString& fileName);
+    QByteArray encode() const;
+};
+
+// What kind of value a column holds; only "text or not" matters to ExecuteData.
+enum class TFieldKind { None, Text, Integer, Money, Float, Date, Time, DateTime, TimeStamp, Bytes };
+
+class TTransaction;
+
+// The one object through which the program reaches its database.
+class TDataUtil {
+public:
+    TDataUtil();
+    ~TDataUtil();
+    TDataUtil(const TDataUtil&) = delete;
+    TDataUtil& operator=(const TDataUtil&) = delete;
+
+    // --- settings -------------------------------------------------------------
+    QString HostName() const { return m_hostName; }
+    void SetHostName(const QString& v);
+    QString UserName() const { return m_userName; }
+    void SetUserName(const QString& v) { m_userName = v; }
+    QString Password() const { return m_password; }
+    void SetPassword(const QString& v) { m_password = v; }
+    QString Database() const { return m_database; }
+    void SetDatabase(const QString& name);
+    quint16 Port() const { return m_port; }
+    TDataType DataType() const { return m_dataType; }
+    void SetDataType(TDataType t) { m_dataType = t; }
+    // The data folder (year databases, CONNECT.conf, checked.dxt); always ends in "/".
+    QString Path() const { return m_path; }
+    void SetPath(const QString& p);
+    // Where the template ORVANTA.FD_ is looked for when the data folder has none.
+    QString ProgramFolder() const { return m_programFolder; }
+    void SetProgramFolder(const QString& p);
+    bool Progress() const { return m_progress; }
+    void SetProgress(bool on) { m_progress = on; }
+    QString HostPort() const;
+    QString TypeName() const;
+    static QString TypeName(qint32 kind);
+    bool IsFirebird() const { return IsFirebird(m_dataType); }
+    static bool IsFirebird(qint32 kind) { return kind == tdtEmbed || kind == tdtFirebird; }
+    bool IsMySQL() const { return !IsFirebird(); }
+
+    // Events.
+    std::function<void(TDataUtil&, bool connected)> OnConnect;
+    std::function<void(TDataUtil&)> OnBeforeDisconnect;
+    std::function<void(TDataUtil&)> OnOpenDatabase;
+    // Progress of a long step: caption, step done, total (0 total closes it).
+    std::function<void(const QString& caption, int step, int total)> OnProgress;
+
+    // --- connection and database ----------------------------------------------
+    void LoadConnectSettings(const QString& fileName = QString());
+    QString FullDatabaseName(const QString& name) const;
+    bool ConnectDB();
+    void Disconnect();
+    bool Connected() const;
+    bool DatabaseExists(const QString& name);
+    void CreateDatabase(const QString& name);
+    bool OpenDatabase(const QString& name, const QString& scriptFile, bool createIfMissing);
+    // The file (embedded) or name (servers) the connection is open on.
+    QString ConnectedDatabase() const { return m_connectedDatabase; }
+    QSqlDatabase Connection() const;
+
+    // --- schema ---------------------------------------------------------------
+    bool TableExists(const QString& name);
+    void RunSchemaScript(const QStringList& lines);
+    void CreateSequence(const QString& tableName);
+    void EmptyTable(const QString& name);
+    void SetSequence(const QString& name, qint64 value);
+    qint64 GetSequence(const QString& name);
+    bool FieldExists(const QString& table, const QString& field);
+    void AddField(const QString& table, const QString& field, const QString& typeText);
+    QString FieldTypeName(const QString& table, const QString& field);
+    TFieldKind FieldKind(const QString& table, const QString& field);
+    static TFieldKind KindOfTypeName(const QString& typeName);
+    static QString MySQLType(const QString& firebirdType);
+
+    // --- queries --------------------------------------------------------------
+    // A fresh query on the connection (forms use queries of their own).
+    QSqlQuery NewQuery() const;
+    // The shared work query.
+    QSqlQuery& Query();
+    void QueryExecSQL(const QString& statement, const QVariantList& params = {});
+    // Opens the statement on the query (an empty statement reopens the query's
+    // last one) and, when locateID is not -1, moves to the row with that ID.
+    void OpenQuery(QSqlQuery& query, const QString& statement, const QVariantList& params = {},
+                   qint64 locateID = -1);
+    void DeleteRecord(QSqlQuery& query, const QString& table, qint64 id);
+    void SearchQuery(QSqlQuery& query, const QString& table, int mode, const QString& text,
+                     const QString& field);
+    // True when the query is open and has a row (a forward-only query moves to it).
+    static bool HasRecords(QSqlQuery& query);
+    // Runs a statement and returns the first column of the first row (invalid when none).
+    QVariant ScalarValue(const QString& statement, const QVariantList& params = {});
+    // INSERT ... RETURNING ID on Firebird, last insert id on MySQL.
+    qint64 InsertReturningId(const QString& table, const QStringList& columns,
+                             const QVariantList& values);
+
+    // --- pick lists -----------------------------------------------------------
+    QStringList FillItems(const QString& statement, const QStringList& columns);
+    void FillList(const QString& statement, QWidget* control, const QStringList& columns);
+
+    // --- pending values -------------------------------------------------------
+    void AddExecData(const QString& name, const QString& value);
+    void AddExecData(const QString& name, qint64 value);
+    void AddExecData(const QString& name, int value) { AddExecData(name, qint64(value)); }
+    void AddExecData(const QString& name, Money value);
+    void AddExecData(const QString& name, const QDate& value);
+    void AddExecData(const QString& name, const char* value) { AddExecData(name, QString::fromUtf8(value)); }
+    void ExecuteData(const QString& table, const QString& whereText);
+    void ClearExecData() { m_pending.clear(); }
+    const QList<TExecData>& PendingData() const { return m_pending; }
+
+    // --- transactions (see TTransaction) --------------------------------------
+    bool InTransaction() const { return m_txDepth > 0; }
+
+    // Column names of a table in their order, with "is text" flags.
+    struct ColumnInfo {
+        QString name;
+        bool text = false;
+    };
+    QList<ColumnInfo> TableColumns(const QString& table);
+
+private:
+    friend class TTransaction;
+    void SetupConnection();
+    void ExecDirect(const QString& statement);
+    void EnsureConnection();
+    void CheckQuery(QSqlQuery& q, bool ok, const QString& statement) const;
+    QString TemplateFile() const;
+    QString ServerDatabasePath(const QString& name) const;
+    bool FirebirdServerDatabaseExists(const QString& name);
+    void FirebirdServerCreateDatabase(const QString& name);
+    void BeginTx();
+    void CommitTx();
+    void RollbackTx();
+
+    QString m_connectionName;
+    QString m_hostName;
+    QString m_userName = QStringLiteral("SYSDBA");
+    QString m_password;
+    QString m_database;
+    QString m_connectedDatabase;
+    quint16 m_port = 0;
+    TDataType m_dataType = tdtEmbed;
+    QString m_path;
+    QString m_programFolder;
+    bool m_progress = false;
+    QList<TExecData> m_pending;
+    std::unique_ptr<QSqlQuery> m_query;
+    QHash<QString, QList<ColumnInfo>> m_columnCache;
+    int m_txDepth = 0;
+    bool m_txRollbackOnly = false;
+};
+
+// Scoped database transaction. Nestable: only the outermost guard commits; a
+// guard that goes out of scope without Commit() (an exception) rolls the
+// whole outermost transaction back.
+class TTransaction {
+public:
+    explicit TTransaction(TDataUtil& db);
+    ~TTransaction();
+    TTransaction(const TTransaction&) = delete;
+    TTransaction& operator=(const TTransaction&) = delete;
+    void Commit();
+
+private:
+    TDataUtil& m_db;
+    bool m_done = false;
+};
+
+// The installation-wide default administrator password of the database
+// (used for the embedded engine and when CONNECT.conf is missing).
+QString DefaultAdminPassword();

@@ -1,0 +1,157 @@
+#include "schema.h"
+
+#include "data/datautil.h"
+
+namespace {
+
+void AddIfMissing(TDataUtil& db, const QString& table, const QString& field, const QString& type) {
+    if (!db.FieldExists(table, field)) db.AddField(table, field, type);
+}
+
+QStringList TableScript(const QString& table, const QStringList& columns) {
+    QStringList lines{QStringLiteral("#N") + table};
+    lines += columns;
+    lines << QStringLiteral("#E");
+    return lines;
+}
+
+qint64 RowCount(TDataUtil& db, const QString& table) {
+    return db.ScalarValue(QStringLiteral("SELECT COUNT(*) FROM ") + table).toLongLong();
+}
+
+} // namespace
+
+const QStringList& SeedMainActivities() {
+    static const QStringList list = {
+        QStringLiteral("เงินอุดหนุนการจัดการศึกษาขั้นพื้นฐาน - รายหัว"),
+        QStringLiteral("เงินอุดหนุนปัจจัยพื้นฐาน"),
+        QStringLiteral("เงินอุดหนุนอาหารกลางวัน"),
+        QStringLiteral("เงินอุดหนุนโรงเรียนในฝัน"),
+        QStringLiteral("เงินอุดหนุนสนับสนุน อบต."),
+        QStringLiteral("เงินอุดหนุนอื่น ๆ"),
+        QStringLiteral("เงินรายได้แผ่นดิน"),
+        QStringLiteral("เงินรับฝากประกันสัญญา"),
+        QStringLiteral("เงินนอกงบประมาณอื่น ๆ"),
+        QStringLiteral("เงินภาษีหัก ณ ที่จ่าย"),
+        QStringLiteral("เงินรายได้สถานศึกษา"),
+        QStringLiteral("เงินอุดหนุนโครงการเรียนฟรี 15 ปี อย่างมีคุณภาพ"),
+        QStringLiteral("เงินนอกงบประมาณประกันสังคม"),
+        QStringLiteral("เงินอุดหนุนนักเรียนประจำพักนอน"),
+    };
+    return list;
+}
+
+const QStringList& SeedSubActivities() {
+    static const QStringList list = {
+        QStringLiteral("บำรุงการศึกษา - ระดมทรัพยากร"),
+        QStringLiteral("รายได้จากการหาประโยชน์ในทรัพย์สินฯ"),
+        QStringLiteral("บริจาคไม่ระบุวัตถุประสงค์"),
+        QStringLiteral("บริจาคค่าอาหารกลางวัน"),
+        QStringLiteral("บริจาคทุนการศึกษา"),
+        QStringLiteral("บริจาคเพื่อการเรียนการสอน"),
+        QStringLiteral("บริจาคบำรุงอาคารสถานที่"),
+        QStringLiteral("บริจาคค่าวัสดุ อุปกรณ์ ครุภัณฑ์"),
+        QStringLiteral("เงินใช้จ่ายเพื่อกิจการอาหารกลางวัน"),
+        QStringLiteral("เงินบำรุงลูกเสือ เนตรนารี ยุวกาชาด"),
+        QStringLiteral("เงินจัดการเรียนการสอน 2 ภาษา"),
+        QStringLiteral("เงินจัดการเรียนการสอนวิทย์-คณิตฯ"),
+        QStringLiteral("เงินผ้าป่าการศึกษา"),
+        QStringLiteral("เงินกองทุน"),
+        QStringLiteral("เงินมูลนิธิ"),
+        QStringLiteral("เงินอื่น ๆ"),
+    };
+    return list;
+}
+
+const QStringList& SeedCategories() {
+    static const QStringList list = {
+        QStringLiteral("ลูกจ้างชั่วคราว"), QStringLiteral("ค่าตอบแทน"),   QStringLiteral("ค่าใช้สอย"),
+        QStringLiteral("ค่าวัสดุ"),        QStringLiteral("ค่าสาธารณูปโภค"), QStringLiteral("ค่าครุภัณฑ์"),
+        QStringLiteral("ค่าที่ดินสิ่งก่อสร้าง"),
+    };
+    return list;
+}
+
+void RunMigrations(TDataUtil& db) {
+    // 1
+    AddIfMissing(db, QStringLiteral("TB_BUDGET"), QStringLiteral("MATNAME"), QStringLiteral("VARCHAR(150)"));
+    // 2
+    AddIfMissing(db, QStringLiteral("TB_RDETAIL"), QStringLiteral("SBALANCE"), QStringLiteral("DECIMAL(10,4)"));
+    for (const char* f : {"RESERV1", "RESERV2", "RESERV3", "RESERV4"})
+        AddIfMissing(db, QStringLiteral("TB_RDETAIL"), QString::fromLatin1(f), QStringLiteral("INTEGER"));
+    // 3
+    if (!db.TableExists(QStringLiteral("TB_BDDEBT"))) {
+        db.RunSchemaScript(TableScript(
+            QStringLiteral("TB_BDDEBT"),
+            {"R1ID_1 INTEGER", "R2ID_1 INTEGER", "R1NM_1 VARCHAR(200)", "R2NM_1 VARCHAR(200)",
+             "R1ID_2 INTEGER", "R2ID_2 INTEGER", "R1NM_2 VARCHAR(200)", "R2NM_2 VARCHAR(200)",
+             "BILLNO VARCHAR(20)", "BILLDATE VARCHAR(8)", "SCRIPT VARCHAR(200)", "CASH DECIMAL(10,4)",
+             "PAYDATE VARCHAR(8)", "PAYNO VARCHAR(20)", "TYPES INTEGER", "BD1ID INTEGER",
+             "BD2ID INTEGER", "FLAGS INTEGER"}));
+    }
+    // 4
+    AddIfMissing(db, QStringLiteral("TB_DEBT"), QStringLiteral("BILLNO2"), QStringLiteral("VARCHAR(20)"));
+    // 5: one test on CHECKNO for all three columns
+    if (!db.FieldExists(QStringLiteral("TB_DEPOSIT"), QStringLiteral("CHECKNO"))) {
+        db.AddField(QStringLiteral("TB_DEPOSIT"), QStringLiteral("CHECKNO"), QStringLiteral("VARCHAR(20)"));
+        db.AddField(QStringLiteral("TB_DEPOSIT"), QStringLiteral("USECHECK"), QStringLiteral("INTEGER"));
+        db.AddField(QStringLiteral("TB_DEPOSIT"), QStringLiteral("PAYCHECK"), QStringLiteral("INTEGER"));
+    }
+    // 6
+    if (!db.TableExists(QStringLiteral("TB_CHEQUE"))) {
+        db.RunSchemaScript(TableScript(
+            QStringLiteral("TB_CHEQUE"),
+            {"DPID INTEGER", "BKID INTEGER", "BKNO VARCHAR(30)", "BILLNO VARCHAR(20)",
+             "BILLDATE VARCHAR(8)", "CHEQUENO VARCHAR(30)", "SCRIPT VARCHAR(200)",
+             "PRICE DECIMAL(10,4)", "XMONTH INTEGER", "XYEAR INTEGER", "ACCEPT INTEGER",
+             "XFLAGS INTEGER", "FLAGS INTEGER"}));
+    }
+    // 7
+    AddIfMissing(db, QStringLiteral("TB_BUDGET"), QStringLiteral("FLAGX"), QStringLiteral("INTEGER"));
+    // 8
+    if (!db.TableExists(QStringLiteral("TB_8500"))) {
+        db.RunSchemaScript(TableScript(
+            QStringLiteral("TB_8500"),
+            {"R1ID INTEGER", "R2ID INTEGER", "BDID INTEGER", "XDAY INTEGER", "XDATE VARCHAR(8)",
+             "EDATE VARCHAR(8)", "BLNO INTEGER", "NAME VARCHAR(150)", "POSIT VARCHAR(200)",
+             "UNITS VARCHAR(200)", "PROVINCE VARCHAR(150)", "PURPOSE VARCHAR(250)",
+             "FORTHAT VARCHAR(250)", "PRICE DECIMAL(10,4)", "DETAIL VARCHAR(250)",
+             "DATE1 VARCHAR(8)", "DATE2 VARCHAR(8)", "DATE3 VARCHAR(8)", "DATE4 VARCHAR(8)",
+             "FLAGS INTEGER"}));
+    }
+    // 9
+    AddIfMissing(db, QStringLiteral("TB_8500"), QStringLiteral("XDAY"), QStringLiteral("INTEGER"));
+    // 10
+    if (!db.FieldExists(QStringLiteral("TB_BDDEBT"), QStringLiteral("BD3ID"))) {
+        db.AddField(QStringLiteral("TB_BDDEBT"), QStringLiteral("BD3ID"), QStringLiteral("INTEGER"));
+        db.AddField(QStringLiteral("TB_BDDEBT"), QStringLiteral("BD4ID"), QStringLiteral("INTEGER"));
+    }
+}
+
+void SeedLists(TDataUtil& db) {
+    TTransaction tx(db);
+    qint64 mainForSubs = 0;
+    if (RowCount(db, QStringLiteral("TB_REGIS1")) == 0) {
+        const QStringList& mains = SeedMainActivities();
+        for (int i = 0; i < mains.size(); ++i) {
+            db.QueryExecSQL(QStringLiteral("INSERT INTO TB_REGIS1 (RNAME, CASH, BANK, GOVEN, FLAGS) "
+                                           "VALUES (?, 0, 0, 0, 0)"),
+                            {mains[i]});
+            if (i == 10) mainForSubs = db.GetSequence(QStringLiteral("TB_REGIS1"));
+        }
+    }
+    if (RowCount(db, QStringLiteral("TB_REGIS2")) == 0) {
+        for (const QString& name : SeedSubActivities()) {
+            db.QueryExecSQL(QStringLiteral("INSERT INTO TB_REGIS2 (R1ID, RNAME, CASH, BANK, GOVEN, FLAGS) "
+                                           "VALUES (") +
+                                QString::number(mainForSubs) + QStringLiteral(", ?, 0, 0, 0, 0)"),
+                            {name});
+        }
+    }
+    if (RowCount(db, QStringLiteral("TB_MATH")) == 0) {
+        for (const QString& name : SeedCategories())
+            db.QueryExecSQL(QStringLiteral("INSERT INTO TB_MATH (MNAME, BALANCE, FLAGS) VALUES (?, 0, 0)"),
+                            {name});
+    }
+    tx.Commit();
+}

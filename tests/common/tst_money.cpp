@@ -1,0 +1,87 @@
+#include "common/money.h"
+
+#include <QTest>
+
+class TstMoney : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void parse_data();
+    void parse();
+    void rejects_data();
+    void rejects();
+    void sqlValues();
+    void rounding();
+};
+
+void TstMoney::parse_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qint64>("units");
+    QTest::addColumn<QString>("plain");
+    QTest::newRow("integer") << "12" << qint64(120000) << "12";
+    QTest::newRow("fraction") << "0.1" << qint64(1000) << "0.1";
+    QTest::newRow("four decimals") << "123456789.1234" << qint64(1234567891234) << "123456789.1234";
+    QTest::newRow("negative") << "-4.35" << qint64(-43500) << "-4.35";
+    QTest::newRow("plus sign") << "+7.5" << qint64(75000) << "7.5";
+    QTest::newRow("leading point") << ".25" << qint64(2500) << "0.25";
+    QTest::newRow("trailing point") << "3." << qint64(30000) << "3";
+    QTest::newRow("fifth decimal rounds up") << "0.00005" << qint64(1) << "0.0001";
+    QTest::newRow("fifth decimal rounds down") << "0.00004" << qint64(0) << "0";
+    QTest::newRow("negative rounds away") << "-0.00005" << qint64(-1) << "-0.0001";
+    QTest::newRow("exponent") << "1.5e3" << qint64(15000000) << "1500";
+    QTest::newRow("negative exponent") << "25e-2" << qint64(2500) << "0.25";
+    QTest::newRow("zeros") << "000.000" << qint64(0) << "0";
+}
+
+void TstMoney::parse() {
+    QFETCH(QString, text);
+    QFETCH(qint64, units);
+    QFETCH(QString, plain);
+    const auto m = Money::parse(text);
+    QVERIFY(m.has_value());
+    QCOMPARE(m->units(), units);
+    QCOMPARE(m->toPlainString(), plain);
+    QCOMPARE(Money::parse(m->toFixedString(4))->units(), units);
+}
+
+void TstMoney::rejects_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("empty") << "";
+    QTest::newRow("sign only") << "-";
+    QTest::newRow("point only") << ".";
+    QTest::newRow("grouping") << "1,000";
+    QTest::newRow("letters") << "12a";
+    QTest::newRow("two points") << "1.2.3";
+    QTest::newRow("blank inside") << "1 2";
+    QTest::newRow("too large") << "99999999999999999999";
+    QTest::newRow("bare exponent") << "1e";
+    QTest::newRow("thai digits") << QString::fromUtf8("๑๒");
+}
+
+void TstMoney::rejects() {
+    QFETCH(QString, text);
+    QVERIFY(!Money::parse(text).has_value());
+}
+
+void TstMoney::sqlValues() {
+    // What the Firebird driver hands back for DECIMAL(10,4): int64 * 10^-4 as a double.
+    QCOMPARE(Money::fromSqlValue(QVariant(0.29000000000000004)).units(), qint64(2900));
+    QCOMPARE(Money::fromSqlValue(QVariant(-4.3500000000000005)).units(), qint64(-43500));
+    QCOMPARE(Money::fromSqlValue(QVariant(123456.78910000001)).units(), qint64(1234567891));
+    QCOMPARE(Money::fromSqlValue(QVariant(QStringLiteral("0.3000"))).units(), qint64(3000));
+    QCOMPARE(Money::fromSqlValue(QVariant(qlonglong(5))).units(), qint64(50000));
+    QCOMPARE(Money::fromSqlValue(QVariant()).units(), qint64(0));
+    QCOMPARE(Money::fromUnits(12345).toSqlValue().toString(), QStringLiteral("1.2345"));
+    QCOMPARE(Money::fromUnits(-5).toSqlValue().toString(), QStringLiteral("-0.0005"));
+}
+
+void TstMoney::rounding() {
+    QCOMPARE(Money::fromUnits(999950).rounded(2).units(), qint64(1000000)); // 99.995 -> 100.00
+    QCOMPARE(Money::fromUnits(-999950).rounded(2).units(), qint64(-1000000));
+    QCOMPARE(Money::fromUnits(40).rounded(2).units(), qint64(0));           // 0.004 -> 0.00
+    QCOMPARE(Money::fromUnits(12345).toFixedString(2), QStringLiteral("1.23"));
+    QCOMPARE(Money::fromUnits(12350).toFixedString(2), QStringLiteral("1.24"));
+    QCOMPARE((Money::parse(u"0.1").value() + Money::parse(u"0.2").value()), Money::parse(u"0.3").value());
+}
+
+QTEST_GUILESS_MAIN(TstMoney)
+#include "tst_money.moc"
