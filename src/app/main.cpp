@@ -11,23 +11,18 @@ int main(int argc, char** argv) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
 
-    // A command line with a command runs without a window.
+    // Only "--data-dir DIR" (or nothing) starts the window; anything else is
+    // a command, an option or a mistake, handled without a window.
     bool hasCommand = false;
     for (int i = 1; i < arguments.size(); ++i) {
         const QString& a = arguments.at(i);
-        if (a == QLatin1String("--data-dir")) {
+        if (a == QLatin1String("--data-dir") && i + 1 < arguments.size()) {
             ++i;
             continue;
         }
-        if (a == QLatin1String("--help") || a == QLatin1String("-h") || a == QLatin1String("--version") ||
-            !a.startsWith(u'-')) {
-            hasCommand = true;
-            break;
-        }
-        if (a.startsWith(u'-') && !a.startsWith(QLatin1String("--data-dir="))) {
-            hasCommand = true;
-            break;
-        }
+        if (a.startsWith(QLatin1String("--data-dir="))) continue;
+        hasCommand = true;
+        break;
     }
 
     if (hasCommand) {

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -140,8 +142,10 @@ Money Money::fromSqlValue(const QVariant& v) {
     case QMetaType::Double:
     case QMetaType::Float: {
         const double d = v.toDouble();
-        if (!std::isfinite(d)) return Money();
-        return Money(std::llround(d * double(Scale)));
+        const double scaled = d * double(Scale);
+        if (!std::isfinite(scaled) || std::fabs(scaled) > double(kMaxUnits))
+            throw std::range_error("amount out of range: " + std::to_string(d));
+        return Money(std::llround(scaled));
     }
     default: {
         const QString s = v.toString().trimmed();

@@ -22,7 +22,7 @@ public:
     constexpr bool isNegative() const { return m_units < 0; }
     constexpr Money abs() const { return Money(m_units < 0 ? -m_units : m_units); }
 
-    // Whole baht (truncated toward zero) and the fraction in 1/10000.
+    // Whole baht, truncated toward zero.
     constexpr qint64 wholeBaht() const { return m_units / Scale; }
 
     // Rounds half away from zero to the given number of decimals (0..4).
