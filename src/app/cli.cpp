@@ -2,8 +2,16 @@
 
 #include "common/errors.h"
 #include "ledger/datamodule.h"
+#include "ledger/ledgercli.h"
+#include "reports/reportcli.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+#include <termios.h>
+#include <unistd.h>
 
 namespace {
 
@@ -35,6 +43,86 @@ int CmdOpenYear(CliContext& c) {
     return 0;
 }
 
+// Reads one line of standard input: the password, which never appears on
+// the command line (where other users and the shell history could see it).
+// At a terminal it asks without echoing what is typed.
+QString ReadPasswordLine(QTextStream& err) {
+    const bool terminal = ::isatty(STDIN_FILENO);
+    termios saved{};
+    if (terminal && ::tcgetattr(STDIN_FILENO, &saved) == 0) {
+        termios quiet = saved;
+        quiet.c_lflag &= ~tcflag_t(ECHO);
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+        err << "Password: " << Qt::flush;
+    }
+    QFile in;
+    QByteArray line;
+    if (in.open(stdin, QIODevice::ReadOnly)) line = in.readLine(256);
+    if (terminal) {
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+        err << "\n" << Qt::flush;
+    }
+    while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);
+    return QString::fromUtf8(line);
+}
+
+int CmdWriteConnect(CliContext& c) {
+    const char* usage =
+        "usage: orvanta [--data-dir DIR] write-connect embedded\n"
+        "       orvanta [--data-dir DIR] write-connect firebird HOST USER FOLDER   < password\n"
+        "       orvanta [--data-dir DIR] write-connect mysql HOST USER            < password\n";
+    if (c.args.isEmpty()) {
+        *c.err << usage;
+        return 2;
+    }
+    const QString kindName = c.args.at(0).toLower();
+    TConnectRecord r;
+    if (kindName == QLatin1String("embedded") && c.args.size() == 1) {
+        r.DataType = tdtEmbed;
+    } else if (kindName == QLatin1String("firebird") && c.args.size() == 4) {
+        r.DataType = tdtFirebird;
+        r.Database = c.args.at(3);
+    } else if (kindName == QLatin1String("mysql") && c.args.size() == 3) {
+        r.DataType = tdtWinMySQL;
+    } else {
+        *c.err << usage;
+        return 2;
+    }
+    if (r.DataType != tdtEmbed) {
+        r.HostName = c.args.at(1);
+        r.UserName = c.args.at(2);
+        r.Password = ReadPasswordLine(*c.err);
+    }
+    struct Limit {
+        const char* what;
+        const QString* text;
+        int bytes;
+    };
+    for (const Limit& l : {Limit{"host name", &r.HostName, 50}, Limit{"user name", &r.UserName, 40},
+                           Limit{"password", &r.Password, 40}, Limit{"folder", &r.Database, 150}}) {
+        if (l.text->toUtf8().size() > l.bytes) {
+            *c.err << "orvanta: the " << l.what << " is longer than " << l.bytes << " bytes\n";
+            return 2;
+        }
+    }
+    const QString folder = c.dataDir.isEmpty() ? TDatFrm::DefaultDataFolder() : c.dataDir;
+    QDir().mkpath(folder);
+    const QString file = QDir(folder).filePath(QStringLiteral("CONNECT.conf"));
+    QSaveFile f(file);
+    if (!f.open(QIODevice::WriteOnly) || f.write(r.encode()) != TConnectRecord::Size ||
+        // The file holds a password: only its owner may read it.
+        !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) || !f.commit()) {
+        *c.err << "orvanta: cannot write " << file << ": " << f.errorString() << "\n";
+        return 1;
+    }
+    *c.out << file << "\n";
+    return 0;
+}
+
+int CmdReport(CliContext& c) { return RunReportCommand(c.dataDir, c.args, *c.out, *c.err); }
+int CmdRecalc(CliContext& c) { return RunRecalcCommand(c.dataDir, c.args, *c.out, *c.err); }
+int CmdCheck(CliContext& c) { return RunCheckCommand(c.dataDir, c.args, *c.out, *c.err); }
+
 } // namespace
 
 const QList<CliCommand>& CliCommands() {
@@ -42,6 +130,17 @@ const QList<CliCommand>& CliCommands() {
         {QStringLiteral("open-year"), QStringLiteral("YEAR"),
          QStringLiteral("open the year's database, creating and upgrading it as needed, and print its path"),
          CmdOpenYear},
+        {QStringLiteral("write-connect"), QStringLiteral("KIND [HOST USER [FOLDER]]"),
+         QStringLiteral("write CONNECT.conf for the embedded engine, a Firebird server (FOLDER: where the\n"
+                        "      year databases live on the server) or a MySQL server; the password is read\n"
+                        "      from standard input"),
+         CmdWriteConnect},
+        {QStringLiteral("report"), ReportCommandArguments(), ReportCommandSummary(), CmdReport},
+        {QStringLiteral("recalc"), QStringLiteral("YEAR"),
+         QStringLiteral("recompute every stored balance of the year from its ledger lines"), CmdRecalc},
+        {QStringLiteral("check"), QStringLiteral("YEAR"),
+         QStringLiteral("list stored balances that differ from a full recomputation (exit 1 when any)"),
+         CmdCheck},
     };
     return commands;
 }

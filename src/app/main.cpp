@@ -1,9 +1,14 @@
 #include "app/cli.h"
+#include "common/errors.h"
+#include "common/formconventions.h"
+#include "common/messages.h"
+#include "ledger/datamodule.h"
+#include "ledger/mainfrm.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
 #include <QTextStream>
+
+#include <memory>
 
 #include <cstdio>
 
@@ -14,6 +19,7 @@ int main(int argc, char** argv) {
     // Only "--data-dir DIR" (or nothing) starts the window; anything else is
     // a command, an option or a mistake, handled without a window.
     bool hasCommand = false;
+    bool drawsPages = false; // the report command lays out text: it needs fonts, not a screen
     for (int i = 1; i < arguments.size(); ++i) {
         const QString& a = arguments.at(i);
         if (a == QLatin1String("--data-dir") && i + 1 < arguments.size()) {
@@ -22,7 +28,19 @@ int main(int argc, char** argv) {
         }
         if (a.startsWith(QLatin1String("--data-dir="))) continue;
         hasCommand = true;
+        drawsPages = a == QLatin1String("report");
         break;
+    }
+
+    if (hasCommand && drawsPages) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication app(argc, argv);
+        QTextStream out(stdout), err(stderr);
+        QString dataDir;
+        const int rc = RunCli(arguments, dataDir, out, err);
+        out.flush();
+        err.flush();
+        return rc < 0 ? 0 : rc;
     }
 
     if (hasCommand) {
@@ -36,13 +54,27 @@ int main(int argc, char** argv) {
     }
 
     QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("orvanta"));
+    QApplication::setApplicationDisplayName(QStringLiteral("ทะเบียนคุมงบประมาณหน่วยงานย่อย"));
+    ApplyThaiFont();
     QString dataDir;
     QTextStream out(stdout), err(stderr);
     RunCli(arguments, dataDir, out, err);
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("ทะเบียนคุมงบประมาณหน่วยงานย่อย"));
-    w.setCentralWidget(new QLabel(QStringLiteral("ทะเบียนคุมงบประมาณหน่วยงานย่อย")));
-    w.resize(1024, 700);
+
+    // The main window first, then the data module; the year is opened at the
+    // window's first activation, inside the event loop.
+    TMainFrm w;
+    std::unique_ptr<TDatFrm> dm;
+    try {
+        dm = std::make_unique<TDatFrm>(dataDir);
+    } catch (const OrvError& e) {
+        Msg::Error(e.message());
+        return 1;
+    }
+    w.SetDataModule(dm.get());
     w.show();
-    return app.exec();
+    const int rc = app.exec();
+    w.SetDataModule(nullptr);
+    dm.reset();
+    return rc;
 }

@@ -63,6 +63,27 @@ QString StatusText(const ISC_STATUS* status) {
     return out;
 }
 
+// The connection's user and password as a Firebird parameter block.
+QByteArray FirebirdLoginBlock(const QString& user, const QString& password) {
+    QByteArray dpb;
+    dpb.append(char(isc_dpb_version1));
+    const QByteArray u = user.toUtf8().left(255), p = password.toUtf8().left(255);
+    dpb.append(char(isc_dpb_user_name)).append(char(u.size())).append(u);
+    dpb.append(char(isc_dpb_password)).append(char(p.size())).append(p);
+    return dpb;
+}
+
+void AppendDpbInt(QByteArray& dpb, char item, qint32 value) {
+    dpb.append(item).append(char(4));
+    for (int i = 0; i < 4; ++i) dpb.append(char((quint32(value) >> (8 * i)) & 0xff));
+}
+
+// Whether the last part of a path (after the last / or \) has an extension.
+bool HasExtension(const QString& path) {
+    const qsizetype slash = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
+    return path.mid(slash + 1).contains(u'.');
+}
+
 QString StripSemicolon(QString s) {
     s = s.trimmed();
     while (s.endsWith(u';')) s.chop(1);
@@ -146,6 +167,11 @@ TDataUtil::TDataUtil() {
                                : QDir::currentPath();
     SetPath(appDir);
     SetProgramFolder(appDir);
+    // A different port for the server kinds (a server on a non-standard
+    // port, or the private servers of the test suite).
+    bool portOk = false;
+    const uint port = qEnvironmentVariable("ORVANTA_DB_PORT").toUInt(&portOk);
+    if (portOk && port > 0 && port < 65536) m_portOverride = quint16(port);
     // Each user gets a lock folder of their own, so embedded use by several
     // OS users never collides in /tmp/firebird.
     if (qEnvironmentVariableIsEmpty("FIREBIRD_LOCK")) {
@@ -214,7 +240,55 @@ QString TDataUtil::TypeName() const { return TypeName(m_dataType); }
 
 QString TDataUtil::HostPort() const {
     if (m_dataType == tdtEmbed) return QStringLiteral("127.0.0.1:3050");
-    return m_hostName + u':' + QString::number(m_port);
+    return ServerHost() + u':' + QString::number(ServerPort());
+}
+
+quint16 TDataUtil::StandardPort(qint32 kind) {
+    switch (kind) {
+    case tdtFirebird: return 3050;
+    case tdtWinMySQL:
+    case tdtLXMySQL: return 3306;
+    default: return 0;
+    }
+}
+
+quint16 TDataUtil::ServerPort() const {
+    if (m_dataType == tdtEmbed) return 0;
+    return m_portOverride != 0 ? m_portOverride : StandardPort(m_dataType);
+}
+
+QString TDataUtil::ServerHost() const {
+    // An empty host would make the Firebird client open the file in-process
+    // and the MySQL client look for a local socket: the server kinds always
+    // go over TCP.
+    const QString h = m_hostName.trimmed();
+    return h.isEmpty() ? QStringLiteral("127.0.0.1") : h;
+}
+
+void TDataUtil::SetServerFolder(const QString& folder) {
+    QString f = folder.trimmed();
+    while (f.size() > 1 && (f.endsWith(u'/') || f.endsWith(u'\\'))) f.chop(1);
+    m_serverFolder = f;
+}
+
+QString TDataUtil::ServerDatabaseFile(const QString& name) const {
+    QString n = name.trimmed();
+    if (n.isEmpty()) return n;
+    if (!HasFolderPart(n)) {
+        if (m_serverFolder.isEmpty()) {
+            throw OrvError(QStringLiteral("<Database>: No folder on the server \"%1\" is set for the "
+                                          "year databases (the database field of CONNECT.conf)!")
+                               .arg(HostPort()));
+        }
+        // A Windows server writes its folders with backslashes.
+        const bool backslash = m_serverFolder.contains(u'\\') && !m_serverFolder.contains(u'/');
+        n = m_serverFolder + (m_serverFolder.endsWith(u'/') || m_serverFolder.endsWith(u'\\')
+                                  ? QString()
+                                  : QString(backslash ? u'\\' : u'/')) +
+            n;
+    }
+    if (!HasExtension(n)) n += QStringLiteral(".FDB");
+    return n;
 }
 
 QSqlDatabase TDataUtil::Connection() const {
@@ -232,6 +306,9 @@ void TDataUtil::LoadConnectSettings(const QString& fileName) {
         const TConnectRecord r = TConnectRecord::decode(f.read(TConnectRecord::Size + 1), file);
         m_dataType = TDataType(r.DataType);
         SetDatabase(r.Database);
+        // For the Firebird server the database field names the folder on
+        // the server where the year databases live.
+        SetServerFolder(m_dataType == tdtFirebird ? r.Database : QString());
         m_userName = r.UserName;
         m_password = r.Password;
         SetHostName(r.HostName);
@@ -241,6 +318,7 @@ void TDataUtil::LoadConnectSettings(const QString& fileName) {
         m_password = DefaultAdminPassword();
         m_dataType = tdtEmbed;
         m_database.clear();
+        m_serverFolder.clear();
     }
 }
 
@@ -275,12 +353,17 @@ void TDataUtil::SetupConnection() {
         break;
     }
     case tdtFirebird:
-        m_port = 3050;
+        m_port = ServerPort();
+        db.setHostName(ServerHost());
         db.setPort(m_port);
         break;
     case tdtWinMySQL:
-        m_port = 3306;
+        m_port = ServerPort();
+        db.setHostName(ServerHost());
         db.setPort(m_port);
+        // An unreachable server gives up after a while instead of hanging
+        // until the system's TCP timeout.
+        db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=15"));
         break;
     case tdtLXMySQL:
     default:
@@ -297,24 +380,66 @@ bool TDataUtil::ConnectDB() {
         if (!QFileInfo::exists(full))
             throw OrvError(QStringLiteral("<ConnectDB>: Database \"%1\" not found!").arg(full));
         dbName = full;
+    } else if (m_dataType == tdtFirebird) {
+        dbName = ServerDatabaseFile(m_database);
+        if (dbName.isEmpty())
+            throw OrvError(QStringLiteral("<ConnectDB>: No database is set for \"%1\"!").arg(HostPort()));
     } else {
+        // MySQL without a database name: a connection to the server with no
+        // default schema (enough for SHOW DATABASES and CREATE DATABASE, and
+        // it needs no rights on any particular schema).
         dbName = m_database;
     }
-    if (dbName.isEmpty() && IsMySQL()) dbName = QStringLiteral("mysql");
     SetupConnection();
     QSqlDatabase db = Connection();
     db.setDatabaseName(dbName);
-    const bool ok = db.open();
-    m_connectedDatabase = ok ? dbName : QString();
+    bool ok = db.open();
+    QString err = ok ? QString() : db.lastError().text();
     m_columnCache.clear();
     m_query.reset();
+    if (ok && IsMySQL()) {
+        // Refuse values that do not fit a column (an amount past the
+        // column's range) instead of storing a clipped value, whatever the
+        // server's own default mode is.
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("SET SESSION sql_mode=TRIM(BOTH ',' FROM "
+                                   "CONCAT(@@SESSION.sql_mode, ',STRICT_ALL_TABLES'))"))) {
+            err = q.lastError().text();
+            q = QSqlQuery();
+            db.close();
+            ok = false;
+        }
+    }
+    m_connectedDatabase = ok ? dbName : QString();
     if (OnConnect) OnConnect(*this, ok);
     if (!ok) {
-        const QString err = db.lastError().text();
-        QString where = m_dataType == tdtEmbed ? dbName : HostPort();
+        const QString where = m_dataType == tdtEmbed ? dbName : HostPort();
         throw OrvError(QStringLiteral("<ConnectDB>: Cannot connect to \"%1\": %2").arg(where, err));
     }
     return ok;
+}
+
+bool TDataUtil::ConnectServer() {
+    const QString keep = m_database;
+    m_database.clear();
+    try {
+        ConnectDB();
+    } catch (...) {
+        m_database = keep;
+        throw;
+    }
+    m_database = keep;
+    return true;
+}
+
+void TDataUtil::RequireNoTransaction(const char* operation) const {
+    // Changes of layout and record numbering are not part of a transaction
+    // on every engine (MySQL commits the open transaction before them): they
+    // are refused inside one, so no engine can half-apply a rolled back step.
+    if (m_txDepth > 0) {
+        throw OrvError(QStringLiteral("<%1>: not allowed inside a transaction!")
+                           .arg(QString::fromLatin1(operation)));
+    }
 }
 
 void TDataUtil::Disconnect() {
@@ -346,12 +471,11 @@ bool TDataUtil::DatabaseExists(const QString& name) {
     if (m_dataType == tdtEmbed) return QFileInfo::exists(FullDatabaseName(name));
     if (m_dataType == tdtFirebird) return FirebirdServerDatabaseExists(name);
     const bool wasConnected = Connected();
-    const QString keep = m_database;
+    const QString previous = m_connectedDatabase;
     Disconnect();
-    m_database = QStringLiteral("mysql");
     bool found = false;
     try {
-        ConnectDB();
+        ConnectServer();
         QSqlQuery q = NewQuery();
         CheckQuery(q, q.exec(QStringLiteral("SHOW DATABASES")), QStringLiteral("SHOW DATABASES"));
         while (q.next()) {
@@ -361,12 +485,22 @@ bool TDataUtil::DatabaseExists(const QString& name) {
             }
         }
     } catch (...) {
-        m_database = keep;
+        Disconnect();
         throw;
     }
-    m_database = keep;
     Disconnect();
-    if (wasConnected && IsMySQL()) ConnectDB();
+    if (wasConnected) {
+        // Back to the database that was open before.
+        const QString keep = m_database;
+        m_database = previous;
+        try {
+            ConnectDB();
+        } catch (...) {
+            m_database = keep;
+            throw;
+        }
+        m_database = keep;
+    }
     return found;
 }
 
@@ -408,64 +542,72 @@ void TDataUtil::CreateDatabase(const QString& name) {
     static const QRegularExpression ident(QStringLiteral("^[A-Za-z0-9_]+$"));
     if (!ident.match(name).hasMatch())
         throw OrvError(QStringLiteral("<CreateDatabase>: Invalid database name \"%1\"!").arg(name));
-    const QString keep = m_database;
-    if (!Connected()) {
-        m_database = QStringLiteral("mysql");
-        try {
-            ConnectDB();
-        } catch (...) {
-            m_database = keep;
-            throw;
-        }
+    RequireNoTransaction("CreateDatabase");
+    if (!Connected()) ConnectServer();
+    try {
+        QueryExecSQL(QStringLiteral("CREATE DATABASE IF NOT EXISTS ") + name +
+                     QStringLiteral(" DEFAULT CHARACTER SET utf8 COLLATE utf8_bin"));
+    } catch (...) {
+        Disconnect();
+        throw;
     }
-    m_database = keep;
-    QueryExecSQL(QStringLiteral("CREATE DATABASE IF NOT EXISTS ") + name +
-                 QStringLiteral(" DEFAULT CHARACTER SET utf8 COLLATE utf8_bin"));
     Disconnect();
 }
 
 QString TDataUtil::ServerDatabasePath(const QString& name) const {
     // host/port:path, the form the Firebird client attaches to.
-    return m_hostName + u'/' + QString::number(3050) + u':' + name;
+    return ServerHost() + u'/' + QString::number(ServerPort()) + u':' + ServerDatabaseFile(name);
 }
 
 bool TDataUtil::FirebirdServerDatabaseExists(const QString& name) {
+    // Attach and let go again: the server alone knows its files. Nothing is
+    // shown to the user; a missing file just means "no".
     ISC_STATUS_ARRAY st{};
     isc_db_handle h = 0;
     const QByteArray path = ServerDatabasePath(name).toUtf8();
-    QByteArray dpb;
-    dpb.append(char(isc_dpb_version1));
-    const QByteArray user = m_userName.toUtf8(), pass = m_password.toUtf8();
-    dpb.append(char(isc_dpb_user_name)).append(char(user.size())).append(user);
-    dpb.append(char(isc_dpb_password)).append(char(pass.size())).append(pass);
+    const QByteArray dpb = FirebirdLoginBlock(m_userName, m_password);
     if (isc_attach_database(st, 0, path.constData(), &h, short(dpb.size()), dpb.constData())) {
-        // A missing file is "does not exist"; anything else (wrong password,
-        // no server) is an error the user must see.
-        const ISC_STATUS code = st[1];
-        if (code == isc_io_error) return false;
-        throw OrvError(QStringLiteral("<DatabaseExists>: %1 (%2)").arg(StatusText(st), HostPort()));
+        // The server could not open the file (it is not there, or its
+        // folder is missing): it does not exist. Anything else (wrong
+        // password, no server) is an error the user must see.
+        if (st[1] == isc_io_error) return false;
+        throw OrvError(QStringLiteral("<DatabaseExists>: Cannot connect to \"%1\": %2")
+                           .arg(HostPort(), StatusText(st)));
     }
     isc_detach_database(st, &h);
     return true;
 }
 
 void TDataUtil::FirebirdServerCreateDatabase(const QString& name) {
+    // Created through the client API with the credentials in the parameter
+    // block (never inside statement text): UTF8, dialect 3, 8 KB pages, like
+    // the template the embedded engine copies.
+    RequireNoTransaction("CreateDatabase");
     ISC_STATUS_ARRAY st{};
     isc_db_handle h = 0;
-    isc_tr_handle tr = 0;
-    auto quoteSql = [](QString s) { return u'\'' + s.replace(u'\'', QStringLiteral("''")) + u'\''; };
-    const QString sql = QStringLiteral("CREATE DATABASE %1 USER %2 PASSWORD %3 PAGE_SIZE 8192 "
-                                       "DEFAULT CHARACTER SET UTF8")
-                            .arg(quoteSql(ServerDatabasePath(name)), quoteSql(m_userName),
-                                 quoteSql(m_password));
-    const QByteArray s = sql.toUtf8();
-    if (isc_dsql_execute_immediate(st, &h, &tr, 0, s.constData(), 3, nullptr)) {
-        throw OrvError(QStringLiteral("<CreateDatabase>: %1 (%2)").arg(StatusText(st), HostPort()));
+    const QString file = ServerDatabaseFile(name);
+    const QByteArray path = ServerDatabasePath(name).toUtf8();
+    QByteArray dpb = FirebirdLoginBlock(m_userName, m_password);
+    AppendDpbInt(dpb, char(isc_dpb_page_size), 8192);
+    AppendDpbInt(dpb, char(isc_dpb_sql_dialect), 3);
+    const QByteArray charset("UTF8");
+    dpb.append(char(isc_dpb_set_db_charset)).append(char(charset.size())).append(charset);
+    if (isc_create_database(st, 0, path.constData(), &h, short(dpb.size()), dpb.constData(), 0)) {
+        const QString why = StatusText(st);
+        if (st[1] == isc_io_error) {
+            throw OrvError(QStringLiteral("<CreateDatabase>: The server \"%1\" cannot create \"%2\" "
+                                          "(the folder must exist and belong to the server's user): %3")
+                               .arg(HostPort(), file, why));
+        }
+        throw OrvError(QStringLiteral("<CreateDatabase>: Cannot connect to \"%1\": %2").arg(HostPort(), why));
     }
     isc_detach_database(st, &h);
 }
 
 bool TDataUtil::OpenDatabase(const QString& name, const QString& scriptFile, bool createIfMissing) {
+    // Whatever was open (another year) is let go first, so the schema script
+    // below can only ever run on the database being opened.
+    if (Connected()) Disconnect();
     SetDatabase(name);
     bool created = false;
     if (!DatabaseExists(m_database) && createIfMissing) {
@@ -519,7 +661,7 @@ void TDataUtil::EnsureConnection() {
 void TDataUtil::ExecDirect(const QString& statement) {
     EnsureConnection();
     QSqlQuery q = NewQuery();
-    const QString s = StripSemicolon(statement);
+    const QString s = Sql(StripSemicolon(statement));
     CheckQuery(q, q.exec(s), s);
 }
 
@@ -558,6 +700,7 @@ void TDataUtil::RunSchemaScript(const QStringList& lines) {
             columns.clear();
         } else if (line.startsWith(QLatin1String("#E"))) {
             if (!table.isEmpty() && !TableExists(table)) {
+                RequireNoTransaction("RunSchemaScript");
                 if (IsFirebird()) {
                     ExecDirect(QStringLiteral("CREATE TABLE ") + table +
                                QStringLiteral(" (ID INTEGER NOT NULL PRIMARY KEY, ") +
@@ -566,7 +709,7 @@ void TDataUtil::RunSchemaScript(const QStringList& lines) {
                 } else {
                     QueryExecSQL(QStringLiteral("CREATE TABLE IF NOT EXISTS ") + table +
                                  QStringLiteral(" (ID INT(11) NOT NULL AUTO_INCREMENT PRIMARY KEY , ") +
-                                 columns.join(QStringLiteral(", ")) + QStringLiteral(") ENGINE=MYISAM"));
+                                 columns.join(QStringLiteral(", ")) + QStringLiteral(") ENGINE=InnoDB"));
                 }
                 m_columnCache.remove(table.toUpper());
             }
@@ -596,19 +739,23 @@ void TDataUtil::CreateSequence(const QString& tableName) {
 }
 
 void TDataUtil::EmptyTable(const QString& name) {
+    RequireNoTransaction("EmptyTable");
     QueryExecSQL(QStringLiteral("DELETE FROM ") + name);
     SetSequence(name, 0);
 }
 
 void TDataUtil::SetSequence(const QString& name, qint64 value) {
+    RequireNoTransaction("SetSequence");
     const QString upper = name.toUpper();
     if (IsFirebird()) {
         QString shortName = upper.startsWith(QLatin1String("TB_")) ? upper.mid(3) : upper;
         QueryExecSQL(QStringLiteral("SET GENERATOR GEN_") + shortName + QStringLiteral("_ID TO ") +
                      QString::number(value));
     } else {
+        // value is the last record number handed out, as on Firebird; the
+        // table's counter holds the next one.
         QueryExecSQL(QStringLiteral("ALTER TABLE ") + upper + QStringLiteral(" AUTO_INCREMENT=") +
-                     QString::number(value));
+                     QString::number(value + 1));
     }
 }
 
@@ -630,11 +777,13 @@ qint64 TDataUtil::GetSequence(const QString& name) {
         q.next();
         return q.value(0).toLongLong();
     }
+    // Table names are case-sensitive on a MySQL server on Linux, while this
+    // layer takes them in any case (the program's tables are upper case).
     const QString s = QStringLiteral("SELECT AUTO_INCREMENT FROM information_schema.TABLES WHERE "
-                                     "TABLE_SCHEMA=? AND TABLE_NAME=?");
+                                     "TABLE_SCHEMA=? AND UPPER(TABLE_NAME)=?");
     q.prepare(s);
     q.addBindValue(m_database);
-    q.addBindValue(name);
+    q.addBindValue(name.toUpper());
     CheckQuery(q, q.exec(), s);
     if (!q.next()) return 0;
     const QVariant v = q.value(0);
@@ -666,10 +815,10 @@ QList<TDataUtil::ColumnInfo> TDataUtil::TableColumns(const QString& table) {
     } else {
         const QString s = QStringLiteral(
             "SELECT COLUMN_NAME, DATA_TYPE FROM information_schema.COLUMNS WHERE TABLE_SCHEMA=? "
-            "AND TABLE_NAME=? ORDER BY ORDINAL_POSITION");
+            "AND UPPER(TABLE_NAME)=? ORDER BY ORDINAL_POSITION");
         q.prepare(s);
         q.addBindValue(m_database);
-        q.addBindValue(table);
+        q.addBindValue(key);
         CheckQuery(q, q.exec(), s);
         while (q.next())
             cols.append({q.value(0).toString(),
@@ -705,6 +854,7 @@ QString TDataUtil::MySQLType(const QString& firebirdType) {
 
 void TDataUtil::AddField(const QString& table, const QString& field, const QString& typeText) {
     if (!Connected()) return;
+    RequireNoTransaction("AddField");
     const QString type = IsFirebird() ? typeText : MySQLType(typeText);
     ExecDirect(QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" ADD ") + field + u' ' + type);
     m_columnCache.remove(table.toUpper());
@@ -748,9 +898,9 @@ QString TDataUtil::FieldTypeName(const QString& table, const QString& field) {
     }
     const QString s = QStringLiteral(
         "SELECT TABLE_SCHEMA, TABLE_NAME, COLUMN_NAME, DATA_TYPE FROM information_schema.COLUMNS "
-        "WHERE TABLE_NAME=? AND TABLE_SCHEMA=? AND COLUMN_NAME=?");
+        "WHERE UPPER(TABLE_NAME)=? AND TABLE_SCHEMA=? AND COLUMN_NAME=?");
     q.prepare(s);
-    q.addBindValue(table);
+    q.addBindValue(table.toUpper());
     q.addBindValue(m_database);
     q.addBindValue(field);
     CheckQuery(q, q.exec(), s);
@@ -786,6 +936,56 @@ TFieldKind TDataUtil::FieldKind(const QString& table, const QString& field) {
 
 QSqlQuery TDataUtil::NewQuery() const { return QSqlQuery(Connection()); }
 
+QString TDataUtil::Sql(const QString& statement) const {
+    return IsMySQL() ? MySQLStatement(statement) : statement;
+}
+
+QString TDataUtil::MySQLStatement(const QString& statement) {
+    // Column names of the year layout that MySQL reserves for itself.
+    static const QStringList reserved = {QStringLiteral("MATCH")};
+    QString out;
+    out.reserve(statement.size() + 8);
+    const qsizetype n = statement.size();
+    qsizetype i = 0;
+    auto isWord = [](QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; };
+    while (i < n) {
+        const QChar c = statement.at(i);
+        if (c == u'\'' || c == u'"' || c == u'`') {
+            // A literal or quoted name, copied whole (a doubled quote or a
+            // backslash escape stays inside).
+            qsizetype j = i + 1;
+            while (j < n) {
+                const QChar d = statement.at(j);
+                if (d == u'\\' && c != u'`' && j + 1 < n) {
+                    j += 2;
+                    continue;
+                }
+                if (d == c) {
+                    if (j + 1 < n && statement.at(j + 1) == c) {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            out += statement.mid(i, std::min(j + 1, n) - i);
+            i = j + 1;
+        } else if (isWord(c)) {
+            qsizetype j = i;
+            while (j < n && isWord(statement.at(j))) ++j;
+            const QString word = statement.mid(i, j - i);
+            if (reserved.contains(word.toUpper())) out += u'`' + word + u'`';
+            else out += word;
+            i = j;
+        } else {
+            out += c;
+            ++i;
+        }
+    }
+    return out;
+}
+
 QSqlQuery& TDataUtil::Query() {
     if (!m_query) m_query = std::make_unique<QSqlQuery>(Connection());
     return *m_query;
@@ -797,7 +997,7 @@ void TDataUtil::QueryExecSQL(const QString& statement, const QVariantList& param
     EnsureConnection();
     QSqlQuery& q = Query();
     q.finish();
-    const QString s = StripSemicolon(statement);
+    const QString s = Sql(StripSemicolon(statement));
     if (params.isEmpty()) {
         CheckQuery(q, q.exec(s), s);
     } else {
@@ -811,9 +1011,10 @@ void TDataUtil::QueryExecSQL(const QString& statement, const QVariantList& param
 QVariant TDataUtil::ScalarValue(const QString& statement, const QVariantList& params) {
     EnsureConnection();
     QSqlQuery q = NewQuery();
-    if (!q.prepare(statement)) CheckQuery(q, false, statement);
+    const QString s = Sql(statement);
+    if (!q.prepare(s)) CheckQuery(q, false, s);
     for (const QVariant& v : params) q.addBindValue(v);
-    CheckQuery(q, q.exec(), statement);
+    CheckQuery(q, q.exec(), s);
     if (!q.next()) return QVariant();
     return q.value(0);
 }
@@ -827,6 +1028,7 @@ qint64 TDataUtil::InsertReturningId(const QString& table, const QStringList& col
                 columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
                 marks.join(QStringLiteral(", ")) + u')';
     if (IsFirebird()) s += QStringLiteral(" RETURNING ID");
+    s = Sql(s);
     QSqlQuery q = NewQuery();
     if (!q.prepare(s)) CheckQuery(q, false, s);
     for (const QVariant& v : values) q.addBindValue(v);
@@ -843,7 +1045,7 @@ void TDataUtil::OpenQuery(QSqlQuery& query, const QString& statement, const QVar
     if (!query.driver() || !query.driver()->isOpen()) query = NewQuery();
     if (query.lastQuery().trimmed().isEmpty() && statement.trimmed().isEmpty())
         throw OrvError(QStringLiteral("<OpenQuery>: SQL Query not assign!"));
-    const QString s = statement.trimmed().isEmpty() ? query.lastQuery() : statement;
+    const QString s = Sql(statement.trimmed().isEmpty() ? query.lastQuery() : statement);
     query.finish();
     query.setForwardOnly(locateID == -1);
     if (!query.prepare(s)) CheckQuery(query, false, s);
@@ -900,7 +1102,8 @@ QStringList TDataUtil::FillItems(const QString& statement, const QStringList& co
     QStringList items;
     QSqlQuery q = NewQuery();
     q.setForwardOnly(true);
-    CheckQuery(q, q.exec(statement), statement);
+    const QString s = Sql(statement);
+    CheckQuery(q, q.exec(s), s);
     while (q.next()) {
         QString item;
         bool first = true;

@@ -66,6 +66,24 @@ public:
     QString Database() const { return m_database; }
     void SetDatabase(const QString& name);
     quint16 Port() const { return m_port; }
+    // The TCP port the server kinds use: 3050 (Firebird) or 3306 (MySQL)
+    // unless an override is set. The override (0 = none) starts as the
+    // environment variable ORVANTA_DB_PORT; the test suite uses it to reach
+    // private servers on free ports.
+    quint16 ServerPort() const;
+    quint16 ServerPortOverride() const { return m_portOverride; }
+    void SetServerPortOverride(quint16 port) { m_portOverride = port; }
+    static quint16 StandardPort(qint32 kind);
+    // The host the server kinds connect to: HostName, or 127.0.0.1 when empty.
+    QString ServerHost() const;
+    // Firebird server: the folder on the server that holds the year
+    // databases (the database field of CONNECT.conf).
+    QString ServerFolder() const { return m_serverFolder; }
+    void SetServerFolder(const QString& folder);
+    // Firebird server: the file on the server for a database name; a name
+    // without a folder part lies in ServerFolder, ".FDB" is added when the
+    // name has no extension.
+    QString ServerDatabaseFile(const QString& name) const;
     TDataType DataType() const { return m_dataType; }
     void SetDataType(TDataType t) { m_dataType = t; }
     // The data folder (year databases, CONNECT.conf, checked.dxt); always ends in "/".
@@ -118,6 +136,13 @@ public:
     static QString MySQLType(const QString& firebirdType);
 
     // --- queries --------------------------------------------------------------
+    // The statement as this engine needs it. On MySQL a column named with a
+    // reserved word of MySQL (MATCH of TB_BUDGET) is quoted; string literals
+    // and quoted names are left alone. Every statement of this layer goes
+    // through it; code that prepares statements on a query of its own
+    // (NewQuery) passes its text through it too.
+    QString Sql(const QString& statement) const;
+    static QString MySQLStatement(const QString& statement);
     // A fresh query on the connection (forms use queries of their own).
     QSqlQuery NewQuery() const;
     // The shared work query.
@@ -171,6 +196,8 @@ private:
     void CheckQuery(QSqlQuery& q, bool ok, const QString& statement) const;
     QString TemplateFile() const;
     QString ServerDatabasePath(const QString& name) const;
+    bool ConnectServer();
+    void RequireNoTransaction(const char* operation) const;
     bool FirebirdServerDatabaseExists(const QString& name);
     void FirebirdServerCreateDatabase(const QString& name);
     void BeginTx();
@@ -184,6 +211,8 @@ private:
     QString m_database;
     QString m_connectedDatabase;
     quint16 m_port = 0;
+    quint16 m_portOverride = 0;
+    QString m_serverFolder;
     TDataType m_dataType = tdtEmbed;
     QString m_path;
     QString m_programFolder;

@@ -1,0 +1,95 @@
+#include "entry/passbook.h"
+
+#include "common/errors.h"
+#include "data/datautil.h"
+#include "ledger/ledger.h"
+#include "ledger/ledgerdetail.h"
+#include "registers/rowwriter.h"
+
+#include <QSqlQuery>
+
+#include <map>
+
+using namespace ledger_detail;
+
+namespace {
+
+QVariant Id(qint64 id) { return QVariant(qlonglong(id)); }
+
+struct OldRow {
+    qint64 id = 0;
+    qint64 account = 0;
+    Money receive, pay;
+};
+
+std::vector<OldRow> RowsOf(TDataUtil& db, qint64 line) {
+    std::vector<OldRow> rows;
+    QSqlQuery q = Select(db, QStringLiteral("SELECT ID, BKID, RECEIVE, PAY FROM TB_DEPOSIT WHERE RESERV=? ORDER BY ID ASC"),
+                         {Id(line)});
+    while (q.next()) rows.push_back({L(q, 0), L(q, 1), M(q, 2), M(q, 3)});
+    return rows;
+}
+
+bool AccountExists(TDataUtil& db, qint64 account) {
+    if (account <= 0) return false;
+    QSqlQuery q = Select(db, QStringLiteral("SELECT ID FROM TB_BANK WHERE ID=?"), {Id(account)});
+    return q.next();
+}
+
+} // namespace
+
+void SyncPassbook(TDataUtil& db, int openYear, qint64 line, const TPassbookEntry* entry) {
+    if (line <= 0) throw OrvError(QStringLiteral("<SyncPassbook>: no ledger line"));
+    TTransaction tx(db);
+    if (entry && !AccountExists(db, entry->Account))
+        throw OrvError(QStringLiteral("<SyncPassbook>: bank account %1 does not exist").arg(entry->Account));
+
+    const std::vector<OldRow> old = RowsOf(db, line);
+    // What each account gains: the old rows' effect taken back, the new one's added.
+    std::map<qint64, Money> delta;
+    for (const OldRow& r : old) delta[r.account] -= r.receive - r.pay;
+
+    qint64 rowId = 0;
+    size_t kept = 0;
+    if (entry) {
+        delta[entry->Account] += entry->Receive - entry->Pay;
+        const QString cheque = entry->ChequeNo.trimmed();
+        const TColumnValues values = {
+            {QStringLiteral("BKID"), qlonglong(entry->Account)},
+            {QStringLiteral("R1ID"), qlonglong(entry->Main)},
+            {QStringLiteral("R2ID"), qlonglong(entry->Sub)},
+            {QStringLiteral("BILLNO"), entry->BillNo.trimmed()},
+            {QStringLiteral("BILLDATE"), entry->DateText},
+            {QStringLiteral("SCRIPT"), entry->Script.trimmed()},
+            {QStringLiteral("RECEIVE"), QVariant::fromValue(entry->Receive)},
+            {QStringLiteral("PAY"), QVariant::fromValue(entry->Pay)},
+            {QStringLiteral("CHECKNO"), cheque},
+            {QStringLiteral("USECHECK"), cheque.isEmpty() ? 0 : 1},
+        };
+        if (!old.empty()) {
+            rowId = old.front().id;
+            kept = 1;
+            UpdateRow(db, QStringLiteral("TB_DEPOSIT"), rowId, values);
+        } else {
+            TColumnValues insert = values;
+            insert.append({QStringLiteral("RESERV"), qlonglong(line)});
+            insert.append({QStringLiteral("PAYCHECK"), 0});
+            rowId = InsertRow(db, QStringLiteral("TB_DEPOSIT"), insert);
+        }
+    }
+    for (size_t i = kept; i < old.size(); ++i) Run(db, QStringLiteral("DELETE FROM TB_DEPOSIT WHERE ID=?"), {Id(old[i].id)});
+    Run(db, QStringLiteral("UPDATE TB_BUDGET SET RESERV2=? WHERE ID=?"), {Id(rowId), Id(line)});
+
+    for (const auto& [account, change] : delta) {
+        if (!AccountExists(db, account)) continue; // an account deleted earlier has no balance to move
+        AdjustBankBalance(db, account, change, openYear);
+        // A changed date reorders the passbook even when no amount moved.
+        (void)0;
+    }
+    tx.Commit();
+}
+
+qint64 PassbookAccountOf(TDataUtil& db, qint64 line) {
+    QSqlQuery q = Select(db, QStringLiteral("SELECT BKID FROM TB_DEPOSIT WHERE RESERV=? ORDER BY ID ASC"), {Id(line)});
+    return q.next() ? L(q, 0) : 0;
+}

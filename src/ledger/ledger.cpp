@@ -1,0 +1,625 @@
+#include "ledger.h"
+
+#include "common/errors.h"
+#include "common/thai.h"
+#include "data/datautil.h"
+#include "ledgerdetail.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+using namespace ledger_detail;
+
+namespace {
+
+const Money kOneBaht = Money::fromBaht(1);
+
+QVariant Id(qint64 id) { return QVariant(qlonglong(id)); }
+
+} // namespace
+
+// ----------------------------------------------------------------------------
+// Kind rules
+
+void ApplyLineRule(TPurses& p, const TLineEffect& l) {
+    const Money r4 = l.Reserv4;
+    switch (l.Flags) {
+    case bfReceipt:
+        if (l.Reserv1 == 0) p.Cash += l.Receive;
+        else if (l.Reserv1 == 1) p.Bank += l.Receive;
+        else if (l.Reserv1 == 2) p.Goven += l.Receive;
+        break;
+    case bfPayment: {
+        const Money amount = l.Debt.isZero() ? l.Match : l.Debt;
+        if (l.Reserv1 == 0) p.Cash -= amount;
+        else if (l.Reserv1 == 1) p.Bank -= amount;
+        else if (l.Reserv1 == 2) p.Goven -= amount;
+        break;
+    }
+    case bfBankMove:
+        if (l.Reserv1 != 0) {
+            p.Cash += r4;
+            p.Bank -= r4;
+        } else {
+            p.Cash -= r4;
+            p.Bank += r4;
+        }
+        break;
+    case bfParentMove: {
+        Money& purse = l.FlagX != 0 ? p.Bank : p.Cash;
+        if (l.Reserv1 != 0) {
+            purse += r4;
+            p.Goven -= r4;
+        } else {
+            purse -= r4;
+            p.Goven += r4;
+        }
+        break;
+    }
+    case bfRefund:
+        p.Cash += r4;
+        break;
+    case bfRepayment:
+        if (l.Reserv1 == 0) p.Cash += r4;
+        break;
+    case bfGuarantee:
+        switch (l.Reserv2) {
+        case 1:
+            if (l.Reserv1 == 1) p.Cash += r4;
+            else if (l.Reserv1 == 2) p.Goven += r4;
+            break;
+        case 2:
+            p.Cash -= r4;
+            p.Goven += r4;
+            break;
+        case 3:
+            p.Goven -= r4;
+            if (l.Reserv1 == 1) p.Cash += r4;
+            break;
+        case 4:
+            p.Cash -= r4;
+            break;
+        default:
+            break;
+        }
+        break;
+    case bfRevenue:
+        switch (l.Reserv2) {
+        case 1:
+            if (l.Reserv1 == 1) p.Cash += r4;
+            else if (l.Reserv1 == 2) p.Bank += r4;
+            break;
+        case 2:
+            p.Cash -= r4;
+            p.Bank += r4;
+            break;
+        case 3:
+            p.Cash += r4;
+            p.Bank -= r4;
+            break;
+        case 4:
+            if (l.Reserv1 == 1) p.Cash -= r4;
+            else if (l.Reserv1 == 2) p.Bank -= r4;
+            break;
+        default:
+            break;
+        }
+        break;
+    case bfBorrowIn:
+        (l.Reserv1 != 0 ? p.Bank : p.Cash) += r4;
+        break;
+    case bfBorrowOut:
+        (l.Reserv1 != 0 ? p.Bank : p.Cash) -= r4;
+        break;
+    default:
+        break;
+    }
+}
+
+bool ChargesCategory(int flags) {
+    return flags != bfGuarantee && flags != bfRevenue && flags != bfBorrowIn && flags != bfBorrowOut;
+}
+
+// ----------------------------------------------------------------------------
+// Statements and sinks
+
+namespace ledger_detail {
+
+void ExecPrepared(QSqlQuery& q, const QVariantList& params) {
+    for (int i = 0; i < params.size(); ++i) q.bindValue(i, params.at(i));
+    if (!q.exec()) {
+        const QString err = q.lastError().text();
+        throw OrvError(err.isEmpty() ? QStringLiteral("Statement failed: ") + q.lastQuery() : err);
+    }
+}
+
+void Exec(QSqlQuery& q, const QString& statement, const QVariantList& params) {
+    q.setForwardOnly(true);
+    if (!q.prepare(statement)) {
+        const QString err = q.lastError().text();
+        throw OrvError(err.isEmpty() ? QStringLiteral("Statement failed: ") + statement : err);
+    }
+    ExecPrepared(q, params);
+}
+
+QSqlQuery Select(TDataUtil& db, const QString& statement, const QVariantList& params) {
+    QSqlQuery q = db.NewQuery();
+    Exec(q, statement, params);
+    return q;
+}
+
+void Run(TDataUtil& db, const QString& statement, const QVariantList& params) {
+    QSqlQuery q = db.NewQuery();
+    Exec(q, statement, params);
+}
+
+std::vector<qint64> Ids(TDataUtil& db, const QString& statement) {
+    std::vector<qint64> ids;
+    QSqlQuery q = Select(db, statement);
+    while (q.next()) ids.push_back(L(q, 0));
+    return ids;
+}
+
+void TWriteSink::Row(const char* table, qint64 id, const std::vector<TCell>& cells) {
+    bool differs = false;
+    for (const TCell& c : cells) differs = differs || c.Differs();
+    if (!differs) return;
+    QString key = QString::fromLatin1(table);
+    QStringList sets;
+    for (const TCell& c : cells) {
+        key += u'|' + QString::fromLatin1(c.Column);
+        sets << QString::fromLatin1(c.Column) + QStringLiteral("=?");
+    }
+    auto it = m_statements.find(key);
+    if (it == m_statements.end()) {
+        QSqlQuery q = m_db.NewQuery();
+        const QString s = QStringLiteral("UPDATE ") + QString::fromLatin1(table) + QStringLiteral(" SET ") +
+                          sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ID=?");
+        if (!q.prepare(s)) throw OrvError(q.lastError().text());
+        it = m_statements.emplace(key, q).first;
+    }
+    QVariantList params;
+    for (const TCell& c : cells) params << c.Expected.toSqlValue();
+    params << Id(id);
+    ExecPrepared(it->second, params);
+    ++m_written;
+}
+
+void TCollectSink::Row(const char* table, qint64 id, const std::vector<TCell>& cells) {
+    ++RowsSeen;
+    for (const TCell& c : cells)
+        if (c.Differs())
+            Differences.push_back({QString::fromLatin1(table), id, QString::fromLatin1(c.Column), c.Stored, c.Expected});
+}
+
+TPurses WalkLedger(TDataUtil& db, qint64 main, qint64 sub, TBalanceSink& sink, int* lineCount) {
+    struct Line {
+        qint64 id;
+        TLineEffect effect;
+        std::optional<Money> cash, bank, goven;
+    };
+    std::vector<Line> lines;
+    TPurses p;
+    bool haveOpening = false;
+    qint64 openingId = 0;
+    {
+        QSqlQuery q = Select(db,
+                             QStringLiteral("SELECT ID, FLAGS, RESERV1, RESERV2, FLAGX, RECEIVE, DEBT, MATCH, RESERV4, "
+                                            "CASH, BANK, GOVEN FROM TB_BUDGET WHERE R1ID=? AND R2ID=? "
+                                            "ORDER BY BILLDATE ASC, ID ASC"),
+                             {Id(main), Id(sub)});
+        while (q.next()) {
+            Line l;
+            l.id = L(q, 0);
+            l.effect.Flags = I(q, 1);
+            l.effect.Reserv1 = I(q, 2);
+            l.effect.Reserv2 = I(q, 3);
+            l.effect.FlagX = I(q, 4);
+            l.effect.Receive = M(q, 5);
+            l.effect.Debt = M(q, 6);
+            l.effect.Match = M(q, 7);
+            l.effect.Reserv4 = M(q, 8);
+            l.cash = StoredM(q, 9);
+            l.bank = StoredM(q, 10);
+            l.goven = StoredM(q, 11);
+            if (l.effect.Flags == bfOpening) {
+                // The opening line holds the opening balances; with more than
+                // one, the first booked counts.
+                if (!haveOpening || l.id < openingId) {
+                    haveOpening = true;
+                    openingId = l.id;
+                    p = TPurses{l.cash.value_or(Money()), l.bank.value_or(Money()), l.goven.value_or(Money())};
+                }
+                continue;
+            }
+            lines.push_back(std::move(l));
+        }
+    }
+    for (const Line& l : lines) {
+        ApplyLineRule(p, l.effect);
+        sink.Row("TB_BUDGET", l.id,
+                 {{"CASH", l.cash, p.Cash}, {"BANK", l.bank, p.Bank}, {"GOVEN", l.goven, p.Goven}});
+    }
+    if (lineCount) *lineCount += int(lines.size());
+    return p;
+}
+
+bool HasSubActivities(TDataUtil& db, qint64 main) {
+    QSqlQuery q = Select(db, QStringLiteral("SELECT COUNT(*) FROM TB_REGIS2 WHERE R1ID=?"), {Id(main)});
+    return q.next() && q.value(0).toLongLong() > 0;
+}
+
+namespace {
+
+struct StoredPurses {
+    bool found = false;
+    std::optional<Money> cash, bank, goven;
+};
+
+StoredPurses ReadPurses(TDataUtil& db, const QString& table, qint64 id) {
+    StoredPurses s;
+    QSqlQuery q = Select(db, QStringLiteral("SELECT CASH, BANK, GOVEN FROM ") + table + QStringLiteral(" WHERE ID=?"),
+                         {Id(id)});
+    if (q.next()) {
+        s.found = true;
+        s.cash = StoredM(q, 0);
+        s.bank = StoredM(q, 1);
+        s.goven = StoredM(q, 2);
+    }
+    return s;
+}
+
+void PursesRow(TBalanceSink& sink, const char* table, qint64 id, const StoredPurses& s, const TPurses& p) {
+    if (!s.found) return;
+    sink.Row(table, id, {{"CASH", s.cash, p.Cash}, {"BANK", s.bank, p.Bank}, {"GOVEN", s.goven, p.Goven}});
+}
+
+} // namespace
+
+TPurses WalkActivity(TDataUtil& db, qint64 main, bool viaSubs, TBalanceSink& sink, int* lineCount) {
+    TPurses total;
+    if (viaSubs) {
+        const std::vector<qint64> subs =
+            Ids(db, QStringLiteral("SELECT ID FROM TB_REGIS2 WHERE R1ID=") + QString::number(main) +
+                        QStringLiteral(" ORDER BY ID ASC"));
+        for (qint64 sub : subs) {
+            const TPurses p = WalkLedger(db, main, sub, sink, lineCount);
+            PursesRow(sink, "TB_REGIS2", sub, ReadPurses(db, QStringLiteral("TB_REGIS2"), sub), p);
+            total += p;
+        }
+    } else {
+        total = WalkLedger(db, main, 0, sink, lineCount);
+    }
+    PursesRow(sink, "TB_REGIS1", main, ReadPurses(db, QStringLiteral("TB_REGIS1"), main), total);
+    return total;
+}
+
+Money WalkBank(TDataUtil& db, qint64 account, TBalanceSink& sink) {
+    struct Row {
+        qint64 id;
+        Money receive, pay;
+        std::optional<Money> balance;
+        bool carry;
+    };
+    std::vector<Row> rows;
+    qint64 carryId = 0;
+    Money running;
+    {
+        QSqlQuery q = Select(db,
+                             QStringLiteral("SELECT ID, RECEIVE, PAY, BALANCE, RESERV FROM TB_DEPOSIT WHERE BKID=? "
+                                            "ORDER BY BILLDATE ASC, ID ASC"),
+                             {Id(account)});
+        while (q.next()) {
+            Row r{L(q, 0), M(q, 1), M(q, 2), StoredM(q, 3), I(q, 4) < 0};
+            if (r.carry && (carryId == 0 || r.id < carryId)) {
+                carryId = r.id;
+                running = r.balance.value_or(Money());
+            }
+            rows.push_back(r);
+        }
+    }
+    for (const Row& r : rows) {
+        if (r.id == carryId) continue; // the opening balance itself, wherever it sorts
+        running += r.receive - r.pay;
+        sink.Row("TB_DEPOSIT", r.id, {{"BALANCE", r.balance, running}});
+    }
+    QSqlQuery q = Select(db, QStringLiteral("SELECT BALANCE FROM TB_BANK WHERE ID=?"), {Id(account)});
+    if (q.next()) sink.Row("TB_BANK", account, {{"BALANCE", StoredM(q, 0), running}});
+    return running;
+}
+
+void WalkRevenueKind(TDataUtil& db, qint64 kind, TBalanceSink& sink) {
+    Money running;
+    QSqlQuery q = Select(db,
+                         QStringLiteral("SELECT ID, RECEIVE, PAY, SBALANCE FROM TB_RDETAIL WHERE RID=? "
+                                        "ORDER BY BILLDATE ASC, ID ASC"),
+                         {Id(kind)});
+    std::vector<std::pair<qint64, std::optional<Money>>> rows;
+    std::vector<Money> values;
+    while (q.next()) {
+        running += M(q, 1) - M(q, 2);
+        rows.emplace_back(L(q, 0), StoredM(q, 3));
+        values.push_back(running);
+    }
+    for (size_t i = 0; i < rows.size(); ++i) sink.Row("TB_RDETAIL", rows[i].first, {{"SBALANCE", rows[i].second, values[i]}});
+    QSqlQuery k = Select(db, QStringLiteral("SELECT BALANCE FROM TB_RREWD WHERE ID=?"), {Id(kind)});
+    if (k.next()) sink.Row("TB_RREWD", kind, {{"BALANCE", StoredM(k, 0), running}});
+}
+
+void WalkRevenueAll(TDataUtil& db, TBalanceSink& sink) {
+    Money running;
+    std::vector<std::pair<qint64, std::optional<Money>>> rows;
+    std::vector<Money> values;
+    {
+        QSqlQuery q = Select(db, QStringLiteral("SELECT ID, RECEIVE, PAY, BALANCE FROM TB_RDETAIL "
+                                                "ORDER BY BILLDATE ASC, ID ASC"));
+        while (q.next()) {
+            running += M(q, 1) - M(q, 2);
+            rows.emplace_back(L(q, 0), StoredM(q, 3));
+            values.push_back(running);
+        }
+    }
+    for (size_t i = 0; i < rows.size(); ++i) sink.Row("TB_RDETAIL", rows[i].first, {{"BALANCE", rows[i].second, values[i]}});
+}
+
+void WalkCategories(TDataUtil& db, TBalanceSink& sink) {
+    QHash<qint64, Money> totals;
+    {
+        QSqlQuery q = Select(db, QStringLiteral("SELECT MCODE, MATCH, FLAGS FROM TB_BUDGET WHERE MATCH<>0"));
+        while (q.next())
+            if (ChargesCategory(I(q, 2))) totals[L(q, 0)] += M(q, 1);
+    }
+    QSqlQuery q = Select(db, QStringLiteral("SELECT ID, BALANCE FROM TB_MATH ORDER BY ID ASC"));
+    std::vector<std::pair<qint64, std::optional<Money>>> rows;
+    while (q.next()) rows.emplace_back(L(q, 0), StoredM(q, 1));
+    for (const auto& [id, stored] : rows) sink.Row("TB_MATH", id, {{"BALANCE", stored, totals.value(id)}});
+}
+
+} // namespace ledger_detail
+
+// ----------------------------------------------------------------------------
+// Recomputation
+
+TLedgerEvents& LedgerEvents() {
+    static TLedgerEvents events;
+    return events;
+}
+
+TPurses RecalcLedger(TDataUtil& db, qint64 main, qint64 sub) {
+    TTransaction tx(db);
+    TWriteSink sink(db);
+    const TPurses p = WalkLedger(db, main, sub, sink);
+    tx.Commit();
+    return p;
+}
+
+TPurses RecalcActivity(TDataUtil& db, qint64 main, qint64 sub, qint64 line) {
+    TTransaction tx(db);
+    TWriteSink sink(db);
+    const TPurses total = WalkActivity(db, main, sub != 0, sink);
+    tx.Commit();
+    if (LedgerEvents().ActivityRecalculated) LedgerEvents().ActivityRecalculated(main, sub, line);
+    return total;
+}
+
+void AdjustBankBalance(TDataUtil& db, qint64 account, Money delta, int openYear) {
+    if (delta.isZero()) return;
+    TTransaction tx(db);
+    Money balance;
+    {
+        QSqlQuery q = Select(db, QStringLiteral("SELECT BALANCE FROM TB_BANK WHERE ID=?"), {Id(account)});
+        if (!q.next()) throw OrvError(QStringLiteral("<AdjustBankBalance>: bank account %1 does not exist").arg(account));
+        balance = M(q, 0);
+    }
+    const Money newBalance = balance + delta;
+    Run(db, QStringLiteral("UPDATE TB_BANK SET BALANCE=? WHERE ID=?"), {newBalance.toSqlValue(), Id(account)});
+
+    struct Row {
+        qint64 id;
+        Money receive, pay;
+        std::optional<Money> balance;
+        bool carry;
+    };
+    std::vector<Row> rows;
+    {
+        QSqlQuery q = Select(db,
+                             QStringLiteral("SELECT ID, RECEIVE, PAY, BALANCE, RESERV FROM TB_DEPOSIT WHERE BKID=? "
+                                            "ORDER BY BILLDATE DESC, ID DESC"),
+                             {Id(account)});
+        while (q.next()) rows.push_back({L(q, 0), M(q, 1), M(q, 2), StoredM(q, 3), I(q, 4) < 0});
+    }
+    QSqlQuery update = db.NewQuery();
+    if (!update.prepare(QStringLiteral("UPDATE TB_DEPOSIT SET BALANCE=? WHERE ID=?"))) throw OrvError(update.lastError().text());
+    QSqlQuery remove = db.NewQuery();
+    if (!remove.prepare(QStringLiteral("DELETE FROM TB_DEPOSIT WHERE ID=?"))) throw OrvError(remove.lastError().text());
+    Money running = newBalance;
+    qint64 carryId = 0; // the surviving carry-forward row with the lowest record number
+    for (const Row& r : rows) {
+        if (running >= kOneBaht || !r.carry) {
+            if (!r.balance || *r.balance != running) ExecPrepared(update, {running.toSqlValue(), Id(r.id)});
+            if (r.carry && (carryId == 0 || r.id < carryId)) carryId = r.id;
+        } else {
+            ExecPrepared(remove, {Id(r.id)});
+        }
+        running = running - r.receive + r.pay;
+    }
+    if (running > Money()) {
+        if (carryId != 0) {
+            ExecPrepared(update, {running.toSqlValue(), Id(carryId)});
+        } else {
+            db.ClearExecData();
+            db.AddExecData(QStringLiteral("BALANCE"), running);
+            db.AddExecData(QStringLiteral("BKID"), account);
+            db.AddExecData(QStringLiteral("BILLDATE"), FiscalYearStartText(openYear));
+            db.AddExecData(QStringLiteral("SCRIPT"), QStringLiteral("ยอดยกมา"));
+            db.AddExecData(QStringLiteral("RESERV"), qint64(-1));
+            db.ExecuteData(QStringLiteral("TB_DEPOSIT"), QString());
+        }
+    }
+    tx.Commit();
+}
+
+void AdjustCategoryBalance(TDataUtil& db, qint64 category, Money delta) {
+    TTransaction tx(db);
+    QSqlQuery q = Select(db, QStringLiteral("SELECT BALANCE FROM TB_MATH WHERE ID=?"), {Id(category)});
+    if (q.next()) {
+        const Money balance = M(q, 0) + delta;
+        Run(db, QStringLiteral("UPDATE TB_MATH SET BALANCE=? WHERE ID=?"), {balance.toSqlValue(), Id(category)});
+    }
+    tx.Commit();
+}
+
+void RecalcRevenue(TDataUtil& db, qint64 kind) {
+    TTransaction tx(db);
+    TWriteSink sink(db);
+    WalkRevenueKind(db, kind, sink);
+    WalkRevenueAll(db, sink);
+    tx.Commit();
+}
+
+void LinkLastDeposit(TDataUtil& db, qint64 line) {
+    TTransaction tx(db);
+    const qint64 deposit = db.GetSequence(QStringLiteral("TB_DEPOSIT"));
+    Run(db, QStringLiteral("UPDATE TB_BUDGET SET RESERV2=? WHERE ID=?"), {Id(deposit), Id(line)});
+    tx.Commit();
+}
+
+void RebuildDebtor(TDataUtil& db, qint64 debtor) {
+    TTransaction tx(db);
+    Money remaining;
+    {
+        QSqlQuery q = Select(db, QStringLiteral("SELECT RECEIVE FROM TB_DEBT WHERE ID=?"), {Id(debtor)});
+        if (!q.next()) {
+            tx.Commit();
+            return;
+        }
+        remaining = M(q, 0);
+    }
+    struct Doc {
+        qint64 id;
+        Money receive;
+        std::optional<Money> balance;
+        int flags;
+        QString no, date;
+    };
+    std::vector<Doc> docs;
+    {
+        QSqlQuery q = Select(db,
+                             QStringLiteral("SELECT ID, RECEIVE, BALANCE, FLAGS, BILLNO, BILLDATE FROM TB_DOCUMENT "
+                                            "WHERE DID=? ORDER BY BILLDATE ASC, ID ASC"),
+                             {Id(debtor)});
+        while (q.next())
+            docs.push_back({L(q, 0), M(q, 1), StoredM(q, 2), I(q, 3), q.value(4).toString().trimmed(),
+                            q.value(5).toString().trimmed()});
+    }
+    Money cash, docu;
+    QString cnumb, cdate, dnumb, ddate;
+    QSqlQuery update = db.NewQuery();
+    if (!update.prepare(QStringLiteral("UPDATE TB_DOCUMENT SET BALANCE=? WHERE ID=?"))) throw OrvError(update.lastError().text());
+    for (const Doc& d : docs) {
+        remaining -= d.receive;
+        if (!d.balance || *d.balance != remaining) ExecPrepared(update, {remaining.toSqlValue(), Id(d.id)});
+        if (d.flags == 1) {
+            docu += d.receive;
+            dnumb = d.no;
+            ddate = d.date;
+        } else {
+            cash += d.receive;
+            cnumb = d.no;
+            cdate = d.date;
+        }
+    }
+    Run(db,
+        QStringLiteral("UPDATE TB_DEBT SET CASH=?, DOCU=?, CNUMB=?, CDATE=?, DNUMB=?, DDATE=? WHERE ID=?"),
+        {cash.toSqlValue(), docu.toSqlValue(), StoredText(cnumb), StoredText(cdate), StoredText(dnumb),
+         StoredText(ddate), Id(debtor)});
+    tx.Commit();
+}
+
+bool DebtorIsLinked(TDataUtil& db, qint64 debtor) {
+    QSqlQuery q = Select(db, QStringLiteral("SELECT RESERV FROM TB_DEBT WHERE ID=?"), {Id(debtor)});
+    if (!q.next()) return false;
+    const qint64 line = L(q, 0);
+    if (line <= 0) return false;
+    QSqlQuery b = Select(db, QStringLiteral("SELECT FLAGS, RESERV3 FROM TB_BUDGET WHERE ID=?"), {Id(line)});
+    return b.next() && I(b, 0) == bfPayment && L(b, 1) == debtor;
+}
+
+// ----------------------------------------------------------------------------
+// Look-ups
+
+QString ActivityName(TDataUtil& db, int level, qint64 id) {
+    if (id == 0 || (level != 1 && level != 2)) return QString();
+    QSqlQuery q = Select(db, QStringLiteral("SELECT RNAME FROM TB_REGIS") + QString::number(level) +
+                                 QStringLiteral(" WHERE ID=?"),
+                         {Id(id)});
+    return q.next() ? q.value(0).toString().trimmed() : QString();
+}
+
+Money BankBalance(TDataUtil& db, qint64 account) {
+    if (account <= 0) return Money();
+    QSqlQuery q = Select(db, QStringLiteral("SELECT BALANCE FROM TB_BANK WHERE ID=?"), {Id(account)});
+    return q.next() ? M(q, 0) : Money();
+}
+
+QStringList CategoryItems(TDataUtil& db) {
+    return db.FillItems(QStringLiteral("SELECT * FROM TB_MATH ORDER BY ID ASC"), {QStringLiteral("ID"), QStringLiteral("MNAME")});
+}
+
+QStringList BankItems(TDataUtil& db) {
+    return db.FillItems(QStringLiteral("SELECT * FROM TB_BANK ORDER BY BACC ASC"),
+                        {QStringLiteral("ID"), QStringLiteral("BACC"), QStringLiteral("> :: "), QStringLiteral("BNAME")});
+}
+
+TCashBank RevenuePurses(QSqlQuery& query) {
+    TCashBank r;
+    if (!query.isActive() || !query.isSelect()) return r;
+    if (query.isForwardOnly()) {
+        if (query.at() >= 0) {
+            // Already on a row: count it, then the rest.
+        } else if (!query.next()) {
+            return r;
+        }
+    } else if (!query.first()) {
+        return r;
+    }
+    TPurses p;
+    do {
+        TLineEffect e;
+        e.Flags = bfRevenue;
+        e.Reserv1 = query.value(QStringLiteral("BD1")).toInt();
+        e.Reserv2 = query.value(QStringLiteral("BD2")).toInt();
+        e.Reserv4 = Money::fromSqlValue(query.value(QStringLiteral("RESERV4")));
+        ApplyLineRule(p, e);
+    } while (query.next());
+    r.Cash = p.Cash;
+    r.Bank = p.Bank;
+    return r;
+}
+
+// ----------------------------------------------------------------------------
+// Display
+
+const QStringList& BudgetCalcFieldNames() {
+    static const QStringList names = {
+        QStringLiteral("P_RECEIVE"), QStringLiteral("P_DEBT"),    QStringLiteral("P_MATCH"),
+        QStringLiteral("P_CASH"),    QStringLiteral("P_BANK"),    QStringLiteral("P_GOVEN"),
+        QStringLiteral("P_BALANCE"), QStringLiteral("T_MATCH"),   QStringLiteral("BDATE"),
+    };
+    return names;
+}
+
+QString BudgetCalcField(const QSqlRecord& r, const QString& name) {
+    auto m = [&](const char* column) { return Money::fromSqlValue(r.value(QString::fromLatin1(column))); };
+    const QString n = name.toUpper();
+    if (n == QLatin1String("P_RECEIVE")) return FormatAmount(m("RECEIVE"));
+    if (n == QLatin1String("P_DEBT")) return FormatAmount(m("DEBT"));
+    if (n == QLatin1String("P_MATCH")) return FormatAmount(m("MATCH"));
+    if (n == QLatin1String("P_CASH")) return FormatAmount(m("CASH"));
+    if (n == QLatin1String("P_BANK")) return FormatAmount(m("BANK"));
+    if (n == QLatin1String("P_GOVEN")) return FormatAmount(m("GOVEN"));
+    if (n == QLatin1String("P_BALANCE")) return FormatAmount(m("CASH") + m("BANK") + m("GOVEN"));
+    if (n == QLatin1String("T_MATCH")) return FormatAmount(m("MATCH") + m("DEBT"));
+    if (n == QLatin1String("BDATE")) return DateTextDisplay(r.value(QStringLiteral("BILLDATE")).toString());
+    return QString();
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+
+// The command-line side of the ledger upkeep.
+//
+//   recalc YEAR   recomputes every stored balance of the year and prints a
+//                 summary. Exit code: 0 done, 1 failure (no such year, a
+//                 database error; nothing is changed), 2 wrong arguments.
+//   check YEAR    prints every stored balance that differs from what a
+//                 recomputation would store, one a line. Exit code: 0 none,
+//                 1 some, 2 wrong arguments or failure.
+//
+// Neither creates a year database that does not exist.
+int RunRecalcCommand(const QString& dataDir, const QStringList& args, QTextStream& out, QTextStream& err);
+int RunCheckCommand(const QString& dataDir, const QStringList& args, QTextStream& out, QTextStream& err);

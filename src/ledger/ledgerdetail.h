@@ -1,0 +1,110 @@
+#pragma once
+
+// Shared inner workings of the ledger operations: reading columns, running
+// prepared statements, and the walks that derive every stored balance. A walk
+// hands each derived row to a sink, which either writes the rows whose stored
+// values differ (recomputation) or lists the differences (consistency check),
+// so both always agree on what the right values are.
+
+#include "ledger.h"
+
+#include <QHash>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <vector>
+
+class TDataUtil;
+
+namespace ledger_detail {
+
+// Runs a prepared statement with its parameters; raises OrvError with the
+// engine's message on failure.
+void Exec(QSqlQuery& q, const QString& statement, const QVariantList& params = {});
+void ExecPrepared(QSqlQuery& q, const QVariantList& params);
+// A fresh forward-only query that has run the statement.
+QSqlQuery Select(TDataUtil& db, const QString& statement, const QVariantList& params = {});
+void Run(TDataUtil& db, const QString& statement, const QVariantList& params = {});
+
+inline Money M(const QSqlQuery& q, int i) { return Money::fromSqlValue(q.value(i)); }
+inline std::optional<Money> StoredM(const QSqlQuery& q, int i) {
+    const QVariant v = q.value(i);
+    if (v.isNull()) return std::nullopt;
+    return Money::fromSqlValue(v);
+}
+inline int I(const QSqlQuery& q, int i) { return q.value(i).isNull() ? 0 : q.value(i).toInt(); }
+inline qint64 L(const QSqlQuery& q, int i) { return q.value(i).isNull() ? 0 : q.value(i).toLongLong(); }
+// A text column as the program stores it: never empty.
+inline QString StoredText(const QString& s) {
+    const QString t = s.trimmed();
+    return t.isEmpty() ? QStringLiteral(" ") : t;
+}
+
+// One derived column of a row.
+struct TCell {
+    const char* Column;
+    std::optional<Money> Stored; // nothing when the column is NULL
+    Money Expected;
+    bool Differs() const { return !Stored || *Stored != Expected; }
+};
+
+class TBalanceSink {
+public:
+    virtual ~TBalanceSink() = default;
+    virtual void Row(const char* table, qint64 id, const std::vector<TCell>& cells) = 0;
+};
+
+// Writes the rows that differ, with one prepared statement per table and
+// column set.
+class TWriteSink : public TBalanceSink {
+public:
+    explicit TWriteSink(TDataUtil& db) : m_db(db) {}
+    void Row(const char* table, qint64 id, const std::vector<TCell>& cells) override;
+    int RowsWritten() const { return m_written; }
+
+private:
+    TDataUtil& m_db;
+    std::map<QString, QSqlQuery> m_statements;
+    int m_written = 0;
+};
+
+// Lists the differences.
+struct TDifferenceRow {
+    QString Table;
+    qint64 Id = 0;
+    QString Column;
+    std::optional<Money> Stored;
+    Money Expected;
+};
+class TCollectSink : public TBalanceSink {
+public:
+    void Row(const char* table, qint64 id, const std::vector<TCell>& cells) override;
+    std::vector<TDifferenceRow> Differences;
+    int RowsSeen = 0;
+};
+
+// The running purses of one activity's lines; returns the final purses.
+TPurses WalkLedger(TDataUtil& db, qint64 main, qint64 sub, TBalanceSink& sink, int* lineCount = nullptr);
+// The activity totals of a main activity: through its sub-activities when
+// viaSubs, else from its own lines. Returns the main activity's totals.
+TPurses WalkActivity(TDataUtil& db, qint64 main, bool viaSubs, TBalanceSink& sink, int* lineCount = nullptr);
+// Whether a main activity has sub-activities.
+bool HasSubActivities(TDataUtil& db, qint64 main);
+// A bank account's passbook, forwards from its carry-forward row's balance
+// (wherever that row sorts), and the account's balance.
+Money WalkBank(TDataUtil& db, qint64 account, TBalanceSink& sink);
+// State revenue: one kind's own running balances and balance.
+void WalkRevenueKind(TDataUtil& db, qint64 kind, TBalanceSink& sink);
+// State revenue: the running balance over all kinds.
+void WalkRevenueAll(TDataUtil& db, TBalanceSink& sink);
+// Expense category totals.
+void WalkCategories(TDataUtil& db, TBalanceSink& sink);
+
+// Record numbers of a table in order.
+std::vector<qint64> Ids(TDataUtil& db, const QString& statement);
+
+} // namespace ledger_detail

@@ -1,0 +1,208 @@
+#include "maintenance.h"
+
+#include "common/errors.h"
+#include "data/datautil.h"
+#include "ledger.h"
+#include "ledgerdetail.h"
+
+#include <QSet>
+#include <QSqlQuery>
+
+using namespace ledger_detail;
+
+namespace {
+
+TProgress ProgressOf(TDataUtil& db, const TProgress& given) {
+    if (given) return given;
+    return db.OnProgress ? TProgress(db.OnProgress) : TProgress([](const QString&, int, int) {});
+}
+
+// Closes the progress display however the operation ends.
+struct ProgressCloser {
+    const TProgress& p;
+    ~ProgressCloser() {
+        try {
+            p(QString(), 0, 0);
+        } catch (...) {
+        }
+    }
+};
+
+// Visits every stored balance in the order of the full recomputation.
+void WalkAll(TDataUtil& db, TBalanceSink& sink, const TProgress& progress, TRecalcSummary& s) {
+    {
+        const QString caption = QStringLiteral("กำลังคำนวณ - ข้อมูลหลัก");
+        const std::vector<qint64> mains = Ids(db, QStringLiteral("SELECT ID FROM TB_REGIS1 ORDER BY ID ASC"));
+        const int n = int(mains.size());
+        progress(caption, 0, n);
+        for (int i = 0; i < n; ++i) {
+            WalkActivity(db, mains[i], HasSubActivities(db, mains[i]), sink, &s.Lines);
+            progress(caption, i + 1, n);
+        }
+        s.Activities = n;
+    }
+    {
+        const QString caption = QStringLiteral("กำลังคำนวณ - เงินฝากธนาคาร");
+        const std::vector<qint64> accounts = Ids(db, QStringLiteral("SELECT ID FROM TB_BANK ORDER BY ID ASC"));
+        const int n = int(accounts.size());
+        progress(caption, 0, n);
+        for (int i = 0; i < n; ++i) {
+            WalkBank(db, accounts[i], sink);
+            progress(caption, i + 1, n);
+        }
+        s.Accounts = n;
+    }
+    {
+        const QString caption = QStringLiteral("กำลังคำนวณ - เงินรายได้แผ่นดิน");
+        const std::vector<qint64> kinds = Ids(db, QStringLiteral("SELECT ID FROM TB_RREWD ORDER BY ID ASC"));
+        const int n = int(kinds.size()) + 1;
+        progress(caption, 0, n);
+        for (int i = 0; i < int(kinds.size()); ++i) {
+            WalkRevenueKind(db, kinds[i], sink);
+            progress(caption, i + 1, n);
+        }
+        WalkRevenueAll(db, sink);
+        progress(caption, n, n);
+        s.RevenueKinds = int(kinds.size());
+    }
+    {
+        const QString caption = QStringLiteral("กำลังคำนวณ - หมวดรายจ่าย");
+        progress(caption, 0, 1);
+        WalkCategories(db, sink);
+        progress(caption, 1, 1);
+        QSqlQuery q = Select(db, QStringLiteral("SELECT COUNT(*) FROM TB_MATH"));
+        s.Categories = q.next() ? q.value(0).toInt() : 0;
+    }
+}
+
+QString MoneyText(const std::optional<Money>& m) { return m ? m->toFixedString(4) : QStringLiteral("NULL"); }
+
+} // namespace
+
+QString TDifference::Text() const {
+    return QStringLiteral("%1 %2 %3: stored %4, expected %5")
+        .arg(Table)
+        .arg(Id)
+        .arg(Column, MoneyText(Stored), Expected.toFixedString(4));
+}
+
+TRecalcSummary RecalcAll(TDataUtil& db, const TProgress& given) {
+    const TProgress progress = ProgressOf(db, given);
+    ProgressCloser closer{progress};
+    TRecalcSummary s;
+    TTransaction tx(db);
+    TWriteSink sink(db);
+    WalkAll(db, sink, progress, s);
+    s.RowsChanged = sink.RowsWritten();
+    tx.Commit();
+    if (LedgerEvents().ActivityRecalculated) LedgerEvents().ActivityRecalculated(0, 0, -1);
+    return s;
+}
+
+QList<TDifference> CheckConsistency(TDataUtil& db, const TProgress& given) {
+    const TProgress progress = ProgressOf(db, given);
+    ProgressCloser closer{progress};
+    TRecalcSummary s;
+    TCollectSink sink;
+    WalkAll(db, sink, progress, s);
+    QList<TDifference> out;
+    for (const TDifferenceRow& d : sink.Differences) out.append({d.Table, d.Id, d.Column, d.Stored, d.Expected});
+    return out;
+}
+
+TGarbageSummary GarbageCheck(TDataUtil& db, const TProgress& given) {
+    const TProgress progress = ProgressOf(db, given);
+    ProgressCloser closer{progress};
+    TGarbageSummary s;
+    TTransaction tx(db);
+    {
+        QSet<qint64> mains, subs;
+        for (qint64 id : Ids(db, QStringLiteral("SELECT ID FROM TB_REGIS1"))) mains.insert(id);
+        for (qint64 id : Ids(db, QStringLiteral("SELECT ID FROM TB_REGIS2"))) subs.insert(id);
+        struct Line {
+            qint64 id, main, sub;
+        };
+        std::vector<Line> lines;
+        {
+            QSqlQuery q = Select(db, QStringLiteral("SELECT ID, R1ID, R2ID FROM TB_BUDGET ORDER BY ID ASC"));
+            while (q.next()) lines.push_back({L(q, 0), L(q, 1), L(q, 2)});
+        }
+        const QString caption = QStringLiteral("บัญชีงบประมาณ");
+        const int n = int(lines.size());
+        progress(caption, 0, n);
+        QSqlQuery del = db.NewQuery();
+        if (!del.prepare(QStringLiteral("DELETE FROM TB_BUDGET WHERE ID=?"))) throw OrvError(QStringLiteral("<GarbageCheck>: cannot prepare"));
+        for (int i = 0; i < n; ++i) {
+            const Line& l = lines[i];
+            if (!mains.contains(l.main) || (l.sub != 0 && !subs.contains(l.sub))) {
+                ExecPrepared(del, {QVariant(qlonglong(l.id))});
+                ++s.LinesDeleted;
+            }
+            progress(caption, i + 1, n);
+        }
+    }
+    {
+        QSet<qint64> accounts;
+        for (qint64 id : Ids(db, QStringLiteral("SELECT ID FROM TB_BANK"))) accounts.insert(id);
+        std::vector<std::pair<qint64, qint64>> rows;
+        {
+            QSqlQuery q = Select(db, QStringLiteral("SELECT ID, BKID FROM TB_DEPOSIT ORDER BY ID ASC"));
+            while (q.next()) rows.emplace_back(L(q, 0), L(q, 1));
+        }
+        const QString caption = QStringLiteral("บัญชีเงินฝากธนาคาร");
+        const int n = int(rows.size());
+        progress(caption, 0, n);
+        QSqlQuery del = db.NewQuery();
+        if (!del.prepare(QStringLiteral("DELETE FROM TB_DEPOSIT WHERE ID=?"))) throw OrvError(QStringLiteral("<GarbageCheck>: cannot prepare"));
+        for (int i = 0; i < n; ++i) {
+            if (!accounts.contains(rows[i].second)) {
+                ExecPrepared(del, {QVariant(qlonglong(rows[i].first))});
+                ++s.PassbookRowsDeleted;
+            }
+            progress(caption, i + 1, n);
+        }
+    }
+    tx.Commit();
+    return s;
+}
+
+void EraseAll(TDataUtil& db, const TProgress& given) {
+    if (db.InTransaction())
+        throw OrvError(QStringLiteral("<EraseAll>: cannot run inside another transaction"));
+    const TProgress progress = ProgressOf(db, given);
+    ProgressCloser closer{progress};
+    const QStringList resets = {
+        QStringLiteral("UPDATE TB_REGIS1 SET CASH=0, BANK=0, GOVEN=0"),
+        QStringLiteral("UPDATE TB_REGIS2 SET CASH=0, BANK=0, GOVEN=0"),
+        QStringLiteral("UPDATE TB_MATH SET BALANCE=0"),
+        QStringLiteral("UPDATE TB_BANK SET BALANCE=0"),
+        QStringLiteral("UPDATE TB_RREWD SET BALANCE=0"),
+    };
+    // Everything tied to a transaction, so that no link is left pointing at a
+    // record number that will be given again.
+    const QStringList tables = {
+        QStringLiteral("TB_BUDGET"),  QStringLiteral("TB_INSURE"),  QStringLiteral("TB_DEPOSIT"),
+        QStringLiteral("TB_DEBT"),    QStringLiteral("TB_GOVEN"),   QStringLiteral("TB_ACCOUNT"),
+        QStringLiteral("TB_RDETAIL"), QStringLiteral("TB_DOCUMENT"), QStringLiteral("TB_BDDEBT"),
+        QStringLiteral("TB_CHEQUE"),  QStringLiteral("TB_8500"),
+    };
+    const QString caption = QStringLiteral("ยกเลิกข้อมูล");
+    const int n = int(resets.size() + tables.size());
+    int step = 0;
+    progress(caption, 0, n);
+    {
+        TTransaction tx(db);
+        for (const QString& s : resets) {
+            Run(db, s);
+            progress(caption, ++step, n);
+        }
+        for (const QString& t : tables) {
+            Run(db, QStringLiteral("DELETE FROM ") + t);
+            progress(caption, ++step, n);
+        }
+        tx.Commit();
+    }
+    // Numbering restarts only once the rows are gone for good: restarting it
+    // and then rolling the deletes back would give used record numbers again.
+    for (const QString& t : tables) db.SetSequence(t, 0);
+}

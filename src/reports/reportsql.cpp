@@ -1,0 +1,143 @@
+#include "reports/reportsql.h"
+
+#include "common/errors.h"
+#include "common/thai.h"
+#include "data/datautil.h"
+#include "ledger/ledger.h"
+#include "print/printcontrol.h"
+
+#include <QSqlRecord>
+
+#include <algorithm>
+#include <cmath>
+
+TRowCursor::TRowCursor(TDataUtil& db, const QString& statement) : m_query(db.NewQuery()) {
+    db.OpenQuery(m_query, statement);
+    m_valid = m_query.next();
+}
+
+QString TRowCursor::Text(const QString& name) const { return m_query.value(name).toString().trimmed(); }
+
+Money TRowCursor::Amount(const QString& name) const { return Money::fromSqlValue(m_query.value(name)); }
+
+qint64 TRowCursor::Int(const QString& name) const { return m_query.value(name).toLongLong(); }
+
+int CountRows(TDataUtil& db, const QString& fromWhere) {
+    return int(db.ScalarValue(QStringLiteral("SELECT COUNT(*) ") + fromWhere).toLongLong());
+}
+
+QString QuotedDate(const QDate& date) { return u'\'' + DateToText(date) + u'\''; }
+
+qint64 SettingRecord(const QString& value) { return TextToInt(ItemKeyNumber(value)); }
+
+// ---------------------------------------------------------------------------
+
+TReportRun::TReportRun(const TReportEnv& env, const TReportParams& params, TPrintControl& pc)
+    : m_env(env), m_params(params), m_pc(pc), m_font(ReportFontName(env.Settings)),
+      m_reward(SettingRecord(env.Settings.Reward)), m_insure(SettingRecord(env.Settings.Insure)) {}
+
+void TReportRun::PrintCentered(const QString& text) {
+    TPrintControl& c = m_pc;
+    const TPrintFont font = c.CurrentFont();
+    const double room = c.RightLimit() - c.LeftMargin();
+    const double width = double(c.TextWidth(text)) / c.Metrics().xDpi;
+    if (width > room && width > 0) {
+        // A long agency name is set smaller rather than run off the paper.
+        c.SetFont(font.name, std::max(font.size * 0.6, std::floor(font.size * room / width * 2) / 2), font.style,
+                  font.color);
+        c.PrintCenter(text);
+        c.SetFont(font.name, font.size, font.style, font.color);
+    } else {
+        c.PrintCenter(text);
+    }
+}
+
+double TReportRun::PrintHeader(const QString& title, bool withDates) {
+    TPrintControl& c = m_pc;
+    c.SetFont(m_font, 16, fsBold, Qt::black);
+    PrintCentered(title + QStringLiteral("  ปีงบประมาณ  ") + QString::number(m_env.Year));
+    c.NewLine();
+    if (withDates) {
+        if (m_params.DateFrom != m_params.DateTo)
+            PrintCentered(QStringLiteral("ระหว่างวันที่  ") + ThaiDateText(false, m_params.DateFrom) +
+                          QStringLiteral("  ถึงวันที่  ") + ThaiDateText(false, m_params.DateTo));
+        else
+            PrintCentered(QStringLiteral("ประจำวันที่  ") + ThaiDateText(false, m_params.DateFrom));
+        c.NewLine();
+    }
+    PrintCentered(QStringLiteral("หน่วย ") + m_env.Settings.Company.trimmed() + QStringLiteral("  สังกัด ") +
+                  m_env.Settings.Owner.trimmed());
+    c.NewLine();
+    c.SetFont(m_font, 14, fsBold, Qt::black);
+    return c.GetY();
+}
+
+void TReportRun::PrintRow(const QList<int>& columns, const QList<int>& aligns, const QStringList& texts,
+                          const QList<int>& wrap) {
+    TPrintControl& c = m_pc;
+    if (columns.size() != aligns.size() || columns.size() != texts.size() || columns.isEmpty()) {
+        c.PrintColumnArray(columns, aligns, texts); // raises the engine's error
+        return;
+    }
+    const double top = c.GetY();
+    double bottom = top + c.LineHeight();
+    const TPrintFont font = c.CurrentFont();
+    const int dpi = c.Metrics().xDpi;
+    for (int i = 0; i < columns.size(); ++i) {
+        const int col = columns[i];
+        if (texts[i].isEmpty() || col < 1 || col > c.ColumnCount()) {
+            c.PrintColumnArray({col}, {aligns[i]}, {texts[i]});
+            continue;
+        }
+        const double room = c.ColumnRight(col) - c.ColumnLeft(col) - 0.08;
+        const double width = double(c.TextWidth(texts[i])) / dpi;
+        c.SetY(top);
+        if (wrap.contains(col) || width <= room || room <= 0) {
+            c.PrintColumnArray({col}, {aligns[i]}, {texts[i]});
+        } else {
+            const double size = std::max(font.size * 0.6, std::floor(font.size * room / width * 2) / 2);
+            c.SetFont(font.name, size, font.style, font.color);
+            c.PrintColumnArray({col}, {aligns[i]}, {texts[i]});
+            c.SetFont(font.name, font.size, font.style, font.color);
+        }
+        bottom = std::max(bottom, c.GetY());
+    }
+    c.SetY(bottom);
+}
+
+QString TReportRun::ActivityName(int level, qint64 id) const { return ::ActivityName(Db(), level, id); }
+
+void TReportRun::PrintActivityCell(qint64 main, qint64 sub, int column, bool bracketed) {
+    QString name = ActivityName(1, main);
+    if (sub != 0) {
+        const QString s = ActivityName(2, sub);
+        name += bracketed ? QStringLiteral(" [") + s + u']' : QStringLiteral(" - ") + s;
+    }
+    m_pc.PrintColumnArray({column}, {0}, {name});
+}
+
+void TReportRun::PrintCategoryCell(qint64 category, int flags, qint64 main, int column) {
+    // Guarantee and state-revenue lines carry no expense category, whatever
+    // their MCODE holds (old remittance lines hold the activity's number).
+    if (flags == bfGuarantee || flags == bfRevenue) return;
+    if (main != 0 && (main == m_reward || main == m_insure)) return;
+    if (category <= 0) return;
+    TRowCursor c(Db(), QStringLiteral("SELECT MNAME FROM TB_MATH WHERE ID=") + QString::number(category));
+    if (c.Valid()) m_pc.PrintColumnArray({column}, {0}, {c.Text(QStringLiteral("MNAME"))});
+}
+
+void TReportRun::StartProgress(const QString& caption, int maximum) {
+    if (!m_env.Progress) return;
+    m_env.Progress->Start(caption, maximum);
+    m_progressStarted = true;
+}
+
+void TReportRun::Step() {
+    if (m_progressStarted) m_env.Progress->Step();
+}
+
+void TReportRun::FinishProgress() {
+    if (!m_progressStarted) return;
+    m_progressStarted = false;
+    m_env.Progress->Finish();
+}

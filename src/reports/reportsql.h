@@ -1,0 +1,99 @@
+#pragma once
+
+// Internal helpers of the report routines: forward-only row walks, the
+// quoted date texts of statements, and the running context of one report.
+
+#include "common/money.h"
+#include "reports/report.h"
+
+#include <QDate>
+#include <QSqlQuery>
+#include <QString>
+
+class TDataUtil;
+class TPrintControl;
+
+// A forward-only walk over the rows of one statement: only the current row
+// is held. Field values are read by name.
+class TRowCursor {
+public:
+    TRowCursor(TDataUtil& db, const QString& statement);
+    bool Valid() const { return m_valid; }
+    void Next() { m_valid = m_query.next(); }
+    QString Text(const QString& name) const;  // trimmed; empty for NULL
+    Money Amount(const QString& name) const;  // exact; 0 for NULL
+    qint64 Int(const QString& name) const;    // 0 for NULL
+    QSqlQuery& Query() { return m_query; }
+
+private:
+    QSqlQuery m_query;
+    bool m_valid = false;
+};
+
+// "SELECT COUNT(*) " + fromWhere.
+int CountRows(TDataUtil& db, const QString& fromWhere);
+// The date text of a date in single quotes, as statements take it.
+QString QuotedDate(const QDate& date);
+// The record number that a setting holds (a pick-list item or a number).
+qint64 SettingRecord(const QString& value);
+
+// One report while it is composed.
+class TReportRun {
+public:
+    TReportRun(const TReportEnv& env, const TReportParams& params, TPrintControl& pc);
+    TDataUtil& Db() const { return *m_env.Db; }
+    TPrintControl& Pc() const { return m_pc; }
+    const TReportParams& Params() const { return m_params; }
+    const TYearSettings& Settings() const { return m_env.Settings; }
+    int Year() const { return m_env.Year; }
+    const QString& Font() const { return m_font; }
+    qint64 RevenueActivity() const { return m_reward; }
+    qint64 GuaranteeActivity() const { return m_insure; }
+
+    // The common header block: title with the fiscal year, the date line
+    // (range or single day) when asked, the unit and its parent agency.
+    // Leaves the font at 14 points bold; returns the Y after the block.
+    double PrintHeader(const QString& title, bool withDates);
+    // A centred line; one wider than the room between the margins is set
+    // smaller (down to 60 %) so that it stays on the paper.
+    void PrintCentered(const QString& text);
+    // The activity's name in one table cell: "main - sub" or "main [sub]".
+    void PrintActivityCell(qint64 main, qint64 sub, int column, bool bracketed);
+    // The expense category of a ledger line in one table cell. Guarantee and
+    // state-revenue lines (by kind or by activity) have no category.
+    void PrintCategoryCell(qint64 category, int flags, qint64 main, int column);
+    // One table row like PrintColumnArray. Texts that cannot break (dates,
+    // numbers, amounts, headings) are set in a smaller size, down to 60 %,
+    // when they are wider than their cell; the columns in `wrap` (the
+    // descriptions) keep the size and wrap onto further lines. The row is
+    // at least one line of the current font high.
+    void PrintRow(const QList<int>& columns, const QList<int>& aligns, const QStringList& texts,
+                  const QList<int>& wrap = {});
+    // Name of a main activity (level 1) or a sub-activity (level 2).
+    QString ActivityName(int level, qint64 id) const;
+
+    // The progress of the report's loop.
+    void StartProgress(const QString& caption, int maximum);
+    void Step();
+    void FinishProgress();
+
+private:
+    const TReportEnv& m_env;
+    const TReportParams& m_params;
+    TPrintControl& m_pc;
+    QString m_font;
+    qint64 m_reward = 0;
+    qint64 m_insure = 0;
+    bool m_progressStarted = false;
+};
+
+// Finishes the progress however the report ends.
+struct TProgressGuard {
+    TReportRun& run;
+    ~TProgressGuard() { run.FinishProgress(); }
+};
+
+// The report routines.
+void PrintCashBook(TReportRun& run);
+void PrintActivityRegister(TReportRun& run);
+void PrintDailyReport(TReportRun& run);

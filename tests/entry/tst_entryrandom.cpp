@@ -1,0 +1,252 @@
+// A long seeded sequence of receipts and payments, edits that switch their
+// account, purse, kind, category, amount and date, deletes, and the other
+// bookings that touch the same accounts and advances, after which every
+// stored balance must equal a full recomputation and no row may be left
+// pointing at something that is gone.
+//
+// ORV_ENTRY_SEED and ORV_ENTRY_STEPS override the seed and the length.
+
+#include "common/errors.h"
+#include "data/datautil.h"
+#include "entry/payment.h"
+#include "entry/receipt.h"
+#include "ledger/ledger.h"
+#include "ledger/linedelete.h"
+#include "ledgerfixture.h"
+#include "registers/bankaccounts.h"
+
+#include <QDate>
+#include <QMap>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QTest>
+
+namespace {
+
+class Scenario {
+public:
+    Scenario(LedgerYear& y, quint32 seed) : y(y), rnd(seed) {}
+
+    void setUp() {
+        for (int i = 1; i <= 3; ++i) acts.push_back({y.AddMain(QStringLiteral("สุ่มรับจ่าย %1").arg(i)), 0});
+        const qint64 m = y.AddMain(QStringLiteral("สุ่มมีย่อย"));
+        acts.push_back({m, y.AddSub(m, QStringLiteral("ย่อย ก"))});
+        acts.push_back({m, y.AddSub(m, QStringLiteral("ย่อย ข"))});
+        acts.push_back({LedgerYear::SchoolMain, y.SchoolSub(2)});
+        banks.push_back(SaveBankAccount(y.db(), LedgerYear::Year, -1, {QStringLiteral("E-1"), QStringLiteral("หนึ่ง"), B(20000)}));
+        banks.push_back(SaveBankAccount(y.db(), LedgerYear::Year, -1, {QStringLiteral("E-2"), QStringLiteral("สอง"), Money()}));
+        banks.push_back(SaveBankAccount(y.db(), LedgerYear::Year, -1, {QStringLiteral("E-3"), QStringLiteral("สาม"), Amt("0.75")}));
+    }
+
+    // Runs one operation and returns what it did.
+    QString step() {
+        const int pick = int(rnd.bounded(100));
+        if (pick < 16) return note("receipt", SaveReceipt(y.db(), LedgerYear::Year, -1, receipt(act())));
+        if (pick < 32) return note("payment", SavePayment(y.db(), LedgerYear::Year, -1, payment(act())));
+        if (pick < 47) {
+            const qint64 line = anyOf("SELECT ID FROM TB_BUDGET WHERE FLAGS=1 AND RESERV3=0");
+            if (!line) return QStringLiteral("receipt edit: none");
+            if (rnd.bounded(3) == 0) {
+                // One field changed, the rest as saved.
+                TReceipt r = *LoadReceipt(y.db(), line);
+                switch (rnd.bounded(3)) {
+                case 0: r.Date = day(); break;
+                case 1: r.Kind = int(rnd.bounded(3)); r.Bank = anyBank(); break;
+                default: r.Script = QStringLiteral("แก้คำอธิบาย"); break;
+                }
+                return note("receipt edit of one field", SaveReceipt(y.db(), LedgerYear::Year, line, r));
+            }
+            return note("receipt edit", SaveReceipt(y.db(), LedgerYear::Year, line, receipt(act())));
+        }
+        if (pick < 64) {
+            const qint64 line = anyOf("SELECT ID FROM TB_BUDGET WHERE FLAGS=2");
+            if (!line) return QStringLiteral("payment edit: none");
+            TPayment p = payment(act());
+            if (rnd.bounded(3) == 0) {
+                // One field changed, the rest as saved.
+                p = *LoadPayment(y.db(), line);
+                switch (rnd.bounded(4)) {
+                case 0: p.Date = day(); break;
+                case 1: p.Method = int(rnd.bounded(2)); p.Bank = anyBank(); break;
+                case 2: p.Category = qint64(rnd.bounded(1, 8)); p.CategoryName.clear(); break;
+                default:
+                    p.Advance = !p.Advance;
+                    p.Borrower = QStringLiteral("ผู้ยืมใหม่");
+                    break;
+                }
+            }
+            try {
+                return note("payment edit", SavePayment(y.db(), LedgerYear::Year, line, p));
+            } catch (const OrvError& e) {
+                // The one refusal a valid edit meets: an advance with clearings stays an advance.
+                if (e.message() != PaymentAdvanceCleared || p.Advance) throw;
+                return QStringLiteral("payment edit refused: advance with clearings");
+            }
+        }
+        if (pick < 72) {
+            const qint64 debtor = anyOf("SELECT ID FROM TB_DEBT");
+            if (!debtor) return QStringLiteral("clearing: no advance");
+            return note("clearing", y.Clearing(debtor, date(), amount(), int(rnd.bounded(2))));
+        }
+        if (pick < 76) return note("bank move", y.BankMove(act(), date(), amount(), int(rnd.bounded(2)), anyBank()));
+        if (pick < 78) return note("interest", y.Interest(act(), date(), amount(), anyBank()));
+        if (pick < 81) {
+            const qint64 bank = anyBank();
+            const TBankAccount a = ReadBankAccount(y.db(), bank);
+            SaveBankAccount(y.db(), LedgerYear::Year, bank, {a.Number, a.Name, rnd.bounded(3) ? amount().abs() : Money()});
+            return QStringLiteral("opening of account %1").arg(bank);
+        }
+        const qint64 line = anyOf("SELECT ID FROM TB_BUDGET WHERE FLAGS<>11 AND FLAGS<>12 AND FLAGS<>7");
+        if (!line) return QStringLiteral("delete: no line");
+        const int kind = y.value("TB_BUDGET", line, "FLAGS").toInt();
+        const TDeleteResult r = DeleteLine(y.db(), line, LedgerYear::Year);
+        return QStringLiteral("delete line %1 of kind %2 (%3 lines)").arg(line).arg(kind).arg(r.LinesDeleted);
+    }
+
+private:
+    TReceipt receipt(Act a) {
+        TReceipt r;
+        r.Main = a.main;
+        r.Sub = a.sub;
+        r.BillNo = QStringLiteral("ร%1").arg(++docNo);
+        r.Date = day();
+        r.Script = QStringLiteral("รับเงิน");
+        r.Amount = amount();
+        r.Kind = int(rnd.bounded(3));
+        if (r.Kind == rkBank) {
+            r.Bank = anyBank();
+            r.ChequeNo = rnd.bounded(2) ? QStringLiteral("C%1").arg(docNo) : QString();
+        }
+        return r;
+    }
+    TPayment payment(Act a) {
+        TPayment p;
+        p.Main = a.main;
+        p.Sub = a.sub;
+        p.BillNo = QStringLiteral("จ%1").arg(++docNo);
+        p.Date = day();
+        p.Script = QStringLiteral("จ่ายเงิน");
+        p.Amount = amount();
+        p.Method = int(rnd.bounded(2));
+        if (p.Method == pmCheque) p.Bank = anyBank();
+        p.Advance = rnd.bounded(3) == 0;
+        if (p.Advance) {
+            p.Borrower = QStringLiteral("ผู้ยืม %1").arg(docNo);
+            p.LoanNo = QString::number(docNo);
+        }
+        p.Category = qint64(rnd.bounded(1, 8));
+        // Now and then a loan contract made while the payment was open.
+        if (rnd.bounded(4) == 0)
+            p.Contract = y.insert("TB_8500", {{"R1ID", a.main}, {"R2ID", a.sub}, {"BDID", 0}, {"BLNO", docNo}, {"NAME", "ผู้ยืม"}});
+        return p;
+    }
+    QString note(const char* what, qint64 line) { return QStringLiteral("%1 line %2").arg(QString::fromLatin1(what)).arg(line); }
+    Act act() { return acts[rnd.bounded(int(acts.size()))]; }
+    qint64 anyBank() { return banks[rnd.bounded(int(banks.size()))]; }
+    // Mostly inside the year, a few days before it.
+    QDate day() { return QDate(2025, 9, 20).addDays(rnd.bounded(375)); }
+    QString date() {
+        const QDate d = day();
+        return QStringLiteral("%1%2%3").arg(d.year() + 543).arg(d.month(), 2, 10, QLatin1Char('0')).arg(d.day(), 2, 10, QLatin1Char('0'));
+    }
+    // Whole baht or satang, about one in ten below zero, never zero.
+    Money amount() {
+        qint64 satang = rnd.bounded(1, 500000);
+        if (rnd.bounded(3) == 0) satang = qMax<qint64>(100, satang - satang % 100);
+        if (rnd.bounded(10) == 0) satang = -satang;
+        return Money::fromUnits(satang * 100);
+    }
+    qint64 anyOf(const char* statement) {
+        QSqlQuery q = y.db().NewQuery();
+        if (!q.exec(QString::fromLatin1(statement) + QStringLiteral(" ORDER BY ID"))) throw OrvError("cannot pick");
+        std::vector<qint64> ids;
+        while (q.next()) ids.push_back(q.value(0).toLongLong());
+        return ids.empty() ? 0 : ids[rnd.bounded(int(ids.size()))];
+    }
+
+    LedgerYear& y;
+    QRandomGenerator rnd;
+    std::vector<Act> acts;
+    std::vector<qint64> banks;
+    int docNo = 0;
+};
+
+// Contracts left behind: linked to a line that is not an advance, or made
+// for a payment that was saved without them.
+QStringList ContractProblems(LedgerYear& y) {
+    QStringList out;
+    const qint64 expense = y.count("SELECT COUNT(*) FROM TB_8500 c JOIN TB_BUDGET b ON b.ID=c.BDID WHERE b.FLAGS=2 AND b.RESERV3=0");
+    if (expense) out << QStringLiteral("loan contract of an expense: %1").arg(expense);
+    return out;
+}
+
+// What is wrong after the first n steps; empty when sound.
+QStringList Problems(quint32 seed, int n, QString* lastStep = nullptr, QMap<QString, int>* tally = nullptr) {
+    LedgerYear y;
+    Scenario s(y, seed);
+    s.setUp();
+    for (int i = 0; i < n; ++i) {
+        try {
+            const QString what = s.step();
+            // Right after every edit, so that a later booking does not mend
+            // what the edit left wrong.
+            if (what.contains(QLatin1String(" edit"))) {
+                const QStringList p = y.differences();
+                if (!p.isEmpty()) return p;
+            }
+            if (lastStep) *lastStep = what;
+            if (tally) {
+                const QString key = what.startsWith(QLatin1String("delete line")) ? QStringLiteral("delete kind ") + what.section(u' ', 5, 5)
+                                    : what.contains(QLatin1String(" line ")) ? what.section(QStringLiteral(" line "), 0, 0)
+                                                                           : QString(what).remove(QRegularExpression(QStringLiteral(" ?\\d+")));
+                ++(*tally)[key];
+            }
+        } catch (const OrvError& e) {
+            return {QStringLiteral("step %1 failed: %2").arg(i + 1).arg(e.message())};
+        }
+    }
+    QStringList p = y.orphans();
+    p << ContractProblems(y);
+    p << y.differences();
+    return p;
+}
+
+} // namespace
+
+class TstEntryRandom : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void randomReceiptsAndPaymentsStayConsistent();
+};
+
+void TstEntryRandom::randomReceiptsAndPaymentsStayConsistent() {
+    const quint32 seed = qEnvironmentVariableIsSet("ORV_ENTRY_SEED") ? quint32(qEnvironmentVariableIntValue("ORV_ENTRY_SEED"))
+                                                                     : 20251101u;
+    const int steps = qEnvironmentVariableIsSet("ORV_ENTRY_STEPS") ? qEnvironmentVariableIntValue("ORV_ENTRY_STEPS") : 1500;
+    qInfo("seed %u, %d steps", seed, steps);
+    QMap<QString, int> tally;
+    const QStringList problems = Problems(seed, steps, nullptr, &tally);
+    QStringList counts;
+    for (auto it = tally.begin(); it != tally.end(); ++it) counts << QStringLiteral("%1: %2").arg(it.key()).arg(it.value());
+    qInfo("%s", qPrintable(counts.join(QStringLiteral(", "))));
+    if (problems.isEmpty()) return;
+
+    // Find the shortest prefix that still goes wrong.
+    int good = 0, bad = steps;
+    while (bad - good > 1) {
+        const int mid = (good + bad) / 2;
+        if (Problems(seed, mid).isEmpty()) good = mid;
+        else bad = mid;
+    }
+    QString last;
+    const QStringList first = Problems(seed, bad, &last);
+    QFAIL(qPrintable(QStringLiteral("seed %1: goes wrong after %2 of %3 steps; step %2 was: %4\n%5")
+                         .arg(seed)
+                         .arg(bad)
+                         .arg(steps)
+                         .arg(last, (first.isEmpty() ? problems : first).mid(0, 20).join(u'\n'))));
+}
+
+QTEST_MAIN(TstEntryRandom)
+#include "tst_entryrandom.moc"
