@@ -18,7 +18,6 @@
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/statvfs.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -398,16 +397,13 @@ QString TestServer::LogTail() const {
 void TestServer::Stop() {
     if (!m_server) return;
     if (m_server->state() != QProcess::NotRunning) {
-        const pid_t pid = pid_t(m_server->processId());
-        if (m_kind == tdtFirebird && pid > 0) {
-            // Firebird acts on SIGTERM when it interrupts the listener, its
-            // main thread; a signal to the process may reach another thread
-            // and lie unnoticed for up to a minute.
-            ::syscall(SYS_tgkill, pid, pid, SIGTERM);
-        } else {
-            m_server->terminate();
-        }
-        if (!m_server->waitForFinished(30000)) {
+        m_server->terminate();
+        // Firebird usually stops within a fraction of a second, but now and
+        // then its listener lets a SIGTERM lie until its next wake-up a
+        // minute later; its files are thrown away anyway, so it gets a few
+        // seconds and is then killed. MariaDB always gets its clean stop.
+        const int grace = m_kind == tdtFirebird ? 3000 : 30000;
+        if (!m_server->waitForFinished(grace)) {
             m_server->kill();
             m_server->waitForFinished(10000);
         }
