@@ -2,6 +2,7 @@
 
 #include "common/errors.h"
 #include "ledger/datamodule.h"
+#include "ledger/opencode.h"
 #include "ledger/ledgercli.h"
 #include "reports/reportcli.h"
 
@@ -123,6 +124,23 @@ int CmdReport(CliContext& c) { return RunReportCommand(c.dataDir, c.args, *c.out
 int CmdRecalc(CliContext& c) { return RunRecalcCommand(c.dataDir, c.args, *c.out, *c.err); }
 int CmdCheck(CliContext& c) { return RunCheckCommand(c.dataDir, c.args, *c.out, *c.err); }
 
+// The installation's master code: an administrator sets a new one, or clears
+// it (an empty code) so that only each year's own code opens the program.
+int CmdMasterCode(CliContext& c) {
+    if (c.args.size() != 1) {
+        *c.err << "usage: orvanta master-code CODE   (an empty CODE \"\" disables the master code)\n";
+        return 2;
+    }
+    try {
+        SetMasterCode(c.args.at(0));
+    } catch (const OrvError& e) {
+        *c.err << "orvanta: " << e.message() << "\n";
+        return 1;
+    }
+    *c.out << (c.args.at(0).trimmed().isEmpty() ? "master code disabled" : "master code changed") << "\n";
+    return 0;
+}
+
 } // namespace
 
 const QList<CliCommand>& CliCommands() {
@@ -141,6 +159,9 @@ const QList<CliCommand>& CliCommands() {
         {QStringLiteral("check"), QStringLiteral("YEAR"),
          QStringLiteral("list stored balances that differ from a full recomputation (exit 1 when any)"),
          CmdCheck},
+        {QStringLiteral("master-code"), QStringLiteral("CODE"),
+         QStringLiteral("set the installation's master code (stored hashed); an empty CODE disables it"),
+         CmdMasterCode},
     };
     return commands;
 }

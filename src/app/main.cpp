@@ -2,6 +2,8 @@
 #include "common/errors.h"
 #include "common/formconventions.h"
 #include "common/messages.h"
+#include "entry/entryforms.h"
+#include "reports/reportmenus.h"
 #include "ledger/datamodule.h"
 #include "ledger/mainfrm.h"
 
@@ -60,6 +62,10 @@ int main(int argc, char** argv) {
     QString dataDir;
     QTextStream out(stdout), err(stderr);
     RunCli(arguments, dataDir, out, err);
+
+    // Windows that the main window opens register themselves before it exists.
+    RegisterEntryForms();
+    RegisterReportMenus();
 
     // The main window first, then the data module; the year is opened at the
     // window's first activation, inside the event loop.

@@ -830,6 +830,14 @@ QList<TDataUtil::ColumnInfo> TDataUtil::TableColumns(const QString& table) {
 
 bool TDataUtil::FieldExists(const QString& table, const QString& field) {
     EnsureConnection();
+    // The catalogue answers without building a result record (which costs
+    // the driver a catalogue query per decimal column).
+    const QList<ColumnInfo> cols = TableColumns(table);
+    if (!cols.isEmpty()) {
+        for (const ColumnInfo& c : cols)
+            if (c.name.toUpper() == field.toUpper()) return true;
+        return false;
+    }
     QSqlQuery q = NewQuery();
     const QString s = IsFirebird() ? QStringLiteral("SELECT FIRST 1 * FROM ") + table
                                    : QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" LIMIT 0, 1");
@@ -1052,8 +1060,10 @@ void TDataUtil::OpenQuery(QSqlQuery& query, const QString& statement, const QVar
     for (const QVariant& v : params) query.addBindValue(v);
     CheckQuery(query, query.exec(), s);
     if (locateID != -1) {
+        const int idColumn = query.record().indexOf(QStringLiteral("ID"));
+        if (idColumn < 0) return;
         while (query.next())
-            if (query.value(QStringLiteral("ID")).toLongLong() == locateID) return;
+            if (query.value(idColumn).toLongLong() == locateID) return;
     }
 }
 

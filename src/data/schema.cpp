@@ -15,6 +15,30 @@ QStringList TableScript(const QString& table, const QStringList& columns) {
     return lines;
 }
 
+// Indexes on the columns the ledger looks rows up by. Without them every
+// recomputation of one activity scans the whole ledger.
+struct IndexDef {
+    const char* name;
+    const char* table;
+    const char* columns;
+};
+constexpr IndexDef kIndexes[] = {
+    {"IX_BUDGET_ACTIVITY", "TB_BUDGET", "R1ID, R2ID"},
+    {"IX_BUDGET_DATE", "TB_BUDGET", "BILLDATE"},
+    {"IX_DEPOSIT_BANK", "TB_DEPOSIT", "BKID"},
+    {"IX_DEPOSIT_LINE", "TB_DEPOSIT", "RESERV"},
+    {"IX_REGIS2_MAIN", "TB_REGIS2", "R1ID"},
+};
+
+bool IndexExists(TDataUtil& db, const QString& table, const QString& name) {
+    if (db.IsFirebird())
+        return db.ScalarValue(QStringLiteral("SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME=?"), {name}).isValid();
+    return db.ScalarValue(QStringLiteral("SELECT 1 FROM information_schema.STATISTICS WHERE TABLE_SCHEMA=DATABASE() "
+                                         "AND TABLE_NAME=? AND INDEX_NAME=?"),
+                          {table, name})
+        .isValid();
+}
+
 qint64 RowCount(TDataUtil& db, const QString& table) {
     return db.ScalarValue(QStringLiteral("SELECT COUNT(*) FROM ") + table).toLongLong();
 }
@@ -125,6 +149,13 @@ void RunMigrations(TDataUtil& db) {
     if (!db.FieldExists(QStringLiteral("TB_BDDEBT"), QStringLiteral("BD3ID"))) {
         db.AddField(QStringLiteral("TB_BDDEBT"), QStringLiteral("BD3ID"), QStringLiteral("INTEGER"));
         db.AddField(QStringLiteral("TB_BDDEBT"), QStringLiteral("BD4ID"), QStringLiteral("INTEGER"));
+    }
+    // Lookup indexes (they change no data).
+    for (const IndexDef& ix : kIndexes) {
+        const QString name = QString::fromLatin1(ix.name), table = QString::fromLatin1(ix.table);
+        if (!IndexExists(db, table, name))
+            db.QueryExecSQL(QStringLiteral("CREATE INDEX ") + name + QStringLiteral(" ON ") + table +
+                            QStringLiteral(" (") + QString::fromLatin1(ix.columns) + u')');
     }
 }
 

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QRadioButton>
+#include <QSqlQuery>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -192,6 +193,16 @@ bool TEntryFrame::Load(qint64 line, qint64 main, qint64 sub) {
             return false;
         }
     }
+    if (line >= 0) {
+        // A saved line is shown with the activity it belongs to.
+        QSqlQuery q = Db().NewQuery();
+        q.prepare(QStringLiteral("SELECT R1ID, R2ID FROM TB_BUDGET WHERE ID=?"));
+        q.addBindValue(qlonglong(line));
+        if (q.exec() && q.next()) {
+            main = q.value(0).toLongLong();
+            sub = q.value(1).toLongLong();
+        }
+    }
     m_line = line < 0 ? -1 : line;
     m_main = main;
     m_sub = sub;
@@ -237,9 +248,9 @@ bool TEntryFrame::AskFirst(QWidget* field, const QString& question, const std::f
 
 void TEntryFrame::SpeedButton1Click() {
     if (!Msg::Question(SaveQuestion(), this)) return;
-    if (!CheckEntry()) return;
     qint64 line = -1;
     try {
+        if (!CheckEntry()) return;
         TTransaction tx(Db());
         line = BookEntry();
         tx.Commit();

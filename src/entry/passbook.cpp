@@ -84,7 +84,8 @@ void SyncPassbook(TDataUtil& db, int openYear, qint64 line, const TPassbookEntry
         if (!AccountExists(db, account)) continue; // an account deleted earlier has no balance to move
         AdjustBankBalance(db, account, change, openYear);
         // A changed date reorders the passbook even when no amount moved.
-        (void)0;
+        TWriteSink sink(db);
+        WalkBank(db, account, sink);
     }
     tx.Commit();
 }

@@ -1,5 +1,7 @@
 #include "entry/picklists.h"
 
+#include "common/errors.h"
+#include "common/messages.h"
 #include "common/thai.h"
 #include "ledger/ledger.h"
 #include "registers/banfrm.h"
@@ -53,17 +55,25 @@ void ShowActivityName(TDataUtil& db, int level, qint64 id, QLabel* label) {
 }
 
 void OpenBankRegister(TDataUtil& db, int openYear, QComboBox* list, QWidget* parent) {
-    const qint64 before = ChosenKey(list);
-    TBanFrm register_(db, openYear, parent);
-    register_.Open();
-    const qint64 saved = register_.LastSavedId();
-    FillBankList(db, list, saved > 0 ? saved : before);
+    try {
+        const qint64 before = ChosenKey(list);
+        TBanFrm register_(db, openYear, parent);
+        register_.Open();
+        const qint64 saved = register_.LastSavedId();
+        FillBankList(db, list, saved > 0 ? saved : before);
+    } catch (const OrvError& e) {
+        Msg::Error(e.message(), parent);
+    }
 }
 
 void OpenCategoryList(TDataUtil& db, QComboBox* list, QWidget* parent) {
-    const qint64 before = ChosenKey(list);
-    TMatFrm categories(db, parent);
-    categories.Open(cmExpense);
-    const qint64 saved = categories.LastSavedId();
-    FillCategoryList(db, list, saved > 0 ? saved : before);
+    try {
+        const qint64 before = ChosenKey(list);
+        TMatFrm categories(db, parent);
+        categories.Open(cmExpense);
+        const qint64 saved = categories.LastSavedId();
+        FillCategoryList(db, list, saved > 0 ? saved : before);
+    } catch (const OrvError& e) {
+        Msg::Error(e.message(), parent);
+    }
 }

@@ -583,13 +583,20 @@ TCashBank RevenuePurses(QSqlQuery& query) {
     } else if (!query.first()) {
         return r;
     }
+    // Columns by position, looked up once: a lookup by name makes the driver
+    // build the record again, with a catalogue query per decimal column.
+    const QSqlRecord columns = query.record();
+    const int bd1 = columns.indexOf(QStringLiteral("BD1"));
+    const int bd2 = columns.indexOf(QStringLiteral("BD2"));
+    const int r4 = columns.indexOf(QStringLiteral("RESERV4"));
+    auto value = [&](int i) { return i < 0 ? QVariant() : query.value(i); };
     TPurses p;
     do {
         TLineEffect e;
         e.Flags = bfRevenue;
-        e.Reserv1 = query.value(QStringLiteral("BD1")).toInt();
-        e.Reserv2 = query.value(QStringLiteral("BD2")).toInt();
-        e.Reserv4 = Money::fromSqlValue(query.value(QStringLiteral("RESERV4")));
+        e.Reserv1 = value(bd1).toInt();
+        e.Reserv2 = value(bd2).toInt();
+        e.Reserv4 = Money::fromSqlValue(value(r4));
         ApplyLineRule(p, e);
     } while (query.next());
     r.Cash = p.Cash;

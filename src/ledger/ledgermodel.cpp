@@ -58,7 +58,15 @@ void TLedgerModel::Load(TDataUtil& db, qint64 main, qint64 sub) {
         db.OpenQuery(q, QStringLiteral("SELECT * FROM TB_BUDGET WHERE R1ID=") + QString::number(main) +
                             QStringLiteral(" AND R2ID=") + QString::number(sub) +
                             QStringLiteral(" ORDER BY BILLDATE ASC, ID ASC"));
-        while (q.next()) rows.append(q.record());
+        // The driver builds a record with a catalogue query per decimal
+        // column: take the layout once and fill copies of it.
+        const QSqlRecord layout = q.record();
+        const int n = layout.count();
+        while (q.next()) {
+            QSqlRecord r = layout;
+            for (int i = 0; i < n; ++i) r.setValue(i, q.value(i));
+            rows.append(r);
+        }
     }
     beginResetModel();
     m_rows = rows;

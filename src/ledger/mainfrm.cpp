@@ -207,6 +207,13 @@ TMainFrm::~TMainFrm() {
     }
 }
 
+namespace {
+bool MenuReportEnabled(int tag) {
+    const TMainOpeners& o = MainOpeners();
+    return o.MenuReport && (!o.MenuReportAvailable || o.MenuReportAvailable(tag));
+}
+} // namespace
+
 void TMainFrm::SetDataModule(TDatFrm* dm) {
     if (m_dm && m_dm != dm) {
         m_dm->OnAfterOpen = nullptr;
@@ -269,7 +276,7 @@ void TMainFrm::BuildHeader() {
         SetGlyph(1, b);
         b->setToolTip(QStringLiteral("คลิก เพิ่ม/แก้ไข/ลบทะเบียน"));
         b->setAutoRaise(true);
-        connect(b, &QToolButton::clicked, this, [this, tag] { SpeedButton1Click(tag); });
+        connect(b, &QToolButton::clicked, this, [this, tag] { Guarded([this, tag] { SpeedButton1Click(tag); }); });
         return b;
     };
     m_speed1 = speed(QStringLiteral("SpeedButton1"), 0);
@@ -444,7 +451,7 @@ void TMainFrm::BuildMenus() {
     QMenu* print = AddGroup(data, QStringLiteral("MenuItem21"), QStringLiteral("พิมพ์รายงานข้อมูล"), 26);
     auto report = [&](QMenu* m, int tag, const QString& caption) {
         AddItem(m, QStringLiteral("MenuItem30_%1").arg(tag), caption, QStringLiteral("MenuItem30Click"), 23,
-                [this, tag] { MenuItem30Click(tag); }, has(&TMainOpeners::MenuReport))
+                [this, tag] { MenuItem30Click(tag); }, [tag] { return MenuReportEnabled(tag); })
             ->setProperty("Tag", tag);
     };
     report(print, 5, QStringLiteral("ทะเบียนคุมหลักฐานการรับเงิน"));
@@ -521,15 +528,25 @@ void TMainFrm::FillReportMenu(QMenu* menu, const QList<TMenuEntry>& entries, con
         }
         if (e.Tag == 16) { // the summary of all activities by category
             AddItem(menu, QStringLiteral("MenuItem30_16"), e.Caption, QStringLiteral("MenuItem30Click"), 25,
-                    [this] { MenuItem30Click(16); }, [] { return bool(MainOpeners().MenuReport); })
+                    [this] { MenuItem30Click(16); }, [] { return MenuReportEnabled(16); })
                 ->setProperty("Tag", 16);
             continue;
         }
-        auto leaf = [this, &prefix](QMenu* m, const TMenuEntry& x) {
+        const bool byCategory = prefix == QLatin1String("MenuItem62");
+        auto leaf = [this, &prefix, byCategory](QMenu* m, const TMenuEntry& x) {
             const int tag = x.Tag;
-            AddItem(m, prefix + QStringLiteral("_%1").arg(tag), x.Caption, QStringLiteral("ActivityReportClick"), -1,
-                    [this, tag] { ActivityReportClick(tag); }, [] { return bool(MainOpeners().MenuReport); })
-                ->setProperty("Tag", tag);
+            const qint64 main = x.Main, sub = x.Sub;
+            QAction* a = AddItem(m, prefix + QStringLiteral("_%1").arg(tag), x.Caption,
+                                 QStringLiteral("ActivityReportClick"), -1,
+                                 [this, main, sub, byCategory] { ActivityReportClick(main, sub, byCategory); },
+                                 [byCategory] {
+                                     const TMainOpeners& o = MainOpeners();
+                                     return o.ActivityReport &&
+                                            (!o.ActivityReportAvailable || o.ActivityReportAvailable(byCategory));
+                                 });
+            a->setProperty("Tag", tag);
+            a->setProperty("Main", main);
+            a->setProperty("Sub", sub);
         };
         if (e.Children.isEmpty()) {
             leaf(menu, e);
@@ -560,22 +577,24 @@ qint64 TMainFrm::SettingActivity(bool insure) const {
 void TMainFrm::ApplyMenuState() {
     const qint64 main = CurrentActivity(1);
     const bool special = main != 0 && (main == SettingActivity(true) || main == SettingActivity(false));
+    // Without a login, or without an open year, only the year choice and quit make sense.
+    const bool usable = m_loggedIn && m_dm && m_dm->Data().Connected();
     for (auto it = m_available.cbegin(); it != m_available.cend(); ++it) {
         QAction* a = it.key();
         const QString name = a->objectName();
         bool on;
-        if (!m_loggedIn) on = name == QLatin1String("MenuItem2") || name == QLatin1String("MenuItem4");
+        if (!usable) on = name == QLatin1String("MenuItem2") || name == QLatin1String("MenuItem4");
         else on = !it.value() || it.value()();
         a->setEnabled(on);
     }
     const auto groups = menuBar()->findChildren<QMenu*>();
     for (QMenu* m : groups) {
-        bool on = m_loggedIn || m->objectName() == QLatin1String("MenuItem1");
+        bool on = usable || m->objectName() == QLatin1String("MenuItem1");
         if (m->objectName() == QLatin1String("MenuItem6") || m->objectName() == QLatin1String("MenuItem9"))
             on = on && !special;
         m->menuAction()->setEnabled(on);
     }
-    const bool speed = m_loggedIn && bool(MainOpeners().ActivityRegister);
+    const bool speed = usable && bool(MainOpeners().ActivityRegister);
     m_speed1->setEnabled(speed);
     m_speed2->setEnabled(speed);
 }
@@ -920,8 +939,8 @@ void TMainFrm::MenuItem20Click() { Run(MainOpeners().RelatedRegisters, *this); }
 void TMainFrm::MenuItem30Click(int tag) {
     if (MainOpeners().MenuReport) MainOpeners().MenuReport(*this, tag);
 }
-void TMainFrm::ActivityReportClick(int tag) {
-    if (MainOpeners().MenuReport) MainOpeners().MenuReport(*this, tag);
+void TMainFrm::ActivityReportClick(qint64 main, qint64 sub, bool byCategory) {
+    if (MainOpeners().ActivityReport) MainOpeners().ActivityReport(*this, main, sub, byCategory);
 }
 void TMainFrm::MenuItem53Click() { Run(MainOpeners().DailySpreadsheet, *this); }
 void TMainFrm::MenuItem60Click() { Run(MainOpeners().CashBookSpreadsheet, *this); }

@@ -74,7 +74,7 @@ public:
     void MenuItem17Click(int tag); // 1: guarantee money, 2: state revenue
     void MenuItem20Click(); // related registers
     void MenuItem30Click(int tag); // a report by number
-    void ActivityReportClick(int tag); // a per-activity register
+    void ActivityReportClick(qint64 main, qint64 sub, bool byCategory); // a per-activity register
     void MenuItem53Click(); // daily balance spreadsheet
     void MenuItem60Click(); // cash book spreadsheet
     void MenuItem61Click(); // voucher register spreadsheet

@@ -109,13 +109,13 @@ QList<TMenuEntry> ActivityReportMenu(TDataUtil& db, qint64 insure, qint64 reward
     }
     for (const auto& [id, name] : list) {
         if (id == insure || id == reward) continue;
-        TMenuEntry e{name, int(id * base), false, {}};
+        TMenuEntry e{name, int(id * base), false, {}, id, 0};
         QSqlQuery subs = db.NewQuery();
         db.OpenQuery(subs, QStringLiteral("SELECT ID, RNAME FROM TB_REGIS2 WHERE R1ID=") + QString::number(id) +
                                QStringLiteral(" ORDER BY ID ASC"));
         if (subs.first()) {
             do e.Children.append({subs.value(1).toString().trimmed(), int(id * base + subs.value(0).toLongLong()),
-                                  false, {}});
+                                  false, {}, id, subs.value(0).toLongLong()});
             while (subs.next());
         }
         out.append(e);

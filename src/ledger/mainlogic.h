@@ -59,6 +59,10 @@ struct TMenuEntry {
     int Tag = 0;
     bool Separator = false;
     QList<TMenuEntry> Children;
+    // The activity of a per-activity entry, as two record numbers: the Tag
+    // alone cannot tell main 1 / sub 105 from main 2 / sub 5.
+    qint64 Main = 0;
+    qint64 Sub = 0;
 };
 // The per-activity report menus: every main activity in record-number order
 // except the state-revenue and guarantee activities; an activity with

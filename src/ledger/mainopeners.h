@@ -19,6 +19,13 @@ struct TMainOpeners {
     std::function<void(TMainFrm&, qint64 main, qint64 sub)> ActivityRegister;
     // A report of the print menus by the entry's Tag (asking its dates first).
     std::function<void(TMainFrm&, int tag)> MenuReport;
+    // Which of those reports exist (all of them when not set).
+    std::function<bool(int tag)> MenuReportAvailable;
+    // The register of one activity (main, sub; sub 0 for the main activity
+    // itself), plain or by expense category.
+    std::function<void(TMainFrm&, qint64 main, qint64 sub, bool byCategory)> ActivityReport;
+    // Which of the two kinds of register exist (both when not set).
+    std::function<bool(bool byCategory)> ActivityReportAvailable;
     std::function<void(TMainFrm&)> GuaranteeRegister;  // contract-guarantee money
     std::function<void(TMainFrm&)> RevenueRegister;    // state revenue
     std::function<void(TMainFrm&)> RelatedRegisters;   // the registers viewer

@@ -104,7 +104,12 @@ QList<TDifference> CheckConsistency(TDataUtil& db, const TProgress& given) {
     ProgressCloser closer{progress};
     TRecalcSummary s;
     TCollectSink sink;
+    // One transaction for all the reading: a consistent view of the year, and
+    // the engine starts and commits one transaction instead of one for each
+    // of the hundreds of statements of the walk.
+    TTransaction tx(db);
     WalkAll(db, sink, progress, s);
+    tx.Commit();
     QList<TDifference> out;
     for (const TDifferenceRow& d : sink.Differences) out.append({d.Table, d.Id, d.Column, d.Stored, d.Expected});
     return out;

@@ -142,7 +142,11 @@ void TRegisterFrame::Locate(qint64 id) {
 
 void TRegisterFrame::Reopen(qint64 locate) {
     m_grid->setRowCount(0);
-    FillGrid();
+    try {
+        FillGrid();
+    } catch (const OrvError& e) {
+        Msg::Error(e.message(), this);
+    }
     Locate(locate);
 }
 
@@ -150,9 +154,14 @@ void TRegisterFrame::DBGrid1DblClick() {
     if (!m_listing) return;
     const qint64 id = CurrentId();
     if (id < 0) return;
+    try {
+        StartEdit(id);
+    } catch (const OrvError& e) {
+        Msg::Error(e.message(), this);
+        return;
+    }
     m_edited = id;
     SetListMode(false);
-    StartEdit(id);
     if (QWidget* f = FirstField()) f->setFocus();
 }
 
@@ -185,9 +194,9 @@ void TRegisterFrame::SpeedButton3Click() {
     }
     const qint64 id = CurrentId();
     if (id < 0) return;
-    if (!Msg::Question(DeleteQuestion(id), this)) return;
     const int row = m_grid->currentRow();
     try {
+        if (!Msg::Question(DeleteQuestion(id), this)) return;
         DeleteRecord(id);
     } catch (const OrvError& e) {
         Msg::Error(e.message(), this);

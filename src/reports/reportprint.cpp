@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QScreen>
 
+#include <algorithm>
+
 // ---------------------------------------------------------------------------
 // The progress window
 
@@ -23,7 +25,9 @@ void TReportProgressWindow::Start(const QString& caption, int maximum) {
     // Report composition cannot be stopped half-way: the cancel button
     // stays without an action.
     m_window->OnCancel = nullptr;
-    m_window->SetMax(maximum);
+    m_rows = std::max(0, maximum);
+    m_position = 0;
+    m_window->SetMax(std::min(m_rows, MaxSteps));
     m_window->SetCaption(caption);
     if (m_parent) {
         m_window->move(m_parent->window()->geometry().center() - m_window->rect().center());
@@ -36,7 +40,10 @@ void TReportProgressWindow::Start(const QString& caption, int maximum) {
 }
 
 void TReportProgressWindow::Step() {
-    if (m_window) m_window->StepIt();
+    if (!m_window) return;
+    if (m_position < m_rows) ++m_position;
+    const int target = m_rows <= MaxSteps ? m_position : int(qint64(m_position) * MaxSteps / m_rows);
+    while (m_window->Position() < target) m_window->StepIt();
 }
 
 void TReportProgressWindow::Finish() {

@@ -28,7 +28,10 @@ bool StartReport(TDatFrm& dm, TReportParams params, QWidget* parent = nullptr,
 // The dates StartReport proposes (before the dialog) for the report.
 void ProposeReportDates(TReportParams& params, const QDate& today);
 
-// The progress window as a report's progress.
+// The progress window as a report's progress. A step of the window repaints
+// it and lets the GUI work, which costs about as much as composing a row; a
+// report of more rows than MaxSteps moves the window in MaxSteps even steps
+// instead of one per row.
 class TReportProgressWindow : public TReportProgress {
 public:
     explicit TReportProgressWindow(QWidget* parent = nullptr);
@@ -37,8 +40,11 @@ public:
     void Step() override;
     void Finish() override;
     TProFrm* Window() const { return m_window; }
+    static constexpr int MaxSteps = 500;
 
 private:
     QWidget* m_parent;
     TProFrm* m_window = nullptr;
+    int m_rows = 0;     // the report's maximum
+    int m_position = 0; // rows done
 };

@@ -13,14 +13,21 @@
 
 TRowCursor::TRowCursor(TDataUtil& db, const QString& statement) : m_query(db.NewQuery()) {
     db.OpenQuery(m_query, statement);
+    m_record = m_query.record();
     m_valid = m_query.next();
 }
 
-QString TRowCursor::Text(const QString& name) const { return m_query.value(name).toString().trimmed(); }
+int TRowCursor::Column(const QString& name) const {
+    auto it = m_columns.constFind(name);
+    if (it == m_columns.constEnd()) it = m_columns.insert(name, m_record.indexOf(name));
+    return *it;
+}
 
-Money TRowCursor::Amount(const QString& name) const { return Money::fromSqlValue(m_query.value(name)); }
+QString TRowCursor::Text(const QString& name) const { return m_query.value(Column(name)).toString().trimmed(); }
 
-qint64 TRowCursor::Int(const QString& name) const { return m_query.value(name).toLongLong(); }
+Money TRowCursor::Amount(const QString& name) const { return Money::fromSqlValue(m_query.value(Column(name))); }
+
+qint64 TRowCursor::Int(const QString& name) const { return m_query.value(Column(name)).toLongLong(); }
 
 int CountRows(TDataUtil& db, const QString& fromWhere) {
     return int(db.ScalarValue(QStringLiteral("SELECT COUNT(*) ") + fromWhere).toLongLong());

@@ -7,7 +7,9 @@
 #include "reports/report.h"
 
 #include <QDate>
+#include <QHash>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 
 class TDataUtil;
@@ -26,8 +28,14 @@ public:
     QSqlQuery& Query() { return m_query; }
 
 private:
+    // The column of a field name, looked up once: asking the driver for the
+    // record of a statement costs far more than reading a value.
+    int Column(const QString& name) const;
+
     QSqlQuery m_query;
     bool m_valid = false;
+    mutable QHash<QString, int> m_columns;
+    QSqlRecord m_record;
 };
 
 // "SELECT COUNT(*) " + fromWhere.

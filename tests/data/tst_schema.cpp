@@ -26,6 +26,9 @@ QStringList Layout(TDataUtil& db) {
            "JOIN RDB$RELATION_FIELDS f ON f.RDB$RELATION_NAME=r.RDB$RELATION_NAME "
            "WHERE r.RDB$SYSTEM_FLAG=0 ORDER BY 1, f.RDB$FIELD_POSITION");
     while (q.next()) out << q.value(0).toString() + "." + q.value(1).toString();
+    q.exec("SELECT TRIM(RDB$RELATION_NAME) || ' index ' || TRIM(RDB$INDEX_NAME) FROM RDB$INDICES "
+           "WHERE RDB$SYSTEM_FLAG=0 ORDER BY 1");
+    while (q.next()) out << q.value(0).toString();
     return out;
 }
 
@@ -94,7 +97,10 @@ void TstSchema::migrationsAddEverythingAndKeepData() {
     for (const char* c : {"TB_BUDGET.MATNAME", "TB_BUDGET.FLAGX", "TB_RDETAIL.SBALANCE", "TB_RDETAIL.RESERV1",
                           "TB_RDETAIL.RESERV4", "TB_DEBT.BILLNO2", "TB_DEPOSIT.CHECKNO", "TB_DEPOSIT.USECHECK",
                           "TB_DEPOSIT.PAYCHECK", "TB_BDDEBT.BD1ID", "TB_BDDEBT.BD3ID", "TB_BDDEBT.BD4ID",
-                          "TB_CHEQUE.CHEQUENO", "TB_8500.XDAY", "TB_8500.DETAIL"})
+                          "TB_CHEQUE.CHEQUENO", "TB_8500.XDAY", "TB_8500.DETAIL",
+                          "TB_BUDGET index IX_BUDGET_ACTIVITY", "TB_BUDGET index IX_BUDGET_DATE",
+                          "TB_DEPOSIT index IX_DEPOSIT_BANK", "TB_DEPOSIT index IX_DEPOSIT_LINE",
+                          "TB_REGIS2 index IX_REGIS2_MAIN"})
         QVERIFY2(layout.contains(QString::fromLatin1(c)), c);
     // The borrowing table has exactly its columns, the two later ones last.
     QStringList bd;

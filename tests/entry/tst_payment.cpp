@@ -5,6 +5,7 @@
 
 #include "common/errors.h"
 #include "data/datautil.h"
+#include "entry/loancontract.h"
 #include "entry/payment.h"
 #include "ledger/ledger.h"
 #include "ledger/linedelete.h"
@@ -87,6 +88,7 @@ private Q_SLOTS:
     void failureHalfWayLeavesNothing();
     void loadGivesWhatWasSaved();
     void descriptionRule();
+    void contractItemsPacking();
 
 private:
     std::unique_ptr<LedgerYear> m_year;
@@ -190,8 +192,8 @@ void TstPayment::rebook() {
     QFETCH(QString, categories);
     QFETCH(QString, purses);
     World w;
-    auto make = [&w](const QString& spec) {
-        const QStringList f = spec.split(u' ');
+    auto make = [&w](const QString& fields) {
+        const QStringList f = fields.split(u' ');
         return w.payment(f[0], f[1], A(f[2]), f[3].toLongLong());
     };
     const TPayment before = make(from), after = make(to);
@@ -387,6 +389,33 @@ void TstPayment::descriptionRule() {
     QCOMPARE(PaymentDescription(true, true, QStringLiteral("2"), d), QStringLiteral("จ่ายเงินยืมเป็นเงินฝากธนาคาร ตามเอกสารเลขที่ 2 ลว.2 มี.ค.69"));
     QCOMPARE(PaymentDescription(false, true, QStringLiteral("3"), d), QStringLiteral("จ่ายค่าใช้จ่ายเป็นเงินฝากธนาคาร ตามเอกสารเลขที่ 3 ลว.2 มี.ค.69"));
     QCOMPARE(PaymentDescription(true, false, QStringLiteral("4"), d), QStringLiteral("จ่ายเงินยืมเป็นเงินสด ตามเอกสารเลขที่ 4 ลว.2 มี.ค.69"));
+}
+
+void TstPayment::contractItemsPacking() {
+    const QList<TContractItem> two = {{QStringLiteral("ค่าพาหนะ"), B(500)}, {QStringLiteral("ค่าที่พัก"), B(1200)}};
+    QCOMPARE(PackContractItems(two), QStringLiteral("ค่าพาหนะ;500|ค่าที่พัก;1200"));
+
+    // A blank description is left out of the list, its amount still counts.
+    const QList<TContractItem> blank = {{QStringLiteral("ค่าเบี้ยเลี้ยง"), Amt("240.50")}, {QStringLiteral("  "), B(60)}};
+    QCOMPARE(PackContractItems(blank), QStringLiteral("ค่าเบี้ยเลี้ยง;240.5"));
+    QCOMPARE(ContractTotal(blank), Amt("300.50"));
+
+    // Separators typed into a description do not split it on reading.
+    const QList<TContractItem> typed = {{QStringLiteral("ค่าอาหาร;ค่าน้ำ | ว่าง"), B(90)}, {QStringLiteral("ค่ารถ"), B(10)}};
+    const QList<TContractItem> back = UnpackContractItems(PackContractItems(typed));
+    QCOMPARE(back.size(), 2);
+    QCOMPARE(back[0].Description, QStringLiteral("ค่าอาหาร,ค่าน้ำ / ว่าง"));
+    QCOMPARE(back[0].Amount, B(90));
+    QCOMPARE(back[1].Amount, B(10));
+    QCOMPARE(UnpackContractItems(QStringLiteral(" ")).size(), 0);
+
+    // The packed list must fit its column: 250 characters do, 251 do not.
+    QList<TContractItem> fits = {{QString(246, u'ก'), B(100)}}; // 246 + ";100"
+    QCOMPARE(PackContractItems(fits).size(), 250);
+    QCOMPARE(ContractItemsProblem(fits), QString());
+    fits.append({QStringLiteral("x"), Money()});
+    QCOMPARE(ContractItemsProblem(fits),
+             QStringLiteral("รายละเอียดค่าใช้จ่ายในใบยืมยาวเกินไป (254 ตัวอักษร ใส่ได้ไม่เกิน 250) กรุณาย่อรายการให้สั้นลง"));
 }
 
 QTEST_MAIN(TstPayment)

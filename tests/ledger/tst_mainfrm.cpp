@@ -96,6 +96,7 @@ private Q_SLOTS:
     void failedFirstOpenKeepsLoginAhead();
     void chooseYear_data();
     void chooseYear();
+    void brokenYearAfterLoginLeavesOnlyYearChoice();
     void menusCarryEveryEntry();
     void receiptAndPaymentMenusFollowActivity_data();
     void receiptAndPaymentMenusFollowActivity();
@@ -316,6 +317,35 @@ void TstMainFrm::chooseYear() {
         QCOMPARE(run->w->ComboBox1()->count(), 14);
         QVERIFY(run->db().TableExists("TB_8500"));
     }
+}
+
+void TstMainFrm::brokenYearAfterLoginLeavesOnlyYearChoice() {
+    Msg::ScriptedResponder responder;
+    TestFolder dir;
+    auto run = start(dir.path());
+    QFile bad(dir.file("ORVANTA2572.FDB"));
+    QVERIFY(bad.open(QIODevice::WriteOnly));
+    bad.write("not a database");
+    bad.close();
+    auto year = [&run](const QString& answer) {
+        auto asked = gui::OnModal<QInputDialog>([answer](QInputDialog* d) {
+            d->setTextValue(answer);
+            d->accept();
+        });
+        run->w->Action("MenuItem2")->trigger();
+        return *asked;
+    };
+    QVERIFY(year(QStringLiteral("2572")));
+    QCOMPARE(responder.texts(Msg::Kind::Error).size(), 1);
+    QCOMPARE(EnabledEntries(*run->w), (QStringList{"MenuItem1", "MenuItem2", "MenuItem4"}));
+    QCOMPARE(run->w->ComboBox1()->count(), 0);
+    QCOMPARE(run->w->StatusPanel(1)->text(), QStringLiteral("Year: "));
+    // Back to a sound year: no second login, everything usable again.
+    QVERIFY(year(QStringLiteral("2569")));
+    QCOMPARE(responder.records().size(), 1);
+    QVERIFY(run->w->LoggedIn());
+    QCOMPARE(run->w->ComboBox1()->count(), 14);
+    QVERIFY(EnabledEntries(*run->w).contains("MenuItem26"));
 }
 
 void TstMainFrm::menusCarryEveryEntry() {
@@ -631,7 +661,33 @@ void TstMainFrm::perActivityReportMenus() {
                            {QStringLiteral("ค่าหนังสือเรียน")});
     w.AfterOpenYear();
     QCOMPARE(entries(w.Menu("MenuItem44")).at(1), QStringLiteral("200 เงินอุดหนุนปัจจัยพื้นฐาน [1]"));
-    QVERIFY(!w.Action(QStringLiteral("MenuItem44_%1").arg(1100 + firstSub))->isEnabled()); // reports come later
+    QVERIFY(!w.Action(QStringLiteral("MenuItem44_%1").arg(1100 + firstSub))->isEnabled()); // no opener yet
+
+    // The register entry carries its activity as two numbers: sub-activity 105
+    // of main 1 must not come out as sub 5 of main 2.
+    run->db().SetSequence("TB_REGIS2", 104);
+    run->db().QueryExecSQL("INSERT INTO TB_REGIS2 (R1ID, RNAME, CASH, BANK, GOVEN, FLAGS) VALUES (1, ?, 0, 0, 0, 0)",
+                           {QStringLiteral("งานห้องสมุด")});
+    QList<std::tuple<qint64, qint64, bool>> opened;
+    MainOpeners().ActivityReport = [&](TMainFrm&, qint64 main, qint64 sub, bool byCategory) {
+        opened.append({main, sub, byCategory});
+    };
+    MainOpeners().ActivityReportAvailable = [](bool byCategory) { return !byCategory; };
+    w.AfterOpenYear();
+    QAction* sub105 = w.Action(QStringLiteral("MenuItem44_205"));
+    QVERIFY(sub105);
+    QCOMPARE(sub105->text(), QStringLiteral("งานห้องสมุด"));
+    QVERIFY(sub105->isEnabled());
+    sub105->trigger();
+    QCOMPARE(opened.size(), 1);
+    QCOMPARE(std::get<0>(opened.first()), qint64(1));
+    QCOMPARE(std::get<1>(opened.first()), qint64(105));
+    QCOMPARE(std::get<2>(opened.first()), false);
+    QAction* byCat = w.Action(QStringLiteral("MenuItem62_10105"));
+    QVERIFY(byCat);
+    QVERIFY(!byCat->isEnabled()); // that kind is not built
+    MainOpeners().ActivityReport = nullptr;
+    MainOpeners().ActivityReportAvailable = nullptr;
 }
 
 void TstMainFrm::utilitiesAskAndReport() {

@@ -7,7 +7,9 @@
 #include "ledger/pasfrm.h"
 #include "support/testsupport.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -24,6 +26,7 @@ private Q_SLOTS:
     void masterCodeSetting();
     void masterCodeChangedOrCleared();
     void masterCodeTypedPlainIsHashed();
+    void masterCodeCommand();
     void codeChange_data();
     void codeChange();
     void loginWindowWrongThenRight();
@@ -125,6 +128,28 @@ void TstOpenCode::masterCodeTypedPlainIsHashed() {
     QVERIFY(IsCodeHash(now));
     QVERIFY(LoginAccepted(QStringLiteral("office7 "), QStringLiteral("abc")));
     QVERIFY(!LoginAccepted(QStringLiteral("TRUM"), QStringLiteral("abc")));
+}
+
+void TstOpenCode::masterCodeCommand() {
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/orvanta");
+    QProcess p;
+    p.start(program, {QStringLiteral("master-code"), QStringLiteral("Kru2569")});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 0);
+    QCOMPARE(p.readAllStandardOutput(), QByteArray("master code changed\n"));
+    QVERIFY(LoginAccepted(QStringLiteral("kru2569"), QStringLiteral("x")));
+    QVERIFY(!LoginAccepted(QStringLiteral("TRUM"), QStringLiteral("x")));
+    QVERIFY(!InstallSettings()->value(QString::fromLatin1(MasterCodeKey)).toString().contains(QStringLiteral("KRU")));
+
+    p.start(program, {QStringLiteral("master-code"), QString()});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 0);
+    QCOMPARE(p.readAllStandardOutput(), QByteArray("master code disabled\n"));
+    QVERIFY(!LoginAccepted(QStringLiteral("KRU2569"), QStringLiteral("x")));
+
+    p.start(program, {QStringLiteral("master-code")});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 2);
 }
 
 void TstOpenCode::codeChange_data() {

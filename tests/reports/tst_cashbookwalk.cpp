@@ -233,7 +233,7 @@ void TstCashBookWalk::carriedEveryBlock() {
     y.Receipt(a, "25681103", B(10));
     TCashBookWalk walk(y.db(), D("25681101"), D("25681130"), LedgerYear::Reward);
     QStringList seen;
-    while (walk.NextBlock()) {
+    while (walk.NextBlock() && seen.size() <= walk.RowCount()) {
         const QString in = walk.CarriedIn() ? walk.Totals().R.toFixedString(2) : QStringLiteral("-");
         walk.EndBlock();
         seen << in + QStringLiteral(" -> ") + walk.CarriedOut().toFixedString(2);

@@ -223,6 +223,9 @@ void TstReportFramework::categoryCell_data() {
     QTest::newRow("category 3") << qint64(3) << int(bfRepayment) << qint64(2) << QStringLiteral("ค่าใช้สอย");
     QTest::newRow("old remittance line naming 7") << qint64(7) << int(bfRevenue) << LedgerYear::Reward << QString();
     QTest::newRow("guarantee line") << qint64(3) << int(bfGuarantee) << LedgerYear::Insure << QString();
+    // Lines booked while another activity held the state revenue.
+    QTest::newRow("revenue line of another activity") << qint64(7) << int(bfRevenue) << qint64(1) << QString();
+    QTest::newRow("guarantee line of another activity") << qint64(3) << int(bfGuarantee) << qint64(2) << QString();
     QTest::newRow("payment of the revenue activity") << qint64(3) << int(bfPayment) << LedgerYear::Reward << QString();
     QTest::newRow("payment of the guarantee activity") << qint64(3) << int(bfPayment) << LedgerYear::Insure << QString();
     QTest::newRow("no category") << qint64(0) << int(bfPayment) << qint64(1) << QString();

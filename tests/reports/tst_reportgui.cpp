@@ -199,6 +199,16 @@ void TstReportGui::progressWindow() {
     QCOMPARE(progress.Window()->Caption(), QStringLiteral("สมุดเงินสด"));
     progress.Finish();
     QVERIFY(!progress.Window());
+
+    // Many rows move the window in even steps.
+    const int rows = TReportProgressWindow::MaxSteps * 4 + 3;
+    progress.Start(QStringLiteral("สมุดเงินสด"), rows);
+    QCOMPARE(progress.Window()->Max(), TReportProgressWindow::MaxSteps);
+    for (int i = 0; i < rows / 2; ++i) progress.Step();
+    QCOMPARE(progress.Window()->Position(), TReportProgressWindow::MaxSteps * (rows / 2) / rows);
+    for (int i = rows / 2; i < rows + 5; ++i) progress.Step();
+    QCOMPARE(progress.Window()->Position(), TReportProgressWindow::MaxSteps);
+    progress.Finish();
 }
 
 QTEST_MAIN(TstReportGui)

@@ -1,0 +1,900 @@
+// orv_bench: how fast the program does its daily work, measured against the
+// least work the embedded database engine itself must do for the same
+// result, in the same run (so that the ratios hold on a busy machine).
+//
+// Every case runs its two sides alternately, a warm-up of each first, and
+// reports the medians. The baselines use the same driver, the same engine
+// and the same database, with prepared statements run in one transaction
+// (prepared in it: the driver ties a statement to its first transaction),
+// and do only the unavoidable work of the case.
+//
+//   orv_bench [--quick] [--lines N] [--cashbook-lines N] [--reps N]
+//             [--heavy-reps N] [--cases 1,2,...] [--async-writes]
+//             [--with-indexes] [--dir FOLDER] [--keep]
+
+#include "synthyear.h"
+
+#include "common/errors.h"
+#include "common/formconventions.h"
+#include "common/money.h"
+#include "common/thai.h"
+#include "data/datautil.h"
+#include "entry/receipt.h"
+#include "ledger/datamodule.h"
+#include "ledger/ledger.h"
+#include "ledger/ledgermodel.h"
+#include "ledger/maintenance.h"
+#include "print/printcontrol.h"
+#include "print/printdevice.h"
+#include "reports/cashbookwalk.h"
+#include "reports/report.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QPainter>
+#include <QPicture>
+#include <QProcess>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QThread>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// --- output and timing --------------------------------------------------------------
+
+QTextStream& out() {
+    static QTextStream s(stdout);
+    return s;
+}
+
+void Say(const QString& line) {
+    out() << line << "\n";
+    out().flush();
+}
+
+double Ms(const std::function<void()>& f) {
+    const auto t0 = std::chrono::steady_clock::now();
+    f();
+    const auto t1 = std::chrono::steady_clock::now();
+    return std::chrono::duration<double, std::milli>(t1 - t0).count();
+}
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+QString Num(double v, int decimals = 2) { return QString::number(v, 'f', decimals); }
+
+QString Runs(const std::vector<double>& v) {
+    QStringList s;
+    for (double x : v) s << Num(x, 1);
+    return s.join(u' ');
+}
+
+struct TSample {
+    std::vector<double> ours, base;
+};
+
+// Runs the two sides alternately (which goes first changes every round),
+// after one untimed run of each.
+TSample Alternate(int reps, const std::function<double()>& ours, const std::function<double()>& base) {
+    TSample s;
+    ours();
+    base();
+    for (int i = 0; i < reps; ++i) {
+        if (i % 2 == 0) {
+            s.base.push_back(base());
+            s.ours.push_back(ours());
+        } else {
+            s.ours.push_back(ours());
+            s.base.push_back(base());
+        }
+    }
+    return s;
+}
+
+struct TSummary {
+    QString name;
+    double ours = 0, base = 0;
+    QString goal;
+};
+std::vector<TSummary> g_summary;
+QStringList g_extraSummary;
+
+void Report(const QString& name, const TSample& s, const QString& goal, const QString& baseLabel = QStringLiteral("baseline")) {
+    const double o = Median(s.ours), b = Median(s.base);
+    Say(QStringLiteral("    ours      median %1 ms   (%2)").arg(Num(o), Runs(s.ours)));
+    Say(QStringLiteral("    %1  median %2 ms   (%3)").arg(baseLabel.leftJustified(8), Num(b), Runs(s.base)));
+    Say(QStringLiteral("    ratio %1   goal %2").arg(Num(b > 0 ? o / b : 0), goal));
+    g_summary.push_back({name, o, b, goal});
+}
+
+// --- memory -------------------------------------------------------------------------
+
+// A field of /proc/self/status in kB (VmHWM: peak resident size, VmRSS: now).
+qint64 StatusKb(const char* field) {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray key = QByteArray(field) + ':';
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(key)) return line.mid(key.size()).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+// --- the paper the cash book is composed for --------------------------------------------
+
+// A4 at 300 dots per inch without hardware margins, as the command line's
+// report output uses: the figures do not depend on the printers of the machine.
+class TA4Paper : public TPrintDevice {
+public:
+    bool hasPrinter() const override { return true; }
+    QStringList paperNames() const override { return {QStringLiteral("A4")}; }
+    QString currentPaperName() const override { return QStringLiteral("A4"); }
+    bool readGeometry(const QString&, TPrinterOrientation o, const QString&, TDeviceGeometry& g) override {
+        const bool landscape = o == TPrinterOrientation::Landscape || o == TPrinterOrientation::ReverseLandscape;
+        g.xDpi = g.yDpi = 300;
+        g.paper = landscape ? QSize(3508, 2480) : QSize(2480, 3508);
+        g.printable = QRect(QPoint(0, 0), g.paper);
+        return true;
+    }
+    std::unique_ptr<TPrintSink> openJob(const QString&) override { return nullptr; }
+    bool askPrintRange(QWidget*, int, int, TPrintChoice&) override { return false; }
+};
+
+// The kinds of lines the cash book lists on its two sides.
+const QString kBookKinds = QStringLiteral(
+    "((FLAGS=1) OR (FLAGS=8) OR (FLAGS=13) OR ((FLAGS=6) AND (RESERV1=0)) OR ((FLAGS=11) AND (RESERV2=1)) "
+    "OR ((FLAGS=12) AND (RESERV2=1)) OR (FLAGS=2) OR (FLAGS=5) OR (FLAGS=14) OR ((FLAGS=11) AND (RESERV2=4)) "
+    "OR ((FLAGS=12) AND (RESERV2=4)))");
+
+// ==================================================================================
+// The cash book, measured in a process of its own so that its peak memory
+// means something. Prints "key value" lines for the parent.
+
+int CashBookChild(const QStringList& a) {
+    const QString folder = a.value(0);
+    const int year = a.value(1).toInt();
+    const QDate from = TextToDate(a.value(2)), to = TextToDate(a.value(3));
+    const int reps = std::max(1, a.value(4).toInt());
+    try {
+        ApplyThaiFont();
+        TDatFrm dm(folder);
+        dm.OpenYear(year);
+        const TReportEnv env = TReportEnv::FromDataModule(dm);
+        const TReportParams params = TReportParams::Numbered(13, from, to);
+        Say(QStringLiteral("hwm_open_kb %1").arg(StatusKb("VmHWM")));
+        Say(QStringLiteral("rss_open_kb %1").arg(StatusKb("VmRSS")));
+
+        // Ours: the report composed into recorded pages.
+        std::unique_ptr<TPrintControl> pc;
+        std::vector<double> ours;
+        auto compose = [&] {
+            pc.reset();
+            pc = std::make_unique<TPrintControl>(std::make_unique<TA4Paper>());
+            return Ms([&] { ComposeReport(env, params, *pc); });
+        };
+        const double first = compose(); // the first one also loads the fonts
+        Say(QStringLiteral("first_ms %1").arg(first, 0, 'f', 3));
+        Say(QStringLiteral("hwm_composed_kb %1").arg(StatusKb("VmHWM")));
+        // The rows the book reads, alone.
+        std::vector<double> walkMs;
+        int rows = 0;
+        auto walk = [&] {
+            return Ms([&] {
+                TCashBookWalk w(dm.Data(), from, to, dm.Settings().Reward.trimmed().toLongLong());
+                rows = 0;
+                TCashBookRow row;
+                while (w.NextBlock()) {
+                    if (w.StartReceipts())
+                        while (w.NextReceipt(row)) ++rows;
+                    if (w.StartPayments())
+                        while (w.NextPayment(row)) ++rows;
+                    w.EndBlock();
+                }
+            });
+        };
+        walk();
+
+        // Baseline: the same strings at the same positions, drawn with a plain
+        // painter onto a picture (Qt's own recording) of each page.
+        auto draw = [&] {
+            const TPageList& pages = pc->Pages();
+            std::vector<std::unique_ptr<QPicture>> pictures;
+            return Ms([&] {
+                for (int i = 1; i <= pages.count(); ++i) {
+                    const TPageRecording& page = *pages.page(i);
+                    auto pic = std::make_unique<QPicture>();
+                    pic->setBoundingRect(QRect(QPoint(0, 0), page.size()));
+                    QPainter p(pic.get());
+                    for (const TPageRecording::Line& l : page.lines()) {
+                        p.setPen(QPen(l.color, l.width, l.style));
+                        p.drawLine(l.line);
+                    }
+                    for (const TPageRecording::TextRun& t : page.texts()) {
+                        p.setFont(t.font);
+                        p.setPen(t.color);
+                        if (!t.clip.isEmpty()) p.setClipRect(t.clip);
+                        p.drawText(QPointF(t.topLeft.x(), t.topLeft.y() + t.ascent), t.text);
+                        if (!t.clip.isEmpty()) p.setClipping(false);
+                    }
+                    p.end();
+                    pictures.push_back(std::move(pic));
+                }
+            });
+        };
+        std::vector<double> base;
+        draw();
+        for (int r = 0; r < reps; ++r) {
+            if (r % 2 == 0) {
+                base.push_back(draw());
+                ours.push_back(compose());
+            } else {
+                ours.push_back(compose());
+                base.push_back(draw());
+            }
+            walkMs.push_back(walk());
+        }
+        const TPageList& pages = pc->Pages();
+        qint64 texts = 0, lines = 0;
+        for (int i = 1; i <= pages.count(); ++i) {
+            texts += qint64(pages.page(i)->texts().size());
+            lines += qint64(pages.page(i)->lines().size());
+        }
+        Say(QStringLiteral("hwm_final_kb %1").arg(StatusKb("VmHWM")));
+        Say(QStringLiteral("pages %1").arg(pages.count()));
+        Say(QStringLiteral("rows %1").arg(rows));
+        Say(QStringLiteral("texts %1").arg(texts));
+        Say(QStringLiteral("lines %1").arg(lines));
+        auto list = [](const std::vector<double>& v) {
+            QStringList s;
+            for (double x : v) s << QString::number(x, 'f', 3);
+            return s.join(u',');
+        };
+        Say(QStringLiteral("ours_ms %1").arg(list(ours)));
+        Say(QStringLiteral("base_ms %1").arg(list(base)));
+        Say(QStringLiteral("walk_ms %1").arg(list(walkMs)));
+        pc.reset();
+        dm.Data().Disconnect();
+    } catch (const OrvError& e) {
+        Say(QStringLiteral("error %1").arg(e.message()));
+        return 1;
+    }
+    return 0;
+}
+
+// ==================================================================================
+
+struct TOptions {
+    int lines = 50000;
+    int cashbookLines = 20000;
+    int reps = 7;      // light cases
+    int heavyReps = 3; // whole-year cases
+    QSet<int> cases = {1, 2, 3, 4, 5, 6, 7};
+    bool asyncWrites = false;
+    bool indexes = false;
+    QString dir;
+    bool keep = false;
+};
+
+const char* kUsage =
+    "usage: orv_bench [--quick] [--lines N] [--cashbook-lines N] [--reps N] [--heavy-reps N]\n"
+    "                 [--cases 1,2,...] [--async-writes] [--with-indexes] [--dir FOLDER] [--keep]\n"
+    "  --quick            a year of 10,000 lines, a cash book of 4,000 lines, 3 rounds\n"
+    "  --lines N          lines of the year (default 50,000); its two measured activities\n"
+    "                     hold 2 % and 20 % of them, the scaling case also uses N/5\n"
+    "  --cashbook-lines N rows of the cash book (default 20,000)\n"
+    "  --reps N           timed rounds of the single-operation cases (default 7)\n"
+    "  --heavy-reps N     timed rounds of the whole-year cases (default 3)\n"
+    "  --cases LIST       which cases to run (default all: 1..7)\n"
+    "  --async-writes     switch forced writes off, as the test suite does\n"
+    "                     (default: on, as in the program's own databases)\n"
+    "  --with-indexes     add indexes on the columns the ledger looks rows up by\n"
+    "                     (not part of the schema; shows what they would change)\n"
+    "  --dir FOLDER       where the temporary data folders go; --keep leaves them\n";
+
+bool Parse(const QStringList& args, TOptions& o) {
+    for (int i = 0; i < args.size(); ++i) {
+        const QString a = args.at(i);
+        auto intArg = [&](int& into) {
+            bool ok = false;
+            into = args.value(++i).remove(u',').toInt(&ok);
+            return ok && into > 0;
+        };
+        if (a == QLatin1String("--quick")) {
+            o.lines = 10000;
+            o.cashbookLines = 4000;
+            o.reps = 3;
+            o.heavyReps = 3;
+        } else if (a == QLatin1String("--lines")) {
+            if (!intArg(o.lines)) return false;
+        } else if (a == QLatin1String("--cashbook-lines")) {
+            if (!intArg(o.cashbookLines)) return false;
+        } else if (a == QLatin1String("--reps")) {
+            if (!intArg(o.reps)) return false;
+        } else if (a == QLatin1String("--heavy-reps")) {
+            if (!intArg(o.heavyReps)) return false;
+        } else if (a == QLatin1String("--cases")) {
+            o.cases.clear();
+            for (const QString& c : args.value(++i).split(u',', Qt::SkipEmptyParts)) {
+                const int n = c.toInt();
+                if (n < 1 || n > 7) return false;
+                o.cases.insert(n);
+            }
+        } else if (a == QLatin1String("--async-writes")) {
+            o.asyncWrites = true;
+        } else if (a == QLatin1String("--with-indexes")) {
+            o.indexes = true;
+        } else if (a == QLatin1String("--dir")) {
+            o.dir = args.value(++i);
+            if (o.dir.isEmpty()) return false;
+        } else if (a == QLatin1String("--keep")) {
+            o.keep = true;
+        } else {
+            return false;
+        }
+    }
+    return o.lines >= 2000;
+}
+
+// --- helpers on the open year --------------------------------------------------------
+
+QVariant Id(qint64 id) { return QVariant(qlonglong(id)); }
+
+QSqlQuery Prepared(TDataUtil& db, const QString& statement) {
+    QSqlQuery q = db.NewQuery();
+    q.setForwardOnly(true);
+    if (!q.prepare(statement)) throw OrvError(q.lastError().text() + QStringLiteral(" in ") + statement);
+    return q;
+}
+
+void Exec(QSqlQuery& q, const QVariantList& params = {}) {
+    for (int i = 0; i < params.size(); ++i) q.bindValue(i, params.at(i));
+    if (!q.exec()) throw OrvError(q.lastError().text() + QStringLiteral(" in ") + q.lastQuery());
+}
+
+void Run(TDataUtil& db, const QString& statement) {
+    QSqlQuery q = db.NewQuery();
+    if (!q.exec(statement)) throw OrvError(q.lastError().text() + QStringLiteral(" in ") + statement);
+}
+
+qint64 Scalar(TDataUtil& db, const QString& statement) {
+    QSqlQuery q = db.NewQuery();
+    q.setForwardOnly(true);
+    if (!q.exec(statement) || !q.next()) throw OrvError(q.lastError().text() + QStringLiteral(" in ") + statement);
+    return q.value(0).toLongLong();
+}
+
+Money M(const QSqlQuery& q, int i) { return Money::fromSqlValue(q.value(i)); }
+int I(const QSqlQuery& q, int i) { return q.value(i).isNull() ? 0 : q.value(i).toInt(); }
+qint64 L(const QSqlQuery& q, int i) { return q.value(i).isNull() ? 0 : q.value(i).toLongLong(); }
+
+// The effect columns of a ledger line, in the order the selects below give them.
+TLineEffect Effect(const QSqlQuery& q, int first) {
+    TLineEffect e;
+    e.Flags = I(q, first);
+    e.Reserv1 = I(q, first + 1);
+    e.Reserv2 = I(q, first + 2);
+    e.FlagX = I(q, first + 3);
+    e.Receive = M(q, first + 4);
+    e.Debt = M(q, first + 5);
+    e.Match = M(q, first + 6);
+    e.Reserv4 = M(q, first + 7);
+    return e;
+}
+
+const QString kEffectColumns = QStringLiteral("FLAGS, RESERV1, RESERV2, FLAGX, RECEIVE, DEBT, MATCH, RESERV4");
+
+// ==================================================================================
+
+class TBench {
+public:
+    explicit TBench(const TOptions& o) : m_o(o) {}
+    int Run();
+
+private:
+    struct TYear {
+        std::unique_ptr<TDatFrm> dm;
+        TSynthYear y;
+        QString folder, file;
+        int year = 2569;
+        TDataUtil& db() { return dm->Data(); }
+    };
+    void MakeYear(TYear& t, int lines, const QString& name);
+    void Reopen(TYear& t) { t.dm->OpenYear(t.year); }
+
+    void SaveCase(TYear& t, bool backDated, qint64 main, qint64 sub, int lines);
+    std::pair<double, double> RecalcCase(TYear& t, int caseNo, const QString& name, const QString& goal);
+    void CheckCase(TYear& t);
+    void OpenCase(TYear& t);
+    void CashBookCase(TYear& t);
+
+    TOptions m_o;
+    QString m_root;
+    int m_billNo = 0;
+};
+
+void TBench::MakeYear(TYear& t, int lines, const QString& name) {
+    t.folder = m_root + u'/' + name;
+    QDir().mkpath(t.folder);
+    t.dm = std::make_unique<TDatFrm>(t.folder);
+    t.dm->OpenYear(t.year);
+    t.file = t.db().ConnectedDatabase();
+    // The build is one long transaction: no need to wait for the disk at
+    // every page it writes.
+    t.db().Disconnect();
+    if (!SetForcedWrites(t.file, false)) throw OrvError(QStringLiteral("cannot switch forced writes off"));
+    Reopen(t);
+    TSynthSpec spec;
+    spec.Lines = lines;
+    const double ms = Ms([&] { t.y = BuildSynthYear(*t.dm, spec); });
+    t.db().Disconnect();
+    if (!SetForcedWrites(t.file, !m_o.asyncWrites)) throw OrvError(QStringLiteral("cannot set forced writes"));
+    Reopen(t);
+    if (m_o.indexes) {
+        for (const char* s : {"CREATE INDEX BENCH_BUDGET_ACTIVITY ON TB_BUDGET (R1ID, R2ID)",
+                              "CREATE INDEX BENCH_BUDGET_DATE ON TB_BUDGET (BILLDATE)",
+                              "CREATE INDEX BENCH_DEPOSIT_ACCOUNT ON TB_DEPOSIT (BKID)",
+                              "CREATE INDEX BENCH_DEPOSIT_LINE ON TB_DEPOSIT (RESERV)",
+                              "CREATE INDEX BENCH_REGIS2_MAIN ON TB_REGIS2 (R1ID)"})
+            ::Run(t.db(), QString::fromLatin1(s));
+    }
+    const int differences = int(CheckConsistency(t.db(), [](const QString&, int, int) {}).size());
+    Say(QStringLiteral("year of %1 lines built in %2 s: %3 activities (%4 main), %5 passbook rows, "
+                       "activity %6/%7 with %8 lines, activity %9/%10 with %11 lines, %12 differences")
+            .arg(t.y.Lines)
+            .arg(Num(ms / 1000, 1))
+            .arg(t.y.Activities)
+            .arg(t.y.MainActivities)
+            .arg(t.y.PassbookRows)
+            .arg(t.y.SmallMain)
+            .arg(t.y.SmallSub)
+            .arg(t.y.SmallLines)
+            .arg(t.y.BigMain)
+            .arg(t.y.BigSub)
+            .arg(t.y.BigLines)
+            .arg(differences));
+}
+
+// Cases 1 and 2: the full booking of a bank receipt, against inserting the
+// line, reading the activity's lines and writing the running values that
+// changed (the new line's, or every line's when back-dated).
+void TBench::SaveCase(TYear& t, bool backDated, qint64 main, qint64 sub, int lines) {
+    TDataUtil& db = t.db();
+    const QDate date = backDated ? t.y.FirstDay.addDays(1) : t.y.LastDay;
+    const Money amount = Money::fromUnits(12345000); // 1,234.50
+    const qint64 account = t.y.Banks.first();
+    const QString name = QStringLiteral("%1_L%2").arg(backDated ? QStringLiteral("save_backdated") : QStringLiteral("save_end"))
+                             .arg(lines);
+    Say(QStringLiteral("[%1] %2 bank receipt in activity %3/%4 of %5 lines (%6)")
+            .arg(backDated ? 2 : 1)
+            .arg(backDated ? QStringLiteral("back-dated") : QStringLiteral("end-of-year"))
+            .arg(main)
+            .arg(sub)
+            .arg(lines)
+            .arg(name));
+
+    auto ours = [&] {
+        TReceipt r;
+        r.Main = main;
+        r.Sub = sub;
+        r.BillNo = QStringLiteral("บค%1").arg(++m_billNo);
+        r.Date = date;
+        r.Script = QStringLiteral("รับเงินบริจาคเพื่อการศึกษา");
+        r.Amount = amount;
+        r.Kind = rkBank;
+        r.Bank = account;
+        r.ChequeNo = QStringLiteral("1234567");
+        return Ms([&] { SaveReceipt(db, t.y.Year, -1, r); });
+    };
+
+    const QString dateText = DateToText(date);
+    auto base = [&] {
+        return Ms([&] {
+            // QIBASE ties a statement to the transaction it first ran in:
+            // statements live as long as their transaction.
+            TTransaction tx(db);
+            QSqlQuery ins = Prepared(db, QStringLiteral("INSERT INTO TB_BUDGET (R1ID, R2ID, BILLNO, BILLDATE, SCRIPT, "
+                                                        "RECEIVE, DEBT, MCODE, MATCH, CASH, BANK, GOVEN, RESERV1, "
+                                                        "RESERV2, RESERV3, RESERV4, FLAGS, MATNAME, FLAGX) VALUES "
+                                                        "(?, ?, ?, ?, ?, ?, 0, 0, 0, 0, 0, 0, 1, 0, 0, ?, 1, ' ', 0) "
+                                                        "RETURNING ID"));
+            QSqlQuery sel = Prepared(db, QStringLiteral("SELECT ID, CASH, BANK, GOVEN, ") + kEffectColumns +
+                                             QStringLiteral(" FROM TB_BUDGET WHERE R1ID=? AND R2ID=? "
+                                                            "ORDER BY BILLDATE, ID"));
+            QSqlQuery upd = Prepared(db, QStringLiteral("UPDATE TB_BUDGET SET CASH=?, BANK=?, GOVEN=? WHERE ID=?"));
+            Exec(ins, {Id(main), Id(sub), QStringLiteral("บค%1").arg(++m_billNo), dateText,
+                       QStringLiteral("รับเงินบริจาคเพื่อการศึกษา"), amount.toSqlValue(), amount.toSqlValue()});
+            ins.next();
+            const qint64 line = ins.value(0).toLongLong();
+            ins.finish();
+            struct Row {
+                qint64 id;
+                TPurses p;
+            };
+            std::vector<Row> rows;
+            TPurses p;
+            Exec(sel, {Id(main), Id(sub)});
+            while (sel.next()) {
+                const TLineEffect e = Effect(sel, 4);
+                if (e.Flags == bfOpening) {
+                    p = TPurses{M(sel, 1), M(sel, 2), M(sel, 3)};
+                    continue;
+                }
+                ApplyLineRule(p, e);
+                if (backDated || L(sel, 0) == line) rows.push_back({L(sel, 0), p});
+            }
+            sel.finish();
+            for (const Row& r : rows)
+                Exec(upd, {r.p.Cash.toSqlValue(), r.p.Bank.toSqlValue(), r.p.Goven.toSqlValue(), Id(r.id)});
+            tx.Commit();
+        });
+    };
+    Report(name, Alternate(m_o.reps, ours, base), QStringLiteral("<= 1.3"));
+    if (!backDated && lines <= 2000) {
+        // Not part of the case: after a save the main window reloads the
+        // activity's lines into its grid, and the user waits for that too.
+        TLedgerModel grid;
+        const double ms = Ms([&] { grid.Load(db, main, sub); });
+        Say(QStringLiteral("    (after the save the main window reloads the grid: TLedgerModel::Load of %1 lines, "
+                           "one run: %2 ms)")
+                .arg(grid.rowCount())
+                .arg(Num(ms)));
+    }
+}
+
+// Case 3 (and 7): the full recomputation of a year whose stored running
+// values are all stale, against one pass over the lines in date order that
+// writes each line once, and the activity, account and category totals.
+std::pair<double, double> TBench::RecalcCase(TYear& t, int caseNo, const QString& name, const QString& goal) {
+    TDataUtil& db = t.db();
+    Say(QStringLiteral("[%1] full recomputation of the year of %2 lines, every stored running value stale (%3)")
+            .arg(caseNo)
+            .arg(t.y.Lines)
+            .arg(name));
+    // Outside the timing: every derived value the recomputation writes is
+    // cleared, and the old record versions are read once so that the engine
+    // collects them now rather than during the next run.
+    auto stale = [&] {
+        {
+            TTransaction tx(db);
+            ::Run(db, QStringLiteral("UPDATE TB_BUDGET SET CASH=NULL, BANK=NULL, GOVEN=NULL WHERE FLAGS<>7"));
+            ::Run(db, QStringLiteral("UPDATE TB_REGIS1 SET CASH=NULL, BANK=NULL, GOVEN=NULL"));
+            ::Run(db, QStringLiteral("UPDATE TB_REGIS2 SET CASH=NULL, BANK=NULL, GOVEN=NULL"));
+            ::Run(db, QStringLiteral("UPDATE TB_BANK SET BALANCE=NULL"));
+            ::Run(db, QStringLiteral("UPDATE TB_MATH SET BALANCE=NULL"));
+            tx.Commit();
+        }
+        for (const char* table : {"TB_BUDGET", "TB_REGIS1", "TB_REGIS2", "TB_BANK", "TB_MATH"})
+            Scalar(db, QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(table));
+    };
+    int written = 0;
+    auto ours = [&] {
+        stale();
+        return Ms([&] { written = RecalcAll(db, [](const QString&, int, int) {}).RowsChanged; });
+    };
+
+    int baseWritten = 0;
+    auto base = [&] {
+        stale();
+        return Ms([&] {
+            TTransaction tx(db);
+            QSqlQuery sel = Prepared(db, QStringLiteral("SELECT ID, R1ID, R2ID, MCODE, CASH, BANK, GOVEN, ") + kEffectColumns +
+                                             QStringLiteral(" FROM TB_BUDGET ORDER BY BILLDATE, ID"));
+            QSqlQuery updLine = Prepared(db, QStringLiteral("UPDATE TB_BUDGET SET CASH=?, BANK=?, GOVEN=? WHERE ID=?"));
+            QSqlQuery updSub = Prepared(db, QStringLiteral("UPDATE TB_REGIS2 SET CASH=?, BANK=?, GOVEN=? WHERE ID=?"));
+            QSqlQuery updMain = Prepared(db, QStringLiteral("UPDATE TB_REGIS1 SET CASH=?, BANK=?, GOVEN=? WHERE ID=?"));
+            QSqlQuery updBank = Prepared(db, QStringLiteral("UPDATE TB_BANK SET BALANCE=? WHERE ID=?"));
+            QSqlQuery updCat = Prepared(db, QStringLiteral("UPDATE TB_MATH SET BALANCE=? WHERE ID=?"));
+            QSqlQuery selSubs = Prepared(db, QStringLiteral("SELECT ID, R1ID FROM TB_REGIS2"));
+            QSqlQuery selMains = Prepared(db, QStringLiteral("SELECT ID FROM TB_REGIS1"));
+            QSqlQuery selBanks = Prepared(db, QStringLiteral("SELECT BKID, SUM(CASE WHEN RESERV<0 THEN BALANCE ELSE RECEIVE-PAY END) "
+                                                             "FROM TB_DEPOSIT GROUP BY BKID"));
+            QSqlQuery selCats = Prepared(db, QStringLiteral("SELECT ID FROM TB_MATH"));
+            struct Line {
+                qint64 id;
+                TPurses p;
+            };
+            std::vector<Line> lines;
+            QHash<QPair<qint64, qint64>, TPurses> purses;
+            QHash<qint64, Money> categories;
+            Exec(sel);
+            while (sel.next()) {
+                const TLineEffect e = Effect(sel, 7);
+                TPurses& p = purses[qMakePair(L(sel, 1), L(sel, 2))];
+                if (e.Flags == bfOpening) {
+                    p = TPurses{M(sel, 4), M(sel, 5), M(sel, 6)};
+                    continue;
+                }
+                ApplyLineRule(p, e);
+                if (!e.Match.isZero() && ChargesCategory(e.Flags)) categories[L(sel, 3)] += e.Match;
+                lines.push_back({L(sel, 0), p});
+            }
+            sel.finish();
+            for (const Line& l : lines)
+                Exec(updLine, {l.p.Cash.toSqlValue(), l.p.Bank.toSqlValue(), l.p.Goven.toSqlValue(), Id(l.id)});
+            QHash<qint64, TPurses> mainTotals;
+            QSet<qint64> viaSubs;
+            std::vector<std::pair<qint64, qint64>> subs;
+            Exec(selSubs);
+            while (selSubs.next()) subs.emplace_back(L(selSubs, 0), L(selSubs, 1));
+            selSubs.finish();
+            for (const auto& [sub, main] : subs) {
+                const TPurses p = purses.value(qMakePair(main, sub));
+                Exec(updSub, {p.Cash.toSqlValue(), p.Bank.toSqlValue(), p.Goven.toSqlValue(), Id(sub)});
+                mainTotals[main] += p;
+                viaSubs.insert(main);
+            }
+            std::vector<qint64> mains;
+            Exec(selMains);
+            while (selMains.next()) mains.push_back(L(selMains, 0));
+            selMains.finish();
+            for (qint64 main : mains) {
+                const TPurses p = viaSubs.contains(main) ? mainTotals.value(main) : purses.value(qMakePair(main, qint64(0)));
+                Exec(updMain, {p.Cash.toSqlValue(), p.Bank.toSqlValue(), p.Goven.toSqlValue(), Id(main)});
+            }
+            std::vector<std::pair<qint64, Money>> banks;
+            Exec(selBanks);
+            while (selBanks.next()) banks.emplace_back(L(selBanks, 0), M(selBanks, 1));
+            selBanks.finish();
+            for (const auto& [bank, balance] : banks) Exec(updBank, {balance.toSqlValue(), Id(bank)});
+            std::vector<qint64> cats;
+            Exec(selCats);
+            while (selCats.next()) cats.push_back(L(selCats, 0));
+            selCats.finish();
+            for (qint64 c : cats) Exec(updCat, {categories.value(c).toSqlValue(), Id(c)});
+            baseWritten = int(lines.size() + subs.size() + mains.size() + banks.size() + cats.size());
+            tx.Commit();
+        });
+    };
+    const TSample s = Alternate(m_o.heavyReps, ours, base);
+    Say(QStringLiteral("    rows written: ours %1, baseline %2").arg(written).arg(baseWritten));
+    Report(name, s, goal);
+    return {Median(s.ours), Median(s.base)};
+}
+
+// Case 4: the consistency check of a sound year, against reading every line
+// once in date order and comparing its running values.
+void TBench::CheckCase(TYear& t) {
+    TDataUtil& db = t.db();
+    const QString name = QStringLiteral("check_N%1").arg(t.y.Lines);
+    Say(QStringLiteral("[4] consistency check of the year of %1 lines (%2)").arg(t.y.Lines).arg(name));
+    int found = 0;
+    auto ours = [&] { return Ms([&] { found = int(CheckConsistency(db, [](const QString&, int, int) {}).size()); }); };
+    int baseFound = 0;
+    auto base = [&] {
+        return Ms([&] {
+            TTransaction tx(db);
+            QSqlQuery sel = Prepared(db, QStringLiteral("SELECT ID, R1ID, R2ID, CASH, BANK, GOVEN, ") + kEffectColumns +
+                                             QStringLiteral(" FROM TB_BUDGET ORDER BY BILLDATE, ID"));
+            QHash<QPair<qint64, qint64>, TPurses> purses;
+            baseFound = 0;
+            Exec(sel);
+            while (sel.next()) {
+                const TLineEffect e = Effect(sel, 6);
+                TPurses& p = purses[qMakePair(L(sel, 1), L(sel, 2))];
+                const TPurses stored{M(sel, 3), M(sel, 4), M(sel, 5)};
+                if (e.Flags == bfOpening) {
+                    p = stored;
+                    continue;
+                }
+                ApplyLineRule(p, e);
+                if (!(p == stored)) ++baseFound;
+            }
+            sel.finish();
+            tx.Commit();
+        });
+    };
+    const TSample s = Alternate(m_o.heavyReps, ours, base);
+    Say(QStringLiteral("    differences found: ours %1, baseline %2").arg(found).arg(baseFound));
+    Report(name, s, QStringLiteral("<= 1.5"));
+}
+
+// Case 5: opening an existing year (nothing to migrate), against connecting
+// and counting the rows of one table.
+void TBench::OpenCase(TYear& t) {
+    Say(QStringLiteral("[5] open an existing year (open_year)"));
+    t.db().Disconnect();
+    const QString password = DefaultAdminPassword();
+    auto ours = [&] {
+        std::unique_ptr<TDatFrm> dm;
+        const double ms = Ms([&] {
+            dm = std::make_unique<TDatFrm>(t.folder);
+            dm->OpenYear(t.y.Year);
+        });
+        dm.reset();
+        return ms;
+    };
+    auto base = [&] {
+        const QString name = QStringLiteral("bench-open");
+        double ms = 0;
+        {
+            QSqlDatabase c;
+            ms = Ms([&] {
+                c = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name);
+                c.setDatabaseName(t.file);
+                c.setUserName(QStringLiteral("SYSDBA"));
+                c.setPassword(password);
+                if (!c.open()) throw OrvError(c.lastError().text());
+                QSqlQuery q(c);
+                if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM TB_REGIS1")) || !q.next())
+                    throw OrvError(q.lastError().text());
+            });
+            c.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        return ms;
+    };
+    Report(QStringLiteral("open_year"), Alternate(m_o.reps, ours, base), QStringLiteral("<= 2.0"));
+    Reopen(t);
+}
+
+// Case 6: the cash book of a date range composed into recorded pages, in a
+// fresh process, against drawing the same strings with a plain painter.
+void TBench::CashBookCase(TYear& t) {
+    TDataUtil& db = t.db();
+    // The range from the start of the year that holds the wanted number of book rows.
+    const int wanted = std::min(m_o.cashbookLines,
+                                int(Scalar(db, QStringLiteral("SELECT COUNT(*) FROM TB_BUDGET WHERE ") + kBookKinds)));
+    QString toText;
+    {
+        QSqlQuery q = db.NewQuery();
+        q.setForwardOnly(true);
+        const QString s = QStringLiteral("SELECT BILLDATE FROM TB_BUDGET WHERE ") + kBookKinds +
+                          QStringLiteral(" ORDER BY BILLDATE ROWS %1 TO %1").arg(wanted);
+        if (!q.exec(s) || !q.next()) throw OrvError(q.lastError().text());
+        toText = q.value(0).toString().trimmed();
+    }
+    const QString fromText = DateToText(t.y.FirstDay);
+    const QString name = QStringLiteral("cashbook_%1").arg(m_o.cashbookLines);
+    Say(QStringLiteral("[6] cash book %1 .. %2 composed into recorded pages, in a fresh process (%3)")
+            .arg(fromText, toText, name));
+    t.db().Disconnect();
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--child-cashbook"), t.folder, QString::number(t.y.Year), fromText, toText,
+                 QString::number(std::max(m_o.heavyReps, 3))});
+    if (!child.waitForFinished(-1) || child.exitCode() != 0)
+        throw OrvError(QStringLiteral("the cash book process failed: ") + QString::fromUtf8(child.readAllStandardOutput()));
+    QHash<QString, QString> v;
+    for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+        const QString l = QString::fromUtf8(line).trimmed();
+        const qsizetype sp = l.indexOf(u' ');
+        if (sp > 0) v.insert(l.left(sp), l.mid(sp + 1));
+    }
+    auto list = [&](const QString& key) {
+        std::vector<double> r;
+        for (const QString& s : v.value(key).split(u',', Qt::SkipEmptyParts)) r.push_back(s.toDouble());
+        return r;
+    };
+    TSample s{list(QStringLiteral("ours_ms")), list(QStringLiteral("base_ms"))};
+    const std::vector<double> walk = list(QStringLiteral("walk_ms"));
+    Say(QStringLiteral("    %1 rows, %2 pages, %3 text runs, %4 rules")
+            .arg(v.value(QStringLiteral("rows")), v.value(QStringLiteral("pages")), v.value(QStringLiteral("texts")),
+                 v.value(QStringLiteral("lines"))));
+    Report(name, s, QStringLiteral("<= 2.0"));
+    const double walkMs = Median(walk);
+    Say(QStringLiteral("    of ours, reading the rows alone (the book's walk): median %1 ms (%2); "
+                       "ours against reading + drawing: ratio %3")
+            .arg(Num(walkMs), Runs(walk), Num(Median(s.ours) / (Median(s.base) + walkMs))));
+    const double open = v.value(QStringLiteral("hwm_open_kb")).toDouble() / 1024;
+    const double composed = v.value(QStringLiteral("hwm_composed_kb")).toDouble() / 1024;
+    const double peak = v.value(QStringLiteral("hwm_final_kb")).toDouble() / 1024;
+    Say(QStringLiteral("    peak memory of the process (VmHWM): %1 MB after opening the year, %2 MB after the "
+                       "first composition (the report's peak), %3 MB at the end, the baseline's pictures included (goal < 200 MB)")
+            .arg(Num(open, 1), Num(composed, 1), Num(peak, 1)));
+    g_extraSummary << QStringLiteral("%1_memory: peak %2 MB (%3 MB after opening the year, before composing)")
+                          .arg(name, Num(composed, 1), Num(open, 1));
+    Reopen(t);
+}
+
+int TBench::Run() {
+    QTemporaryDir tmp(m_o.dir.isEmpty() ? QDir::tempPath() + QStringLiteral("/orv_bench-XXXXXX")
+                                        : m_o.dir + QStringLiteral("/orv_bench-XXXXXX"));
+    if (!tmp.isValid()) {
+        Say(QStringLiteral("cannot create a temporary folder"));
+        return 1;
+    }
+    tmp.setAutoRemove(!m_o.keep);
+    m_root = tmp.path();
+    // The installation settings and the engine's lock folder of this run only
+    // (inherited by the cash book's process).
+    qputenv("ORVANTA_SETTINGS", QFile::encodeName(m_root + QStringLiteral("/settings.ini")));
+    QDir().mkpath(m_root + QStringLiteral("/fblock"));
+    qputenv("FIREBIRD_LOCK", QFile::encodeName(m_root + QStringLiteral("/fblock")));
+
+    QFile loadavg(QStringLiteral("/proc/loadavg"));
+    const QString load = loadavg.open(QIODevice::ReadOnly) ? QString::fromLatin1(loadavg.readAll()).section(u' ', 0, 2)
+                                                            : QStringLiteral("?");
+    Say(QStringLiteral("orv_bench: year of %1 lines, cash book of %2 rows, %3 rounds (%4 for whole-year cases), "
+                       "forced writes %5%6; %7 processors, load %8; data in %9")
+            .arg(m_o.lines)
+            .arg(m_o.cashbookLines)
+            .arg(m_o.reps)
+            .arg(m_o.heavyReps)
+            .arg(m_o.asyncWrites ? QStringLiteral("off") : QStringLiteral("on"))
+            .arg(m_o.indexes ? QStringLiteral(", with the extra indexes") : QString())
+            .arg(QThread::idealThreadCount())
+            .arg(load, m_root));
+    try {
+        std::pair<double, double> full{0, 0};
+        const QSet<int> onBig = {1, 2, 3, 4, 5, 6, 7};
+        if (!(m_o.cases & onBig).isEmpty()) {
+            TYear year;
+            MakeYear(year, m_o.lines, QStringLiteral("year-%1").arg(m_o.lines));
+            if (m_o.cases.contains(1)) {
+                SaveCase(year, false, year.y.SmallMain, year.y.SmallSub, year.y.SmallLines);
+                SaveCase(year, false, year.y.BigMain, year.y.BigSub, year.y.BigLines);
+            }
+            if (m_o.cases.contains(2)) {
+                SaveCase(year, true, year.y.SmallMain, year.y.SmallSub, year.y.SmallLines);
+                SaveCase(year, true, year.y.BigMain, year.y.BigSub, year.y.BigLines);
+            }
+            if (m_o.cases.contains(3) || m_o.cases.contains(7))
+                full = RecalcCase(year, 3, QStringLiteral("recalc_all_N%1").arg(year.y.Lines), QStringLiteral("<= 1.5"));
+            if (m_o.cases.contains(4)) CheckCase(year);
+            if (m_o.cases.contains(5)) OpenCase(year);
+            if (m_o.cases.contains(6)) CashBookCase(year);
+            year.db().Disconnect();
+        }
+        if (m_o.cases.contains(7)) {
+            TYear small;
+            MakeYear(small, m_o.lines / 5, QStringLiteral("year-%1").arg(m_o.lines / 5));
+            const auto fifth = RecalcCase(small, 7, QStringLiteral("recalc_all_N%1").arg(small.y.Lines), QStringLiteral("<= 1.5"));
+            // Not a case of its own: the summary keeps it out.
+            g_summary.pop_back();
+            Say(QStringLiteral("[7] scaling of the full recomputation: %1 lines against %2 lines (goal: ratio near 5)")
+                    .arg(m_o.lines)
+                    .arg(small.y.Lines));
+            Say(QStringLiteral("    ours %1 ms against %2 ms: ratio %3; the baseline's own: %4 ms against %5 ms: ratio %6")
+                    .arg(Num(full.first), Num(fifth.first), Num(full.first / fifth.first), Num(full.second),
+                         Num(fifth.second), Num(full.second / fifth.second)));
+            g_summary.push_back({QStringLiteral("recalc_scaling_N%1_over_N%2").arg(m_o.lines).arg(small.y.Lines),
+                                 full.first, fifth.first, QStringLiteral("near 5")});
+            small.db().Disconnect();
+        }
+    } catch (const OrvError& e) {
+        Say(QStringLiteral("orv_bench: ") + e.message());
+        return 1;
+    }
+    Say(QString());
+    Say(QStringLiteral("== summary (ms; for the scaling line, \"baseline\" is ours on the year of a fifth of the lines) =="));
+    for (const TSummary& s : g_summary)
+        Say(QStringLiteral("%1: ours %2 baseline %3 ratio %4")
+                .arg(s.name, Num(s.ours), Num(s.base), Num(s.base > 0 ? s.ours / s.base : 0)));
+    for (const QString& s : g_extraSummary) Say(s);
+    if (m_o.keep) Say(QStringLiteral("data kept in ") + m_root);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    if (args.value(0) == QLatin1String("--child-cashbook")) return CashBookChild(args.mid(1));
+    TOptions o;
+    if (args.contains(QStringLiteral("--help")) || !Parse(args, o)) {
+        std::fputs(kUsage, args.contains(QStringLiteral("--help")) ? stdout : stderr);
+        return args.contains(QStringLiteral("--help")) ? 0 : 2;
+    }
+    return TBench(o).Run();
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+// Makes the main window's print menus start the reports this build composes.
+void RegisterReportMenus();
