@@ -34,19 +34,16 @@ int main(int argc, char** argv) {
         break;
     }
 
-    if (hasCommand && drawsPages) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        QApplication app(argc, argv);
-        QTextStream out(stdout), err(stderr);
-        QString dataDir;
-        const int rc = RunCli(arguments, dataDir, out, err);
-        out.flush();
-        err.flush();
-        return rc < 0 ? 0 : rc;
-    }
-
     if (hasCommand) {
-        QCoreApplication app(argc, argv);
+        // The report command lays out text: it needs fonts (a GUI application
+        // on the offscreen platform), not a screen.
+        std::unique_ptr<QCoreApplication> app;
+        if (drawsPages) {
+            if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+            app = std::make_unique<QApplication>(argc, argv);
+        } else {
+            app = std::make_unique<QCoreApplication>(argc, argv);
+        }
         QTextStream out(stdout), err(stderr);
         QString dataDir;
         const int rc = RunCli(arguments, dataDir, out, err);

@@ -4,16 +4,14 @@
 #include "data/datautil.h"
 
 #include <QRegularExpression>
+
+#include <limits>
 #include <QSqlQuery>
 
 int ParseYearAnswer(const QString& text) {
-    QString s = text.trimmed();
-    const qsizetype dot = s.indexOf(u'.');
-    if (dot >= 0) s.truncate(dot);
-    s.remove(u',');
-    bool ok = false;
-    const int v = s.trimmed().toInt(&ok);
-    return ok ? v : 0;
+    // Read like every typed number: cut at the point, commas dropped.
+    const qint64 v = TextToInt(text);
+    return v > std::numeric_limits<int>::max() || v < std::numeric_limits<int>::min() ? 0 : int(v);
 }
 
 QString LineAmountText(Money amount) {
