@@ -1,4 +1,5 @@
 #include "app/cli.h"
+#include "app/quitsignals.h"
 #include "common/errors.h"
 #include "common/formconventions.h"
 #include "common/messages.h"
@@ -52,7 +53,9 @@ int main(int argc, char** argv) {
         return rc < 0 ? 0 : rc;
     }
 
+    BlockQuitSignals();
     QApplication app(argc, argv);
+    WatchQuitSignals();
     QApplication::setApplicationName(QStringLiteral("orvanta"));
     QApplication::setApplicationDisplayName(QStringLiteral("ทะเบียนคุมงบประมาณหน่วยงานย่อย"));
     ApplyThaiFont();

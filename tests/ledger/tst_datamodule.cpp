@@ -21,6 +21,7 @@ private Q_SLOTS:
     void commandLine_data();
     void commandLine();
     void commandLineOpenYear();
+    void desktopProgramEndsOnTerminate();
 };
 
 void TstDataModule::yearDatabaseName() {
@@ -210,6 +211,33 @@ void TstDataModule::commandLineOpenYear() {
     QVERIFY(p.waitForFinished(60000));
     QCOMPARE(p.exitCode(), 1);
     QVERIFY(QString::fromUtf8(p.readAllStandardError()).startsWith("orvanta: "));
+}
+
+void TstDataModule::desktopProgramEndsOnTerminate() {
+    // A logout or shutdown sends SIGTERM: the program must close the normal
+    // way (database detached), not hang in the engine.
+    TestFolder dir;
+    const QString folder = dir.file("data");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("HOME", dir.file("home"));
+    env.insert("XDG_CONFIG_HOME", dir.file("home/.config"));
+    env.insert("XDG_DATA_HOME", dir.file("home/.local/share"));
+    env.insert("ORVANTA_SETTINGS", dir.file("settings.ini"));
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(BuildProgramFolder() + "/orvanta", {"--data-dir", folder});
+    QVERIFY(p.waitForStarted(30000));
+    // The year database appears when the window opens its year; the login follows.
+    const QString year = folder + "/" + TDatFrm::YearDatabaseName(TDatFrm::FiscalYearOf(QDate::currentDate())) + ".FDB";
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(folder + "/checked.dxt") || p.state() != QProcess::Running, 60000);
+    QCOMPARE(p.state(), QProcess::Running);
+    QVERIFY(QFile::exists(year));
+    QTest::qWait(500);
+    p.terminate(); // SIGTERM
+    QVERIFY2(p.waitForFinished(30000), "the program did not end on SIGTERM");
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 0);
 }
 
 QTEST_GUILESS_MAIN(TstDataModule)
