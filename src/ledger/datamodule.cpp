@@ -102,7 +102,12 @@ void TDatFrm::ReadSettings() {
 
 void TDatFrm::HandleOpenDatabase(TDataUtil& db) {
     if (!db.Connected()) return;
-    ReadSettings();
+    {
+        // One transaction for all the reads instead of one each.
+        TTransaction tx(db);
+        ReadSettings();
+        tx.Commit();
+    }
     RunMigrations(db);
     SeedLists(db);
     if (OnAfterOpen) OnAfterOpen(*this);
