@@ -5,6 +5,7 @@
 #include "data/datautil.h"
 #include "ledgerdetail.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -125,6 +126,14 @@ bool ChargesCategory(int flags) {
 
 namespace ledger_detail {
 
+namespace {
+// The statement as the query's engine needs it (MySQL reserves MATCH).
+QString ForEngine(const QSqlQuery& q, const QString& statement) {
+    const QSqlDriver* d = q.driver();
+    return d && d->dbmsType() == QSqlDriver::MySqlServer ? TDataUtil::MySQLStatement(statement) : statement;
+}
+} // namespace
+
 void ExecPrepared(QSqlQuery& q, const QVariantList& params) {
     for (int i = 0; i < params.size(); ++i) q.bindValue(i, params.at(i));
     if (!q.exec()) {
@@ -135,7 +144,7 @@ void ExecPrepared(QSqlQuery& q, const QVariantList& params) {
 
 void Exec(QSqlQuery& q, const QString& statement, const QVariantList& params) {
     q.setForwardOnly(true);
-    if (!q.prepare(statement)) {
+    if (!q.prepare(ForEngine(q, statement))) {
         const QString err = q.lastError().text();
         throw OrvError(err.isEmpty() ? QStringLiteral("Statement failed: ") + statement : err);
     }
@@ -175,7 +184,7 @@ void TWriteSink::Row(const char* table, qint64 id, const std::vector<TCell>& cel
         QSqlQuery q = m_db.NewQuery();
         const QString s = QStringLiteral("UPDATE ") + QString::fromLatin1(table) + QStringLiteral(" SET ") +
                           sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ID=?");
-        if (!q.prepare(s)) throw OrvError(q.lastError().text());
+        if (!q.prepare(ForEngine(q, s))) throw OrvError(q.lastError().text());
         it = m_statements.emplace(key, q).first;
     }
     QVariantList params;

@@ -4,7 +4,10 @@
 #include "data/datautil.h"
 #include "ledger/ledger.h"
 #include "ledger/maintenance.h"
+#include "support/testservers.h"
 
+#include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlField>
 #include <QSqlRecord>
@@ -13,6 +16,7 @@
 #include <ibase.h>
 
 #include <string>
+#include <vector>
 
 Money Amt(const char* text) {
     const auto m = Money::parse(QString::fromLatin1(text));
@@ -62,9 +66,111 @@ void SetAsyncWrites(const QString& file) {
     isc_detach_database(status, &handle);
 }
 
+TDataType g_engine = tdtEmbed;
+// The private servers of this process. A fixture takes one that no other
+// living fixture uses (a test may open a second year while its first is
+// still open); another server is started only when all are taken.
+struct ServerSlot {
+    std::unique_ptr<TestServer> server;
+    bool inUse = false;
+};
+std::vector<ServerSlot> g_servers;
+
+// Every fixture starts from a new year: a year left on the shared server by
+// an earlier fixture of the same process is removed first.
+void DropServerYear(const TestServer& server, const QString& name) {
+    if (server.Kind() == tdtFirebird) {
+        const QString file = server.YearLocation(QString(), name);
+        const QByteArray path = QStringLiteral("%1/%2:%3").arg(server.Host()).arg(server.Port()).arg(file).toLocal8Bit();
+        const QByteArray user = server.UserName().toLatin1();
+        const QByteArray password = server.Password().toLatin1();
+        std::string dpb;
+        dpb += char(isc_dpb_version1);
+        dpb += char(isc_dpb_user_name);
+        dpb += char(user.size());
+        dpb += user.toStdString();
+        dpb += char(isc_dpb_password);
+        dpb += char(password.size());
+        dpb += password.toStdString();
+        ISC_STATUS_ARRAY status;
+        isc_db_handle handle = 0;
+        if (isc_attach_database(status, 0, path.constData(), &handle, short(dpb.size()), dpb.data())) return; // none
+        if (isc_drop_database(status, &handle)) {
+            isc_detach_database(status, &handle);
+            qFatal("cannot remove the year %s left on the Firebird server", path.constData());
+        }
+    } else if (server.Kind() == tdtWinMySQL) {
+        const QString connection = QStringLiteral("orvanta-fixture-drop");
+        QString why;
+        {
+            QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), connection);
+            c.setHostName(server.Host());
+            c.setPort(server.Port());
+            c.setUserName(server.UserName());
+            c.setPassword(server.Password());
+            if (!c.open()) {
+                why = c.lastError().text();
+            } else {
+                QSqlQuery q(c);
+                if (!q.exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(name))) why = q.lastError().text();
+            }
+            c.close();
+        }
+        QSqlDatabase::removeDatabase(connection);
+        if (!why.isEmpty()) qFatal("cannot remove the year %s on the MariaDB server: %s", qPrintable(name), qPrintable(why));
+    }
+}
+
 } // namespace
 
+QString LedgerYear::UseEngine(TDataType kind) {
+    g_engine = kind;
+    if (kind == tdtEmbed) return QString();
+    const QString missing = TestServer::MissingPrograms(kind);
+    if (!missing.isEmpty()) return missing;
+    if (g_servers.empty() || g_servers.front().server->Kind() != kind || !g_servers.front().server->Running()) {
+        g_servers.clear();
+        auto server = std::make_unique<TestServer>(kind);
+        const QString why = server->Start();
+        if (!why.isEmpty()) return why;
+        g_servers.push_back({std::move(server), false});
+    }
+    return QString();
+}
+
+QString LedgerYear::MissingEngine(TDataType kind) { return TestServer::MissingPrograms(kind); }
+
+void LedgerYear::StopEngine() {
+    for (ServerSlot& s : g_servers) s.server->Stop();
+    g_servers.clear();
+    g_engine = tdtEmbed;
+}
+
+TDataType LedgerYear::Engine() { return g_engine; }
+
 LedgerYear::LedgerYear() {
+    if (g_engine != tdtEmbed) {
+        if (g_servers.empty()) qFatal("the fixture's server is not running (LedgerYear::UseEngine)");
+        m_slot = -1;
+        for (size_t i = 0; i < g_servers.size() && m_slot < 0; ++i)
+            if (!g_servers[i].inUse) m_slot = int(i);
+        if (m_slot < 0) {
+            auto server = std::make_unique<TestServer>(g_engine);
+            const QString why = server->Start();
+            if (!why.isEmpty()) qFatal("cannot start another server: %s", qPrintable(why));
+            g_servers.push_back({std::move(server), false});
+            m_slot = int(g_servers.size()) - 1;
+        }
+        g_servers[m_slot].inUse = true;
+        const TestServer& server = *g_servers[m_slot].server;
+        server.WriteConnectFile(m_dir.path());
+        m_dm = std::make_unique<TDatFrm>(m_dir.path());
+        m_dm->Data().SetServerPortOverride(server.Port());
+        if (m_dm->Data().DataType() != g_engine) qFatal("CONNECT.conf does not name the fixture's engine");
+        DropServerYear(server, TDatFrm::YearDatabaseName(Year));
+        m_dm->OpenYear(Year);
+        return;
+    }
     m_dm = std::make_unique<TDatFrm>(m_dir.path());
     m_dm->OpenYear(Year);
     if (db().DataType() == tdtEmbed) {
@@ -80,7 +186,11 @@ LedgerYear::~LedgerYear() {
         clearFailures();
     } catch (...) {
     }
+    m_dm.reset(); // lets go of the server before another fixture may take it
+    if (m_slot >= 0 && m_slot < int(g_servers.size())) g_servers[m_slot].inUse = false;
 }
+
+QString LedgerYear::OneRowTable() { return OnMySQL() ? QStringLiteral("DUAL") : QStringLiteral("RDB$DATABASE"); }
 
 TDataUtil& LedgerYear::db() { return m_dm->Data(); }
 
@@ -518,6 +628,17 @@ QStringList LedgerYear::differences() {
 }
 
 void LedgerYear::failOn(const QString& table, const QString& event, qint64 id) {
+    if (OnMySQL()) {
+        const QString name = QStringLiteral("TST_FAIL_%1").arg(m_triggers.size() + 1);
+        const QString rec = event.compare(QLatin1String("INSERT"), Qt::CaseInsensitive) == 0 ? QStringLiteral("NEW")
+                                                                                                : QStringLiteral("OLD");
+        const QString cond = id < 0 ? QStringLiteral("1=1") : QStringLiteral("%1.ID=%2").arg(rec).arg(id);
+        exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW BEGIN IF (%4) THEN "
+                            "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT='injected failure'; END IF; END")
+                 .arg(name, event, table, cond));
+        m_triggers << name;
+        return;
+    }
     if (count("SELECT COUNT(*) FROM RDB$EXCEPTIONS WHERE RDB$EXCEPTION_NAME='TST_FAIL'") == 0)
         exec("CREATE EXCEPTION TST_FAIL 'injected failure'");
     const QString name = QStringLiteral("TST_FAIL_%1").arg(m_triggers.size() + 1);

@@ -5,6 +5,7 @@
 // (plain inserts, then the ledger operations), each in one transaction.
 
 #include "common/money.h"
+#include "data/datautil.h"
 #include "ledger/datamodule.h"
 #include "support/testsupport.h"
 
@@ -35,6 +36,20 @@ public:
 
     LedgerYear();
     ~LedgerYear();
+
+    // The engine the following years open on: the embedded engine (the
+    // default), or a private Firebird / MariaDB server of this process,
+    // started here on first use. Returns an empty text, or why the engine
+    // cannot be used (programs missing: see SkipReason).
+    static QString UseEngine(TDataType kind);
+    // Empty when the programs an engine needs are installed, else what is missing.
+    static QString MissingEngine(TDataType kind);
+    // Stops the private server (at the end of a test run).
+    static void StopEngine();
+    static TDataType Engine();
+    static bool OnMySQL() { return Engine() == tdtWinMySQL; }
+    // A table of exactly one row, for selecting constants.
+    static QString OneRowTable();
     TDataUtil& db();
     // The data folder and the year's database file.
     QString folder() const { return m_dir.path(); }
@@ -117,7 +132,29 @@ private:
     std::unique_ptr<TDatFrm> m_dm;
     QStringList m_triggers;
     int m_docNo = 0;
+    int m_slot = -1; // the private server this year is on, if any
 };
+
+// The server variants of a test are built with ORV_LEDGER_ENGINE naming the
+// engine kind; in initTestCase this selects it (skipping the test when the
+// server programs are not installed), in cleanupTestCase it stops the server.
+#ifdef ORV_LEDGER_ENGINE
+#define LEDGER_SELECT_ENGINE()                                                                     \
+    do {                                                                                           \
+        const QString missing_ = LedgerYear::MissingEngine(TDataType(ORV_LEDGER_ENGINE));          \
+        if (!missing_.isEmpty()) QSKIP(qPrintable(missing_));                                      \
+        const QString why_ = LedgerYear::UseEngine(TDataType(ORV_LEDGER_ENGINE));                  \
+        QVERIFY2(why_.isEmpty(), qPrintable(why_));                                                \
+    } while (0)
+#define LEDGER_STOP_ENGINE() LedgerYear::StopEngine()
+#else
+#define LEDGER_SELECT_ENGINE() \
+    do {                       \
+    } while (0)
+#define LEDGER_STOP_ENGINE() \
+    do {                     \
+    } while (0)
+#endif
 
 // QCOMPARE support for the purses.
 bool operator==(const LedgerYear::P& a, const LedgerYear::P& b);

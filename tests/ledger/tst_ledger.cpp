@@ -53,8 +53,14 @@ private:
     Act fresh() { return {y->AddMain(QStringLiteral("กิจกรรมทดสอบ %1").arg(++m_n)), 0}; }
 };
 
-void TstLedger::initTestCase() { y = std::make_unique<LedgerYear>(); }
-void TstLedger::cleanupTestCase() { y.reset(); }
+void TstLedger::initTestCase() {
+    LEDGER_SELECT_ENGINE();
+    y = std::make_unique<LedgerYear>();
+}
+void TstLedger::cleanupTestCase() {
+    y.reset();
+    LEDGER_STOP_ENGINE();
+}
 
 // --- kind rules ---------------------------------------------------------------------
 
@@ -360,10 +366,12 @@ void TstLedger::revenuePurses() {
     QStringList parts;
     for (const QString& r : rows.split(u';', Qt::SkipEmptyParts)) {
         const QStringList f = r.split(u',');
-        parts << QStringLiteral("SELECT %1 AS BD1, %2 AS BD2, CAST(%3 AS DECIMAL(10,4)) AS RESERV4 FROM RDB$DATABASE")
-                     .arg(f[0], f[1], f[2]);
+        parts << QStringLiteral("SELECT %1 AS BD1, %2 AS BD2, CAST(%3 AS DECIMAL(10,4)) AS RESERV4 FROM %4")
+                     .arg(f[0], f[1], f[2], LedgerYear::OneRowTable());
     }
-    if (parts.isEmpty()) parts << "SELECT 0 AS BD1, 0 AS BD2, CAST(0 AS DECIMAL(10,4)) AS RESERV4 FROM RDB$DATABASE WHERE 1=0";
+    if (parts.isEmpty())
+        parts << "SELECT 0 AS BD1, 0 AS BD2, CAST(0 AS DECIMAL(10,4)) AS RESERV4 FROM " + LedgerYear::OneRowTable() +
+                     " WHERE 1=0";
     QSqlQuery q = y->db().NewQuery();
     QVERIFY(q.exec(parts.join(QStringLiteral(" UNION ALL "))));
     const TCashBank r = RevenuePurses(q);

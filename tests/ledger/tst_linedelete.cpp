@@ -43,8 +43,14 @@ private:
     }
 };
 
-void TstLineDelete::initTestCase() { y = std::make_unique<LedgerYear>(); }
-void TstLineDelete::cleanupTestCase() { y.reset(); }
+void TstLineDelete::initTestCase() {
+    LEDGER_SELECT_ENGINE();
+    y = std::make_unique<LedgerYear>();
+}
+void TstLineDelete::cleanupTestCase() {
+    y.reset();
+    LEDGER_STOP_ENGINE();
+}
 
 // Every kind of booking, deleted: the line and its side rows go, nothing is
 // left pointing at them, and every stored balance equals a full recomputation.

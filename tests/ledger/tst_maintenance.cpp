@@ -14,6 +14,8 @@
 class TstMaintenance : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
     void recalcAllRestoresEveryBalance();
     void checkNamesTheAlteredValue_data();
     void checkNamesTheAlteredValue();
@@ -31,6 +33,9 @@ private:
     // A year with bookings of many kinds, all through the ledger operations.
     void book(LedgerYear& y);
 };
+
+void TstMaintenance::initTestCase() { LEDGER_SELECT_ENGINE(); }
+void TstMaintenance::cleanupTestCase() { LEDGER_STOP_ENGINE(); }
 
 void TstMaintenance::book(LedgerYear& y) {
     const qint64 bank1 = y.AddBank("M-1", B(2500));
@@ -113,7 +118,7 @@ void TstMaintenance::checkNamesTheAlteredValue() {
     LedgerYear y;
     book(y);
     const QString pick = table == "TB_BUDGET"  ? "SELECT MAX(ID) FROM TB_BUDGET WHERE FLAGS<>7"
-                         : table == "TB_REGIS2" ? QStringLiteral("SELECT %1").arg(y.SchoolSub(1)) + " FROM RDB$DATABASE"
+                         : table == "TB_REGIS2" ? QStringLiteral("SELECT MIN(ID) FROM TB_REGIS2 WHERE ID=%1").arg(y.SchoolSub(1))
                          : table == "TB_REGIS1" ? "SELECT MAX(ID) FROM TB_REGIS1"
                          : table == "TB_DEPOSIT" ? "SELECT MAX(ID) FROM TB_DEPOSIT WHERE RESERV>0"
                                                  : "SELECT MIN(ID) FROM " + table;
