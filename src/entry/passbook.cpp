@@ -82,10 +82,14 @@ void SyncPassbook(TDataUtil& db, int openYear, qint64 line, const TPassbookEntry
 
     for (const auto& [account, change] : delta) {
         if (!AccountExists(db, account)) continue; // an account deleted earlier has no balance to move
-        AdjustBankBalance(db, account, change, openYear);
-        // A changed date reorders the passbook even when no amount moved.
-        TWriteSink sink(db);
-        WalkBank(db, account, sink);
+        if (!change.isZero()) {
+            // Walks the passbook (already in its new order) from the new balance.
+            AdjustBankBalance(db, account, change, openYear);
+        } else {
+            // No amount moved, but a changed date reorders the passbook.
+            TWriteSink sink(db);
+            WalkBank(db, account, sink);
+        }
     }
     tx.Commit();
 }
