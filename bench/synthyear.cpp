@@ -4,7 +4,7 @@
 #include "common/money.h"
 #include "common/thai.h"
 #include "data/datautil.h"
-#include "ledger/datamodule.h"
+#include "data/datamodule.h"
 #include "ledger/ledger.h"
 #include "ledger/maintenance.h"
 

@@ -1,10 +1,10 @@
 #include "cli.h"
 
 #include "common/errors.h"
-#include "ledger/datamodule.h"
+#include "data/datamodule.h"
 #include "ledger/opencode.h"
-#include "ledger/ledgercli.h"
-#include "reports/reportcli.h"
+#include "app/ledgercli.h"
+#include "app/reportcli.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -108,7 +108,7 @@ int CmdWriteConnect(CliContext& c) {
     }
     const QString folder = c.dataDir.isEmpty() ? TDatFrm::DefaultDataFolder() : c.dataDir;
     QDir().mkpath(folder);
-    const QString file = QDir(folder).filePath(QStringLiteral("CONNECT.conf"));
+    const QString file = QDir(folder).filePath(QLatin1String(ConnectFileName));
     QSaveFile f(file);
     if (!f.open(QIODevice::WriteOnly) || f.write(r.encode()) != TConnectRecord::Size ||
         // The file holds a password: only its owner may read it.

@@ -1,14 +1,16 @@
 #include "app/cli.h"
 #include "app/quitsignals.h"
 #include "common/errors.h"
-#include "common/formconventions.h"
-#include "common/messages.h"
-#include "entry/entryforms.h"
-#include "reports/reportmenus.h"
-#include "ledger/datamodule.h"
-#include "ledger/mainfrm.h"
+#include "gui/formconventions.h"
+#include "gui/messages.h"
+#include "gui/entry/entryforms.h"
+#include "gui/reports/reportmenus.h"
+#include "data/datamodule.h"
+#include "gui/mainfrm.h"
+#include "gui/print/printwindows.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QTextStream>
 
 #include <memory>
@@ -37,11 +39,11 @@ int main(int argc, char** argv) {
 
     if (hasCommand) {
         // The report command lays out text: it needs fonts (a GUI application
-        // on the offscreen platform), not a screen.
+        // on the offscreen platform), not a screen and no widgets.
         std::unique_ptr<QCoreApplication> app;
         if (drawsPages) {
             if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-            app = std::make_unique<QApplication>(argc, argv);
+            app = std::make_unique<QGuiApplication>(argc, argv);
         } else {
             app = std::make_unique<QCoreApplication>(argc, argv);
         }
@@ -59,6 +61,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("orvanta"));
     QApplication::setApplicationDisplayName(QStringLiteral("ทะเบียนคุมงบประมาณหน่วยงานย่อย"));
     ApplyThaiFont();
+    InstallPrintWindows();
     QString dataDir;
     QTextStream out(stdout), err(stderr);
     RunCli(arguments, dataDir, out, err);

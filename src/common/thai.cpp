@@ -1,6 +1,5 @@
 #include "thai.h"
 
-#include <QComboBox>
 
 namespace {
 
@@ -289,15 +288,3 @@ QString SplitFirst(QString& text, const QString& separator) {
     return head;
 }
 
-void SelectItemByKey(QComboBox* list, qint64 recordNumber) {
-    if (!list) return;
-    for (int i = 0; i < list->count(); ++i) {
-        bool ok = false;
-        const qint64 key = ItemKey(list->itemText(i)).toLongLong(&ok);
-        if (ok && key == recordNumber) {
-            list->setCurrentIndex(i);
-            return;
-        }
-    }
-    list->setCurrentIndex(-1);
-}

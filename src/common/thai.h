@@ -63,4 +63,3 @@ QString ItemName(const QString& item);
 // Returns the head before the separator and cuts it (and the separator's first
 // character) from text; without the separator returns text and empties it.
 QString SplitFirst(QString& text, const QString& separator);
-void SelectItemByKey(QComboBox* list, qint64 recordNumber);

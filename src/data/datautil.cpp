@@ -2,20 +2,18 @@
 
 #include "common/errors.h"
 #include "common/installsettings.h"
+#include "data/dialect_engines.h"
 
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QListWidget>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
 #include <QTextStream>
-
-#include <ibase.h>
 
 #include <atomic>
 
@@ -23,59 +21,8 @@ namespace {
 
 std::atomic<int> g_connectionCounter{0};
 
-// Text of a length-prefixed field of CONNECT.conf, trimmed of characters at
-// or below the space.
-QString ShortString(const QByteArray& rec, int offset, int capacity) {
-    const int len = quint8(rec.at(offset));
-    const int n = std::min(len, capacity);
-    QByteArray raw = rec.mid(offset + 1, n);
-    int b = 0, e = raw.size();
-    while (b < e && quint8(raw.at(b)) <= 32) ++b;
-    while (e > b && quint8(raw.at(e - 1)) <= 32) --e;
-    return QString::fromUtf8(raw.mid(b, e - b));
-}
-
-void PutShortString(QByteArray& rec, int offset, int capacity, const QString& text) {
-    QByteArray b = text.toUtf8().left(capacity);
-    rec[offset] = char(b.size());
-    for (int i = 0; i < b.size(); ++i) rec[offset + 1 + i] = b.at(i);
-}
-
 bool HasFolderPart(const QString& name) {
     return name.contains(u'/') || name.contains(u'\\');
-}
-
-QString FirebirdEnginePlugin() {
-    // Debian's engine library for embedded use (package firebird3.0-server-core).
-    const QString root = qEnvironmentVariable("FIREBIRD",
-                                              QStringLiteral("/usr/lib/x86_64-linux-gnu/firebird/3.0"));
-    return QDir(root).filePath(QStringLiteral("plugins/libEngine12.so"));
-}
-
-QString StatusText(const ISC_STATUS* status) {
-    QString out;
-    char buf[512];
-    const ISC_STATUS* p = status;
-    while (fb_interpret(buf, sizeof buf, &p)) {
-        if (!out.isEmpty()) out += u' ';
-        out += QString::fromLocal8Bit(buf);
-    }
-    return out;
-}
-
-// The connection's user and password as a Firebird parameter block.
-QByteArray FirebirdLoginBlock(const QString& user, const QString& password) {
-    QByteArray dpb;
-    dpb.append(char(isc_dpb_version1));
-    const QByteArray u = user.toUtf8().left(255), p = password.toUtf8().left(255);
-    dpb.append(char(isc_dpb_user_name)).append(char(u.size())).append(u);
-    dpb.append(char(isc_dpb_password)).append(char(p.size())).append(p);
-    return dpb;
-}
-
-void AppendDpbInt(QByteArray& dpb, char item, qint32 value) {
-    dpb.append(item).append(char(4));
-    for (int i = 0; i < 4; ++i) dpb.append(char((quint32(value) >> (8 * i)) & 0xff));
 }
 
 // Whether the last part of a path (after the last / or \) has an extension.
@@ -91,68 +38,6 @@ QString StripSemicolon(QString s) {
 }
 
 } // namespace
-
-// ----------------------------------------------------------------------------
-// CONNECT.conf
-
-TConnectRecord TConnectRecord::decode(const QByteArray& bytes, const QString& fileName) {
-    if (bytes.size() != Size) {
-        throw OrvError(QStringLiteral("<LoadConnectSettings>: File \"%1\" is not a connection "
-                                      "record (%2 bytes, expected %3)!")
-                           .arg(fileName)
-                           .arg(bytes.size())
-                           .arg(Size));
-    }
-    struct Field {
-        int offset, capacity;
-    };
-    const Field fields[] = {{0, 50}, {51, 40}, {92, 40}, {133, 150}};
-    for (const Field& f : fields) {
-        if (quint8(bytes.at(f.offset)) > f.capacity) {
-            throw OrvError(QStringLiteral("<LoadConnectSettings>: File \"%1\" is damaged "
-                                          "(field at offset %2 is too long)!")
-                               .arg(fileName)
-                               .arg(f.offset));
-        }
-    }
-    TConnectRecord r;
-    r.HostName = ShortString(bytes, 0, 50);
-    r.UserName = ShortString(bytes, 51, 40);
-    r.Password = ShortString(bytes, 92, 40);
-    r.Database = ShortString(bytes, 133, 150);
-    const auto* p = reinterpret_cast<const uchar*>(bytes.constData() + 284);
-    r.DataType = qint32(quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24);
-    if (r.DataType < tdtEmbed || r.DataType > tdtLXMySQL) {
-        throw OrvError(QStringLiteral("<LoadConnectSettings>: File \"%1\" names an unknown "
-                                      "engine kind %2!")
-                           .arg(fileName)
-                           .arg(r.DataType));
-    }
-    return r;
-}
-
-QByteArray TConnectRecord::encode() const {
-    QByteArray rec(Size, '\0');
-    PutShortString(rec, 0, 50, HostName);
-    PutShortString(rec, 51, 40, UserName);
-    PutShortString(rec, 92, 40, Password);
-    PutShortString(rec, 133, 150, Database);
-    const quint32 v = quint32(DataType);
-    for (int i = 0; i < 4; ++i) rec[284 + i] = char((v >> (8 * i)) & 0xff);
-    return rec;
-}
-
-QString DefaultAdminPassword() {
-    auto s = InstallSettings();
-    const QString key = QStringLiteral("Database/AdminPassword");
-    if (!s->contains(key)) {
-        // First run of this installation: the initial value, kept in the
-        // settings file so the administrator can change it.
-        s->setValue(key, QStringLiteral("pinecrest"));
-        s->sync();
-    }
-    return s->value(key).toString();
-}
 
 // ----------------------------------------------------------------------------
 
@@ -296,7 +181,7 @@ QSqlDatabase TDataUtil::Connection() const {
 }
 
 void TDataUtil::LoadConnectSettings(const QString& fileName) {
-    const QString file = fileName.isEmpty() ? m_path + QStringLiteral("config.conf") : fileName;
+    const QString file = fileName.isEmpty() ? m_path + QLatin1String(ConnectFileName) : fileName;
     if (QFileInfo::exists(file)) {
         QFile f(file);
         if (!f.open(QIODevice::ReadOnly)) {
@@ -325,97 +210,56 @@ void TDataUtil::LoadConnectSettings(const QString& fileName) {
 QString TDataUtil::FullDatabaseName(const QString& name) const {
     QString n = name;
     if (!HasFolderPart(n)) n = m_path + n;
-    if (!n.contains(QLatin1String(".FDB"))) n += QStringLiteral(".FDB");
+    if (!n.endsWith(QLatin1String(".fdb"), Qt::CaseInsensitive)) n += QStringLiteral(".FDB");
     return n;
+}
+
+const TDialect& TDataUtil::Dialect() {
+    if (!m_dialect || m_dialectKind != m_dataType) {
+        m_dialect = TDialect::For(m_dataType);
+        m_dialectKind = m_dataType;
+    }
+    return *m_dialect;
 }
 
 void TDataUtil::SetupConnection() {
     if (Connected()) Disconnect();
     QSqlDatabase::removeDatabase(m_connectionName);
-    const QString driver = IsFirebird() ? QStringLiteral("QIBASE") : QStringLiteral("QMYSQL");
-    if (!QSqlDatabase::isDriverAvailable(driver)) {
-        throw OrvError(QStringLiteral("File \"%1\" not found!")
-                           .arg(driver == QLatin1String("QIBASE") ? QStringLiteral("libqsqlibase.so")
-                                                                  : QStringLiteral("libqsqlmysql.so")));
-    }
-    QSqlDatabase db = QSqlDatabase::addDatabase(driver, m_connectionName);
-    db.setUserName(m_userName);
-    db.setPassword(m_password);
-    db.setHostName(m_hostName);
-    switch (m_dataType) {
-    case tdtEmbed: {
-        const QString engine = FirebirdEnginePlugin();
-        if (!QFileInfo::exists(engine)) throw OrvError(QStringLiteral("File \"%1\" not found!").arg(engine));
-        m_port = 0;
-        db.setHostName(QString());
-        db.setUserName(QStringLiteral("SYSDBA"));
-        db.setPassword(DefaultAdminPassword());
-        break;
-    }
-    case tdtFirebird:
-        m_port = ServerPort();
-        db.setHostName(ServerHost());
-        db.setPort(m_port);
-        break;
-    case tdtWinMySQL:
-        m_port = ServerPort();
-        db.setHostName(ServerHost());
-        db.setPort(m_port);
-        // An unreachable server gives up after a while instead of hanging
-        // until the system's TCP timeout.
-        db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=15"));
-        break;
-    case tdtLXMySQL:
-    default:
-        throw OrvError(QStringLiteral("Engine kind \"%1\" is not available on this platform!")
-                           .arg(TypeName()));
-    }
+    const TDialect& dialect = Dialect();
+    if (!QSqlDatabase::isDriverAvailable(dialect.DriverName()))
+        throw OrvError(QStringLiteral("File \"%1\" not found!").arg(dialect.DriverFile()));
+    QSqlDatabase db = QSqlDatabase::addDatabase(dialect.DriverName(), m_connectionName);
+    m_port = ServerPort();
+    dialect.Configure(db, *this);
 }
 
 bool TDataUtil::ConnectDB() {
     if (Connected()) Disconnect();
-    QString dbName;
-    if (m_dataType == tdtEmbed) {
-        const QString full = FullDatabaseName(m_database);
-        if (!QFileInfo::exists(full))
-            throw OrvError(QStringLiteral("<ConnectDB>: Database \"%1\" not found!").arg(full));
-        dbName = full;
-    } else if (m_dataType == tdtFirebird) {
-        dbName = ServerDatabaseFile(m_database);
-        if (dbName.isEmpty())
-            throw OrvError(QStringLiteral("<ConnectDB>: No database is set for \"%1\"!").arg(HostPort()));
-    } else {
-        // MySQL without a database name: a connection to the server with no
-        // default schema (enough for SHOW DATABASES and CREATE DATABASE, and
-        // it needs no rights on any particular schema).
-        dbName = m_database;
-    }
+    const TDialect& dialect = Dialect();
+    const QString dbName = dialect.OpenTarget(*this);
     SetupConnection();
     QSqlDatabase db = Connection();
     db.setDatabaseName(dbName);
     bool ok = db.open();
     QString err = ok ? QString() : db.lastError().text();
-    m_columnCache.clear();
+    m_catalogue.reset();
     m_query.reset();
-    if (ok && IsMySQL()) {
-        // Refuse values that do not fit a column (an amount past the
-        // column's range) instead of storing a clipped value, whatever the
-        // server's own default mode is.
-        QSqlQuery q(db);
-        if (!q.exec(QStringLiteral("SET SESSION sql_mode=TRIM(BOTH ',' FROM "
-                                   "CONCAT(@@SESSION.sql_mode, ',STRICT_ALL_TABLES'))"))) {
-            err = q.lastError().text();
-            q = QSqlQuery();
-            db.close();
-            ok = false;
+    if (ok) {
+        for (const QString& statement : dialect.SessionSetup()) {
+            QSqlQuery q(db);
+            if (!q.exec(statement)) {
+                err = q.lastError().text();
+                q = QSqlQuery();
+                db.close();
+                ok = false;
+                break;
+            }
         }
     }
     m_connectedDatabase = ok ? dbName : QString();
     if (OnConnect) OnConnect(*this, ok);
-    if (!ok) {
-        const QString where = m_dataType == tdtEmbed ? dbName : HostPort();
-        throw OrvError(QStringLiteral("<ConnectDB>: Cannot connect to \"%1\": %2").arg(where, err));
-    }
+    if (!ok)
+        throw OrvError(QStringLiteral("<ConnectDB>: Cannot connect to \"%1\": %2").arg(dialect.Where(*this, dbName), err));
     return ok;
 }
 
@@ -453,7 +297,7 @@ void TDataUtil::Disconnect() {
     m_txDepth = 0;
     m_txRollbackOnly = false;
     m_connectedDatabase.clear();
-    m_columnCache.clear();
+    m_catalogue.reset();
 }
 
 bool TDataUtil::Connected() const {
@@ -467,30 +311,24 @@ QString TDataUtil::TemplateFile() const {
     return m_programFolder + QStringLiteral("ORVANTA.FD_");
 }
 
-bool TDataUtil::DatabaseExists(const QString& name) {
-    if (m_dataType == tdtEmbed) return QFileInfo::exists(FullDatabaseName(name));
-    if (m_dataType == tdtFirebird) return FirebirdServerDatabaseExists(name);
+bool TDataUtil::DatabaseExists(const QString& name) { return Dialect().DatabaseExists(*this, name); }
+
+void TDataUtil::WithServerConnection(const std::function<void(QSqlDatabase&)>& work) {
+    // The server alone, without a default schema; afterwards the database
+    // that was open before is open again.
     const bool wasConnected = Connected();
     const QString previous = m_connectedDatabase;
     Disconnect();
-    bool found = false;
     try {
         ConnectServer();
-        QSqlQuery q = NewQuery();
-        CheckQuery(q, q.exec(QStringLiteral("SHOW DATABASES")), QStringLiteral("SHOW DATABASES"));
-        while (q.next()) {
-            if (q.value(0).toString().toUpper() == name.toUpper()) {
-                found = true;
-                break;
-            }
-        }
+        QSqlDatabase db = Connection();
+        work(db);
     } catch (...) {
         Disconnect();
         throw;
     }
     Disconnect();
     if (wasConnected) {
-        // Back to the database that was open before.
         const QString keep = m_database;
         m_database = previous;
         try {
@@ -501,108 +339,9 @@ bool TDataUtil::DatabaseExists(const QString& name) {
         }
         m_database = keep;
     }
-    return found;
 }
 
-void TDataUtil::CreateDatabase(const QString& name) {
-    if (m_dataType == tdtEmbed) {
-        const QString tmpl = TemplateFile();
-        if (!QFileInfo::exists(tmpl))
-            throw OrvError(QStringLiteral("<CreateDatabase>: File database dummy is not found!"));
-        const QString target = FullDatabaseName(name);
-        // Copy to a temporary name first, so a failed copy never leaves a
-        // half-written year database behind.
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        const QString tmp = target + QStringLiteral(".part");
-        QFile::remove(tmp);
-        if (!QFile::copy(tmpl, tmp)) {
-            throw OrvError(QStringLiteral("<CreateDatabase>: Cannot copy \"%1\" to \"%2\"!")
-                               .arg(tmpl, target));
-        }
-        QFile t(tmp);
-        t.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
-        const QDateTime mtime = QFileInfo(tmpl).lastModified();
-        if (t.open(QIODevice::ReadWrite)) {
-            t.setFileTime(mtime, QFileDevice::FileModificationTime);
-            t.close();
-        }
-        QFile::remove(target);
-        if (!QFile::rename(tmp, target)) {
-            QFile::remove(tmp);
-            throw OrvError(QStringLiteral("<CreateDatabase>: Cannot create \"%1\"!").arg(target));
-        }
-        return;
-    }
-    if (m_dataType == tdtFirebird) {
-        FirebirdServerCreateDatabase(name);
-        return;
-    }
-    // MySQL: the schema name is built into the statement text; allow only a
-    // plain identifier so a name can never change what the statement does.
-    static const QRegularExpression ident(QStringLiteral("^[A-Za-z0-9_]+$"));
-    if (!ident.match(name).hasMatch())
-        throw OrvError(QStringLiteral("<CreateDatabase>: Invalid database name \"%1\"!").arg(name));
-    RequireNoTransaction("CreateDatabase");
-    if (!Connected()) ConnectServer();
-    try {
-        QueryExecSQL(QStringLiteral("CREATE DATABASE IF NOT EXISTS ") + name +
-                     QStringLiteral(" DEFAULT CHARACTER SET utf8 COLLATE utf8_bin"));
-    } catch (...) {
-        Disconnect();
-        throw;
-    }
-    Disconnect();
-}
-
-QString TDataUtil::ServerDatabasePath(const QString& name) const {
-    // host/port:path, the form the Firebird client attaches to.
-    return ServerHost() + u'/' + QString::number(ServerPort()) + u':' + ServerDatabaseFile(name);
-}
-
-bool TDataUtil::FirebirdServerDatabaseExists(const QString& name) {
-    // Attach and let go again: the server alone knows its files. Nothing is
-    // shown to the user; a missing file just means "no".
-    ISC_STATUS_ARRAY st{};
-    isc_db_handle h = 0;
-    const QByteArray path = ServerDatabasePath(name).toUtf8();
-    const QByteArray dpb = FirebirdLoginBlock(m_userName, m_password);
-    if (isc_attach_database(st, 0, path.constData(), &h, short(dpb.size()), dpb.constData())) {
-        // The server could not open the file (it is not there, or its
-        // folder is missing): it does not exist. Anything else (wrong
-        // password, no server) is an error the user must see.
-        if (st[1] == isc_io_error) return false;
-        throw OrvError(QStringLiteral("<DatabaseExists>: Cannot connect to \"%1\": %2")
-                           .arg(HostPort(), StatusText(st)));
-    }
-    isc_detach_database(st, &h);
-    return true;
-}
-
-void TDataUtil::FirebirdServerCreateDatabase(const QString& name) {
-    // Created through the client API with the credentials in the parameter
-    // block (never inside statement text): UTF8, dialect 3, 8 KB pages, like
-    // the template the embedded engine copies.
-    RequireNoTransaction("CreateDatabase");
-    ISC_STATUS_ARRAY st{};
-    isc_db_handle h = 0;
-    const QString file = ServerDatabaseFile(name);
-    const QByteArray path = ServerDatabasePath(name).toUtf8();
-    QByteArray dpb = FirebirdLoginBlock(m_userName, m_password);
-    AppendDpbInt(dpb, char(isc_dpb_page_size), 8192);
-    AppendDpbInt(dpb, char(isc_dpb_sql_dialect), 3);
-    const QByteArray charset("UTF8");
-    dpb.append(char(isc_dpb_set_db_charset)).append(char(charset.size())).append(charset);
-    if (isc_create_database(st, 0, path.constData(), &h, short(dpb.size()), dpb.constData(), 0)) {
-        const QString why = StatusText(st);
-        if (st[1] == isc_io_error) {
-            throw OrvError(QStringLiteral("<CreateDatabase>: The server \"%1\" cannot create \"%2\" "
-                                          "(the folder must exist and belong to the server's user): %3")
-                               .arg(HostPort(), file, why));
-        }
-        throw OrvError(QStringLiteral("<CreateDatabase>: Cannot connect to \"%1\": %2").arg(HostPort(), why));
-    }
-    isc_detach_database(st, &h);
-}
+void TDataUtil::CreateDatabase(const QString& name) { Dialect().CreateDatabase(*this, name); }
 
 bool TDataUtil::OpenDatabase(const QString& name, const QString& scriptFile, bool createIfMissing) {
     // Whatever was open (another year) is let go first, so the schema script
@@ -633,9 +372,9 @@ bool TDataUtil::OpenDatabase(const QString& name, const QString& scriptFile, boo
     } catch (...) {
         // A year database made a moment ago and left without its tables
         // would fail every later open: take it away again.
-        if (created && m_dataType == tdtEmbed) {
+        if (created) {
             Disconnect();
-            QFile::remove(FullDatabaseName(m_database));
+            Dialect().DropFailedDatabase(*this, m_database);
         }
         throw;
     }
@@ -660,25 +399,38 @@ void TDataUtil::EnsureConnection() {
 
 void TDataUtil::ExecDirect(const QString& statement) {
     EnsureConnection();
+    ForgetCatalogueOnLayoutChange(statement);
     QSqlQuery q = NewQuery();
     const QString s = Sql(StripSemicolon(statement));
     CheckQuery(q, q.exec(s), s);
 }
 
-bool TDataUtil::TableExists(const QString& name) {
+const TCatalogue& TDataUtil::Catalogue() {
     EnsureConnection();
-    QSqlQuery q = NewQuery();
-    if (IsFirebird()) {
-        const QString s = QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME=?");
-        q.prepare(s);
-        q.addBindValue(name.toUpper());
-        CheckQuery(q, q.exec(), s);
-        return q.next();
+    if (!m_catalogue) {
+        QSqlDatabase db = Connection();
+        m_catalogue = std::make_unique<TCatalogue>(Dialect().ReadCatalogue(db, m_connectedDatabase));
     }
-    CheckQuery(q, q.exec(QStringLiteral("SHOW TABLES")), QStringLiteral("SHOW TABLES"));
-    while (q.next())
-        if (q.value(0).toString().toUpper() == name.toUpper()) return true;
-    return false;
+    return *m_catalogue;
+}
+
+void TDataUtil::ForgetCatalogue() { m_catalogue.reset(); }
+
+void TDataUtil::ForgetCatalogueOnLayoutChange(const QString& statement) {
+    static const QRegularExpression layout(QStringLiteral("^\\s*(CREATE|ALTER|DROP|RECREATE)\\b"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    if (m_catalogue && layout.match(statement).hasMatch()) m_catalogue.reset();
+}
+
+bool TDataUtil::TableExists(const QString& name) { return Catalogue().HasTable(name); }
+
+bool TDataUtil::IndexExists(const QString& name) { return Catalogue().indexes.contains(name.toUpper()); }
+
+void TDataUtil::CreateIndex(const QString& name, const QString& table, const QString& columns) {
+    RequireNoTransaction("CreateIndex");
+    if (IndexExists(name)) return;
+    ExecDirect(Dialect().CreateIndex(name, table, columns));
+    ForgetCatalogue();
 }
 
 void TDataUtil::RunSchemaScript(const QStringList& lines) {
@@ -699,43 +451,30 @@ void TDataUtil::RunSchemaScript(const QStringList& lines) {
             table = line.mid(2).trimmed();
             columns.clear();
         } else if (line.startsWith(QLatin1String("#E"))) {
-            if (!table.isEmpty() && !TableExists(table)) {
-                RequireNoTransaction("RunSchemaScript");
-                if (IsFirebird()) {
-                    ExecDirect(QStringLiteral("CREATE TABLE ") + table +
-                               QStringLiteral(" (ID INTEGER NOT NULL PRIMARY KEY, ") +
-                               columns.join(QStringLiteral(", ")) + u')');
-                    CreateSequence(table);
-                } else {
-                    QueryExecSQL(QStringLiteral("CREATE TABLE IF NOT EXISTS ") + table +
-                                 QStringLiteral(" (ID INT(11) NOT NULL AUTO_INCREMENT PRIMARY KEY , ") +
-                                 columns.join(QStringLiteral(", ")) + QStringLiteral(") ENGINE=InnoDB"));
+            if (!table.isEmpty()) {
+                const QStringList statements = Dialect().CreateTable(table, columns, Catalogue());
+                if (!statements.isEmpty()) {
+                    RequireNoTransaction("RunSchemaScript");
+                    for (const QString& s : statements) ExecDirect(s);
+                    ForgetCatalogue();
                 }
-                m_columnCache.remove(table.toUpper());
             }
             columns.clear();
             table.clear();
-        } else if (IsFirebird()) {
-            columns << line;
         } else {
-            const qsizetype sp = line.indexOf(u' ');
-            const QString name = sp < 0 ? line : line.left(sp);
-            const QString type = sp < 0 ? QString() : line.mid(sp + 1).trimmed();
-            columns << name + u' ' + MySQLType(type);
+            columns << line;
         }
     }
     if (m_progress && OnProgress) OnProgress(caption, total, 0);
 }
 
 void TDataUtil::CreateSequence(const QString& tableName) {
-    QString shortName = tableName;
-    if (shortName.startsWith(QLatin1String("TB_"), Qt::CaseInsensitive)) shortName = shortName.mid(3);
-    ExecDirect(QStringLiteral("CREATE GENERATOR GEN_") + shortName + QStringLiteral("_ID;"));
-    ExecDirect(QStringLiteral("SET GENERATOR GEN_") + shortName + QStringLiteral("_ID TO 0;"));
-    ExecDirect(QStringLiteral("CREATE TRIGGER TR_") + shortName + QStringLiteral(" FOR ") + tableName +
-               QStringLiteral(" ACTIVE BEFORE INSERT POSITION 0") +
-               QStringLiteral(" AS BEGIN if (NEW.ID is NULL) then NEW.ID = GEN_ID(GEN_") + shortName +
-               QStringLiteral("_ID, 1); END"));
+    RequireNoTransaction("CreateSequence");
+    TCatalogue known = Catalogue();
+    // Only the numbering: the table itself is taken as present.
+    known.tables.insert(tableName.toUpper(), {});
+    for (const QString& s : Dialect().CreateTable(tableName, {}, known)) ExecDirect(s);
+    ForgetCatalogue();
 }
 
 void TDataUtil::EmptyTable(const QString& name) {
@@ -746,101 +485,27 @@ void TDataUtil::EmptyTable(const QString& name) {
 
 void TDataUtil::SetSequence(const QString& name, qint64 value) {
     RequireNoTransaction("SetSequence");
-    const QString upper = name.toUpper();
-    if (IsFirebird()) {
-        QString shortName = upper.startsWith(QLatin1String("TB_")) ? upper.mid(3) : upper;
-        QueryExecSQL(QStringLiteral("SET GENERATOR GEN_") + shortName + QStringLiteral("_ID TO ") +
-                     QString::number(value));
-    } else {
-        // value is the last record number handed out, as on Firebird; the
-        // table's counter holds the next one.
-        QueryExecSQL(QStringLiteral("ALTER TABLE ") + upper + QStringLiteral(" AUTO_INCREMENT=") +
-                     QString::number(value + 1));
-    }
+    QueryExecSQL(Dialect().SetSequence(name.toUpper(), value));
 }
 
 qint64 TDataUtil::GetSequence(const QString& name) {
     EnsureConnection();
-    QSqlQuery q = NewQuery();
-    if (IsFirebird()) {
-        const QString upper = name.toUpper();
-        const QString shortName = upper.startsWith(QLatin1String("TB_")) ? upper.mid(3) : upper;
-        const QString gen = QStringLiteral("GEN_") + shortName + QStringLiteral("_ID");
-        const QString s = QStringLiteral("SELECT RDB$GENERATOR_NAME FROM RDB$GENERATORS WHERE "
-                                         "RDB$SYSTEM_FLAG=0 AND RDB$GENERATOR_NAME=?");
-        q.prepare(s);
-        q.addBindValue(gen);
-        CheckQuery(q, q.exec(), s);
-        if (!q.next()) return -1;
-        const QString s2 = QStringLiteral("SELECT GEN_ID(") + gen + QStringLiteral(", 0) AS GEN_ID FROM RDB$DATABASE");
-        CheckQuery(q, q.exec(s2), s2);
-        q.next();
-        return q.value(0).toLongLong();
-    }
-    // Table names are case-sensitive on a MySQL server on Linux, while this
-    // layer takes them in any case (the program's tables are upper case).
-    const QString s = QStringLiteral("SELECT AUTO_INCREMENT FROM information_schema.TABLES WHERE "
-                                     "TABLE_SCHEMA=? AND UPPER(TABLE_NAME)=?");
-    q.prepare(s);
-    q.addBindValue(m_database);
-    q.addBindValue(name.toUpper());
-    CheckQuery(q, q.exec(), s);
-    if (!q.next()) return 0;
-    const QVariant v = q.value(0);
-    const QString t = v.toString().trimmed();
-    if (v.isNull() || t.isEmpty() || t.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0) return 0;
-    const qint64 n = t.toLongLong();
-    return n > 0 ? n - 1 : 0;
+    return Dialect().GetSequence(*this, name);
 }
 
 QList<TDataUtil::ColumnInfo> TDataUtil::TableColumns(const QString& table) {
-    const QString key = table.toUpper();
-    auto it = m_columnCache.constFind(key);
-    if (it != m_columnCache.constEnd()) return *it;
-    EnsureConnection();
     QList<ColumnInfo> cols;
-    QSqlQuery q = NewQuery();
-    if (IsFirebird()) {
-        const QString s = QStringLiteral(
-            "SELECT TRIM(r.RDB$FIELD_NAME), f.RDB$FIELD_TYPE FROM RDB$RELATION_FIELDS r "
-            "LEFT JOIN RDB$FIELDS f ON r.RDB$FIELD_SOURCE=f.RDB$FIELD_NAME "
-            "WHERE r.RDB$RELATION_NAME=? ORDER BY r.RDB$FIELD_POSITION");
-        q.prepare(s);
-        q.addBindValue(key);
-        CheckQuery(q, q.exec(), s);
-        while (q.next()) {
-            const int t = q.value(1).toInt();
-            cols.append({q.value(0).toString().trimmed(), t == 14 || t == 37 || t == 40});
-        }
-    } else {
-        const QString s = QStringLiteral(
-            "SELECT COLUMN_NAME, DATA_TYPE FROM information_schema.COLUMNS WHERE TABLE_SCHEMA=? "
-            "AND UPPER(TABLE_NAME)=? ORDER BY ORDINAL_POSITION");
-        q.prepare(s);
-        q.addBindValue(m_database);
-        q.addBindValue(key);
-        CheckQuery(q, q.exec(), s);
-        while (q.next())
-            cols.append({q.value(0).toString(),
-                         KindOfTypeName(q.value(1).toString().toUpper()) == TFieldKind::Text});
-    }
-    if (!cols.isEmpty()) m_columnCache.insert(key, cols);
+    const auto it = Catalogue().tables.constFind(table.toUpper());
+    if (it == Catalogue().tables.constEnd()) return cols;
+    for (const TCatalogue::Column& c : *it) cols.append({c.name, c.text});
     return cols;
 }
 
 bool TDataUtil::FieldExists(const QString& table, const QString& field) {
-    EnsureConnection();
-    // The catalogue answers without building a result record (which costs
-    // the driver a catalogue query per decimal column).
-    const QList<ColumnInfo> cols = TableColumns(table);
-    if (!cols.isEmpty()) {
-        for (const ColumnInfo& c : cols)
-            if (c.name.toUpper() == field.toUpper()) return true;
-        return false;
-    }
+    if (Catalogue().HasTable(table)) return Catalogue().HasColumn(table, field);
+    // Not a table of the catalogue (a view): ask for its first row.
     QSqlQuery q = NewQuery();
-    const QString s = IsFirebird() ? QStringLiteral("SELECT FIRST 1 * FROM ") + table
-                                   : QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" LIMIT 0, 1");
+    const QString s = Dialect().FirstRow(table);
     CheckQuery(q, q.exec(s), s);
     const QSqlRecord rec = q.record();
     for (int i = 0; i < rec.count(); ++i)
@@ -848,72 +513,19 @@ bool TDataUtil::FieldExists(const QString& table, const QString& field) {
     return false;
 }
 
-QString TDataUtil::MySQLType(const QString& firebirdType) {
-    const QString head = firebirdType.left(3).toUpper();
-    const QString cs = QStringLiteral(" CHARACTER SET utf8 COLLATE utf8_general_ci ");
-    if (head == QLatin1String("VAR") || head == QLatin1String("CHA")) return firebirdType + cs;
-    if (head == QLatin1String("DAT")) return QStringLiteral("DATETIME DEFAULT '0000-00-00 00:00:00'");
-    if (head == QLatin1String("DEC")) return QStringLiteral("DECIMAL(10,2)");
-    if (head == QLatin1String("INT")) return QStringLiteral("INT(11)");
-    if (head == QLatin1String("DOU")) return QStringLiteral("DOUBLE(10,2)");
-    if (head == QLatin1String("BLO")) return QStringLiteral("LONGBLOB");
-    return firebirdType + cs;
-}
+QString TDataUtil::MySQLType(const QString& firebirdType) { return TMySqlDialect::TypeOf(firebirdType); }
 
 void TDataUtil::AddField(const QString& table, const QString& field, const QString& typeText) {
     if (!Connected()) return;
     RequireNoTransaction("AddField");
-    const QString type = IsFirebird() ? typeText : MySQLType(typeText);
-    ExecDirect(QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" ADD ") + field + u' ' + type);
-    m_columnCache.remove(table.toUpper());
+    ExecDirect(QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" ADD ") + field + u' ' +
+               Dialect().ColumnType(typeText));
+    ForgetCatalogue();
 }
 
 QString TDataUtil::FieldTypeName(const QString& table, const QString& field) {
-    EnsureConnection();
-    QSqlQuery q = NewQuery();
-    if (IsFirebird()) {
-        const QString s = QStringLiteral(
-            "SELECT r.RDB$RELATION_NAME, r.RDB$FIELD_NAME, r.RDB$FIELD_SOURCE, f.RDB$FIELD_TYPE AS "
-            "FDType_INT, f.RDB$FIELD_SUB_TYPE AS FDSubType FROM RDB$RELATION_FIELDS r LEFT JOIN "
-            "RDB$FIELDS f ON r.RDB$FIELD_SOURCE=f.RDB$FIELD_NAME WHERE r.RDB$RELATION_NAME=? AND "
-            "r.RDB$FIELD_NAME=?");
-        q.prepare(s);
-        q.addBindValue(table);
-        q.addBindValue(field);
-        CheckQuery(q, q.exec(), s);
-        if (!q.next()) return QStringLiteral("UNKNOWN");
-        const int type = q.value(3).toInt();
-        const int sub = q.value(4).toInt();
-        if ((type == 7 || type == 8 || type == 16) && sub == 1) return QStringLiteral("NUMERIC");
-        if ((type == 7 || type == 8 || type == 16) && sub == 2) return QStringLiteral("DECIMAL");
-        switch (type) {
-        case 7: return QStringLiteral("SMALLINT");
-        case 8: return QStringLiteral("INTEGER");
-        case 9: return QStringLiteral("QUAD");
-        case 10:
-        case 11: return QStringLiteral("FLOAT");
-        case 12: return QStringLiteral("DATE");
-        case 13: return QStringLiteral("TIME");
-        case 14: return QStringLiteral("CHAR");
-        case 16: return QStringLiteral("BIGINT");
-        case 27: return QStringLiteral("DOUBLE");
-        case 35: return QStringLiteral("TIMESTAMP");
-        case 37: return QStringLiteral("VARCHAR");
-        case 40: return QStringLiteral("CSTRING");
-        case 261: return QStringLiteral("BLOB");
-        default: return QStringLiteral("UNKNOWN");
-        }
-    }
-    const QString s = QStringLiteral(
-        "SELECT TABLE_SCHEMA, TABLE_NAME, COLUMN_NAME, DATA_TYPE FROM information_schema.COLUMNS "
-        "WHERE UPPER(TABLE_NAME)=? AND TABLE_SCHEMA=? AND COLUMN_NAME=?");
-    q.prepare(s);
-    q.addBindValue(table.toUpper());
-    q.addBindValue(m_database);
-    q.addBindValue(field);
-    CheckQuery(q, q.exec(), s);
-    if (!q.next()) return QStringLiteral("UNKNOWN");
-    return q.value(3).toString().toUpper();
+    const TCatalogue::Column* c = Catalogue().FindColumn(table, field);
+    return c ? c->type : QStringLiteral("UNKNOWN");
 }
 
 TFieldKind TDataUtil::KindOfTypeName(const QString& t) {
@@ -945,54 +557,10 @@ TFieldKind TDataUtil::FieldKind(const QString& table, const QString& field) {
 QSqlQuery TDataUtil::NewQuery() const { return QSqlQuery(Connection()); }
 
 QString TDataUtil::Sql(const QString& statement) const {
-    return IsMySQL() ? MySQLStatement(statement) : statement;
+    return m_dataType == tdtWinMySQL || m_dataType == tdtLXMySQL ? TMySqlDialect::QuoteReserved(statement) : statement;
 }
 
-QString TDataUtil::MySQLStatement(const QString& statement) {
-    // Column names of the year layout that MySQL reserves for itself.
-    static const QStringList reserved = {QStringLiteral("MATCH")};
-    QString out;
-    out.reserve(statement.size() + 8);
-    const qsizetype n = statement.size();
-    qsizetype i = 0;
-    auto isWord = [](QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; };
-    while (i < n) {
-        const QChar c = statement.at(i);
-        if (c == u'\'' || c == u'"' || c == u'`') {
-            // A literal or quoted name, copied whole (a doubled quote or a
-            // backslash escape stays inside).
-            qsizetype j = i + 1;
-            while (j < n) {
-                const QChar d = statement.at(j);
-                if (d == u'\\' && c != u'`' && j + 1 < n) {
-                    j += 2;
-                    continue;
-                }
-                if (d == c) {
-                    if (j + 1 < n && statement.at(j + 1) == c) {
-                        j += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++j;
-            }
-            out += statement.mid(i, std::min(j + 1, n) - i);
-            i = j + 1;
-        } else if (isWord(c)) {
-            qsizetype j = i;
-            while (j < n && isWord(statement.at(j))) ++j;
-            const QString word = statement.mid(i, j - i);
-            if (reserved.contains(word.toUpper())) out += u'`' + word + u'`';
-            else out += word;
-            i = j;
-        } else {
-            out += c;
-            ++i;
-        }
-    }
-    return out;
-}
+QString TDataUtil::MySQLStatement(const QString& statement) { return TMySqlDialect::QuoteReserved(statement); }
 
 QSqlQuery& TDataUtil::Query() {
     if (!m_query) m_query = std::make_unique<QSqlQuery>(Connection());
@@ -1003,6 +571,7 @@ void TDataUtil::QueryExecSQL(const QString& statement, const QVariantList& param
     if (statement.trimmed().isEmpty())
         throw OrvError(QStringLiteral("<QueryExecSQL>: SQL Query not assign!"));
     EnsureConnection();
+    ForgetCatalogueOnLayoutChange(statement);
     QSqlQuery& q = Query();
     q.finish();
     const QString s = Sql(StripSemicolon(statement));
@@ -1030,22 +599,13 @@ QVariant TDataUtil::ScalarValue(const QString& statement, const QVariantList& pa
 qint64 TDataUtil::InsertReturningId(const QString& table, const QStringList& columns,
                                     const QVariantList& values) {
     EnsureConnection();
-    QStringList marks;
-    for (qsizetype i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
-    QString s = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") +
-                columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
-                marks.join(QStringLiteral(", ")) + u')';
-    if (IsFirebird()) s += QStringLiteral(" RETURNING ID");
-    s = Sql(s);
+    const TDialect& dialect = Dialect();
+    const QString s = Sql(dialect.InsertStatement(table, columns));
     QSqlQuery q = NewQuery();
     if (!q.prepare(s)) CheckQuery(q, false, s);
     for (const QVariant& v : values) q.addBindValue(v);
     CheckQuery(q, q.exec(), s);
-    if (IsFirebird()) {
-        if (!q.next()) throw OrvError(QStringLiteral("<InsertReturningId>: no record number returned"));
-        return q.value(0).toLongLong();
-    }
-    return q.lastInsertId().toLongLong();
+    return dialect.InsertedId(q);
 }
 
 void TDataUtil::OpenQuery(QSqlQuery& query, const QString& statement, const QVariantList& params,
@@ -1080,15 +640,8 @@ void TDataUtil::DeleteRecord(QSqlQuery& query, const QString& table, qint64 id) 
 void TDataUtil::SearchQuery(QSqlQuery& query, const QString& table, int mode, const QString& text,
                             const QString& field) {
     if (!Connected()) return;
-    QString cond;
     QString param;
-    if (IsFirebird()) {
-        cond = QStringLiteral("POSITION(CAST(? AS VARCHAR(400)) IN UPPER(") + field + QStringLiteral("))<>0");
-        param = text.toUpper();
-    } else {
-        cond = field + QStringLiteral(" LIKE ?");
-        param = mode == 0 ? u'%' + text : mode == 1 ? text + u'%' : u'%' + text + u'%';
-    }
+    const QString cond = Dialect().SearchCondition(field, mode, text, param);
     OpenQuery(query,
               QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ") + cond +
                   QStringLiteral(" ORDER BY ") + field + QStringLiteral(" ASC"),
@@ -1132,21 +685,6 @@ QStringList TDataUtil::FillItems(const QString& statement, const QStringList& co
         items << item;
     }
     return items;
-}
-
-void TDataUtil::FillList(const QString& statement, QWidget* control, const QStringList& columns) {
-    if (auto* combo = qobject_cast<QComboBox*>(control)) {
-        combo->clear();
-        if (combo->isEditable()) combo->setEditText(QString());
-        combo->setCurrentIndex(-1);
-        const QStringList items = FillItems(statement, columns);
-        combo->addItems(items);
-        if (!items.isEmpty()) combo->setCurrentIndex(0);
-    } else if (auto* list = qobject_cast<QListWidget*>(control)) {
-        list->clear();
-        list->setCurrentRow(-1);
-        list->addItems(FillItems(statement, columns));
-    }
 }
 
 // ----------------------------------------------------------------------------
@@ -1220,68 +758,3 @@ void TDataUtil::ExecuteData(const QString& table, const QString& whereText) {
     QueryExecSQL(statement, params);
 }
 
-// ----------------------------------------------------------------------------
-// Transactions
-
-void TDataUtil::BeginTx() {
-    EnsureConnection();
-    if (m_txDepth == 0) {
-        m_query.reset();
-        QSqlDatabase db = Connection();
-        if (!db.transaction())
-            throw OrvError(QStringLiteral("<Transaction>: ") + db.lastError().text());
-        m_txRollbackOnly = false;
-    }
-    ++m_txDepth;
-}
-
-void TDataUtil::CommitTx() {
-    if (m_txDepth <= 0) return;
-    if (m_txDepth > 1) {
-        --m_txDepth;
-        return;
-    }
-    if (m_txRollbackOnly) {
-        RollbackTx();
-        throw OrvError(QStringLiteral("<Transaction>: an inner step failed; nothing was saved"));
-    }
-    m_query.reset();
-    QSqlDatabase db = Connection();
-    if (!db.commit()) {
-        const QString err = db.lastError().text();
-        db.rollback();
-        m_txDepth = 0;
-        throw OrvError(QStringLiteral("<Transaction>: ") + err);
-    }
-    m_txDepth = 0;
-}
-
-void TDataUtil::RollbackTx() {
-    if (m_txDepth <= 0) return;
-    if (m_txDepth > 1) {
-        --m_txDepth;
-        m_txRollbackOnly = true;
-        return;
-    }
-    m_query.reset();
-    QSqlDatabase db = Connection();
-    if (db.isOpen()) db.rollback();
-    m_txDepth = 0;
-    m_txRollbackOnly = false;
-}
-
-TTransaction::TTransaction(TDataUtil& db) : m_db(db) { m_db.BeginTx(); }
-
-TTransaction::~TTransaction() {
-    if (!m_done) {
-        try {
-            m_db.RollbackTx();
-        } catch (...) {
-        }
-    }
-}
-
-void TTransaction::Commit() {
-    m_done = true;
-    m_db.CommitTx();
-}

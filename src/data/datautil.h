@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/money.h"
+#include "data/connectrecord.h"
 
 #include <QDate>
 #include <QSqlDatabase>
@@ -12,41 +13,18 @@
 #include <memory>
 #include <optional>
 
-class QWidget;
-
-// Engine kinds, stored as a 32-bit integer in CONNECT.conf.
-enum TDataType : qint32 {
-    tdtEmbed = 0,    // Firebird embedded: the year database is a file
-    tdtFirebird = 1, // Firebird server
-    tdtWinMySQL = 2, // MySQL (MariaDB) server
-    tdtLXMySQL = 3,  // MySQL in-process (not available on this platform)
-};
-
 // One pending column value for ExecuteData.
 struct TExecData {
     QString Name;  // upper-cased
     QString Value; // trimmed
 };
 
-// The contents of CONNECT.conf, the fixed 288-byte connection record.
-struct TConnectRecord {
-    QString HostName;
-    QString UserName;
-    QString Password;
-    QString Database;
-    qint32 DataType = tdtEmbed;
-
-    static constexpr int Size = 288;
-    // Decodes a whole record; raises OrvError with a clear message when the
-    // data is not a well-formed record.
-    static TConnectRecord decode(const QByteArray& bytes, const QString& fileName);
-    QByteArray encode() const;
-};
-
 // What kind of value a column holds; only "text or not" matters to ExecuteData.
 enum class TFieldKind { None, Text, Integer, Money, Float, Date, Time, DateTime, TimeStamp, Bytes };
 
 class TTransaction;
+class TDialect;
+struct TCatalogue;
 
 // The one object through which the program reaches its database.
 class TDataUtil {
@@ -97,9 +75,6 @@ public:
     QString HostPort() const;
     QString TypeName() const;
     static QString TypeName(qint32 kind);
-    bool IsFirebird() const { return IsFirebird(m_dataType); }
-    static bool IsFirebird(qint32 kind) { return kind == tdtEmbed || kind == tdtFirebird; }
-    bool IsMySQL() const { return !IsFirebird(); }
 
     // Events.
     std::function<void(TDataUtil&, bool connected)> OnConnect;
@@ -122,7 +97,18 @@ public:
     QSqlDatabase Connection() const;
 
     // --- schema ---------------------------------------------------------------
+    // The dialect of the engine kind (raises OrvError for a kind this
+    // platform cannot run).
+    const TDialect& Dialect();
+    // Tables, columns, indexes and numbering of the open database, read from
+    // the catalogue once and kept until the layout changes.
+    const TCatalogue& Catalogue();
+    void ForgetCatalogue();
+    // Forgets the catalogue when the statement changes the layout.
+    void ForgetCatalogueOnLayoutChange(const QString& statement);
     bool TableExists(const QString& name);
+    bool IndexExists(const QString& name);
+    void CreateIndex(const QString& name, const QString& table, const QString& columns);
     void RunSchemaScript(const QStringList& lines);
     void CreateSequence(const QString& tableName);
     void EmptyTable(const QString& name);
@@ -165,7 +151,6 @@ public:
 
     // --- pick lists -----------------------------------------------------------
     QStringList FillItems(const QString& statement, const QStringList& columns);
-    void FillList(const QString& statement, QWidget* control, const QStringList& columns);
 
     // --- pending values -------------------------------------------------------
     void AddExecData(const QString& name, const QString& value);
@@ -188,18 +173,20 @@ public:
     };
     QList<ColumnInfo> TableColumns(const QString& table);
 
+    // --- for the dialects --------------------------------------------------------
+    QString TemplateFile() const;
+    // Changes of layout and numbering are refused inside a transaction.
+    void RequireNoTransaction(const char* operation) const;
+    // Runs work on a connection to the server without a default schema.
+    void WithServerConnection(const std::function<void(QSqlDatabase&)>& work);
+
 private:
     friend class TTransaction;
     void SetupConnection();
     void ExecDirect(const QString& statement);
     void EnsureConnection();
     void CheckQuery(QSqlQuery& q, bool ok, const QString& statement) const;
-    QString TemplateFile() const;
-    QString ServerDatabasePath(const QString& name) const;
     bool ConnectServer();
-    void RequireNoTransaction(const char* operation) const;
-    bool FirebirdServerDatabaseExists(const QString& name);
-    void FirebirdServerCreateDatabase(const QString& name);
     void BeginTx();
     void CommitTx();
     void RollbackTx();
@@ -219,27 +206,11 @@ private:
     bool m_progress = false;
     QList<TExecData> m_pending;
     std::unique_ptr<QSqlQuery> m_query;
-    QHash<QString, QList<ColumnInfo>> m_columnCache;
+    std::unique_ptr<TCatalogue> m_catalogue;
+    std::unique_ptr<TDialect> m_dialect;
+    TDataType m_dialectKind = tdtEmbed;
     int m_txDepth = 0;
     bool m_txRollbackOnly = false;
 };
 
-// Scoped database transaction. Nestable: only the outermost guard commits; a
-// guard that goes out of scope without Commit() (an exception) rolls the
-// whole outermost transaction back.
-class TTransaction {
-public:
-    explicit TTransaction(TDataUtil& db);
-    ~TTransaction();
-    TTransaction(const TTransaction&) = delete;
-    TTransaction& operator=(const TTransaction&) = delete;
-    void Commit();
-
-private:
-    TDataUtil& m_db;
-    bool m_done = false;
-};
-
-// The installation-wide default administrator password of the database
-// (used for the embedded engine and when CONNECT.conf is missing).
-QString DefaultAdminPassword();
+#include "data/transaction.h"

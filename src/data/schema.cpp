@@ -30,15 +30,6 @@ constexpr IndexDef kIndexes[] = {
     {"IX_REGIS2_MAIN", "TB_REGIS2", "R1ID"},
 };
 
-bool IndexExists(TDataUtil& db, const QString& table, const QString& name) {
-    if (db.IsFirebird())
-        return db.ScalarValue(QStringLiteral("SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME=?"), {name}).isValid();
-    return db.ScalarValue(QStringLiteral("SELECT 1 FROM information_schema.STATISTICS WHERE TABLE_SCHEMA=DATABASE() "
-                                         "AND TABLE_NAME=? AND INDEX_NAME=?"),
-                          {table, name})
-        .isValid();
-}
-
 qint64 RowCount(TDataUtil& db, const QString& table) {
     return db.ScalarValue(QStringLiteral("SELECT COUNT(*) FROM ") + table).toLongLong();
 }
@@ -153,9 +144,7 @@ void RunMigrations(TDataUtil& db) {
     // Lookup indexes (they change no data).
     for (const IndexDef& ix : kIndexes) {
         const QString name = QString::fromLatin1(ix.name), table = QString::fromLatin1(ix.table);
-        if (!IndexExists(db, table, name))
-            db.QueryExecSQL(QStringLiteral("CREATE INDEX ") + name + QStringLiteral(" ON ") + table +
-                            QStringLiteral(" (") + QString::fromLatin1(ix.columns) + u')');
+        if (!db.IndexExists(name)) db.CreateIndex(name, table, QString::fromLatin1(ix.columns));
     }
 }
 
@@ -165,18 +154,22 @@ void SeedLists(TDataUtil& db) {
     if (RowCount(db, QStringLiteral("TB_REGIS1")) == 0) {
         const QStringList& mains = SeedMainActivities();
         for (int i = 0; i < mains.size(); ++i) {
-            db.QueryExecSQL(QStringLiteral("INSERT INTO TB_REGIS1 (RNAME, CASH, BANK, GOVEN, FLAGS) "
-                                           "VALUES (?, 0, 0, 0, 0)"),
-                            {mains[i]});
-            if (i == 10) mainForSubs = db.GetSequence(QStringLiteral("TB_REGIS1"));
+            // The record number the insert hands out: on a shared server
+            // another client's insert may come between an insert and a look
+            // at the table's counter.
+            const qint64 id = db.InsertReturningId(
+                QStringLiteral("TB_REGIS1"),
+                {QStringLiteral("RNAME"), QStringLiteral("CASH"), QStringLiteral("BANK"), QStringLiteral("GOVEN"),
+                 QStringLiteral("FLAGS")},
+                {mains[i], 0, 0, 0, 0});
+            if (i == 10) mainForSubs = id;
         }
     }
     if (RowCount(db, QStringLiteral("TB_REGIS2")) == 0) {
         for (const QString& name : SeedSubActivities()) {
             db.QueryExecSQL(QStringLiteral("INSERT INTO TB_REGIS2 (R1ID, RNAME, CASH, BANK, GOVEN, FLAGS) "
-                                           "VALUES (") +
-                                QString::number(mainForSubs) + QStringLiteral(", ?, 0, 0, 0, 0)"),
-                            {name});
+                                           "VALUES (?, ?, 0, 0, 0, 0)"),
+                            {QVariant(qlonglong(mainForSubs)), name});
         }
     }
     if (RowCount(db, QStringLiteral("TB_MATH")) == 0) {

@@ -4,7 +4,7 @@
 #include "data/datautil.h"
 #include "ledger/ledger.h"
 #include "ledger/ledgerdetail.h"
-#include "registers/rowwriter.h"
+#include "data/query.h"
 
 #include <QSqlQuery>
 

@@ -8,7 +8,7 @@
 #include "ledger/ledger.h"
 #include "ledger/ledgerdetail.h"
 #include "registers/fieldlimits.h"
-#include "registers/rowwriter.h"
+#include "data/query.h"
 
 #include <QSqlQuery>
 

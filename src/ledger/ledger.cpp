@@ -126,49 +126,6 @@ bool ChargesCategory(int flags) {
 
 namespace ledger_detail {
 
-namespace {
-// The statement as the query's engine needs it (MySQL reserves MATCH).
-QString ForEngine(const QSqlQuery& q, const QString& statement) {
-    const QSqlDriver* d = q.driver();
-    return d && d->dbmsType() == QSqlDriver::MySqlServer ? TDataUtil::MySQLStatement(statement) : statement;
-}
-} // namespace
-
-void ExecPrepared(QSqlQuery& q, const QVariantList& params) {
-    for (int i = 0; i < params.size(); ++i) q.bindValue(i, params.at(i));
-    if (!q.exec()) {
-        const QString err = q.lastError().text();
-        throw OrvError(err.isEmpty() ? QStringLiteral("Statement failed: ") + q.lastQuery() : err);
-    }
-}
-
-void Exec(QSqlQuery& q, const QString& statement, const QVariantList& params) {
-    q.setForwardOnly(true);
-    if (!q.prepare(ForEngine(q, statement))) {
-        const QString err = q.lastError().text();
-        throw OrvError(err.isEmpty() ? QStringLiteral("Statement failed: ") + statement : err);
-    }
-    ExecPrepared(q, params);
-}
-
-QSqlQuery Select(TDataUtil& db, const QString& statement, const QVariantList& params) {
-    QSqlQuery q = db.NewQuery();
-    Exec(q, statement, params);
-    return q;
-}
-
-void Run(TDataUtil& db, const QString& statement, const QVariantList& params) {
-    QSqlQuery q = db.NewQuery();
-    Exec(q, statement, params);
-}
-
-std::vector<qint64> Ids(TDataUtil& db, const QString& statement) {
-    std::vector<qint64> ids;
-    QSqlQuery q = Select(db, statement);
-    while (q.next()) ids.push_back(L(q, 0));
-    return ids;
-}
-
 void TWriteSink::Row(const char* table, qint64 id, const std::vector<TCell>& cells) {
     bool differs = false;
     for (const TCell& c : cells) differs = differs || c.Differs();
@@ -181,11 +138,9 @@ void TWriteSink::Row(const char* table, qint64 id, const std::vector<TCell>& cel
     }
     auto it = m_statements.find(key);
     if (it == m_statements.end()) {
-        QSqlQuery q = m_db.NewQuery();
         const QString s = QStringLiteral("UPDATE ") + QString::fromLatin1(table) + QStringLiteral(" SET ") +
                           sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ID=?");
-        if (!q.prepare(ForEngine(q, s))) throw OrvError(q.lastError().text());
-        it = m_statements.emplace(key, q).first;
+        it = m_statements.emplace(key, Prepare(m_db, s)).first;
     }
     QVariantList params;
     for (const TCell& c : cells) params << c.Expected.toSqlValue();
@@ -437,10 +392,8 @@ void AdjustBankBalance(TDataUtil& db, qint64 account, Money delta, int openYear)
                              {Id(account)});
         while (q.next()) rows.push_back({L(q, 0), M(q, 1), M(q, 2), StoredM(q, 3), I(q, 4) < 0});
     }
-    QSqlQuery update = db.NewQuery();
-    if (!update.prepare(QStringLiteral("UPDATE TB_DEPOSIT SET BALANCE=? WHERE ID=?"))) throw OrvError(update.lastError().text());
-    QSqlQuery remove = db.NewQuery();
-    if (!remove.prepare(QStringLiteral("DELETE FROM TB_DEPOSIT WHERE ID=?"))) throw OrvError(remove.lastError().text());
+    QSqlQuery update = Prepare(db, QStringLiteral("UPDATE TB_DEPOSIT SET BALANCE=? WHERE ID=?"));
+    QSqlQuery remove = Prepare(db, QStringLiteral("DELETE FROM TB_DEPOSIT WHERE ID=?"));
     Money running = newBalance;
     qint64 carryId = 0; // the surviving carry-forward row with the lowest record number
     for (const Row& r : rows) {
@@ -486,9 +439,8 @@ void RecalcRevenue(TDataUtil& db, qint64 kind) {
     tx.Commit();
 }
 
-void LinkLastDeposit(TDataUtil& db, qint64 line) {
+void LinkLastDeposit(TDataUtil& db, qint64 line, qint64 deposit) {
     TTransaction tx(db);
-    const qint64 deposit = db.GetSequence(QStringLiteral("TB_DEPOSIT"));
     Run(db, QStringLiteral("UPDATE TB_BUDGET SET RESERV2=? WHERE ID=?"), {Id(deposit), Id(line)});
     tx.Commit();
 }
@@ -523,8 +475,7 @@ void RebuildDebtor(TDataUtil& db, qint64 debtor) {
     }
     Money cash, docu;
     QString cnumb, cdate, dnumb, ddate;
-    QSqlQuery update = db.NewQuery();
-    if (!update.prepare(QStringLiteral("UPDATE TB_DOCUMENT SET BALANCE=? WHERE ID=?"))) throw OrvError(update.lastError().text());
+    QSqlQuery update = Prepare(db, QStringLiteral("UPDATE TB_DOCUMENT SET BALANCE=? WHERE ID=?"));
     for (const Doc& d : docs) {
         remaining -= d.receive;
         if (!d.balance || *d.balance != remaining) ExecPrepared(update, {remaining.toSqlValue(), Id(d.id)});

@@ -105,8 +105,9 @@ void AdjustCategoryBalance(TDataUtil& db, qint64 category, Money delta);
 // and of the given kind) and the kind's balance.
 void RecalcRevenue(TDataUtil& db, qint64 kind);
 
-// Points the line at the passbook row inserted just before.
-void LinkLastDeposit(TDataUtil& db, qint64 line);
+// Points the line at its passbook row: the record number its insert handed
+// out (never the table's counter, which another client may have moved on).
+void LinkLastDeposit(TDataUtil& db, qint64 line, qint64 deposit);
 
 // Rebuilds an advance from the clearings it still has: the running BALANCE of
 // its clearing documents in date order, the cash and document totals, and the

@@ -6,6 +6,7 @@
 // values differ (recomputation) or lists the differences (consistency check),
 // so both always agree on what the right values are.
 
+#include "data/query.h"
 #include "ledger.h"
 
 #include <QHash>
@@ -22,13 +23,12 @@ class TDataUtil;
 
 namespace ledger_detail {
 
-// Runs a prepared statement with its parameters; raises OrvError with the
-// engine's message on failure.
-void Exec(QSqlQuery& q, const QString& statement, const QVariantList& params = {});
-void ExecPrepared(QSqlQuery& q, const QVariantList& params);
-// A fresh forward-only query that has run the statement.
-QSqlQuery Select(TDataUtil& db, const QString& statement, const QVariantList& params = {});
-void Run(TDataUtil& db, const QString& statement, const QVariantList& params = {});
+// Statements go through the data layer's query functions.
+using ::ExecPrepared;
+using ::Ids;
+using ::Prepare;
+using ::Run;
+using ::Select;
 
 inline Money M(const QSqlQuery& q, int i) { return Money::fromSqlValue(q.value(i)); }
 inline std::optional<Money> StoredM(const QSqlQuery& q, int i) {
@@ -105,6 +105,5 @@ void WalkRevenueAll(TDataUtil& db, TBalanceSink& sink);
 void WalkCategories(TDataUtil& db, TBalanceSink& sink);
 
 // Record numbers of a table in order.
-std::vector<qint64> Ids(TDataUtil& db, const QString& statement);
 
 } // namespace ledger_detail

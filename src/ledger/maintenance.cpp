@@ -135,8 +135,7 @@ TGarbageSummary GarbageCheck(TDataUtil& db, const TProgress& given) {
         const QString caption = QStringLiteral("บัญชีงบประมาณ");
         const int n = int(lines.size());
         progress(caption, 0, n);
-        QSqlQuery del = db.NewQuery();
-        if (!del.prepare(QStringLiteral("DELETE FROM TB_BUDGET WHERE ID=?"))) throw OrvError(QStringLiteral("<GarbageCheck>: cannot prepare"));
+        QSqlQuery del = Prepare(db, QStringLiteral("DELETE FROM TB_BUDGET WHERE ID=?"));
         for (int i = 0; i < n; ++i) {
             const Line& l = lines[i];
             if (!mains.contains(l.main) || (l.sub != 0 && !subs.contains(l.sub))) {
@@ -157,8 +156,7 @@ TGarbageSummary GarbageCheck(TDataUtil& db, const TProgress& given) {
         const QString caption = QStringLiteral("บัญชีเงินฝากธนาคาร");
         const int n = int(rows.size());
         progress(caption, 0, n);
-        QSqlQuery del = db.NewQuery();
-        if (!del.prepare(QStringLiteral("DELETE FROM TB_DEPOSIT WHERE ID=?"))) throw OrvError(QStringLiteral("<GarbageCheck>: cannot prepare"));
+        QSqlQuery del = Prepare(db, QStringLiteral("DELETE FROM TB_DEPOSIT WHERE ID=?"));
         for (int i = 0; i < n; ++i) {
             if (!accounts.contains(rows[i].second)) {
                 ExecPrepared(del, {QVariant(qlonglong(rows[i].first))});

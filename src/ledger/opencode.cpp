@@ -2,7 +2,7 @@
 
 #include "common/errors.h"
 #include "common/installsettings.h"
-#include "ledger/datamodule.h"
+#include "data/datamodule.h"
 
 #include <sodium.h>
 

@@ -1,8 +1,7 @@
 #include "print/printcontrol.h"
 
 #include "common/errors.h"
-#include "common/messages.h"
-#include "print/preview.h"
+#include "print/printfrontend.h"
 #include "print/printprogress.h"
 
 #include <QFontMetrics>
@@ -57,10 +56,30 @@ QString StripThaiMarks(const QString& text) {
 // ---------------------------------------------------------------------------
 // Creation and device metrics
 
-TPrintControl::TPrintControl() : TPrintControl(std::make_unique<TSystemPrintDevice>()) {}
+namespace {
+TPrintFrontEnd* g_frontEnd = nullptr;
+
+std::unique_ptr<TPrintDevice> DefaultDevice() {
+    if (g_frontEnd)
+        if (auto device = g_frontEnd->NewDevice()) return device;
+    return std::make_unique<TA4PaperDevice>();
+}
+
+void Inform(const QString& text) {
+    if (g_frontEnd)
+        g_frontEnd->Inform(text);
+    else
+        qWarning("%s", qPrintable(text));
+}
+} // namespace
+
+void SetPrintFrontEnd(TPrintFrontEnd* frontEnd) { g_frontEnd = frontEnd; }
+TPrintFrontEnd* PrintFrontEnd() { return g_frontEnd; }
+
+TPrintControl::TPrintControl() : TPrintControl(DefaultDevice()) {}
 
 TPrintControl::TPrintControl(std::unique_ptr<TPrintDevice> device) : m_device(std::move(device)) {
-    if (!m_device) m_device = std::make_unique<TSystemPrintDevice>();
+    if (!m_device) m_device = DefaultDevice();
     m_paperSize = m_device->currentPaperName();
     RecomputeMetrics();
     m_topMarginInches = double(m_topMargin) / m_m.yDpi;
@@ -125,7 +144,7 @@ void TPrintControl::SetPaperSize(const QString& name) {
         m_paperSize = name;
         RecomputeMetrics();
     } else {
-        Msg::Information(QStringLiteral("Paper ") + name + QStringLiteral(" not support."));
+        Inform(QStringLiteral("Paper ") + name + QStringLiteral(" not support."));
     }
 }
 
@@ -565,12 +584,12 @@ void TPrintControl::PrintRange(int fromPage, int toPage) {
     if (!painter) throw OrvError(QStringLiteral("Printer: cannot start the print job"));
     m_cancel = false;
 
-    std::unique_ptr<TProgressWindow> window;
+    std::unique_ptr<TPrintProgress> window;
     ProgressGuard guard;
     if (m_showProgress) {
         guard.progress = m_progress;
-        if (!guard.progress) {
-            window = std::make_unique<TProgressWindow>();
+        if (!guard.progress && g_frontEnd) {
+            window = g_frontEnd->NewProgress();
             guard.progress = window.get();
         }
     }
@@ -597,14 +616,14 @@ void TPrintControl::PrintRange(int fromPage, int toPage) {
     }
     if (!sink->aborted()) sink->end();
     if (m_cancel) {
-        Msg::Information(QStringLiteral("Printing query to be cancel!"));
+        Inform(QStringLiteral("Printing query to be cancel!"));
         m_cancel = false;
     }
 }
 
 void TPrintControl::ShowPreview(QWidget* parent) {
-    TPreview preview(*this, parent);
-    preview.exec();
+    if (!g_frontEnd) throw OrvError(QStringLiteral("Preview: there is no screen to show the pages on"));
+    g_frontEnd->ShowPreview(*this, parent);
 }
 
 void TPrintControl::DrawPreviewPage(QPainter& painter, const QSize& image, int n, bool grid) const {
@@ -645,12 +664,12 @@ bool TPrintControl::SaveAsPdf(const QString& fileName) {
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly)) throw fail(file.errorString());
 
-    std::unique_ptr<TProgressWindow> window;
+    std::unique_ptr<TPrintProgress> window;
     ProgressGuard guard;
     if (m_showProgress) {
         guard.progress = m_progress;
-        if (!guard.progress) {
-            window = std::make_unique<TProgressWindow>();
+        if (!guard.progress && g_frontEnd) {
+            window = g_frontEnd->NewProgress();
             guard.progress = window.get();
         }
     }

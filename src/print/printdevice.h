@@ -65,20 +65,17 @@ public:
     virtual bool askPrintRange(QWidget* parent, int minPage, int maxPage, TPrintChoice& choice) = 0;
 };
 
-// The system's default printer (through the platform's printer service).
-class TSystemPrintDevice : public TPrintDevice {
+// A4 paper at 300 dots per inch without hardware margins and without a
+// printer: what pages are composed on when no printer is at hand (the command
+// line, a program without a display), so the output does not depend on the
+// printers of the machine.
+class TA4PaperDevice : public TPrintDevice {
 public:
-    TSystemPrintDevice();
-    ~TSystemPrintDevice() override;
-
-    bool hasPrinter() const override;
-    QStringList paperNames() const override;
-    QString currentPaperName() const override;
+    bool hasPrinter() const override { return true; }
+    QStringList paperNames() const override { return {QStringLiteral("A4")}; }
+    QString currentPaperName() const override { return QStringLiteral("A4"); }
     bool readGeometry(const QString& paperName, TPrinterOrientation orientation, const QString& title,
                       TDeviceGeometry& out) override;
-    std::unique_ptr<TPrintSink> openJob(const QString& title) override;
-    bool askPrintRange(QWidget* parent, int minPage, int maxPage, TPrintChoice& choice) override;
-
-private:
-    std::unique_ptr<QPrinter> m_printer;
+    std::unique_ptr<TPrintSink> openJob(const QString&) override { return nullptr; }
+    bool askPrintRange(QWidget*, int, int, TPrintChoice&) override { return false; }
 };

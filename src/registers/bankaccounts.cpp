@@ -5,7 +5,7 @@
 #include "data/datautil.h"
 #include "ledger/ledgerdetail.h"
 #include "registers/fieldlimits.h"
-#include "registers/rowwriter.h"
+#include "data/query.h"
 
 #include <QSqlQuery>
 
@@ -118,4 +118,13 @@ void DeleteBankAccount(TDataUtil& db, qint64 id) {
     Run(db, QStringLiteral("DELETE FROM TB_DEPOSIT WHERE BKID=?"), {Id(id)});
     Run(db, QStringLiteral("DELETE FROM TB_BANK WHERE ID=?"), {Id(id)});
     tx.Commit();
+}
+
+QList<TBankAccountRow> ListBankAccounts(TDataUtil& db) {
+    QList<TBankAccountRow> rows;
+    QSqlQuery q = Select(db, QStringLiteral("SELECT ID, BACC, BNAME, BALANCE FROM TB_BANK ORDER BY BACC ASC, ID ASC"));
+    while (q.next())
+        rows.append({q.value(0).toLongLong(), q.value(1).toString().trimmed(), q.value(2).toString().trimmed(),
+                     Money::fromSqlValue(q.value(3))});
+    return rows;
 }

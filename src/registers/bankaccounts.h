@@ -11,6 +11,7 @@
 
 #include "common/money.h"
 
+#include <QList>
 #include <QString>
 
 class TDataUtil;
@@ -48,3 +49,13 @@ int BankAccountUses(TDataUtil& db, qint64 id);
 // Deletes an account that nothing uses, with its carry-forward row. Raises
 // OrvError with a Thai message (nothing changed) when it is used.
 void DeleteBankAccount(TDataUtil& db, qint64 id);
+
+// One row of the bank-account register's list.
+struct TBankAccountRow {
+    qint64 Id = 0;
+    QString Number;
+    QString Name;
+    Money Balance;
+};
+// Every account, by number.
+QList<TBankAccountRow> ListBankAccounts(TDataUtil& db);

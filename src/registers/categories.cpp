@@ -4,7 +4,7 @@
 #include "data/datautil.h"
 #include "ledger/ledgerdetail.h"
 #include "registers/fieldlimits.h"
-#include "registers/rowwriter.h"
+#include "data/query.h"
 
 #include <QSqlQuery>
 
@@ -58,4 +58,23 @@ void DeleteCategory(TDataUtil& db, int mode, qint64 id) {
         throw OrvError(QStringLiteral("ลบ%1นี้ไม่ได้ เพราะมีรายการใช้อยู่ %2 รายการ").arg(t.Word).arg(uses));
     Run(db, QStringLiteral("DELETE FROM ") + t.Table + QStringLiteral(" WHERE ID=?"), {Id(id)});
     tx.Commit();
+}
+
+QList<TCategoryRow> ListCategories(TDataUtil& db, int mode) {
+    const TCategoryTable t = CategoryTableOf(mode);
+    QList<TCategoryRow> rows;
+    QSqlQuery q = Select(db, QStringLiteral("SELECT ID, ") + t.NameColumn + QStringLiteral(", BALANCE FROM ") + t.Table +
+                                 QStringLiteral(" ORDER BY ID ASC"));
+    while (q.next())
+        rows.append({q.value(0).toLongLong(), q.value(1).toString().trimmed(), Money::fromSqlValue(q.value(2))});
+    return rows;
+}
+
+TCategoryRow ReadCategory(TDataUtil& db, int mode, qint64 id) {
+    const TCategoryTable t = CategoryTableOf(mode);
+    QSqlQuery q = Select(db, QStringLiteral("SELECT ID, ") + t.NameColumn + QStringLiteral(", BALANCE FROM ") + t.Table +
+                                 QStringLiteral(" WHERE ID=?"),
+                         {qlonglong(id)});
+    if (!q.next()) return {};
+    return {q.value(0).toLongLong(), q.value(1).toString().trimmed(), Money::fromSqlValue(q.value(2))};
 }

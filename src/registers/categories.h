@@ -6,6 +6,9 @@
 // categories) or from the state-revenue rows of the kind; the lists name
 // categories and never set a balance by hand.
 
+#include "common/money.h"
+
+#include <QList>
 #include <QString>
 
 class TDataUtil;
@@ -35,3 +38,14 @@ int CategoryUses(TDataUtil& db, int mode, qint64 id);
 
 // Deletes a category nothing uses. Raises OrvError (Thai) when it is used.
 void DeleteCategory(TDataUtil& db, int mode, qint64 id);
+
+// One row of a category list as the register shows it.
+struct TCategoryRow {
+    qint64 Id = 0;
+    QString Name;
+    Money Balance;
+};
+// Every category of the list in record-number order.
+QList<TCategoryRow> ListCategories(TDataUtil& db, int mode);
+// One category (Id 0 when there is none with that record number).
+TCategoryRow ReadCategory(TDataUtil& db, int mode, qint64 id);

@@ -1,7 +1,7 @@
 #include "reports/cashbookwalk.h"
 
 #include "common/thai.h"
-#include "ledger/datamodule.h"
+#include "data/datamodule.h"
 #include "ledger/ledger.h"
 #include "reports/reportsql.h"
 

@@ -10,7 +10,7 @@
 // line writes the pages as PDF (reportcli.h); tests read the recorded pages.
 
 #include "common/money.h"
-#include "ledger/datamodule.h"
+#include "data/datamodule.h"
 
 #include <QDate>
 #include <QList>

@@ -1,5 +1,7 @@
 #include "reports/reportsql.h"
 
+#include "data/query.h"
+
 #include "common/errors.h"
 #include "common/thai.h"
 #include "data/datautil.h"
@@ -11,8 +13,8 @@
 #include <algorithm>
 #include <cmath>
 
-TRowCursor::TRowCursor(TDataUtil& db, const QString& statement) : m_query(db.NewQuery()) {
-    db.OpenQuery(m_query, statement);
+TRowCursor::TRowCursor(TDataUtil& db, const QString& statement, const QVariantList& params)
+    : m_query(Select(db, statement, params)) {
     m_record = m_query.record();
     m_valid = m_query.next();
 }
@@ -29,8 +31,8 @@ Money TRowCursor::Amount(const QString& name) const { return Money::fromSqlValue
 
 qint64 TRowCursor::Int(const QString& name) const { return m_query.value(Column(name)).toLongLong(); }
 
-int CountRows(TDataUtil& db, const QString& fromWhere) {
-    return int(db.ScalarValue(QStringLiteral("SELECT COUNT(*) ") + fromWhere).toLongLong());
+int CountRows(TDataUtil& db, const QString& fromWhere, const QVariantList& params) {
+    return int(Scalar(db, QStringLiteral("SELECT COUNT(*) ") + fromWhere, params).toLongLong());
 }
 
 QString QuotedDate(const QDate& date) { return u'\'' + DateToText(date) + u'\''; }

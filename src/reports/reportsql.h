@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
+#include <QVariant>
 
 class TDataUtil;
 class TPrintControl;
@@ -19,7 +20,7 @@ class TPrintControl;
 // is held. Field values are read by name.
 class TRowCursor {
 public:
-    TRowCursor(TDataUtil& db, const QString& statement);
+    TRowCursor(TDataUtil& db, const QString& statement, const QVariantList& params = {});
     bool Valid() const { return m_valid; }
     void Next() { m_valid = m_query.next(); }
     QString Text(const QString& name) const;  // trimmed; empty for NULL
@@ -39,7 +40,7 @@ private:
 };
 
 // "SELECT COUNT(*) " + fromWhere.
-int CountRows(TDataUtil& db, const QString& fromWhere);
+int CountRows(TDataUtil& db, const QString& fromWhere, const QVariantList& params = {});
 // The date text of a date in single quotes, as statements take it.
 QString QuotedDate(const QDate& date);
 // The record number that a setting holds (a pick-list item or a number).

@@ -1,6 +1,5 @@
 #include "common/thai.h"
 
-#include <QComboBox>
 #include <QTest>
 
 namespace {
@@ -67,9 +66,6 @@ private Q_SLOTS:
     void itemParts();
     void splitFirst_data();
     void splitFirst();
-    void selectItemByKey_data();
-    void selectItemByKey();
-    void selectItemByKeyClearsOldSelection();
 };
 
 // --- calendar ------------------------------------------------------------------
@@ -557,40 +553,6 @@ void TstThai::splitFirst() {
     QFETCH(QString, rest);
     QCOMPARE(SplitFirst(text, separator), head);
     QCOMPARE(text, rest);
-}
-
-void TstThai::selectItemByKey_data() {
-    QTest::addColumn<QStringList>("items");
-    QTest::addColumn<qint64>("key");
-    QTest::addColumn<int>("index");
-    const QStringList twelveThenOne{QStringLiteral("12..ค่าวัสดุ"), QStringLiteral("1..เงินสด")};
-    QTest::newRow("key 1 after key 12") << twelveThenOne << qint64(1) << 1;
-    QTest::newRow("key 12") << twelveThenOne << qint64(12) << 0;
-    QTest::newRow("no match") << twelveThenOne << qint64(2) << -1;
-    QTest::newRow("first of two equal keys")
-        << QStringList{"4..a", "3..b", "3..c"} << qint64(3) << 1;
-    QTest::newRow("item without a name") << QStringList{"8", "7"} << qint64(7) << 1;
-    QTest::newRow("empty list") << QStringList{} << qint64(1) << -1;
-}
-
-void TstThai::selectItemByKey() {
-    QFETCH(QStringList, items);
-    QFETCH(qint64, key);
-    QFETCH(int, index);
-    QComboBox list;
-    list.addItems(items);
-    SelectItemByKey(&list, key);
-    QCOMPARE(list.currentIndex(), index);
-    QCOMPARE(list.currentText(), index >= 0 ? items.at(index) : QString());
-}
-
-void TstThai::selectItemByKeyClearsOldSelection() {
-    QComboBox list;
-    list.addItems({QStringLiteral("12..ค่าวัสดุ"), QStringLiteral("1..เงินสด")});
-    list.setCurrentIndex(0);
-    SelectItemByKey(&list, 99);
-    QCOMPARE(list.currentIndex(), -1);
-    SelectItemByKey(nullptr, 1); // no list: nothing happens
 }
 
 QTEST_MAIN(TstThai)

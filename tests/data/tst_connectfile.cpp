@@ -1,6 +1,7 @@
 #include "common/errors.h"
 #include "common/installsettings.h"
 #include "data/datautil.h"
+#include "data/dialect.h"
 #include "support/testsupport.h"
 
 #include <QFile>
@@ -14,6 +15,7 @@ private Q_SLOTS:
     void missingFileMeansEmbedded();
     void damagedFiles_data();
     void damagedFiles();
+    void defaultFileIsConnectConf();
     void databaseNaming_data();
     void databaseNaming();
     void localhostIsStoredAsLoopback();
@@ -101,6 +103,22 @@ void TstConnectFile::damagedFiles() {
     }
 }
 
+void TstConnectFile::defaultFileIsConnectConf() {
+    // Without a file name the record is read from the data folder under the
+    // name every other part of the program uses.
+    TestFolder dir;
+    TConnectRecord r;
+    r.HostName = QStringLiteral("db.example");
+    r.UserName = QStringLiteral("orvanta");
+    r.DataType = tdtWinMySQL;
+    writeFile(dir.file(ConnectFileName), r.encode());
+    TDataUtil db;
+    db.SetPath(dir.path());
+    db.LoadConnectSettings();
+    QCOMPARE(db.DataType(), tdtWinMySQL);
+    QCOMPARE(db.HostName(), QStringLiteral("db.example"));
+}
+
 void TstConnectFile::databaseNaming_data() {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("name");
@@ -124,6 +142,9 @@ void TstConnectFile::databaseNaming() {
     QCOMPARE(db.Database(), QString(expected).replace("@", "/data/orv/"));
     QCOMPARE(db.FullDatabaseName("ORVANTA2570"), QStringLiteral("/data/orv/ORVANTA2570.FDB"));
     QCOMPARE(db.FullDatabaseName("/x/ORVANTA2570.FDB"), QStringLiteral("/x/ORVANTA2570.FDB"));
+    // A name that already ends in the extension, in any case, keeps it.
+    QCOMPARE(db.FullDatabaseName("/x/ORVANTA2570.fdb"), QStringLiteral("/x/ORVANTA2570.fdb"));
+    QCOMPARE(db.FullDatabaseName("ORVANTA2570.Fdb"), QStringLiteral("/data/orv/ORVANTA2570.Fdb"));
 }
 
 void TstConnectFile::localhostIsStoredAsLoopback() {
@@ -142,9 +163,11 @@ void TstConnectFile::typeNamesAndHostPort() {
     QCOMPARE(TDataUtil::TypeName(7), QStringLiteral("Unknown"));
     TDataUtil db;
     QCOMPARE(db.HostPort(), QStringLiteral("127.0.0.1:3050"));
-    QVERIFY(db.IsFirebird());
+    QCOMPARE(db.Dialect().DriverName(), QStringLiteral("QIBASE"));
     db.SetDataType(tdtWinMySQL);
-    QVERIFY(!db.IsFirebird());
+    QCOMPARE(db.Dialect().DriverName(), QStringLiteral("QMYSQL"));
+    db.SetDataType(tdtLXMySQL);
+    QVERIFY_THROWS_EXCEPTION(OrvError, db.Dialect());
 }
 
 QTEST_GUILESS_MAIN(TstConnectFile)

@@ -2,9 +2,7 @@
 #include "data/datautil.h"
 #include "support/testsupport.h"
 
-#include <QComboBox>
 #include <QFile>
-#include <QListWidget>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
@@ -199,31 +197,15 @@ void TstDataUtil::emptyStatements() {
 
 void TstDataUtil::fillList() {
     makeTable({"#NTB_BANK", "BACC VARCHAR(30)", "BNAME VARCHAR(100)", "#E"});
-    QComboBox combo;
-    combo.setEditable(true);
-    combo.addItem("stale");
-    combo.setEditText("stale text");
-    m_db->FillList("SELECT * FROM TB_BANK ORDER BY ID", &combo, {"ID", "BACC", ">  :: ", "BNAME"});
-    QCOMPARE(combo.count(), 0);
-    QCOMPARE(combo.currentText(), QString());
-    QCOMPARE(combo.currentIndex(), -1);
-
+    QCOMPARE(m_db->FillItems("SELECT * FROM TB_BANK ORDER BY ID", {"ID", "BACC", ">  :: ", "BNAME"}), QStringList{});
     m_db->InsertReturningId("TB_BANK", {"BACC", "BNAME"}, {" 123-4-56789 ", "ออมทรัพย์"});
     m_db->InsertReturningId("TB_BANK", {"BACC", "BNAME"}, {"999", "กระแสรายวัน"});
-    m_db->FillList("SELECT * FROM TB_BANK ORDER BY ID", &combo, {"ID", "BACC", "> :: ", "BNAME"});
-    QCOMPARE(combo.count(), 2);
-    QCOMPARE(combo.itemText(0), QStringLiteral("1..123-4-56789 :: ออมทรัพย์"));
-    QCOMPARE(combo.currentIndex(), 0);
-    QCOMPARE(combo.currentText(), QStringLiteral("1..123-4-56789 :: ออมทรัพย์"));
-
+    QCOMPARE(m_db->FillItems("SELECT * FROM TB_BANK ORDER BY ID", {"ID", "BACC", "> :: ", "BNAME"}),
+             (QStringList{QStringLiteral("1..123-4-56789 :: ออมทรัพย์"), QStringLiteral("2..999 :: กระแสรายวัน")}));
     QStringList items = m_db->FillItems("SELECT * FROM TB_BANK ORDER BY ID", {"ID", "", "BNAME", "-", "BACC"});
     QCOMPARE(items, (QStringList{QStringLiteral("1..ออมทรัพย์ - 123-4-56789"), QStringLiteral("2..กระแสรายวัน - 999")}));
-
-    QListWidget list;
-    m_db->FillList("SELECT * FROM TB_BANK ORDER BY ID DESC", &list, {"ID", "BNAME"});
-    QCOMPARE(list.count(), 2);
-    QCOMPARE(list.item(0)->text(), QStringLiteral("2..กระแสรายวัน"));
-    QCOMPARE(list.currentRow(), -1);
+    QCOMPARE(m_db->FillItems("SELECT * FROM TB_BANK ORDER BY ID DESC", {"ID", "BNAME"}),
+             (QStringList{QStringLiteral("2..กระแสรายวัน"), QStringLiteral("1..ออมทรัพย์")}));
 }
 
 void TstDataUtil::openQueryLocateAndDelete() {
@@ -266,7 +248,7 @@ void TstDataUtil::searchQuery() {
     m_db->SearchQuery(q, "TB_X", 0, QStringLiteral("วัสดุ"), "NAME");
     names.clear();
     while (q.next()) names << q.value("NAME").toString();
-    QCOMPARE(names.size(), 2);
+    QCOMPARE(names, (QStringList{QStringLiteral("ค่าวัสดุ")}));
     m_db->SearchQuery(q, "TB_X", 1, "') OR 1=1 --", "NAME");
     QVERIFY(!q.next());
 }

@@ -7,14 +7,12 @@
 #include "data/config.h"
 #include "data/datautil.h"
 #include "data/schema.h"
-#include "ledger/datamodule.h"
+#include "data/datamodule.h"
 #include "support/testservers.h"
 #include "support/testsupport.h"
 
-#include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QListWidget>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -445,61 +443,50 @@ void TstServers::fillList() {
     auto db = Scratch();
     QVERIFY(db);
     db->RunSchemaScript({"#NTB_BANK", "BACC VARCHAR(30)", "BNAME VARCHAR(100)", "#E"});
-    QComboBox combo;
-    combo.setEditable(true);
-    combo.addItem("stale");
-    combo.setEditText("stale text");
-    db->FillList("SELECT * FROM TB_BANK ORDER BY ID", &combo, {"ID", "BNAME"});
-    QCOMPARE(combo.count(), 0);
-    QCOMPARE(combo.currentText(), QString());
-
+    QCOMPARE(db->FillItems("SELECT * FROM TB_BANK ORDER BY ID", {"ID", "BNAME"}), QStringList{});
     db->InsertReturningId("TB_BANK", {"BACC", "BNAME"}, {" 123-4-56789 ", "ออมทรัพย์"});
     db->InsertReturningId("TB_BANK", {"BACC", "BNAME"}, {"999", "กระแสรายวัน"});
-    db->FillList("SELECT * FROM TB_BANK ORDER BY ID", &combo, {"ID", "BACC", "> :: ", "BNAME"});
-    QCOMPARE(combo.count(), 2);
-    QCOMPARE(combo.itemText(0), QStringLiteral("1..123-4-56789 :: ออมทรัพย์"));
-    QCOMPARE(combo.itemText(1), QStringLiteral("2..999 :: กระแสรายวัน"));
-    QCOMPARE(combo.currentIndex(), 0);
-    QListWidget list;
-    db->FillList("SELECT * FROM TB_BANK ORDER BY ID DESC", &list, {"ID", "", "BNAME", "-", "BACC"});
-    QCOMPARE(list.count(), 2);
-    QCOMPARE(list.item(0)->text(), QStringLiteral("2..กระแสรายวัน - 999"));
-    QCOMPARE(list.currentRow(), -1);
+    QCOMPARE(db->FillItems("SELECT * FROM TB_BANK ORDER BY ID", {"ID", "BACC", "> :: ", "BNAME"}),
+             (QStringList{QStringLiteral("1..123-4-56789 :: ออมทรัพย์"), QStringLiteral("2..999 :: กระแสรายวัน")}));
+    QCOMPARE(db->FillItems("SELECT * FROM TB_BANK ORDER BY ID DESC", {"ID", "", "BNAME", "-", "BACC"}),
+             (QStringList{QStringLiteral("2..กระแสรายวัน - 999"), QStringLiteral("1..ออมทรัพย์ - 123-4-56789")}));
 }
 
 void TstServers::searchQuery_data() {
-    // Firebird looks for the text anywhere, in any case, whatever the mode;
-    // MySQL builds a LIKE pattern: 0 ends with, 1 starts with, else contains.
+    // Every engine builds the same search: 0 ends with, 1 starts with, else
+    // contains; letter case is ignored and the text's own % and _ are plain
+    // characters.
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QStringList>("onFirebird");
-    QTest::addColumn<QStringList>("onMySQL");
+    QTest::addColumn<QStringList>("found");
     const QString thaiA = QStringLiteral("ค่าวัสดุ"), thaiB = QStringLiteral("วัสดุสำนักงาน");
-    QTest::newRow("contains, any case") << 2 << "chai" << QStringList{"Somchai", "somCHAIyo"}
-                                        << QStringList{"Somchai", "somCHAIyo"};
-    QTest::newRow("ends with") << 0 << QStringLiteral("วัสดุ") << QStringList{thaiA, thaiB} << QStringList{thaiA};
-    QTest::newRow("starts with") << 1 << QStringLiteral("วัสดุ") << QStringList{thaiA, thaiB} << QStringList{thaiB};
-    QTest::newRow("starts with, any case") << 1 << "SOM" << QStringList{"Somchai", "somCHAIyo"}
-                                           << QStringList{"Somchai", "somCHAIyo"};
-    QTest::newRow("no match") << 2 << "xyz" << QStringList{} << QStringList{};
-    QTest::newRow("quotes are data") << 1 << "') OR 1=1 --" << QStringList{} << QStringList{};
+    QTest::newRow("contains, any case") << 2 << "chai" << QStringList{"Somchai", "somCHAIyo"};
+    QTest::newRow("ends with") << 0 << QStringLiteral("วัสดุ") << QStringList{thaiA};
+    QTest::newRow("starts with") << 1 << QStringLiteral("วัสดุ") << QStringList{thaiB};
+    QTest::newRow("starts with, any case") << 1 << "SOM" << QStringList{"Somchai", "somCHAIyo"};
+    QTest::newRow("ends with, any case") << 0 << "CHAI" << QStringList{"Somchai"};
+    QTest::newRow("no match") << 2 << "xyz" << QStringList{};
+    QTest::newRow("percent is a character") << 2 << "%" << QStringList{"50% off"};
+    QTest::newRow("underscore is a character") << 2 << "a_b" << QStringList{"a_b"};
+    QTest::newRow("quotes are data") << 1 << "') OR 1=1 --" << QStringList{};
 }
 
 void TstServers::searchQuery() {
     QFETCH(int, mode);
     QFETCH(QString, text);
-    QFETCH(QStringList, onFirebird);
-    QFETCH(QStringList, onMySQL);
+    QFETCH(QStringList, found);
     auto db = Scratch();
     QVERIFY(db);
     db->RunSchemaScript({"#NTB_X", "NAME VARCHAR(40)", "#E"});
-    for (const char* n : {"Somchai", "ค่าวัสดุ", "วัสดุสำนักงาน", "somCHAIyo", "Other"})
+    for (const char* n : {"Somchai", "ค่าวัสดุ", "วัสดุสำนักงาน", "somCHAIyo", "Other", "50% off", "a_b", "axb"})
         db->InsertReturningId("TB_X", {"NAME"}, {QString::fromUtf8(n)});
     QSqlQuery q = db->NewQuery();
     db->SearchQuery(q, "TB_X", mode, text, "NAME");
     QStringList names;
     while (q.next()) names << q.value("NAME").toString();
-    QCOMPARE(names, kMySQL ? onMySQL : onFirebird);
+    names.sort();
+    found.sort();
+    QCOMPARE(names, found);
 }
 
 void TstServers::openQueryLocateAndDelete() {

@@ -268,10 +268,9 @@ qint64 LedgerYear::Receipt(Act a, const QString& date, Money amount, int purse, 
     TTransaction tx(db());
     const qint64 line = RawLine(a, date, bfReceipt, {{"RECEIVE", Mv(amount)}, {"RESERV1", purse}, {"RESERV4", Mv(amount)}});
     if (purse == 1) {
-        insert("TB_DEPOSIT", {{"BKID", bank}, {"R1ID", a.main}, {"R2ID", a.sub}, {"BILLNO", "R"}, {"BILLDATE", date},
+        LinkLastDeposit(db(), line, insert("TB_DEPOSIT", {{"BKID", bank}, {"R1ID", a.main}, {"R2ID", a.sub}, {"BILLNO", "R"}, {"BILLDATE", date},
                               {"SCRIPT", "รับ"}, {"RECEIVE", Mv(amount)}, {"RESERV", line}, {"CHECKNO", " "},
-                              {"USECHECK", 0}, {"PAYCHECK", 0}});
-        LinkLastDeposit(db(), line);
+                              {"USECHECK", 0}, {"PAYCHECK", 0}}));
         AdjustBankBalance(db(), bank, amount, Year);
     }
     recalc(a, line);
@@ -301,10 +300,9 @@ qint64 LedgerYear::Expense(Act a, const QString& date, Money amount, qint64 cate
     AdjustCategoryBalance(db(), category, amount);
     recalc(a, line);
     if (bank) {
-        insert("TB_DEPOSIT", {{"BKID", bank}, {"R1ID", a.main}, {"R2ID", a.sub}, {"BILLNO", "P"}, {"BILLDATE", date},
+        LinkLastDeposit(db(), line, insert("TB_DEPOSIT", {{"BKID", bank}, {"R1ID", a.main}, {"R2ID", a.sub}, {"BILLNO", "P"}, {"BILLDATE", date},
                               {"SCRIPT", "จ่าย"}, {"PAY", Mv(amount)}, {"RESERV", line}, {"CHECKNO", "C1"},
-                              {"USECHECK", 1}, {"PAYCHECK", 0}});
-        LinkLastDeposit(db(), line);
+                              {"USECHECK", 1}, {"PAYCHECK", 0}}));
         AdjustBankBalance(db(), bank, -amount, Year);
     }
     tx.Commit();
@@ -322,9 +320,8 @@ qint64 LedgerYear::Advance(Act a, const QString& date, Money amount, qint64 cate
         insert("TB_8500", {{"R1ID", a.main}, {"R2ID", a.sub}, {"BDID", line}, {"BLNO", 1}, {"NAME", "ผู้ยืม"},
                            {"PRICE", Mv(amount)}});
     if (bank) {
-        insert("TB_DEPOSIT", {{"BKID", bank}, {"R1ID", a.main}, {"R2ID", a.sub}, {"BILLNO", "A"}, {"BILLDATE", date},
-                              {"SCRIPT", "ยืม"}, {"PAY", Mv(amount)}, {"RESERV", line}});
-        LinkLastDeposit(db(), line);
+        LinkLastDeposit(db(), line, insert("TB_DEPOSIT", {{"BKID", bank}, {"R1ID", a.main}, {"R2ID", a.sub}, {"BILLNO", "A"}, {"BILLDATE", date},
+                              {"SCRIPT", "ยืม"}, {"PAY", Mv(amount)}, {"RESERV", line}}));
         AdjustBankBalance(db(), bank, -amount, Year);
     }
     const qint64 d = insert("TB_DEBT", {{"R1ID", a.main}, {"R2ID", a.sub}, {"BILLNO", "A"}, {"BILLDATE", date},
@@ -362,8 +359,7 @@ qint64 LedgerYear::BankMove(Act a, const QString& date, Money amount, int direct
     QVariantMap d{{"BKID", bank}, {"R1ID", a.main}, {"R2ID", a.sub}, {"BILLNO", "B"}, {"BILLDATE", date},
                   {"SCRIPT", "ฝากถอน"}, {"RESERV", line}};
     d[direction == 0 ? "RECEIVE" : "PAY"] = Mv(amount);
-    insert("TB_DEPOSIT", d);
-    LinkLastDeposit(db(), line);
+    LinkLastDeposit(db(), line, insert("TB_DEPOSIT", d));
     AdjustBankBalance(db(), bank, direction == 0 ? amount : -amount, Year);
     recalc(a, line);
     tx.Commit();

@@ -6,7 +6,7 @@
 
 #include "common/money.h"
 #include "data/datautil.h"
-#include "ledger/datamodule.h"
+#include "data/datamodule.h"
 #include "support/testsupport.h"
 
 #include <QString>

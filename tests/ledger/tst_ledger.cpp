@@ -343,7 +343,11 @@ void TstLedger::linkLastDeposit() {
     const qint64 line = y->RawLine(a, "25681105", bfReceipt, {{"RESERV2", 0}});
     const qint64 bank = y->AddBank("LL-1");
     const qint64 dep = y->insert("TB_DEPOSIT", {{"BKID", bank}, {"RESERV", line}, {"BILLDATE", "25681105"}});
-    LinkLastDeposit(y->db(), line);
+    // Another client's passbook row lands before the link is made: the line
+    // still points at its own row.
+    const qint64 other = y->insert("TB_DEPOSIT", {{"BKID", bank}, {"RESERV", 0}, {"BILLDATE", "25681105"}});
+    QVERIFY(other != dep);
+    LinkLastDeposit(y->db(), line, dep);
     QCOMPARE(y->value("TB_BUDGET", line, "RESERV2").toLongLong(), dep);
 }
 

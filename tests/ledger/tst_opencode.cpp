@@ -1,10 +1,10 @@
 #include "common/guidriver.h"
 #include "common/installsettings.h"
-#include "common/messages.h"
-#include "ledger/datamodule.h"
-#include "ledger/logfrm.h"
+#include "gui/messages.h"
+#include "data/datamodule.h"
+#include "gui/logfrm.h"
 #include "ledger/opencode.h"
-#include "ledger/pasfrm.h"
+#include "gui/pasfrm.h"
 #include "support/testsupport.h"
 
 #include <QCoreApplication>

@@ -4,7 +4,7 @@
 #include "printtestkit.h"
 
 #include "common/errors.h"
-#include "common/messages.h"
+#include "gui/messages.h"
 
 #include <QTest>
 

@@ -4,9 +4,9 @@
 #include "printtestkit.h"
 
 #include "common/errors.h"
-#include "common/messages.h"
+#include "gui/messages.h"
 #include "print/demodocument.h"
-#include "print/preview.h"
+#include "gui/print/preview.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,15 +2,15 @@
 // real year database, and the windows driven as a user would.
 
 #include "common/errors.h"
-#include "common/formconventions.h"
-#include "common/messages.h"
+#include "gui/formconventions.h"
+#include "gui/messages.h"
 #include "data/datautil.h"
 #include "ledger/ledger.h"
 #include "ledgerfixture.h"
-#include "registers/banfrm.h"
+#include "gui/registers/banfrm.h"
 #include "registers/bankaccounts.h"
 #include "registers/categories.h"
-#include "registers/matfrm.h"
+#include "gui/registers/matfrm.h"
 
 #include <QApplication>
 #include <QLabel>

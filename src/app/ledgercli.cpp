@@ -1,0 +1,87 @@
+#include "ledgercli.h"
+
+#include "common/errors.h"
+#include "data/datamodule.h"
+#include "ledger/maintenance.h"
+
+#include <memory>
+
+namespace {
+
+const TProgress kQuiet = [](const QString&, int, int) {};
+
+// The year of the arguments, or 0 after telling what is wrong.
+int YearArgument(const char* command, const QStringList& args, QTextStream& err) {
+    if (args.size() != 1) {
+        err << "usage: orvanta [--data-dir DIR] " << command << " YEAR\n";
+        return 0;
+    }
+    bool ok = false;
+    const int year = args.at(0).toInt(&ok);
+    if (!ok || year <= 0 || year > 9999) {
+        err << "orvanta: not a year: " << args.at(0) << "\n";
+        return 0;
+    }
+    return year;
+}
+
+// Opens an existing year; nothing when there is none (and says so).
+std::unique_ptr<TDatFrm> OpenExistingYear(const QString& dataDir, int year, QTextStream& err) {
+    auto dm = std::make_unique<TDatFrm>(dataDir);
+    const QString name = TDatFrm::YearDatabaseName(year);
+    if (!dm->Data().DatabaseExists(name)) {
+        err << "orvanta: there is no database of the year " << year << " (" << dm->Data().FullDatabaseName(name)
+            << ")\n";
+        return nullptr;
+    }
+    dm->OpenYear(year);
+    return dm;
+}
+
+} // namespace
+
+int RunRecalcCommand(const QString& dataDir, const QStringList& args, QTextStream& out, QTextStream& err) {
+    const int year = YearArgument("recalc", args, err);
+    if (year == 0) return 2;
+    try {
+        auto dm = OpenExistingYear(dataDir, year, err);
+        if (!dm) return 1;
+        const TRecalcSummary s = RecalcAll(dm->Data(), kQuiet);
+        out << "year " << year << ": " << s.Activities << " activities, " << s.Lines << " ledger lines, "
+            << s.Accounts << " bank accounts, " << s.RevenueKinds << " kinds of state revenue, " << s.Categories
+            << " expense categories; " << s.RowsChanged << (s.RowsChanged == 1 ? " row" : " rows")
+            << " corrected\n";
+        dm->Data().Disconnect();
+    } catch (const OrvError& e) {
+        err << "orvanta: " << e.message() << "\n";
+        return 1;
+    } catch (const std::exception& e) {
+        err << "orvanta: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+int RunCheckCommand(const QString& dataDir, const QStringList& args, QTextStream& out, QTextStream& err) {
+    const int year = YearArgument("check", args, err);
+    if (year == 0) return 2;
+    try {
+        auto dm = OpenExistingYear(dataDir, year, err);
+        if (!dm) return 2;
+        const QList<TDifference> diffs = CheckConsistency(dm->Data(), kQuiet);
+        dm->Data().Disconnect();
+        for (const TDifference& d : diffs) out << d.Text() << "\n";
+        if (diffs.isEmpty()) {
+            out << "year " << year << ": no difference\n";
+            return 0;
+        }
+        out << "year " << year << ": " << diffs.size() << (diffs.size() == 1 ? " difference" : " differences")
+            << " (\"orvanta recalc " << year << "\" corrects them)\n";
+        return 1;
+    } catch (const OrvError& e) {
+        err << "orvanta: " << e.message() << "\n";
+    } catch (const std::exception& e) {
+        err << "orvanta: " << e.what() << "\n";
+    }
+    return 2;
+}

@@ -1,0 +1,140 @@
+#include "datamodule.h"
+
+#include "common/errors.h"
+#include "data/schema.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+TDatFrm::TDatFrm(const QString& dataFolder) {
+    m_data = std::make_unique<TDataUtil>();
+    m_data->SetProgramFolder(ProgramFolder());
+    m_data->SetPath(dataFolder.isEmpty() ? DefaultDataFolder() : dataFolder);
+    m_data->SetProgress(true);
+    m_data->OnOpenDatabase = [this](TDataUtil& db) { HandleOpenDatabase(db); };
+    m_data->LoadConnectSettings();
+    m_config = std::make_unique<TConfig>(*m_data);
+}
+
+TDatFrm::~TDatFrm() {
+    m_config.reset();
+    try {
+        if (m_data->Connected()) m_data->Disconnect();
+    } catch (...) {
+    }
+}
+
+QString TDatFrm::ProgramFolder() {
+    QString p = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
+    if (!p.endsWith(u'/')) p += u'/';
+    return p;
+}
+
+QString TDatFrm::DefaultDataFolder() {
+    const QString env = qEnvironmentVariable("ORVANTA_DATA");
+    if (!env.isEmpty()) return env;
+    return ProgramFolder();
+}
+
+QString TDatFrm::YearDatabaseName(int year) {
+    return QStringLiteral("ORVANTA") + QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0'));
+}
+
+int TDatFrm::FiscalYearOf(const QDate& date) {
+    return date.year() + 543 + (date.month() >= 10 ? 1 : 0);
+}
+
+QString TDatFrm::LastYearFile() const { return m_data->Path() + QStringLiteral("checked.dxt"); }
+
+int TDatFrm::ReadLastYear() const {
+    QFile f(LastYearFile());
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray b = f.read(4);
+    if (b.size() < 2) return 0;
+    // Only the low 16 bits are used.
+    return int(quint8(b.at(0)) | quint8(b.at(1)) << 8);
+}
+
+void TDatFrm::WriteLastYear(int year) {
+    QByteArray b(4, '\0');
+    const quint32 v = quint32(year);
+    for (int i = 0; i < 4; ++i) b[i] = char((v >> (8 * i)) & 0xff);
+    QFile f(LastYearFile());
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(b) != 4)
+        throw OrvError(QStringLiteral("Cannot write \"%1\": %2").arg(LastYearFile(), f.errorString()));
+}
+
+int TDatFrm::DefaultYear(const QDate& today) const {
+    const int last = ReadLastYear();
+    if (last > 0) return last;
+    return FiscalYearOf(today);
+}
+
+void TDatFrm::OpenYear(int year, bool remember) {
+    if (year == 0) return;
+    // Until every step has succeeded no year is open: a failed open leaves
+    // neither its number nor the settings of the year open before.
+    m_year = 0;
+    m_settings = TYearSettings();
+    try {
+        if (m_data->Connected()) m_data->Disconnect();
+        // Open or create, then settings, migrations and seeding (see
+        // HandleOpenDatabase), then the links of lines without a sub-activity.
+        m_data->OpenDatabase(YearDatabaseName(year), QString::fromLatin1(SchemaScriptResource), true);
+        NormaliseLinks();
+    } catch (...) {
+        m_settings = TYearSettings();
+        if (m_data->Connected()) m_data->Disconnect();
+        throw;
+    }
+    m_year = year;
+    if (remember) {
+        // Remembering is a convenience for the next start: a folder that
+        // cannot be written (an archive on a read-only medium) still opens.
+        try {
+            WriteLastYear(year);
+        } catch (const OrvError& e) {
+            qWarning("%s", qPrintable(e.message()));
+        }
+    }
+    if (OnAfterOpen) OnAfterOpen(*this);
+}
+
+void TDatFrm::ReadSettings() {
+    TConfig& c = *m_config;
+    TYearSettings& s = m_settings;
+    const QString sys = QStringLiteral("System");
+    s.Company = c.ReadString(sys, QStringLiteral("Company"), QStringLiteral("สำนักงบประมาณหน่วยงานย่อย"));
+    s.Owner = c.ReadString(sys, QStringLiteral("Owner"), QStringLiteral("สำนักงานเขตพื้นที่การศึกษา"));
+    s.Address = c.ReadString(sys, QStringLiteral("Address"), QStringLiteral("ที่อยู่หน่วยงาน"));
+    s.Insure = c.ReadString(sys, QStringLiteral("Insure"), QStringLiteral("8"));
+    s.Reward = c.ReadString(sys, QStringLiteral("Reward"), QStringLiteral("7"));
+    s.BossName = c.ReadString(sys, QStringLiteral("BossName"), QString());
+    s.Position = c.ReadString(sys, QStringLiteral("Position"), QString());
+    s.Number = c.ReadString(sys, QStringLiteral("Number"), QStringLiteral("ศธ 01234.01"));
+    s.Font = c.ReadString(QStringLiteral("Print"), QStringLiteral("Font"), QStringLiteral("AngsanaUPC"));
+    s.Password = c.ReadString(sys, QStringLiteral("Password"), QString());
+    s.BudNo = c.ReadInteger(sys, QStringLiteral("BudNo"), 0);
+}
+
+void TDatFrm::HandleOpenDatabase(TDataUtil& db) {
+    if (!db.Connected()) return;
+    {
+        // One transaction for all the reads instead of one each.
+        TTransaction tx(db);
+        ReadSettings();
+        tx.Commit();
+    }
+    RunMigrations(db);
+    SeedLists(db);
+}
+
+void TDatFrm::NormaliseLinks() {
+    TTransaction tx(*m_data);
+    for (const char* t : {"TB_BUDGET", "TB_INSURE", "TB_DEPOSIT", "TB_DEBT", "TB_GOVEN", "TB_CASH", "TB_ACCOUNT"})
+        m_data->QueryExecSQL(QStringLiteral("UPDATE ") + QString::fromLatin1(t) +
+                             QStringLiteral(" SET R2ID=0 WHERE (R2ID IS NULL)"));
+    tx.Commit();
+}

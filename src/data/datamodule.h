@@ -1,0 +1,74 @@
+#pragma once
+
+#include "data/config.h"
+#include "data/datautil.h"
+
+#include <QDate>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+// The settings of the open year that the program keeps in memory.
+struct TYearSettings {
+    QString Company;
+    QString Owner;
+    QString Address;
+    QString Insure;
+    QString Reward;
+    QString BossName;
+    QString Position;
+    QString Number;
+    QString Font;
+    QString Password;
+    qint64 BudNo = 0;
+};
+
+// The data module: owns the access object and the configuration store for the
+// whole run, and opens fiscal years.
+class TDatFrm {
+public:
+    // dataFolder empty: the program folder.
+    explicit TDatFrm(const QString& dataFolder = QString());
+    ~TDatFrm();
+
+    TDataUtil& Data() { return *m_data; }
+    TConfig& Config() { return *m_config; }
+    const TYearSettings& Settings() const { return m_settings; }
+    TYearSettings& Settings() { return m_settings; }
+    int OpenYearNumber() const { return m_year; }
+
+    // Opens a fiscal year, every step in order: the year's database opened
+    // (created when missing), its settings read, migrations and seeded lists,
+    // empty sub-activity links normalised and, with remember, the year kept
+    // as the one to open at the next start. Year 0 does nothing. Raises
+    // OrvError on failure, leaving no year open (OpenYearNumber() 0, empty
+    // settings).
+    void OpenYear(int year, bool remember = false);
+    // Runs after every successful open, when all its steps are done.
+    std::function<void(TDatFrm&)> OnAfterOpen;
+
+    void NormaliseLinks();
+    void WriteLastYear(int year);
+    // The last opened year from checked.dxt, or 0 when there is none.
+    int ReadLastYear() const;
+    QString LastYearFile() const;
+
+    static QString YearDatabaseName(int year);
+    // The fiscal year a date falls in (October or later counts the next year).
+    static int FiscalYearOf(const QDate& date);
+    // Last opened year, else the fiscal year of today.
+    int DefaultYear(const QDate& today = QDate::currentDate()) const;
+
+    static QString ProgramFolder();
+    static QString DefaultDataFolder();
+
+private:
+    void HandleOpenDatabase(TDataUtil& db);
+    void ReadSettings();
+
+    std::unique_ptr<TDataUtil> m_data;
+    std::unique_ptr<TConfig> m_config;
+    TYearSettings m_settings;
+    int m_year = 0;
+};

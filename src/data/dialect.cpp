@@ -1,0 +1,60 @@
+#include "data/dialect.h"
+
+#include "common/errors.h"
+#include "data/dialect_engines.h"
+
+#include <QSqlQuery>
+
+bool TCatalogue::HasColumn(const QString& table, const QString& column) const {
+    return FindColumn(table, column) != nullptr;
+}
+
+const TCatalogue::Column* TCatalogue::FindColumn(const QString& table, const QString& column) const {
+    const auto it = tables.constFind(table.toUpper());
+    if (it == tables.constEnd()) return nullptr;
+    const QString upper = column.toUpper();
+    for (const Column& c : *it)
+        if (c.name.toUpper() == upper) return &c;
+    return nullptr;
+}
+
+std::unique_ptr<TDialect> TDialect::For(TDataType kind) {
+    switch (kind) {
+    case tdtEmbed: return std::make_unique<TEmbeddedDialect>();
+    case tdtFirebird: return std::make_unique<TFirebirdServerDialect>();
+    case tdtWinMySQL: return std::make_unique<TMySqlDialect>();
+    case tdtLXMySQL:
+    default:
+        throw OrvError(QStringLiteral("Engine kind \"%1\" is not available on this platform!")
+                           .arg(kind == tdtLXMySQL ? QStringLiteral("LxMySQL") : QString::number(int(kind))));
+    }
+}
+
+QString TDialect::CreateIndex(const QString& name, const QString& table, const QString& columns) const {
+    return QStringLiteral("CREATE INDEX ") + name + QStringLiteral(" ON ") + table + QStringLiteral(" (") + columns +
+           u')';
+}
+
+QString TDialect::InsertStatement(const QString& table, const QStringList& columns) const {
+    QStringList marks;
+    for (qsizetype i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
+    return QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns.join(QStringLiteral(", ")) +
+           QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + u')';
+}
+
+QString TDialect::LikePattern(const QString& text, int mode) {
+    QString escaped;
+    escaped.reserve(text.size() + 4);
+    for (QChar c : text) {
+        if (c == u'\\' || c == u'%' || c == u'_') escaped += u'\\';
+        escaped += c;
+    }
+    if (mode == 0) return u'%' + escaped;
+    if (mode == 1) return escaped + u'%';
+    return u'%' + escaped + u'%';
+}
+
+QString FirebirdShortName(const QString& table) {
+    const QString upper = table.toUpper();
+    return upper.startsWith(QLatin1String("TB_")) ? upper.mid(3) : upper;
+}

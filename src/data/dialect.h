@@ -1,0 +1,104 @@
+#pragma once
+
+// Everything that differs between the engines a year database can live on:
+// Firebird embedded (the year is a file in the data folder), a Firebird
+// server, and a MySQL server. TDataUtil holds one dialect for its engine kind
+// and asks it; no other code asks which engine it runs on.
+
+#include "data/connectrecord.h"
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QSqlDatabase;
+class QSqlQuery;
+class TDataUtil;
+
+// What the database holds, read from its catalogue in one go.
+struct TCatalogue {
+    struct Column {
+        QString name;
+        QString type; // the engine's type name in capitals (VARCHAR, DECIMAL, ...)
+        bool text = false;
+    };
+    QHash<QString, QList<Column>> tables; // upper-case table name -> its columns in order
+    QSet<QString> indexes;                // upper-case index names
+    QSet<QString> sequences;              // upper-case sequence (generator) names
+    QSet<QString> triggers;               // upper-case trigger names
+
+    bool HasTable(const QString& table) const { return tables.contains(table.toUpper()); }
+    bool HasColumn(const QString& table, const QString& column) const;
+    const Column* FindColumn(const QString& table, const QString& column) const;
+};
+
+class TDialect {
+public:
+    virtual ~TDialect() = default;
+    // The dialect of an engine kind; raises OrvError for a kind this
+    // platform cannot run.
+    static std::unique_ptr<TDialect> For(TDataType kind);
+
+    // --- connection ------------------------------------------------------------
+    virtual QString DriverName() const = 0;
+    virtual QString DriverFile() const = 0;
+    // Host, port, credentials and options of the connection.
+    virtual void Configure(QSqlDatabase& db, TDataUtil& du) const = 0;
+    // The database name to open for the database of the connection settings
+    // (a file, a file on the server, or a schema; empty: the server alone).
+    virtual QString OpenTarget(TDataUtil& du) const = 0;
+    // Where a failed connection was going, for the message (never the password).
+    virtual QString Where(TDataUtil& du, const QString& target) const = 0;
+    // Statements run right after connecting; empty: none.
+    virtual QStringList SessionSetup() const { return {}; }
+
+    // --- year databases --------------------------------------------------------
+    virtual bool DatabaseExists(TDataUtil& du, const QString& name) const = 0;
+    virtual void CreateDatabase(TDataUtil& du, const QString& name) const = 0;
+    // Takes away a database created a moment ago whose layout failed, so no
+    // half-made year stays behind. Engines that cannot do it leave it.
+    virtual void DropFailedDatabase(TDataUtil& du, const QString& name) const { (void)du; (void)name; }
+
+    // --- catalogue -------------------------------------------------------------
+    virtual TCatalogue ReadCatalogue(QSqlDatabase& db, const QString& schema) const = 0;
+
+    // --- layout ----------------------------------------------------------------
+    // The statements that create a table with an ID column numbered by the
+    // engine, from the column lines of the schema script; the catalogue tells
+    // which of the table's objects already exist (an interrupted creation).
+    virtual QStringList CreateTable(const QString& table, const QStringList& scriptColumns,
+                                    const TCatalogue& existing) const = 0;
+    // A column type of the schema script as this engine writes it.
+    virtual QString ColumnType(const QString& scriptType) const = 0;
+    // Sets the numbering so that the next record gets last + 1.
+    virtual QString SetSequence(const QString& table, qint64 last) const = 0;
+    // The last record number handed out (-1: the table has no numbering).
+    virtual qint64 GetSequence(TDataUtil& du, const QString& table) const = 0;
+    virtual QString CreateIndex(const QString& name, const QString& table, const QString& columns) const;
+
+    // --- statements ------------------------------------------------------------
+    // The statement as this engine needs it (quoting names it reserves).
+    virtual QString Rewrite(const QString& statement) const { return statement; }
+    // An INSERT of the columns with one bound value each, which hands back
+    // the new record's ID (see InsertedId).
+    virtual QString InsertStatement(const QString& table, const QStringList& columns) const;
+    virtual qint64 InsertedId(QSqlQuery& q) const = 0;
+    // The WHERE condition of a search in a text column; the text travels as
+    // the one bound value returned in param. mode 0: the column ends with the
+    // text, 1: starts with it, otherwise: contains it; letter case is ignored
+    // and the text's own % and _ are plain characters.
+    virtual QString SearchCondition(const QString& field, int mode, const QString& text, QString& param) const = 0;
+    // A SELECT of at most the first row of a table.
+    virtual QString FirstRow(const QString& table) const = 0;
+
+protected:
+    static QString LikePattern(const QString& text, int mode);
+};
+
+// The name of the sequence and trigger that number a table's IDs on
+// Firebird: GEN_<name>_ID and TR_<name> without the TB_ prefix.
+QString FirebirdShortName(const QString& table);

@@ -1,0 +1,71 @@
+#pragma once
+
+// The dialects of the three engine kinds (see dialect.h).
+
+#include "data/dialect.h"
+
+class TFirebirdDialect : public TDialect {
+public:
+    QString DriverName() const override { return QStringLiteral("QIBASE"); }
+    QString DriverFile() const override { return QStringLiteral("libqsqlibase.so"); }
+    TCatalogue ReadCatalogue(QSqlDatabase& db, const QString& schema) const override;
+    QStringList CreateTable(const QString& table, const QStringList& scriptColumns,
+                            const TCatalogue& existing) const override;
+    QString ColumnType(const QString& scriptType) const override { return scriptType; }
+    QString SetSequence(const QString& table, qint64 last) const override;
+    qint64 GetSequence(TDataUtil& du, const QString& table) const override;
+    QString InsertStatement(const QString& table, const QStringList& columns) const override;
+    qint64 InsertedId(QSqlQuery& q) const override;
+    QString SearchCondition(const QString& field, int mode, const QString& text, QString& param) const override;
+    QString FirstRow(const QString& table) const override;
+};
+
+// The year database is a file of the data folder, opened in-process.
+class TEmbeddedDialect : public TFirebirdDialect {
+public:
+    void Configure(QSqlDatabase& db, TDataUtil& du) const override;
+    QString OpenTarget(TDataUtil& du) const override;
+    QString Where(TDataUtil& du, const QString& target) const override;
+    bool DatabaseExists(TDataUtil& du, const QString& name) const override;
+    void CreateDatabase(TDataUtil& du, const QString& name) const override;
+    void DropFailedDatabase(TDataUtil& du, const QString& name) const override;
+};
+
+// The year database is a file in a folder of a Firebird server.
+class TFirebirdServerDialect : public TFirebirdDialect {
+public:
+    void Configure(QSqlDatabase& db, TDataUtil& du) const override;
+    QString OpenTarget(TDataUtil& du) const override;
+    QString Where(TDataUtil& du, const QString& target) const override;
+    bool DatabaseExists(TDataUtil& du, const QString& name) const override;
+    void CreateDatabase(TDataUtil& du, const QString& name) const override;
+};
+
+// The year database is a schema of a MySQL (MariaDB) server.
+class TMySqlDialect : public TDialect {
+public:
+    QString DriverName() const override { return QStringLiteral("QMYSQL"); }
+    QString DriverFile() const override { return QStringLiteral("libqsqlmysql.so"); }
+    void Configure(QSqlDatabase& db, TDataUtil& du) const override;
+    QString OpenTarget(TDataUtil& du) const override;
+    QString Where(TDataUtil& du, const QString& target) const override;
+    QStringList SessionSetup() const override;
+    bool DatabaseExists(TDataUtil& du, const QString& name) const override;
+    void CreateDatabase(TDataUtil& du, const QString& name) const override;
+    TCatalogue ReadCatalogue(QSqlDatabase& db, const QString& schema) const override;
+    QStringList CreateTable(const QString& table, const QStringList& scriptColumns,
+                            const TCatalogue& existing) const override;
+    QString ColumnType(const QString& scriptType) const override;
+    QString SetSequence(const QString& table, qint64 last) const override;
+    qint64 GetSequence(TDataUtil& du, const QString& table) const override;
+    QString Rewrite(const QString& statement) const override;
+    qint64 InsertedId(QSqlQuery& q) const override;
+    QString SearchCondition(const QString& field, int mode, const QString& text, QString& param) const override;
+    QString FirstRow(const QString& table) const override;
+
+    // Quotes the column names MySQL reserves for itself (MATCH of TB_BUDGET);
+    // literals and quoted names are left alone.
+    static QString QuoteReserved(const QString& statement);
+    // A column type of the schema script in MySQL's words.
+    static QString TypeOf(const QString& firebirdType);
+};

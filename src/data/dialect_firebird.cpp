@@ -1,0 +1,286 @@
+#include "data/dialect_engines.h"
+
+#include "common/errors.h"
+#include "data/datautil.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <ibase.h>
+
+namespace {
+
+QString FirebirdEnginePlugin() {
+    // Debian's engine library for embedded use (package firebird3.0-server-core).
+    const QString root = qEnvironmentVariable("FIREBIRD", QStringLiteral("/usr/lib/x86_64-linux-gnu/firebird/3.0"));
+    return QDir(root).filePath(QStringLiteral("plugins/libEngine12.so"));
+}
+
+QString StatusText(const ISC_STATUS* status) {
+    QString out;
+    char buf[512];
+    const ISC_STATUS* p = status;
+    while (fb_interpret(buf, sizeof buf, &p)) {
+        if (!out.isEmpty()) out += u' ';
+        out += QString::fromLocal8Bit(buf);
+    }
+    return out;
+}
+
+// The connection's user and password as a Firebird parameter block.
+QByteArray FirebirdLoginBlock(const QString& user, const QString& password) {
+    QByteArray dpb;
+    dpb.append(char(isc_dpb_version1));
+    const QByteArray u = user.toUtf8().left(255), p = password.toUtf8().left(255);
+    dpb.append(char(isc_dpb_user_name)).append(char(u.size())).append(u);
+    dpb.append(char(isc_dpb_password)).append(char(p.size())).append(p);
+    return dpb;
+}
+
+void AppendDpbInt(QByteArray& dpb, char item, qint32 value) {
+    dpb.append(item).append(char(4));
+    for (int i = 0; i < 4; ++i) dpb.append(char((quint32(value) >> (8 * i)) & 0xff));
+}
+
+// host/port:path, the form the Firebird client attaches to.
+QString ServerDatabasePath(TDataUtil& du, const QString& name) {
+    return du.ServerHost() + u'/' + QString::number(du.ServerPort()) + u':' + du.ServerDatabaseFile(name);
+}
+
+QString TypeName(int type, int sub) {
+    if ((type == 7 || type == 8 || type == 16) && sub == 1) return QStringLiteral("NUMERIC");
+    if ((type == 7 || type == 8 || type == 16) && sub == 2) return QStringLiteral("DECIMAL");
+    switch (type) {
+    case 7: return QStringLiteral("SMALLINT");
+    case 8: return QStringLiteral("INTEGER");
+    case 9: return QStringLiteral("QUAD");
+    case 10:
+    case 11: return QStringLiteral("FLOAT");
+    case 12: return QStringLiteral("DATE");
+    case 13: return QStringLiteral("TIME");
+    case 14: return QStringLiteral("CHAR");
+    case 16: return QStringLiteral("BIGINT");
+    case 27: return QStringLiteral("DOUBLE");
+    case 35: return QStringLiteral("TIMESTAMP");
+    case 37: return QStringLiteral("VARCHAR");
+    case 40: return QStringLiteral("CSTRING");
+    case 261: return QStringLiteral("BLOB");
+    default: return QStringLiteral("UNKNOWN");
+    }
+}
+
+void Exec(QSqlQuery& q, const QString& statement) {
+    if (!q.exec(statement)) {
+        const QString err = q.lastError().text();
+        throw OrvError(err.isEmpty() ? QStringLiteral("Statement failed: ") + statement : err);
+    }
+}
+
+} // namespace
+
+// ----------------------------------------------------------------------------
+// Firebird, embedded and server
+
+TCatalogue TFirebirdDialect::ReadCatalogue(QSqlDatabase& db, const QString&) const {
+    TCatalogue cat;
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    Exec(q, QStringLiteral(
+                "SELECT TRIM(r.RDB$RELATION_NAME), TRIM(r.RDB$FIELD_NAME), f.RDB$FIELD_TYPE, f.RDB$FIELD_SUB_TYPE "
+                "FROM RDB$RELATION_FIELDS r JOIN RDB$RELATIONS t ON t.RDB$RELATION_NAME=r.RDB$RELATION_NAME "
+                "LEFT JOIN RDB$FIELDS f ON r.RDB$FIELD_SOURCE=f.RDB$FIELD_NAME "
+                "WHERE COALESCE(t.RDB$SYSTEM_FLAG, 0)=0 ORDER BY r.RDB$RELATION_NAME, r.RDB$FIELD_POSITION"));
+    while (q.next()) {
+        const int type = q.value(2).toInt();
+        TCatalogue::Column c;
+        c.name = q.value(1).toString().trimmed();
+        c.type = TypeName(type, q.value(3).toInt());
+        c.text = type == 14 || type == 37 || type == 40;
+        cat.tables[q.value(0).toString().trimmed().toUpper()].append(c);
+    }
+    const auto names = [&](const QString& statement, QSet<QString>& into) {
+        Exec(q, statement);
+        while (q.next()) into.insert(q.value(0).toString().trimmed().toUpper());
+    };
+    names(QStringLiteral("SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES WHERE COALESCE(RDB$SYSTEM_FLAG, 0)=0"),
+          cat.indexes);
+    names(QStringLiteral("SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS WHERE COALESCE(RDB$SYSTEM_FLAG, 0)=0"),
+          cat.sequences);
+    names(QStringLiteral("SELECT TRIM(RDB$TRIGGER_NAME) FROM RDB$TRIGGERS WHERE COALESCE(RDB$SYSTEM_FLAG, 0)=0"),
+          cat.triggers);
+    return cat;
+}
+
+QStringList TFirebirdDialect::CreateTable(const QString& table, const QStringList& scriptColumns,
+                                          const TCatalogue& existing) const {
+    // A table is numbered by a generator and a trigger of its own. Each of
+    // the three is made only when missing, so a creation that was cut short
+    // between them is completed on the next run instead of failing forever.
+    const QString shortName = FirebirdShortName(table);
+    const QString generator = QStringLiteral("GEN_") + shortName + QStringLiteral("_ID");
+    const QString trigger = QStringLiteral("TR_") + shortName;
+    QStringList out;
+    if (!existing.HasTable(table))
+        out << QStringLiteral("CREATE TABLE ") + table + QStringLiteral(" (ID INTEGER NOT NULL PRIMARY KEY, ") +
+                   scriptColumns.join(QStringLiteral(", ")) + u')';
+    if (!existing.sequences.contains(generator)) {
+        out << QStringLiteral("CREATE GENERATOR ") + generator;
+        out << QStringLiteral("SET GENERATOR ") + generator + QStringLiteral(" TO 0");
+    }
+    if (!existing.triggers.contains(trigger))
+        out << QStringLiteral("CREATE TRIGGER ") + trigger + QStringLiteral(" FOR ") + table +
+                   QStringLiteral(" ACTIVE BEFORE INSERT POSITION 0 AS BEGIN if (NEW.ID is NULL) then NEW.ID = GEN_ID(") +
+                   generator + QStringLiteral(", 1); END");
+    return out;
+}
+
+QString TFirebirdDialect::SetSequence(const QString& table, qint64 last) const {
+    return QStringLiteral("SET GENERATOR GEN_") + FirebirdShortName(table) + QStringLiteral("_ID TO ") +
+           QString::number(last);
+}
+
+qint64 TFirebirdDialect::GetSequence(TDataUtil& du, const QString& table) const {
+    const QString generator = QStringLiteral("GEN_") + FirebirdShortName(table) + QStringLiteral("_ID");
+    if (!du.Catalogue().sequences.contains(generator)) return -1;
+    return du.ScalarValue(QStringLiteral("SELECT GEN_ID(") + generator + QStringLiteral(", 0) FROM RDB$DATABASE"))
+        .toLongLong();
+}
+
+QString TFirebirdDialect::InsertStatement(const QString& table, const QStringList& columns) const {
+    return TDialect::InsertStatement(table, columns) + QStringLiteral(" RETURNING ID");
+}
+
+qint64 TFirebirdDialect::InsertedId(QSqlQuery& q) const {
+    if (!q.next()) throw OrvError(QStringLiteral("<InsertReturningId>: no record number returned"));
+    return q.value(0).toLongLong();
+}
+
+QString TFirebirdDialect::SearchCondition(const QString& field, int mode, const QString& text, QString& param) const {
+    param = LikePattern(text.toUpper(), mode);
+    return QStringLiteral("UPPER(") + field + QStringLiteral(") LIKE CAST(? AS VARCHAR(400)) ESCAPE '\\'");
+}
+
+QString TFirebirdDialect::FirstRow(const QString& table) const {
+    return QStringLiteral("SELECT FIRST 1 * FROM ") + table;
+}
+
+// ----------------------------------------------------------------------------
+// Embedded
+
+void TEmbeddedDialect::Configure(QSqlDatabase& db, TDataUtil&) const {
+    const QString engine = FirebirdEnginePlugin();
+    if (!QFileInfo::exists(engine)) throw OrvError(QStringLiteral("File \"%1\" not found!").arg(engine));
+    db.setHostName(QString());
+    db.setUserName(QStringLiteral("SYSDBA"));
+    db.setPassword(DefaultAdminPassword());
+}
+
+QString TEmbeddedDialect::OpenTarget(TDataUtil& du) const {
+    const QString full = du.FullDatabaseName(du.Database());
+    if (!QFileInfo::exists(full)) throw OrvError(QStringLiteral("<ConnectDB>: Database \"%1\" not found!").arg(full));
+    return full;
+}
+
+QString TEmbeddedDialect::Where(TDataUtil&, const QString& target) const { return target; }
+
+bool TEmbeddedDialect::DatabaseExists(TDataUtil& du, const QString& name) const {
+    return QFileInfo::exists(du.FullDatabaseName(name));
+}
+
+void TEmbeddedDialect::CreateDatabase(TDataUtil& du, const QString& name) const {
+    const QString tmpl = du.TemplateFile();
+    if (!QFileInfo::exists(tmpl)) throw OrvError(QStringLiteral("<CreateDatabase>: File database dummy is not found!"));
+    const QString target = du.FullDatabaseName(name);
+    // Copy to a temporary name first, so a failed copy never leaves a
+    // half-written year database behind.
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    const QString tmp = target + QStringLiteral(".part");
+    QFile::remove(tmp);
+    if (!QFile::copy(tmpl, tmp))
+        throw OrvError(QStringLiteral("<CreateDatabase>: Cannot copy \"%1\" to \"%2\"!").arg(tmpl, target));
+    QFile t(tmp);
+    t.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
+    const QDateTime mtime = QFileInfo(tmpl).lastModified();
+    if (t.open(QIODevice::ReadWrite)) {
+        t.setFileTime(mtime, QFileDevice::FileModificationTime);
+        t.close();
+    }
+    QFile::remove(target);
+    if (!QFile::rename(tmp, target)) {
+        QFile::remove(tmp);
+        throw OrvError(QStringLiteral("<CreateDatabase>: Cannot create \"%1\"!").arg(target));
+    }
+}
+
+void TEmbeddedDialect::DropFailedDatabase(TDataUtil& du, const QString& name) const {
+    QFile::remove(du.FullDatabaseName(name));
+}
+
+// ----------------------------------------------------------------------------
+// Firebird server
+
+void TFirebirdServerDialect::Configure(QSqlDatabase& db, TDataUtil& du) const {
+    db.setHostName(du.ServerHost());
+    db.setPort(du.ServerPort());
+    db.setUserName(du.UserName());
+    db.setPassword(du.Password());
+}
+
+QString TFirebirdServerDialect::OpenTarget(TDataUtil& du) const {
+    const QString file = du.ServerDatabaseFile(du.Database());
+    if (file.isEmpty())
+        throw OrvError(QStringLiteral("<ConnectDB>: No database is set for \"%1\"!").arg(du.HostPort()));
+    return file;
+}
+
+QString TFirebirdServerDialect::Where(TDataUtil& du, const QString&) const { return du.HostPort(); }
+
+bool TFirebirdServerDialect::DatabaseExists(TDataUtil& du, const QString& name) const {
+    // Attach and let go again: the server alone knows its files. Nothing is
+    // shown to the user; a missing file just means "no".
+    ISC_STATUS_ARRAY st{};
+    isc_db_handle h = 0;
+    const QByteArray path = ServerDatabasePath(du, name).toUtf8();
+    const QByteArray dpb = FirebirdLoginBlock(du.UserName(), du.Password());
+    if (isc_attach_database(st, 0, path.constData(), &h, short(dpb.size()), dpb.constData())) {
+        // The server could not open the file (it is not there, or its
+        // folder is missing): it does not exist. Anything else (wrong
+        // password, no server) is an error the user must see.
+        if (st[1] == isc_io_error) return false;
+        throw OrvError(
+            QStringLiteral("<DatabaseExists>: Cannot connect to \"%1\": %2").arg(du.HostPort(), StatusText(st)));
+    }
+    isc_detach_database(st, &h);
+    return true;
+}
+
+void TFirebirdServerDialect::CreateDatabase(TDataUtil& du, const QString& name) const {
+    // Created through the client API with the credentials in the parameter
+    // block (never inside statement text): UTF8, dialect 3, 8 KB pages, like
+    // the template the embedded engine copies.
+    du.RequireNoTransaction("CreateDatabase");
+    ISC_STATUS_ARRAY st{};
+    isc_db_handle h = 0;
+    const QString file = du.ServerDatabaseFile(name);
+    const QByteArray path = ServerDatabasePath(du, name).toUtf8();
+    QByteArray dpb = FirebirdLoginBlock(du.UserName(), du.Password());
+    AppendDpbInt(dpb, char(isc_dpb_page_size), 8192);
+    AppendDpbInt(dpb, char(isc_dpb_sql_dialect), 3);
+    const QByteArray charset("UTF8");
+    dpb.append(char(isc_dpb_set_db_charset)).append(char(charset.size())).append(charset);
+    if (isc_create_database(st, 0, path.constData(), &h, short(dpb.size()), dpb.constData(), 0)) {
+        const QString why = StatusText(st);
+        if (st[1] == isc_io_error) {
+            throw OrvError(QStringLiteral("<CreateDatabase>: The server \"%1\" cannot create \"%2\" "
+                                          "(the folder must exist and belong to the server's user): %3")
+                               .arg(du.HostPort(), file, why));
+        }
+        throw OrvError(QStringLiteral("<CreateDatabase>: Cannot connect to \"%1\": %2").arg(du.HostPort(), why));
+    }
+    isc_detach_database(st, &h);
+}

@@ -1,0 +1,26 @@
+#include "gui/entry/entryforms.h"
+
+#include "gui/entry/payfrm.h"
+#include "gui/entry/recfrm.h"
+#include "data/datamodule.h"
+#include "gui/mainfrm.h"
+#include "gui/mainopeners.h"
+
+namespace {
+
+template <class Form>
+TMainOpeners::EntryOpener Opener() {
+    return [](TMainFrm& main, qint64 line, qint64 r1, qint64 r2) {
+        TDatFrm* dm = main.DataModule();
+        if (!dm) return;
+        Form form(EntryContextOf(*dm), &main);
+        form.OpenEntry(line, r1, r2);
+    };
+}
+
+} // namespace
+
+void RegisterEntryForms() {
+    MainOpeners().EntryForms[TEntryForm::Receipt] = Opener<TRecFrm>();
+    MainOpeners().EntryForms[TEntryForm::Payment] = Opener<TPayFrm>();
+}

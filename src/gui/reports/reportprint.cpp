@@ -1,0 +1,130 @@
+#include "gui/reports/reportprint.h"
+
+#include "gui/askchoice.h"
+#include "common/errors.h"
+#include "gui/messages.h"
+#include "gui/progressfrm.h"
+#include "data/datamodule.h"
+#include "print/printcontrol.h"
+#include "gui/reports/datefrm.h"
+
+#include <QApplication>
+#include <QScreen>
+
+#include <algorithm>
+
+// ---------------------------------------------------------------------------
+// The progress window
+
+TReportProgressWindow::TReportProgressWindow(QWidget* parent) : m_parent(parent) {}
+
+TReportProgressWindow::~TReportProgressWindow() { Finish(); }
+
+void TReportProgressWindow::Start(const QString& caption, int maximum) {
+    if (!m_window) m_window = new TProFrm(m_parent);
+    // Report composition cannot be stopped half-way: the cancel button
+    // stays without an action.
+    m_window->OnCancel = nullptr;
+    m_rows = std::max(0, maximum);
+    m_position = 0;
+    m_window->SetMax(std::min(m_rows, MaxSteps));
+    m_window->SetCaption(caption);
+    if (m_parent) {
+        m_window->move(m_parent->window()->geometry().center() - m_window->rect().center());
+    } else if (QScreen* s = QApplication::primaryScreen()) {
+        m_window->move(s->availableGeometry().center() - m_window->rect().center());
+    }
+    m_window->show();
+    m_window->raise();
+    QApplication::processEvents();
+}
+
+void TReportProgressWindow::Step() {
+    if (!m_window) return;
+    if (m_position < m_rows) ++m_position;
+    const int target = m_rows <= MaxSteps ? m_position : int(qint64(m_position) * MaxSteps / m_rows);
+    while (m_window->Position() < target) m_window->StepIt();
+}
+
+void TReportProgressWindow::Finish() {
+    if (!m_window) return;
+    m_window->hide();
+    delete m_window;
+    m_window = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Starting reports
+
+namespace {
+
+bool AskDailyChoices(TReportParams& p, QWidget* parent) {
+    int index = -1;
+    if (p.DailyScope < 0) {
+        if (!AskChoice(QStringLiteral("เลือกรูปแบบข้อมูล"), QStringLiteral("เฉพาะกิจกรรม/กิจกรรมย่อยที่มีเงิน"),
+                       QStringLiteral("ทุกกิจกรรม/กิจกรรมย่อย"), index, parent))
+            return false;
+        p.DailyScope = index;
+    }
+    if (p.DailyZeros < 0) {
+        if (!AskChoice(QStringLiteral("กรณีจำนวนเงินเป็น 0 (ศูนย์)"), QStringLiteral("ให้พิมพ์ 0.00"),
+                       QStringLiteral("ให้พิมพ์เป็นช่องว่าง"), index, parent))
+            return false;
+        p.DailyZeros = index;
+    }
+    return true;
+}
+
+} // namespace
+
+bool PrintReport(TDatFrm& dm, TReportParams params, QWidget* parent) {
+    if (!ReportAvailable(params)) {
+        Msg::Error(QStringLiteral("รายงานนี้ยังไม่เปิดให้ใช้งาน"), parent);
+        return false;
+    }
+    if (params.Kind == TReportKind::Numbered && params.ReportNo == 7 && !AskDailyChoices(params, parent))
+        return false;
+
+    TPrintControl pc;
+    {
+        TReportProgressWindow progress(parent);
+        const TReportEnv env = TReportEnv::FromDataModule(dm, &progress);
+        try {
+            ComposeReport(env, params, pc);
+        } catch (const OrvError& e) {
+            progress.Finish();
+            Msg::Error(e.message(), parent);
+            return false;
+        } catch (const std::exception& e) {
+            progress.Finish();
+            Msg::Error(QString::fromLocal8Bit(e.what()), parent);
+            return false;
+        }
+    }
+    pc.EndDoc();
+    return true;
+}
+
+void ProposeReportDates(TReportParams& params, const QDate& today) {
+    if (params.Kind == TReportKind::Numbered) {
+        params.DateFrom = params.DateTo = today;
+        return;
+    }
+    params.DateFrom = QDate(today.month() < 10 ? today.year() - 1 : today.year(), 10, 1);
+    params.DateTo = today;
+}
+
+bool StartReport(TDatFrm& dm, TReportParams params, QWidget* parent, const QDate& today) {
+    ProposeReportDates(params, today);
+    switch (ReportDatesAsked(params)) {
+    case TReportDates::None: break;
+    case TReportDates::Single:
+        if (!AskDates(false, params.DateFrom, params.DateTo, parent)) return false;
+        params.DateTo = params.DateFrom;
+        break;
+    case TReportDates::Range:
+        if (!AskDates(true, params.DateFrom, params.DateTo, parent)) return false;
+        break;
+    }
+    return PrintReport(dm, params, parent);
+}

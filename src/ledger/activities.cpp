@@ -1,0 +1,105 @@
+#include "ledger/activities.h"
+
+#include "common/thai.h"
+#include "data/datautil.h"
+#include "data/query.h"
+
+#include <QSqlQuery>
+
+bool ActivityHasOwnLines(TDataUtil& db, qint64 main) {
+    if (main <= 0) return false;
+    QSqlQuery q = Select(db, QStringLiteral("SELECT ID FROM TB_BUDGET WHERE R1ID=? AND R2ID=0"), {qlonglong(main)});
+    return q.next();
+}
+
+TPurses StoredActivityPurses(TDataUtil& db, int level, qint64 id) {
+    TPurses p;
+    if (id <= 0) return p;
+    QSqlQuery q = Select(db,
+                         QStringLiteral("SELECT CASH, BANK, GOVEN FROM TB_REGIS") + QString::number(level == 1 ? 1 : 2) +
+                             QStringLiteral(" WHERE ID=?"),
+                         {qlonglong(id)});
+    if (q.next()) {
+        p.Cash = Money::fromSqlValue(q.value(0));
+        p.Bank = Money::fromSqlValue(q.value(1));
+        p.Goven = Money::fromSqlValue(q.value(2));
+    }
+    return p;
+}
+
+QString BorrowingNotice(TDataUtil& db, qint64 main, qint64 sub) {
+    QSqlQuery q = Select(db,
+                         QStringLiteral("SELECT CASH, R1NM_2 FROM TB_BDDEBT WHERE R1ID_1=? AND R2ID_1=? AND FLAGS=0 "
+                                        "ORDER BY ID ASC"),
+                         {qlonglong(main), qlonglong(sub)});
+    bool any = false;
+    Money sum;
+    QString lender;
+    while (q.next()) {
+        any = true;
+        sum += Money::fromSqlValue(q.value(0));
+        lender = q.value(1).toString().trimmed();
+    }
+    if (!any) return QString();
+    return QStringLiteral("มียอดยืมจาก ") + lender + u' ' + FormatMoney(QStringLiteral("###,###,###,##0.00"), sum) +
+           QStringLiteral(" บ.");
+}
+
+QList<TMenuEntry> ActivityReportMenu(TDataUtil& db, qint64 insure, qint64 reward, bool byCategory) {
+    const int base = byCategory ? 10000 : 100;
+    QList<TMenuEntry> out;
+    if (byCategory) {
+        out.append({QStringLiteral("รวมเงินนอกงบประมาณแยกตามหมวดรายจ่าย"), 16, false, {}});
+        out.append({QString(), 0, true, {}});
+    }
+    QSqlQuery mains = Select(db, QStringLiteral("SELECT ID, RNAME FROM TB_REGIS1 ORDER BY ID ASC"));
+    QList<QPair<qint64, QString>> list;
+    while (mains.next()) list.append({mains.value(0).toLongLong(), mains.value(1).toString().trimmed()});
+    for (const auto& [id, name] : list) {
+        if (id == insure || id == reward) continue;
+        TMenuEntry e{name, int(id * base), false, {}, id, 0};
+        QSqlQuery subs =
+            Select(db, QStringLiteral("SELECT ID, RNAME FROM TB_REGIS2 WHERE R1ID=? ORDER BY ID ASC"), {qlonglong(id)});
+        while (subs.next())
+            e.Children.append({subs.value(1).toString().trimmed(), int(id * base + subs.value(0).toLongLong()), false,
+                               {}, id, subs.value(0).toLongLong()});
+        out.append(e);
+    }
+    return out;
+}
+
+QList<QSqlRecord> LedgerLines(TDataUtil& db, qint64 main, qint64 sub) {
+    QList<QSqlRecord> rows;
+    if (main <= 0) return rows;
+    QSqlQuery q = Select(db,
+                         QStringLiteral("SELECT * FROM TB_BUDGET WHERE R1ID=? AND R2ID=? ORDER BY BILLDATE ASC, ID ASC"),
+                         {qlonglong(main), qlonglong(sub)});
+    // The driver builds a record with a catalogue query per decimal column:
+    // take the layout once and fill copies of it.
+    const QSqlRecord layout = q.record();
+    const int n = layout.count();
+    while (q.next()) {
+        QSqlRecord r = layout;
+        for (int i = 0; i < n; ++i) r.setValue(i, q.value(i));
+        rows.append(r);
+    }
+    return rows;
+}
+
+bool LineActivity(TDataUtil& db, qint64 line, qint64& main, qint64& sub) {
+    QSqlQuery q = Select(db, QStringLiteral("SELECT R1ID, R2ID FROM TB_BUDGET WHERE ID=?"), {qlonglong(line)});
+    if (!q.next()) return false;
+    main = q.value(0).toLongLong();
+    sub = q.value(1).toLongLong();
+    return true;
+}
+
+QStringList MainActivityItems(TDataUtil& db) {
+    return db.FillItems(QStringLiteral("SELECT * FROM TB_REGIS1 ORDER BY ID ASC"), {QStringLiteral("ID"), QStringLiteral("RNAME")});
+}
+
+QStringList SubActivityItems(TDataUtil& db, qint64 main) {
+    return db.FillItems(QStringLiteral("SELECT * FROM TB_REGIS2 WHERE R1ID=") + QString::number(main) +
+                            QStringLiteral(" ORDER BY ID ASC"),
+                        {QStringLiteral("ID"), QStringLiteral("RNAME")});
+}

@@ -1,0 +1,202 @@
+// The report command of the program: a PDF written without a window, and the
+// answers to wrong arguments, unknown years and unknown activities.
+
+#include "reports/reportkit.h"
+
+#include "data/datautil.h"
+#include "ledger/ledger.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+using rt::D;
+
+namespace {
+
+struct Run {
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+Run Orvanta(const QStringList& args) {
+    QProcess p;
+    p.start(BuildProgramFolder() + QStringLiteral("/orvanta"), args);
+    Run r;
+    if (!p.waitForFinished(120000)) {
+        p.kill();
+        p.waitForFinished();
+        r.err = QStringLiteral("did not finish");
+        return r;
+    }
+    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+QString Tool(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// Thai text as a PDF text extractor gives it back: without the marks above
+// and below the letters (some come back as private-use characters) and
+// without blanks.
+QString Letters(const QString& s) {
+    QString out;
+    for (QChar c : s) {
+        const char16_t u = c.unicode();
+        if (c.isSpace() || (u >= 0x0E31 && u <= 0x0E3A) || (u >= 0x0E47 && u <= 0x0E4E) || (u >= 0xE000 && u <= 0xF8FF))
+            continue;
+        out += c;
+    }
+    return out;
+}
+
+} // namespace
+
+class TstReportCli : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cashBookAsPdf();
+    void registerAsPdf();
+    void wrongArguments_data();
+    void wrongArguments();
+
+private:
+    QString m_folder;
+    std::unique_ptr<LedgerYear> m_year;
+    int m_cashBookPages = 0;
+    int m_registerPages = 0;
+    QTemporaryDir m_out;
+};
+
+// One year with enough lines for a cash book of several pages, composed here on
+// the paper the command uses (A4 at 300 dpi, no printer margins), then
+// closed so that the command can open it.
+void TstReportCli::initTestCase() {
+    m_year = std::make_unique<LedgerYear>();
+    LedgerYear& y = *m_year;
+    const Act a{1, 0};
+    y.RawLine(a, "25681101", bfReceipt, {{"RECEIVE", "1234.5"}, {"RESERV1", 0}, {"RESERV4", "1234.5"}});
+    for (int i = 0; i < 44; ++i)
+        y.RawLine(a, QStringLiteral("256811%1").arg(i / 3 + 2, 2, 10, QLatin1Char('0')), bfReceipt,
+                  {{"RECEIVE", "10"}, {"RESERV1", 0}, {"RESERV4", "10"}});
+    RecalcActivity(y.db(), a.main, a.sub);
+    m_folder = QFileInfo(y.db().ConnectedDatabase()).absolutePath();
+    {
+        TDatFrm dm(m_folder);
+        dm.OpenYear(LedgerYear::Year);
+        const TReportEnv env = TReportEnv::FromDataModule(dm);
+        printtest::FixedDevice::Setup a4;
+        a4.printable = QRect(0, 0, 2480, 3508);
+        for (int* pages : {&m_cashBookPages, &m_registerPages}) {
+            TPrintControl c(std::make_unique<printtest::FixedDevice>(a4));
+            ComposeReport(env,
+                          pages == &m_cashBookPages
+                              ? TReportParams::Numbered(13, D("25681101"), D("25681130"))
+                              : TReportParams::Register(1, 0, D("25681001"), D("25690930")),
+                          c);
+            *pages = c.PageCount();
+        }
+        dm.Data().Disconnect();
+    }
+    y.db().Disconnect();
+    QVERIFY(m_cashBookPages >= 2);
+    QVERIFY(m_out.isValid());
+}
+
+void TstReportCli::cashBookAsPdf() {
+    const QString pdf = m_out.filePath(QStringLiteral("cashbook.pdf"));
+    const Run r = Orvanta({"--data-dir", m_folder, "report", "2569", "13", "--from", "25681101", "--to", "25681130",
+                           "--pdf", pdf});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QCOMPARE(r.out.trimmed(), pdf + QStringLiteral(": %1 pages").arg(m_cashBookPages));
+    QVERIFY(QFileInfo::exists(pdf));
+    const QString info = Tool(QStringLiteral("pdfinfo"), {pdf});
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(m_cashBookPages))), qPrintable(info));
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+84[12](\\.\\d+)? x 595(\\.\\d+)? pts"))),
+             qPrintable(info));
+    const QString text = Tool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    QVERIFY2(Letters(text).contains(Letters(QStringLiteral("สมุดเงินสด"))), qPrintable(text));
+    QVERIFY2(Letters(text).contains(Letters(QStringLiteral("ยอดยกไป"))), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("1,674.50")), qPrintable(text)); // the balance carried out at the end
+    QVERIFY(text.contains(QStringLiteral("1,234.50")));
+}
+
+void TstReportCli::registerAsPdf() {
+    const QString pdf = m_out.filePath(QStringLiteral("register.pdf"));
+    const Run r = Orvanta({"--data-dir", m_folder, "report", "2569", "register", "--activity", "1", "--pdf", pdf});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    const QString info = Tool(QStringLiteral("pdfinfo"), {pdf});
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(m_registerPages))), qPrintable(info));
+    const QString text = Tool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    QVERIFY2(Letters(text).contains(Letters(QStringLiteral("ทะเบียนเงินนอกงบประมาณ"))), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("1,674.50")), qPrintable(text)); // the year-to-date receipts
+}
+
+void TstReportCli::wrongArguments_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("message");
+    const QString pdf = QStringLiteral("@PDF@");
+    QTest::newRow("no kind") << QStringList{"report", "2569"} << 2 << "give a year and a report kind";
+    QTest::newRow("no pdf") << QStringList{"report", "2569", "13"} << 2 << "--pdf FILE is missing";
+    QTest::newRow("not a year") << QStringList{"report", "25x9", "13", "--pdf", pdf} << 2 << "not a fiscal year: 25x9";
+    QTest::newRow("unknown kind") << QStringList{"report", "2569", "ledger", "--pdf", pdf} << 2
+                                  << "unknown report kind ledger";
+    QTest::newRow("report number out of range") << QStringList{"report", "2569", "21", "--pdf", pdf} << 2
+                                                 << "unknown report kind 21";
+    QTest::newRow("packed register number")
+        << QStringList{"report", "2569", "1203", "--pdf", pdf} << 2 << "report 1203: the register of an activity is asked for with \"register --activity MAIN/SUB\"";
+    QTest::newRow("not a date") << QStringList{"report", "2569", "13", "--from", "25681301", "--pdf", pdf} << 2
+                                << "not a date: 25681301";
+    QTest::newRow("from after to")
+        << QStringList{"report", "2569", "13", "--from", "25681201", "--to", "25681101", "--pdf", pdf} << 2
+        << "--from is after --to";
+    QTest::newRow("two days for a one-day report")
+        << QStringList{"report", "2569", "7", "--from", "25681201", "--to", "25681202", "--pdf", pdf} << 2
+        << "report 7 is for one day";
+    QTest::newRow("register without activity") << QStringList{"report", "2569", "register", "--pdf", pdf} << 2
+                                               << "the register needs --activity MAIN[/SUB]";
+    QTest::newRow("activity for the cash book")
+        << QStringList{"report", "2569", "13", "--activity", "1", "--pdf", pdf} << 2
+        << "--activity belongs to the registers of an activity";
+    QTest::newRow("bad activity") << QStringList{"report", "2569", "register", "--activity", "1/x", "--pdf", pdf} << 2
+                                  << "not an activity: 1/x";
+    QTest::newRow("unknown option") << QStringList{"report", "2569", "13", "--pages", "2", "--pdf", pdf} << 2
+                                    << "unknown option --pages";
+    QTest::newRow("unknown year") << QStringList{"report", "2570", "13", "--pdf", pdf} << 1
+                                  << "there is no database of the year 2570";
+    QTest::newRow("unknown activity") << QStringList{"report", "2569", "register", "--activity", "99", "--pdf", pdf}
+                                      << 1 << "activity 99 does not exist in the year 2569";
+    QTest::newRow("sub-activity of another activity")
+        << QStringList{"report", "2569", "register", "--activity", "3/1", "--pdf", pdf} << 1
+        << "sub-activity 1 of activity 3 does not exist in the year 2569";
+    QTest::newRow("report not built yet") << QStringList{"report", "2569", "5", "--pdf", pdf} << 1
+                                          << "report 5 is not available in this version";
+}
+
+void TstReportCli::wrongArguments() {
+    QFETCH(QStringList, args);
+    QFETCH(int, code);
+    QFETCH(QString, message);
+    const QString pdf = m_out.filePath(QStringLiteral("wrong.pdf"));
+    args.replaceInStrings(QStringLiteral("@PDF@"), pdf);
+    const Run r = Orvanta(QStringList{"--data-dir", m_folder} + args);
+    QCOMPARE(r.code, code);
+    QVERIFY2(r.err.contains(QStringLiteral("orvanta: ") + message), qPrintable(r.err));
+    QCOMPARE(r.err.contains(QStringLiteral("usage: orvanta")), code == 2);
+    QVERIFY(r.out.isEmpty());
+    QVERIFY(!QFileInfo::exists(pdf));
+}
+
+QTEST_MAIN(TstReportCli)
+#include "tst_reportcli.moc"

@@ -1,0 +1,285 @@
+#include "common/errors.h"
+#include "data/datamodule.h"
+#include "support/testsupport.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QTest>
+
+class TstDataModule : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void yearDatabaseName();
+    void defaultYear_data();
+    void defaultYear();
+    void lastYearFile();
+    void openYearCreatesUpgradesAndNormalises();
+    void openYearZeroDoesNothing();
+    void failedOpenLeavesNothingOpen();
+    void failedOpenForgetsThePreviousYear();
+    void openYearNormalisesAndRemembers();
+    void settingsAreReadOnOpen();
+    void commandLine_data();
+    void commandLine();
+    void commandLineOpenYear();
+    void desktopProgramEndsOnTerminate();
+};
+
+void TstDataModule::yearDatabaseName() {
+    QCOMPARE(TDatFrm::YearDatabaseName(2557), QStringLiteral("ORVANTA2557"));
+    QCOMPARE(TDatFrm::YearDatabaseName(57), QStringLiteral("ORVANTA0057"));
+    QCOMPARE(TDatFrm::YearDatabaseName(12345), QStringLiteral("ORVANTA12345"));
+}
+
+void TstDataModule::defaultYear_data() {
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<int>("year");
+    QTest::newRow("December 2556 BE") << QDate(2013, 12, 5) << 2557;
+    QTest::newRow("September 2557 BE") << QDate(2014, 9, 30) << 2557;
+    QTest::newRow("1 October starts the next") << QDate(2014, 10, 1) << 2558;
+    QTest::newRow("January") << QDate(2026, 1, 1) << 2569;
+}
+
+void TstDataModule::defaultYear() {
+    QFETCH(QDate, today);
+    QFETCH(int, year);
+    TestFolder dir;
+    TDatFrm dm(dir.path());
+    QCOMPARE(TDatFrm::FiscalYearOf(today), year);
+    QCOMPARE(dm.DefaultYear(today), year);
+}
+
+void TstDataModule::lastYearFile() {
+    TestFolder dir;
+    TDatFrm dm(dir.path());
+    QCOMPARE(dm.ReadLastYear(), 0);
+    dm.WriteLastYear(2557);
+    QFile f(dir.file("checked.dxt"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("\xfd\x09\x00\x00", 4)); // 2557 little-endian
+    f.close();
+    QCOMPARE(dm.ReadLastYear(), 2557);
+    QCOMPARE(dm.DefaultYear(QDate(2030, 1, 1)), 2557);
+    // Only the low 16 bits count.
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray("\xf6\x09\x01\x00", 4));
+    f.close();
+    QCOMPARE(dm.ReadLastYear(), 2550);
+    // A short file is no year at all.
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("\x01");
+    f.close();
+    QCOMPARE(dm.ReadLastYear(), 0);
+    QCOMPARE(dm.DefaultYear(QDate(2014, 9, 1)), 2557);
+}
+
+void TstDataModule::openYearCreatesUpgradesAndNormalises() {
+    TestFolder dir;
+    TDatFrm dm(dir.path());
+    int after = 0;
+    dm.OnAfterOpen = [&](TDatFrm& d) {
+        ++after;
+        QVERIFY(d.Data().Connected());
+    };
+    dm.OpenYear(2569);
+    QCOMPARE(after, 1);
+    QCOMPARE(dm.OpenYearNumber(), 2569);
+    QVERIFY(QFile::exists(dir.file("ORVANTA2569.FDB")));
+    TDataUtil& db = dm.Data();
+    QCOMPARE(db.ScalarValue("SELECT COUNT(*) FROM TB_REGIS1").toInt(), 14);
+    QCOMPARE(db.ScalarValue("SELECT COUNT(*) FROM TB_REGIS2 WHERE R1ID=11").toInt(), 16);
+    QCOMPARE(db.ScalarValue("SELECT COUNT(*) FROM TB_MATH").toInt(), 7);
+    QVERIFY(db.FieldExists("TB_8500", "XDAY"));
+
+    db.QueryExecSQL("INSERT INTO TB_BUDGET (R1ID, FLAGS) VALUES (1, 1)");
+    db.QueryExecSQL("INSERT INTO TB_DEPOSIT (R1ID, R2ID) VALUES (1, 3)");
+    db.QueryExecSQL("INSERT INTO TB_GOVEN (R1ID) VALUES (2)");
+    dm.NormaliseLinks();
+    QCOMPARE(db.ScalarValue("SELECT COUNT(*) FROM TB_BUDGET WHERE R2ID=0").toInt(), 1);
+    QCOMPARE(db.ScalarValue("SELECT COUNT(*) FROM TB_GOVEN WHERE R2ID=0").toInt(), 1);
+    QCOMPARE(db.ScalarValue("SELECT R2ID FROM TB_DEPOSIT").toInt(), 3);
+
+    // Opening again keeps everything as it is.
+    dm.Data().Disconnect();
+    dm.OpenYear(2569);
+    QCOMPARE(after, 2);
+    QCOMPARE(db.ScalarValue("SELECT COUNT(*) FROM TB_REGIS1").toInt(), 14);
+    QCOMPARE(db.ScalarValue("SELECT COUNT(*) FROM TB_BUDGET").toInt(), 1);
+}
+
+void TstDataModule::openYearZeroDoesNothing() {
+    TestFolder dir;
+    TDatFrm dm(dir.path());
+    dm.OpenYear(0);
+    QCOMPARE(dm.OpenYearNumber(), 0);
+    QVERIFY(!dm.Data().Connected());
+    QVERIFY(!QFile::exists(dir.file("ORVANTA0000.FDB")));
+}
+
+void TstDataModule::failedOpenLeavesNothingOpen() {
+    TestFolder dir;
+    TDatFrm dm(dir.path());
+    dm.Data().SetProgramFolder(dir.path()); // no template here
+    try {
+        dm.OpenYear(2570);
+        QFAIL("opened without a template");
+    } catch (const OrvError& e) {
+        QCOMPARE(e.message(), QStringLiteral("<CreateDatabase>: File database dummy is not found!"));
+    }
+    QVERIFY(!dm.Data().Connected());
+    QVERIFY(!QFile::exists(dir.file("ORVANTA2570.FDB")));
+}
+
+void TstDataModule::failedOpenForgetsThePreviousYear() {
+    // A year was open; opening another fails. Neither the failed year's
+    // number nor the previous year's settings may stay behind, and the
+    // remembered year is still the one that opened.
+    TestFolder dir;
+    TDatFrm dm(dir.path());
+    dm.OpenYear(2569, true);
+    dm.Config().WriteString("System", "Company", QStringLiteral("โรงเรียนบ้านนา"));
+    dm.OpenYear(2569, true);
+    QCOMPARE(dm.Settings().Company, QStringLiteral("โรงเรียนบ้านนา"));
+    QCOMPARE(dm.ReadLastYear(), 2569);
+    QFile bad(dir.file("ORVANTA2571.FDB"));
+    QVERIFY(bad.open(QIODevice::WriteOnly));
+    bad.write(QByteArray(16384, 'x')); // not a database
+    bad.close();
+    int after = 0;
+    dm.OnAfterOpen = [&](TDatFrm&) { ++after; };
+    QVERIFY_THROWS_EXCEPTION(OrvError, dm.OpenYear(2571, true));
+    QCOMPARE(after, 0);
+    QCOMPARE(dm.OpenYearNumber(), 0);
+    QCOMPARE(dm.Settings().Company, QString());
+    QVERIFY(!dm.Data().Connected());
+    QCOMPARE(dm.ReadLastYear(), 2569);
+}
+
+void TstDataModule::openYearNormalisesAndRemembers() {
+    TestFolder dir;
+    {
+        TDatFrm dm(dir.path());
+        dm.OpenYear(2569);
+        dm.Data().QueryExecSQL("INSERT INTO TB_BUDGET (R1ID, FLAGS) VALUES (1, 1)");
+        QCOMPARE(dm.ReadLastYear(), 0); // the command line does not remember
+    }
+    TDatFrm dm(dir.path());
+    dm.OpenYear(2569, true);
+    QCOMPARE(dm.Data().ScalarValue("SELECT COUNT(*) FROM TB_BUDGET WHERE R2ID=0").toInt(), 1);
+    QCOMPARE(dm.ReadLastYear(), 2569);
+}
+
+void TstDataModule::settingsAreReadOnOpen() {
+    TestFolder dir;
+    {
+        TDatFrm dm(dir.path());
+        dm.OpenYear(2569);
+        QCOMPARE(dm.Settings().Insure, QStringLiteral("8"));
+        QCOMPARE(dm.Settings().Reward, QStringLiteral("7"));
+        QCOMPARE(dm.Settings().Font, QStringLiteral("AngsanaUPC"));
+        QCOMPARE(dm.Settings().Company, QStringLiteral("สำนักงบประมาณหน่วยงานย่อย"));
+        QCOMPARE(dm.Settings().Number, QStringLiteral("ศธ 01234.01"));
+        dm.Config().WriteString("System", "Company", QStringLiteral("โรงเรียนบ้านนา"));
+        dm.Config().WriteInteger("System", "BudNo", 12);
+    }
+    TDatFrm dm(dir.path());
+    dm.OpenYear(2569);
+    QCOMPARE(dm.Settings().Company, QStringLiteral("โรงเรียนบ้านนา"));
+    QCOMPARE(dm.Settings().BudNo, qint64(12));
+    // Another year starts with the defaults.
+    dm.Data().Disconnect();
+    dm.OpenYear(2570);
+    QCOMPARE(dm.Settings().Company, QStringLiteral("สำนักงบประมาณหน่วยงานย่อย"));
+}
+
+void TstDataModule::commandLine_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("outFragment");
+    QTest::addColumn<QString>("errFragment");
+    QTest::newRow("help") << QStringList{"--help"} << 0 << "usage: orvanta" << "";
+    QTest::newRow("version") << QStringList{"--version"} << 0 << "orvanta " << "";
+    QTest::newRow("unknown command") << QStringList{"frobnicate"} << 2 << "" << "unknown command frobnicate";
+    QTest::newRow("unknown option") << QStringList{"--nope"} << 2 << "" << "unknown option --nope";
+    QTest::newRow("data dir without folder") << QStringList{"--data-dir"} << 2 << "" << "--data-dir needs a folder";
+    QTest::newRow("year missing") << QStringList{"open-year"} << 2 << "" << "usage: orvanta";
+    QTest::newRow("year not a number") << QStringList{"open-year", "abc"} << 2 << "" << "not a year: abc";
+}
+
+void TstDataModule::commandLine() {
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(QString, outFragment);
+    QFETCH(QString, errFragment);
+    QProcess p;
+    p.start(BuildProgramFolder() + "/orvanta", args);
+    QVERIFY(p.waitForFinished(60000));
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    QCOMPARE(p.exitCode(), exitCode);
+    QVERIFY2(out.contains(outFragment), qPrintable(out));
+    QVERIFY2(err.contains(errFragment), qPrintable(err));
+}
+
+void TstDataModule::commandLineOpenYear() {
+    TestFolder dir;
+    const QString folder = dir.file("data");
+    QProcess p;
+    p.start(BuildProgramFolder() + "/orvanta", {"--data-dir", folder, "open-year", "2569"});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()).trimmed(), folder + "/ORVANTA2569.FDB");
+    QVERIFY(QFile::exists(folder + "/checked.dxt"));
+    {
+        TDatFrm dm(folder);
+        QCOMPARE(dm.ReadLastYear(), 2569);
+    }
+    // Again: the same database, nothing added.
+    p.start(BuildProgramFolder() + "/orvanta", {"--data-dir", folder, "open-year", "2569"});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 0);
+    TDatFrm dm(folder);
+    dm.OpenYear(2569);
+    QCOMPARE(dm.Data().ScalarValue("SELECT COUNT(*) FROM TB_REGIS1").toInt(), 14);
+    dm.Data().Disconnect();
+
+    // A folder that cannot be written is a clear failure with exit code 1.
+    QFile blocker(dir.file("blocker"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    p.start(BuildProgramFolder() + "/orvanta", {"--data-dir", dir.file("blocker/sub"), "open-year", "2569"});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 1);
+    QVERIFY(QString::fromUtf8(p.readAllStandardError()).startsWith("orvanta: "));
+}
+
+void TstDataModule::desktopProgramEndsOnTerminate() {
+    // A logout or shutdown sends SIGTERM: the program must close the normal
+    // way (database detached), not hang in the engine.
+    TestFolder dir;
+    const QString folder = dir.file("data");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("HOME", dir.file("home"));
+    env.insert("XDG_CONFIG_HOME", dir.file("home/.config"));
+    env.insert("XDG_DATA_HOME", dir.file("home/.local/share"));
+    env.insert("ORVANTA_SETTINGS", dir.file("settings.ini"));
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(BuildProgramFolder() + "/orvanta", {"--data-dir", folder});
+    QVERIFY(p.waitForStarted(30000));
+    // The year database appears when the window opens its year; the login follows.
+    const QString year = folder + "/" + TDatFrm::YearDatabaseName(TDatFrm::FiscalYearOf(QDate::currentDate())) + ".FDB";
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(folder + "/checked.dxt") || p.state() != QProcess::Running, 60000);
+    QCOMPARE(p.state(), QProcess::Running);
+    QVERIFY(QFile::exists(year));
+    QTest::qWait(500);
+    p.terminate(); // SIGTERM
+    QVERIFY2(p.waitForFinished(30000), "the program did not end on SIGTERM");
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 0);
+}
+
+QTEST_GUILESS_MAIN(TstDataModule)
+#include "tst_datamodule.moc"
