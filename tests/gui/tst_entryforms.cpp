@@ -3,9 +3,10 @@
 // with its message and focus, the description rule, the edit load, and a
 // save that the engine refuses half-way.
 
+#include "gui/print/printwindows.h"
 #include "common/errors.h"
 #include "gui/formconventions.h"
-#include "common/guidriver.h"
+#include "gui/guidriver.h"
 #include "gui/messages.h"
 #include "common/thai.h"
 #include "data/datautil.h"
@@ -98,6 +99,7 @@ private:
 };
 
 void TstEntryForms::initTestCase() {
+    InstallPrintWindows();
     ApplyThaiFont();
     m_year = std::make_unique<LedgerYear>();
     g_year = m_year.get();

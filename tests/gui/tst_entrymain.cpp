@@ -3,8 +3,9 @@
 // booked through the menus, the purses and the account following, the
 // payment edited from the ledger and deleted, the consistency check clean.
 
+#include "gui/print/printwindows.h"
 #include "gui/formconventions.h"
-#include "common/guidriver.h"
+#include "gui/guidriver.h"
 #include "gui/messages.h"
 #include "common/thai.h"
 #include "data/datautil.h"
@@ -54,6 +55,7 @@ private:
 };
 
 void TstEntryMain::initTestCase() {
+    InstallPrintWindows();
     QVERIFY(m_home.isValid());
     gui::PrivateHome(m_home.path());
     QVERIFY(QDir().mkpath(m_home.path() + "/Desktop"));

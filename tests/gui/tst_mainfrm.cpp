@@ -1,8 +1,9 @@
+#include "gui/print/printwindows.h"
 #include "gui/askchoice.h"
 #include "gui/formconventions.h"
 #include "common/thai.h"
 #include "gui/progressfrm.h"
-#include "common/guidriver.h"
+#include "gui/guidriver.h"
 #include "common/installsettings.h"
 #include "gui/messages.h"
 #include "data/datautil.h"
@@ -120,6 +121,7 @@ private:
 };
 
 void TstMainFrm::initTestCase() {
+    InstallPrintWindows();
     QVERIFY(m_home.isValid());
     gui::PrivateHome(m_home.path());
     QVERIFY(QDir().mkpath(m_home.path() + "/Desktop"));

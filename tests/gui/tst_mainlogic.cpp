@@ -1,4 +1,4 @@
-#include "common/guidriver.h"
+#include "gui/guidriver.h"
 #include "gui/desktopshortcut.h"
 #include "gui/mainlogic.h"
 

@@ -3,6 +3,7 @@
 // saving as PDF.
 
 #include "print/printtestkit.h"
+#include "gui/print/printwindows.h"
 
 #include "gui/messages.h"
 #include "print/demodocument.h"
@@ -66,7 +67,10 @@ struct Fixture {
 class TstPreview : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { LoadTestFonts(); }
+    void initTestCase() {
+        LoadTestFonts();
+        InstallPrintWindows();
+    }
 
     void opensOnPageOne();
     void buttonsMoveThroughThePages();

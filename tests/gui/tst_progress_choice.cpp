@@ -1,6 +1,6 @@
 #include "gui/askchoice.h"
 #include "gui/formconventions.h"
-#include "common/guidriver.h"
+#include "gui/guidriver.h"
 #include "gui/messages.h"
 #include "gui/progressfrm.h"
 

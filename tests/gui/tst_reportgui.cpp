@@ -2,9 +2,10 @@
 // questions, the progress window, the preview, and the error boxes.
 
 #include "reports/reportkit.h"
+#include "gui/print/printwindows.h"
 
 #include "gui/askchoice.h"
-#include "common/guidriver.h"
+#include "gui/guidriver.h"
 #include "gui/messages.h"
 #include "gui/progressfrm.h"
 #include "data/datautil.h"
@@ -44,7 +45,10 @@ private:
     std::unique_ptr<TDatFrm> m_dm;
 };
 
-void TstReportGui::initTestCase() { printtest::LoadTestFonts(); }
+void TstReportGui::initTestCase() {
+    printtest::LoadTestFonts();
+    InstallPrintWindows();
+}
 
 TDatFrm& TstReportGui::Dm() {
     if (!m_dm) {

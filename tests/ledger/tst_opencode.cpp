@@ -1,4 +1,4 @@
-#include "common/guidriver.h"
+#include "gui/guidriver.h"
 #include "common/installsettings.h"
 #include "gui/messages.h"
 #include "data/datamodule.h"

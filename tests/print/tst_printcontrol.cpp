@@ -4,6 +4,7 @@
 #include "printtestkit.h"
 
 #include "common/errors.h"
+#include "gui/print/printwindows.h"
 #include "gui/messages.h"
 
 #include <QTest>
@@ -31,7 +32,10 @@ double WidthIn(const TPrintControl& c, const QString& t) { return double(c.TextW
 class TstPrintControl : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { LoadTestFonts(); }
+    void initTestCase() {
+        LoadTestFonts();
+        InstallPrintWindows();
+    }
 
     void fallbackMetricsWithoutPrinter_data();
     void fallbackMetricsWithoutPrinter();

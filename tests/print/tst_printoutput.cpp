@@ -4,9 +4,11 @@
 #include "printtestkit.h"
 
 #include "common/errors.h"
+#include "gui/print/printwindows.h"
 #include "gui/messages.h"
 #include "print/demodocument.h"
 #include "gui/print/preview.h"
+#include "gui/print/progresswindow.h"
 
 #include <QDir>
 #include <QFile>
@@ -104,7 +106,10 @@ int PdfPages(const QString& file) {
 class TstPrintOutput : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { LoadTestFonts(); }
+    void initTestCase() {
+        LoadTestFonts();
+        InstallPrintWindows();
+    }
 
     void replayIntoHalfRectangle();
     void printRange_data();
