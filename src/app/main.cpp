@@ -3,6 +3,7 @@
 #include "common/errors.h"
 #include "common/formconventions.h"
 #include "common/messages.h"
+#include "common/qttranslation.h"
 #include "entry/entryforms.h"
 #include "reports/reportmenus.h"
 #include "ledger/datamodule.h"
@@ -59,6 +60,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("orvanta"));
     QApplication::setApplicationDisplayName(QStringLiteral("ทะเบียนคุมงบประมาณหน่วยงานย่อย"));
     ApplyThaiFont();
+    InstallQtTranslation();
     QString dataDir;
     QTextStream out(stdout), err(stderr);
     RunCli(arguments, dataDir, out, err);
