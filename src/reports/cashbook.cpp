@@ -43,7 +43,7 @@ void TCashBookPrinter::TitleAndHeadings() {
 
     // Upper heading row: the groups of both sides.
     Bold();
-    c.DefineColumns({1.0, 1.5, 0.7, 1.9, 1.0, 1.5, 0.7, 1.9});
+    c.DefineColumns({1.25, 1.25, 0.7, 1.9, 1.25, 1.25, 0.7, 1.9});
     const double top = c.GetY();
     c.DrawLine(1, c.ColumnLeft(1), top, c.ColumnRight(8), top);
     m_run.PrintRow({1, 3, 4, 5, 7, 8}, {1, 1, 1, 1, 1, 1},
@@ -54,8 +54,11 @@ void TCashBookPrinter::TitleAndHeadings() {
     c.DrawLine(1, c.ColumnLeft(4), y0, c.ColumnRight(5), y0);
     c.DrawLine(1, c.ColumnLeft(8), y0, c.ColumnRight(8), y0);
 
-    // Lower heading band of two lines over the fourteen columns.
-    c.DefineColumns({0.5, 0.5, 1.5, 0.7, 0.5, 0.7, 0.7, 0.5, 0.5, 1.5, 0.7, 0.5, 0.7, 0.7});
+    // Lower heading band of two lines over the fourteen columns. The date
+    // and number columns are wide enough for "30 พ.ย.68" and a document
+    // number at the full size in the narrow Thai fonts; the description
+    // gives up that room and wraps.
+    c.DefineColumns({0.7, 0.55, 1.25, 0.7, 0.5, 0.7, 0.7, 0.7, 0.55, 1.25, 0.7, 0.5, 0.7, 0.7});
     const double lh = c.LineHeight();
     const QString budget = QStringLiteral("เงินงบ"), revenue = QStringLiteral("รายได้"),
                   offBudget = QStringLiteral("เงินนอก"), item = QStringLiteral("รายการ");
