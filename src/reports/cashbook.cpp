@@ -88,15 +88,17 @@ void TCashBookPrinter::PageCheck() {
 
 void TCashBookPrinter::PrintRow(const TCashBookRow& row, bool receipt) {
     const QString date = DateTextDisplay(row.DateText);
+    // Every amount cell of a row shows its amount, zero as 0.00; the budget
+    // column holds no money of this book, so it shows 0.00 throughout.
     if (receipt)
-        m_run.PrintRow({1, 2, 3, 4, 6, 7}, {1, 1, 0, 2, 2, 2},
-                           {date, row.BillNo, row.Script, PlainAmount(row.Cash), PlainAmount(row.Revenue),
-                            PlainAmount(row.OffBudget)},
+        m_run.PrintRow({1, 2, 3, 4, 5, 6, 7}, {1, 1, 0, 2, 2, 2, 2},
+                           {date, row.BillNo, row.Script, PlainAmount(row.Cash), PlainAmount(Money()),
+                            PlainAmount(row.Revenue), PlainAmount(row.OffBudget)},
                            {3});
     else
-        m_run.PrintRow({8, 9, 10, 11, 13, 14}, {1, 1, 0, 2, 2, 2},
-                           {date, row.BillNo, row.Script, PlainAmount(row.Cash), PlainAmount(row.Revenue),
-                            PlainAmount(row.OffBudget)},
+        m_run.PrintRow({8, 9, 10, 11, 12, 13, 14}, {1, 1, 0, 2, 2, 2, 2},
+                           {date, row.BillNo, row.Script, PlainAmount(row.Cash), PlainAmount(Money()),
+                            PlainAmount(row.Revenue), PlainAmount(row.OffBudget)},
                            {10});
 }
 
@@ -138,9 +140,10 @@ void TCashBookPrinter::Run() {
         const TCashBookTotals& t = walk.Totals();
         const QString total = QStringLiteral("รวมเงิน");
         Bold();
-        m_run.PrintRow({3, 4, 6, 7, 10, 11, 13, 14}, {2, 2, 2, 2, 2, 2, 2, 2},
-                           {total, PlainAmount(t.R), PlainAmount(t.Rrev), PlainAmount(t.Roff), total,
-                            PlainAmount(t.P), PlainAmount(t.Prev), PlainAmount(t.Poff)});
+        const QString none = PlainAmount(Money());
+        m_run.PrintRow({3, 4, 5, 6, 7, 10, 11, 12, 13, 14}, {2, 2, 2, 2, 2, 2, 2, 2, 2, 2},
+                           {total, PlainAmount(t.R), none, PlainAmount(t.Rrev), PlainAmount(t.Roff), total,
+                            PlainAmount(t.P), none, PlainAmount(t.Prev), PlainAmount(t.Poff)});
         Regular();
         m_run.PrintRow({10, 11}, {2, 2}, {QStringLiteral("ยอดยกไป"), PlainAmount(walk.CarriedOut())});
         c.DrawColumnLines(1, 14, m_tableTop, true);
