@@ -10,6 +10,7 @@ PACKAGES=(
   libxlsxwriter-dev libsodium-dev
   fonts-thai-tlwg xvfb xauth poppler-utils imagemagick
   python3-openpyxl python3-xlrd
+  qt6-l10n-tools
   firebird3.0-server mariadb-server
 )
 

@@ -8,6 +8,7 @@
 #include "data/datamodule.h"
 #include "gui/mainfrm.h"
 #include "gui/print/printwindows.h"
+#include "gui/qttranslation.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationDisplayName(QStringLiteral("ทะเบียนคุมงบประมาณหน่วยงานย่อย"));
     ApplyThaiFont();
     InstallPrintWindows();
+    InstallQtTranslation();
     QString dataDir;
     QTextStream out(stdout), err(stderr);
     RunCli(arguments, dataDir, out, err);

@@ -1,6 +1,7 @@
 #include "app/reportcli.h"
 
 #include "common/errors.h"
+#include "common/fiscaldates.h"
 #include "common/thai.h"
 #include "data/datamodule.h"
 #include "print/printcontrol.h"
@@ -130,6 +131,11 @@ QString Parse(const QStringList& args, Args& a) {
     QDate to = from.addYears(1).addDays(-1);
     if (!a.from.isEmpty() && !ParseDateText(a.from, from)) return QStringLiteral("not a date: ") + a.from;
     if (!a.to.isEmpty() && !ParseDateText(a.to, to)) return QStringLiteral("not a date: ") + a.to;
+    // Dates belong to the fiscal year of the report, as in the date dialog.
+    if (!a.from.isEmpty() && !DateInFiscalYear(from, a.year))
+        return QStringLiteral("--from ") + a.from + QStringLiteral(": ") + DateOutsideYearMessage(a.year);
+    if (!a.to.isEmpty() && !DateInFiscalYear(to, a.year))
+        return QStringLiteral("--to ") + a.to + QStringLiteral(": ") + DateOutsideYearMessage(a.year);
     if (ReportDatesAsked(p) == TReportDates::Single) {
         if (!a.from.isEmpty() && !a.to.isEmpty() && from != to)
             return QStringLiteral("report %1 is for one day: give it with --from or --to").arg(p.ReportNo);

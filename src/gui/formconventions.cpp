@@ -12,6 +12,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include "common/accelerators.h"
+#include "gui/datefield.h"
 #include <QDateTimeEdit>
 #include <QEvent>
 #include <QFontDatabase>
@@ -70,8 +72,10 @@ TButtonKindInfo ButtonKindInfo(int kind) {
 void SetButtonKind(QAbstractButton* button, int kind) {
     const TButtonKindInfo info = ButtonKindInfo(kind);
     if (!button || info.glyph < 0) return;
+    // Alt + the English initial of what the button does.
+    static const char keys[] = {'A', 'D', 'C', 'S', 'F', 'E', 'P'};
     SetGlyph(info.glyph, button);
-    button->setText(info.caption);
+    button->setText(WithAccelerator(info.caption, QLatin1Char(keys[kind])));
     button->setToolTip(info.hint);
     button->setProperty("kind", kind);
 }
@@ -277,6 +281,8 @@ void ResetInputs(QWidget* container) {
             combo->setCurrentIndex(-1);
             combo->clear();
             if (combo->isEditable()) combo->setEditText(QString());
+        } else if (auto* field = qobject_cast<TDateField*>(w)) {
+            field->Reset();
         } else if (auto* de = qobject_cast<QDateEdit*>(w)) {
             de->setDate(QDate::currentDate());
         } else if (auto* dte = qobject_cast<QDateTimeEdit*>(w)) {

@@ -2,6 +2,7 @@
 
 #include "gui/askchoice.h"
 #include "common/errors.h"
+#include "common/accelerators.h"
 #include "gui/formconventions.h"
 #include "gui/messages.h"
 #include "gui/progressfrm.h"
@@ -29,6 +30,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLinearGradient>
@@ -345,6 +347,14 @@ void TMainFrm::BuildLedger() {
             [this] { m_headerGroups->update(); });
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { BudSrcDataChange(); });
     connect(m_grid, &QTableView::doubleClicked, this, [this] { DBGrid1DblClick(); });
+    // The line menu also opens by right-click, the Menu key and Shift+F10
+    // (see eventFilter), so a line can be edited and deleted without a mouse.
+    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_grid, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        const QModelIndex i = m_grid->indexAt(at);
+        if (i.isValid()) m_grid->setCurrentIndex(i);
+        Guarded([this, at] { OpenLinePopup(m_grid->viewport()->mapToGlobal(at)); });
+    });
 
     m_popup = new QMenu(this);
     m_popup->setObjectName(QStringLiteral("GPop"));
@@ -385,9 +395,28 @@ QLabel* TMainFrm::StatusPanel(int index) const { return m_status.value(index); }
 // ---------------------------------------------------------------------------------------
 // Menus
 
+namespace {
+
+// Every entry of a menu gets the next key of MenuAcceleratorKey; the three
+// menus of the bar get the initials of File, Data and System.
+QString MenuCaption(QWidget* container, const QString& name, const QString& caption) {
+    if (qobject_cast<QMenuBar*>(container)) {
+        if (name == QLatin1String("MenuItem1")) return WithAccelerator(caption, QLatin1Char('F'));
+        if (name == QLatin1String("MenuItem5")) return WithAccelerator(caption, QLatin1Char('D'));
+        if (name == QLatin1String("MenuItem27")) return WithAccelerator(caption, QLatin1Char('S'));
+    }
+    int entries = 0;
+    for (QAction* a : container->actions())
+        if (!a->isSeparator()) ++entries;
+    const QChar key = MenuAcceleratorKey(entries);
+    return key.isNull() ? caption : WithAccelerator(caption, key);
+}
+
+} // namespace
+
 QAction* TMainFrm::AddItem(QMenu* menu, const QString& name, const QString& caption, const QString& handler,
                            int glyph, std::function<void()> run, std::function<bool()> available) {
-    QAction* a = menu->addAction(caption);
+    QAction* a = menu->addAction(MenuCaption(menu, name, caption));
     a->setObjectName(name);
     a->setProperty("handler", handler);
     SetGlyph(glyph, a);
@@ -397,7 +426,8 @@ QAction* TMainFrm::AddItem(QMenu* menu, const QString& name, const QString& capt
 }
 
 QMenu* TMainFrm::AddGroup(QMenu* parent, const QString& name, const QString& caption, int glyph) {
-    QMenu* m = parent ? parent->addMenu(caption) : menuBar()->addMenu(caption);
+    QMenu* m = parent ? parent->addMenu(MenuCaption(parent, name, caption))
+                      : menuBar()->addMenu(MenuCaption(menuBar(), name, caption));
     m->setObjectName(name);
     m->menuAction()->setObjectName(name);
     SetGlyph(glyph, m->menuAction());
@@ -551,7 +581,7 @@ void TMainFrm::FillReportMenu(QMenu* menu, const QList<TMenuEntry>& entries, con
         if (e.Children.isEmpty()) {
             leaf(menu, e);
         } else {
-            QMenu* group = menu->addMenu(e.Caption);
+            QMenu* group = menu->addMenu(MenuCaption(menu, QString(), e.Caption));
             group->setObjectName(prefix + QStringLiteral("_%1").arg(e.Tag));
             group->menuAction()->setObjectName(group->objectName());
             group->menuAction()->setProperty("Tag", e.Tag);
@@ -787,7 +817,7 @@ void TMainFrm::ScheduleRefresh(qint64 line) {
     QTimer::singleShot(0, this, [this] {
         m_refreshPending = false;
         if (m_dm && m_dm->Data().Connected() && !m_progress->isVisible())
-            Guarded([this] { RefreshMain(m_pendingLine); });
+            Guarded([this] { FollowActivity(m_pendingLine); });
     });
 }
 
@@ -828,6 +858,23 @@ void TMainFrm::RefreshMain(qint64 line) {
     BudSrcDataChange();
 }
 
+void TMainFrm::FollowActivity(qint64 line) {
+    if (!m_dm || !m_dm->Data().Connected()) return;
+    // The first line booked on a main activity itself (or the last one
+    // deleted) changes whether it can have sub-activities: the sub-activity
+    // row follows at once, keeping the chosen sub-activity where it remains.
+    const qint64 main = CurrentActivity(1);
+    if (main > 0 && ActivityHasOwnLines(m_dm->Data(), main) != m_mainHasLines) {
+        const qint64 sub = CurrentActivity(2);
+        ComboBox1Change();
+        if (sub > 0 && !m_combo2->isHidden()) {
+            const QSignalBlocker block(m_combo2);
+            SelectItemByKey(m_combo2, sub);
+        }
+    }
+    RefreshMain(line);
+}
+
 qint64 TMainFrm::CurrentLine() const {
     const QModelIndex i = m_grid->currentIndex();
     return i.isValid() ? m_model->LineId(i.row()) : -1;
@@ -843,25 +890,59 @@ void TMainFrm::BudSrcDataChange() {
     m_status[4]->setText(QStringLiteral("Bath: ") + LineAmountText(amount));
 }
 
-void TMainFrm::DBGrid1DblClick() {
-    if (m_model->rowCount() == 0 || !m_grid->currentIndex().isValid()) return;
+void TMainFrm::DBGrid1DblClick() { OpenLinePopup(QCursor::pos()); }
+
+bool TMainFrm::OpenRegisterOfLine() {
+    if (m_model->rowCount() == 0 || !m_grid->currentIndex().isValid()) return false;
     const QSqlRecord& r = m_model->Record(m_grid->currentIndex().row());
     const qint64 main = r.value(QStringLiteral("R1ID")).toLongLong();
     if (main != 0 && main == SettingActivity(true)) {
         if (MainOpeners().GuaranteeRegister) MainOpeners().GuaranteeRegister(*this);
-        return;
+        return true;
     }
     if (main != 0 && main == SettingActivity(false)) {
         if (MainOpeners().RevenueRegister) MainOpeners().RevenueRegister(*this);
-        return;
+        return true;
     }
+    return false;
+}
+
+QPoint TMainFrm::CurrentLinePoint() const {
+    const QRect cell = m_grid->visualRect(m_grid->currentIndex());
+    return m_grid->viewport()->mapToGlobal(cell.isValid() ? cell.bottomLeft() : QPoint(0, 0));
+}
+
+void TMainFrm::GridKey(int key) {
+    if (m_model->rowCount() == 0 || !m_grid->currentIndex().isValid()) return;
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!OpenRegisterOfLine()) MenuItem40Click();
+        break;
+    case Qt::Key_Delete: {
+        // Guarantee and revenue lines are deleted in their registers.
+        const QSqlRecord& r = m_model->Record(m_grid->currentIndex().row());
+        const qint64 main = r.value(QStringLiteral("R1ID")).toLongLong();
+        if (main != 0 && (main == SettingActivity(true) || main == SettingActivity(false))) return;
+        MenuItem42Click();
+        break;
+    }
+    default: OpenLinePopup(CurrentLinePoint()); break;
+    }
+}
+
+void TMainFrm::OpenLinePopup(const QPoint& at) {
+    if (m_model->rowCount() == 0 || !m_grid->currentIndex().isValid() || m_popup->isVisible()) return;
+    if (OpenRegisterOfLine()) return;
+    const QSqlRecord& r = m_model->Record(m_grid->currentIndex().row());
     const QString billNo = r.value(QStringLiteral("BILLNO")).toString();
     QAction* edit = m_popup->actions().at(0);
     QAction* del = m_popup->actions().at(1);
-    edit->setText(LinePopupCaption(true, billNo));
-    del->setText(LinePopupCaption(false, billNo));
+    edit->setText(WithAccelerator(LinePopupCaption(true, billNo), QLatin1Char('E')));
+    del->setText(WithAccelerator(LinePopupCaption(false, billNo), QLatin1Char('D')));
     edit->setEnabled(MainOpeners().EntryForms.count(EditFormOf(r)) > 0);
-    m_popup->popup(QCursor::pos());
+    m_popup->popup(at);
+    m_popup->setActiveAction(edit->isEnabled() ? edit : del);
 }
 
 void TMainFrm::OpenEntry(int form, qint64 line) {
@@ -890,7 +971,7 @@ void TMainFrm::MenuItem42Click() {
     } catch (const OrvError& e) {
         Msg::Error(e.message(), this);
     }
-    RefreshMain(-1);
+    FollowActivity(-1);
 }
 
 void TMainFrm::SpeedButton1Click(int tag) {
@@ -1030,6 +1111,19 @@ void TMainFrm::resizeEvent(QResizeEvent* e) {
 }
 
 bool TMainFrm::eventFilter(QObject* obj, QEvent* e) {
+    if (obj == m_grid && e->type() == QEvent::KeyPress) {
+        auto* ke = static_cast<QKeyEvent*>(e);
+        const Qt::KeyboardModifiers mods = ke->modifiers() & ~Qt::KeypadModifier;
+        const bool menuKey = (ke->key() == Qt::Key_Menu && mods == Qt::NoModifier) ||
+                             (ke->key() == Qt::Key_F10 && mods == Qt::ShiftModifier);
+        const bool enter = (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) && mods == Qt::NoModifier;
+        const bool del = ke->key() == Qt::Key_Delete && mods == Qt::NoModifier;
+        if (menuKey || enter || del) {
+            const int key = menuKey ? int(Qt::Key_Menu) : ke->key();
+            Guarded([this, key] { GridKey(key); });
+            return true;
+        }
+    }
     if ((obj == m_panel2 || obj == m_grid) && (e->type() == QEvent::Resize || e->type() == QEvent::Show))
         QTimer::singleShot(0, this, [this] { LayoutLedger(); });
     return QMainWindow::eventFilter(obj, e);

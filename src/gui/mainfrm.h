@@ -51,10 +51,18 @@ public:
     void ComboBox1Change();
     void ComboBox2Change();
     void RefreshMain(qint64 line);
+    // RefreshMain after a booking or a delete, with the sub-activity row
+    // shown or hidden anew when the main activity's own lines came or went.
+    void FollowActivity(qint64 line);
     // Record number of the chosen main (1) or sub-activity (2), 0 for none.
     qint64 CurrentActivity(int level) const;
     void BudSrcDataChange();
     void DBGrid1DblClick();
+    // The ledger grid's keys: Enter edits the line, Delete deletes it (after
+    // asking), Qt::Key_Menu (also Shift+F10) opens the line menu.
+    void GridKey(int key);
+    // The line menu at a screen point (guarantee and revenue lines open their register).
+    void OpenLinePopup(const QPoint& at);
     void SpeedButton1Click(int tag);
     // The line the grid is on, -1 when none.
     qint64 CurrentLine() const;
@@ -134,6 +142,8 @@ private:
     void ClearView();
     void LayoutLedger();
     void ScheduleRefresh(qint64 line);
+    bool OpenRegisterOfLine();
+    QPoint CurrentLinePoint() const;
     void OpenEntry(int form, qint64 line);
     qint64 SettingActivity(bool insure) const;
     template <class F>

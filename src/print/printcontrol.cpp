@@ -110,13 +110,13 @@ void TPrintControl::RecomputeMetrics() {
         m.leftOffset = std::max(0, g.printable.left());
         m.topOffset = std::max(0, g.printable.top());
     } else {
-        // No printer: a Letter sheet at 300 dpi without hardware margins, in
-        // the orientation the report asked for.
+        // No printer: an A4 sheet (the paper of Thai offices) at 300 dpi
+        // without hardware margins, in the orientation the report asked for.
         m.fallback = true;
         const bool landscape = m_orientation == TPrinterOrientation::Landscape ||
                                m_orientation == TPrinterOrientation::ReverseLandscape;
-        m.paperWidth = landscape ? 3300 : 2550;
-        m.paperHeight = landscape ? 2550 : 3300;
+        m.paperWidth = landscape ? 3508 : 2480;
+        m.paperHeight = landscape ? 2480 : 3508;
         m.printableWidth = m.paperWidth;
         m.printableHeight = m.paperHeight;
     }
@@ -144,7 +144,7 @@ void TPrintControl::SetPaperSize(const QString& name) {
         m_paperSize = name;
         RecomputeMetrics();
     } else {
-        Inform(QStringLiteral("Paper ") + name + QStringLiteral(" not support."));
+        Inform(QStringLiteral("เครื่องพิมพ์ไม่มีกระดาษขนาด ") + name);
     }
 }
 
@@ -600,7 +600,7 @@ void TPrintControl::PrintRange(int fromPage, int toPage) {
     const bool oneToOne = printable.width() == m_pages.page(1)->width();
     const int total = toPage - fromPage + 1;
     for (int i = fromPage; i <= toPage && !m_cancel; ++i) {
-        if (guard.progress && !guard.progress->step(QStringLiteral("Prepare printing"), i - fromPage + 1, total)) {
+        if (guard.progress && !guard.progress->step(QStringLiteral("กำลังเตรียมพิมพ์"), i - fromPage + 1, total)) {
             m_cancel = true;
             break;
         }
@@ -616,7 +616,7 @@ void TPrintControl::PrintRange(int fromPage, int toPage) {
     }
     if (!sink->aborted()) sink->end();
     if (m_cancel) {
-        Inform(QStringLiteral("Printing query to be cancel!"));
+        Inform(QStringLiteral("ยกเลิกการพิมพ์แล้ว"));
         m_cancel = false;
     }
 }
@@ -657,9 +657,9 @@ void TPrintControl::DrawPreviewPage(QPainter& painter, const QSize& image, int n
 bool TPrintControl::SaveAsPdf(const QString& fileName) {
     CloseDoc();
     const auto fail = [&](const QString& why) {
-        return OrvError(QStringLiteral("SaveAsPdf: cannot write \"%1\": %2").arg(fileName, why));
+        return OrvError(QStringLiteral("บันทึกแฟ้ม PDF \"%1\" ไม่ได้: %2").arg(fileName, why));
     };
-    if (m_pages.isEmpty()) throw fail(QStringLiteral("no pages"));
+    if (m_pages.isEmpty()) throw fail(QStringLiteral("ไม่มีหน้าที่จะบันทึก"));
 
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly)) throw fail(file.errorString());
@@ -687,12 +687,12 @@ bool TPrintControl::SaveAsPdf(const QString& fileName) {
         writer.setPageLayout(QPageLayout(size, w > h ? QPageLayout::Landscape : QPageLayout::Portrait,
                                          QMarginsF(0, 0, 0, 0)));
         QPainter painter;
-        if (!painter.begin(&writer)) throw fail(QStringLiteral("the PDF writer did not start"));
+        if (!painter.begin(&writer)) throw fail(QStringLiteral("เริ่มเขียนแฟ้ม PDF ไม่ได้"));
         const double sx = double(resolution) / m.xDpi, sy = double(resolution) / m.yDpi;
         const QRectF target(m.leftOffset * sx, m.topOffset * sy, m.printableWidth * sx, m.printableHeight * sy);
         const int total = m_pages.count();
         for (int i = 1; i <= total; ++i) {
-            if (guard.progress && !guard.progress->step(QStringLiteral("Saving PDF"), i, total)) {
+            if (guard.progress && !guard.progress->step(QStringLiteral("กำลังบันทึกเป็น PDF"), i, total)) {
                 painter.end();
                 file.cancelWriting();
                 return false;

@@ -43,7 +43,7 @@ void TCashBookPrinter::TitleAndHeadings() {
 
     // Upper heading row: the groups of both sides.
     Bold();
-    c.DefineColumns({1.0, 1.5, 0.7, 1.9, 1.0, 1.5, 0.7, 1.9});
+    c.DefineColumns({1.25, 1.25, 0.7, 1.9, 1.25, 1.25, 0.7, 1.9});
     const double top = c.GetY();
     c.DrawLine(1, c.ColumnLeft(1), top, c.ColumnRight(8), top);
     m_run.PrintRow({1, 3, 4, 5, 7, 8}, {1, 1, 1, 1, 1, 1},
@@ -54,8 +54,11 @@ void TCashBookPrinter::TitleAndHeadings() {
     c.DrawLine(1, c.ColumnLeft(4), y0, c.ColumnRight(5), y0);
     c.DrawLine(1, c.ColumnLeft(8), y0, c.ColumnRight(8), y0);
 
-    // Lower heading band of two lines over the fourteen columns.
-    c.DefineColumns({0.5, 0.5, 1.5, 0.7, 0.5, 0.7, 0.7, 0.5, 0.5, 1.5, 0.7, 0.5, 0.7, 0.7});
+    // Lower heading band of two lines over the fourteen columns. The date
+    // and number columns are wide enough for "30 พ.ย.68" and a document
+    // number at the full size in the narrow Thai fonts; the description
+    // gives up that room and wraps.
+    c.DefineColumns({0.7, 0.55, 1.25, 0.7, 0.5, 0.7, 0.7, 0.7, 0.55, 1.25, 0.7, 0.5, 0.7, 0.7});
     const double lh = c.LineHeight();
     const QString budget = QStringLiteral("เงินงบ"), revenue = QStringLiteral("รายได้"),
                   offBudget = QStringLiteral("เงินนอก"), item = QStringLiteral("รายการ");
@@ -85,15 +88,17 @@ void TCashBookPrinter::PageCheck() {
 
 void TCashBookPrinter::PrintRow(const TCashBookRow& row, bool receipt) {
     const QString date = DateTextDisplay(row.DateText);
+    // Every amount cell of a row shows its amount, zero as 0.00; the budget
+    // column holds no money of this book, so it shows 0.00 throughout.
     if (receipt)
-        m_run.PrintRow({1, 2, 3, 4, 6, 7}, {1, 1, 0, 2, 2, 2},
-                           {date, row.BillNo, row.Script, PlainAmount(row.Cash), PlainAmount(row.Revenue),
-                            PlainAmount(row.OffBudget)},
+        m_run.PrintRow({1, 2, 3, 4, 5, 6, 7}, {1, 1, 0, 2, 2, 2, 2},
+                           {date, row.BillNo, row.Script, PlainAmount(row.Cash), PlainAmount(Money()),
+                            PlainAmount(row.Revenue), PlainAmount(row.OffBudget)},
                            {3});
     else
-        m_run.PrintRow({8, 9, 10, 11, 13, 14}, {1, 1, 0, 2, 2, 2},
-                           {date, row.BillNo, row.Script, PlainAmount(row.Cash), PlainAmount(row.Revenue),
-                            PlainAmount(row.OffBudget)},
+        m_run.PrintRow({8, 9, 10, 11, 12, 13, 14}, {1, 1, 0, 2, 2, 2, 2},
+                           {date, row.BillNo, row.Script, PlainAmount(row.Cash), PlainAmount(Money()),
+                            PlainAmount(row.Revenue), PlainAmount(row.OffBudget)},
                            {10});
 }
 
@@ -135,9 +140,10 @@ void TCashBookPrinter::Run() {
         const TCashBookTotals& t = walk.Totals();
         const QString total = QStringLiteral("รวมเงิน");
         Bold();
-        m_run.PrintRow({3, 4, 6, 7, 10, 11, 13, 14}, {2, 2, 2, 2, 2, 2, 2, 2},
-                           {total, PlainAmount(t.R), PlainAmount(t.Rrev), PlainAmount(t.Roff), total,
-                            PlainAmount(t.P), PlainAmount(t.Prev), PlainAmount(t.Poff)});
+        const QString none = PlainAmount(Money());
+        m_run.PrintRow({3, 4, 5, 6, 7, 10, 11, 12, 13, 14}, {2, 2, 2, 2, 2, 2, 2, 2, 2, 2},
+                           {total, PlainAmount(t.R), none, PlainAmount(t.Rrev), PlainAmount(t.Roff), total,
+                            PlainAmount(t.P), none, PlainAmount(t.Prev), PlainAmount(t.Poff)});
         Regular();
         m_run.PrintRow({10, 11}, {2, 2}, {QStringLiteral("ยอดยกไป"), PlainAmount(walk.CarriedOut())});
         c.DrawColumnLines(1, 14, m_tableTop, true);

@@ -41,6 +41,11 @@ qint64 SettingRecord(const QString& value) { return TextToInt(ItemKeyNumber(valu
 
 // ---------------------------------------------------------------------------
 
+namespace {
+// No report text is set below this share of its size.
+constexpr double kSmallestShare = 0.8;
+} // namespace
+
 TReportRun::TReportRun(const TReportEnv& env, const TReportParams& params, TPrintControl& pc)
     : m_env(env), m_params(params), m_pc(pc), m_font(ReportFontName(env.Settings)),
       m_reward(SettingRecord(env.Settings.Reward)), m_insure(SettingRecord(env.Settings.Insure)) {}
@@ -51,10 +56,25 @@ void TReportRun::PrintCentered(const QString& text) {
     const double room = c.RightLimit() - c.LeftMargin();
     const double width = double(c.TextWidth(text)) / c.Metrics().xDpi;
     if (width > room && width > 0) {
-        // A long agency name is set smaller rather than run off the paper.
-        c.SetFont(font.name, std::max(font.size * 0.6, std::floor(font.size * room / width * 2) / 2), font.style,
-                  font.color);
-        c.PrintCenter(text);
+        // A long agency name is set smaller rather than run off the paper,
+        // down to 80 % of the size; beyond that it takes two lines.
+        const double size = std::floor(font.size * room / width * 2) / 2;
+        if (size >= font.size * kSmallestShare) {
+            c.SetFont(font.name, size, font.style, font.color);
+            c.PrintCenter(text);
+        } else {
+            c.SetFont(font.name, font.size * kSmallestShare, font.style, font.color);
+            const int half = int(text.size() / 2);
+            int cut = text.lastIndexOf(QLatin1Char(' '), half);
+            if (cut <= 0) cut = text.indexOf(QLatin1Char(' '), half);
+            if (cut <= 0) {
+                c.PrintCenter(text);
+            } else {
+                c.PrintCenter(text.left(cut).trimmed());
+                c.NewLine();
+                c.PrintCenter(text.mid(cut).trimmed());
+            }
+        }
         c.SetFont(font.name, font.size, font.style, font.color);
     } else {
         c.PrintCenter(text);
@@ -81,6 +101,20 @@ double TReportRun::PrintHeader(const QString& title, bool withDates) {
     return c.GetY();
 }
 
+namespace {
+// One cell of PrintRow in the current font.
+void Cell(TPrintControl& c, int col, int align, const QString& text) {
+    if (align != 0) {
+        c.PrintColumnArray({col}, {align}, {text});
+        return;
+    }
+    // Left-aligned text keeps clear of the rule on its right as well.
+    const double y = c.GetY();
+    c.PrintTextBox(text, 0, c.ColumnLeft(col), y, c.ColumnRight(col) - c.ColumnLeft(col) - 0.06, false);
+    c.SetY(std::max(c.GetY(), y));
+}
+} // namespace
+
 void TReportRun::PrintRow(const QList<int>& columns, const QList<int>& aligns, const QStringList& texts,
                           const QList<int>& wrap) {
     TPrintControl& c = m_pc;
@@ -102,11 +136,13 @@ void TReportRun::PrintRow(const QList<int>& columns, const QList<int>& aligns, c
         const double width = double(c.TextWidth(texts[i])) / dpi;
         c.SetY(top);
         if (wrap.contains(col) || width <= room || room <= 0) {
-            c.PrintColumnArray({col}, {aligns[i]}, {texts[i]});
+            Cell(c, col, aligns[i], texts[i]);
         } else {
-            const double size = std::max(font.size * 0.6, std::floor(font.size * room / width * 2) / 2);
+            // Set smaller down to 80 % of the size, never below: a text that
+            // still does not fit takes a second line.
+            const double size = std::max(font.size * kSmallestShare, std::floor(font.size * room / width * 2) / 2);
             c.SetFont(font.name, size, font.style, font.color);
-            c.PrintColumnArray({col}, {aligns[i]}, {texts[i]});
+            Cell(c, col, aligns[i], texts[i]);
             c.SetFont(font.name, font.size, font.style, font.color);
         }
         bottom = std::max(bottom, c.GetY());

@@ -72,10 +72,11 @@ public:
     // state-revenue lines (by kind or by activity) have no category.
     void PrintCategoryCell(qint64 category, int flags, qint64 main, int column);
     // One table row like PrintColumnArray. Texts that cannot break (dates,
-    // numbers, amounts, headings) are set in a smaller size, down to 60 %,
-    // when they are wider than their cell; the columns in `wrap` (the
-    // descriptions) keep the size and wrap onto further lines. The row is
-    // at least one line of the current font high.
+    // numbers, amounts, headings) are set in a smaller size, down to 80 %,
+    // when they are wider than their cell, and take a second line beyond
+    // that; the columns in `wrap` (the descriptions) keep the size and wrap
+    // onto further lines. Left-aligned texts keep clear of both rules. The
+    // row is at least one line of the current font high.
     void PrintRow(const QList<int>& columns, const QList<int>& aligns, const QStringList& texts,
                   const QList<int>& wrap = {});
     // Name of a main activity (level 1) or a sub-activity (level 2).

@@ -158,6 +158,12 @@ void TstReportCli::wrongArguments_data() {
         << QStringList{"report", "2569", "1203", "--pdf", pdf} << 2 << "report 1203: the register of an activity is asked for with \"register --activity MAIN/SUB\"";
     QTest::newRow("not a date") << QStringList{"report", "2569", "13", "--from", "25681301", "--pdf", pdf} << 2
                                 << "not a date: 25681301";
+    QTest::newRow("from before the fiscal year")
+        << QStringList{"report", "2569", "13", "--from", "25680930", "--pdf", pdf} << 2
+        << "--from 25680930: วันที่ต้องอยู่ในปีงบประมาณ 2569 (1 ตุลาคม 2568 ถึง 30 กันยายน 2569)";
+    QTest::newRow("to after the fiscal year")
+        << QStringList{"report", "2569", "13", "--to", "25691216", "--pdf", pdf} << 2
+        << "--to 25691216: วันที่ต้องอยู่ในปีงบประมาณ 2569 (1 ตุลาคม 2568 ถึง 30 กันยายน 2569)";
     QTest::newRow("from after to")
         << QStringList{"report", "2569", "13", "--from", "25681201", "--to", "25681101", "--pdf", pdf} << 2
         << "--from is after --to";

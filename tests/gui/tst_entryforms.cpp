@@ -8,6 +8,8 @@
 #include "gui/formconventions.h"
 #include "gui/guidriver.h"
 #include "gui/messages.h"
+#include "gui/datefield.h"
+#include "common/fiscaldates.h"
 #include "common/thai.h"
 #include "data/datautil.h"
 #include "gui/entry/payfrm.h"
@@ -93,6 +95,10 @@ private Q_SLOTS:
     void paymentEditLoadsAndRebooks();
     void paymentEditComparesOnlyANewAccount();
     void paymentLoanContractHandOver();
+
+    void newEntryStartsInTheOpenYear();
+    void typedDateRules_data();
+    void typedDateRules();
 
 private:
     std::unique_ptr<LedgerYear> m_year;
@@ -662,6 +668,98 @@ void TstEntryForms::paymentLoanContractHandOver() {
     const qint64 debtor = w.y.value("TB_BUDGET", f.Line(), "RESERV3").toLongLong();
     QCOMPARE(w.y.value("TB_DEBT", debtor, "SCRIPT").toString(), QStringLiteral("นางสาวใจดี | มีสุข"));
     QCOMPARE(w.y.value("TB_DEBT", debtor, "BILLNO2").toString(), QStringLiteral("9"));
+}
+
+// --- dates ------------------------------------------------------------------------------
+
+// A new entry starts on today's date only when today lies in the open year;
+// otherwise on the year's nearer end.
+void TstEntryForms::newEntryStartsInTheOpenYear() {
+    World w;
+    TRecFrm r(w.context());
+    QVERIFY(r.Load(-1, w.act.main, 0));
+    QCOMPARE(r.Date1()->date(), DefaultDateInYear(LedgerYear::Year));
+    QVERIFY(DateInFiscalYear(r.Date1()->date(), LedgerYear::Year));
+    TPayFrm p(w.context());
+    QVERIFY(p.Load(-1, w.act.main, 0));
+    QCOMPARE(p.Date1()->date(), DefaultDateInYear(LedgerYear::Year));
+    // An older year opened today gets its last day.
+    TEntryContext older = w.context();
+    older.Year = 2557;
+    TRecFrm o(older);
+    QVERIFY(o.Load(-1, w.act.main, 0));
+    QCOMPARE(o.Date1()->Edit()->text(), QStringLiteral("30/09/2557"));
+}
+
+// The date typed with the keys into either form: the stored date text, or
+// the error box with the focus back on the date and nothing written.
+void TstEntryForms::typedDateRules_data() {
+    QTest::addColumn<bool>("payment");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("message");
+    const QString outside = DateOutsideYearMessage(LedgerYear::Year);
+    for (bool pay : {false, true}) {
+        const char* f = pay ? "payment: " : "receipt: ";
+        QTest::addRow("%sslashes", f) << pay << "15/10/2568" << "25681015" << QString();
+        QTest::addRow("%sno separators", f) << pay << "15102568" << "25681015" << QString();
+        QTest::addRow("%stwo-digit year", f) << pay << "5/1/69" << "25690105" << QString();
+        QTest::addRow("%sthe year's first day", f) << pay << "01-10-2568" << "25681001" << QString();
+        QTest::addRow("%sthe year's last day", f) << pay << "30.09.2569" << "25690930" << QString();
+        QTest::addRow("%sthe day before the year", f) << pay << "30/09/2568" << QString() << outside;
+        QTest::addRow("%sthe day after the year", f) << pay << "01/10/2569" << QString() << outside;
+        QTest::addRow("%stoday, in a later year", f) << pay << "16/12/2569" << QString() << outside;
+        QTest::addRow("%s31 February", f) << pay << "31/02/2569" << QString() << BadDateMessage;
+        QTest::addRow("%sempty", f) << pay << "" << QString() << BadDateMessage;
+    }
+}
+
+void TstEntryForms::typedDateRules() {
+    QFETCH(bool, payment);
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    QFETCH(QString, message);
+    World w;
+    Msg::ScriptedResponder answers;
+    std::unique_ptr<TEntryFrame> form;
+    TDateField* date = nullptr;
+    QLineEdit* amount = nullptr;
+    if (payment) {
+        auto* f = new TPayFrm(w.context());
+        form.reset(f);
+        QVERIFY(f->Load(-1, w.act.main, 0));
+        date = f->Date1();
+        amount = f->Edit2();
+    } else {
+        auto* f = new TRecFrm(w.context());
+        form.reset(f);
+        QVERIFY(f->Load(-1, w.act.main, 0));
+        date = f->Date1();
+        amount = f->Edit2();
+    }
+    ShowActive(*form);
+    amount->setText(QStringLiteral("100"));
+    date->setFocus();
+    date->Edit()->selectAll();
+    QTest::keyClick(date->Edit(), Qt::Key_Delete);
+    QTest::keyClicks(date->Edit(), typed);
+    const QStringList before = w.y.snapshot();
+    QTest::keyClick(form.get(), Qt::Key_S, Qt::AltModifier); // "บันทึก (S)"
+    // The button answers its key with an animated click.
+    QTRY_VERIFY(!answers.texts(message.isEmpty() ? Kind::Information : Kind::Error).isEmpty());
+    if (message.isEmpty()) {
+        QCOMPARE(answers.texts(Kind::Error), QStringList());
+        QVERIFY(form->Line() > 0);
+        QCOMPARE(w.y.db().ScalarValue(QStringLiteral("SELECT BILLDATE FROM TB_BUDGET WHERE ID=?"), {qlonglong(form->Line())})
+                     .toString(),
+                 stored);
+    } else {
+        QCOMPARE(answers.texts(Kind::Error), QStringList{message});
+        QCOMPARE(Focus(), date->Edit());
+        QVERIFY(form->isVisible());
+        QCOMPARE(w.y.snapshot(), before);
+    }
+    QCOMPARE(w.problems(), QStringList());
 }
 
 QTEST_MAIN(TstEntryForms)

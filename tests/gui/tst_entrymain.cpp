@@ -7,6 +7,9 @@
 #include "gui/formconventions.h"
 #include "gui/guidriver.h"
 #include "gui/messages.h"
+#include "common/accelerators.h"
+#include "gui/datefield.h"
+#include "common/fiscaldates.h"
 #include "common/thai.h"
 #include "data/datautil.h"
 #include "gui/entry/entryforms.h"
@@ -49,6 +52,7 @@ class TstEntryMain : public QObject {
 private Q_SLOTS:
     void initTestCase();
     void bookEditAndDeleteFromTheMainWindow();
+    void keyboardOnlyInAnOlderYear();
 
 private:
     QTemporaryDir m_home;
@@ -156,6 +160,136 @@ void TstEntryMain::bookEditAndDeleteFromTheMainWindow() {
     QCOMPARE(answers.texts(Msg::Kind::Information),
              (QStringList{QStringLiteral("บันทึกข้อมูลเสร็จแล้ว"), QStringLiteral("บันทึกข้อมูลเสร็จแล้ว"),
                           QStringLiteral("บันทึกข้อมูลเสร็จแล้ว")}));
+}
+
+// Without a mouse, in an older year: a receipt with a typed Buddhist-era
+// date, a date outside the year refused, the sub-activity row following the
+// first booking, the line menu by the Menu key and Shift+F10, edit by Enter,
+// delete by the Delete key.
+void TstEntryMain::keyboardOnlyInAnOlderYear() {
+    constexpr int year = 2557;
+    Msg::ScriptedResponder answers;
+    TestFolder dir;
+    {
+        TDatFrm prep(dir.path());
+        prep.WriteLastYear(year);
+    }
+    auto w = std::make_unique<TMainFrm>();
+    auto dm = std::make_unique<TDatFrm>(dir.path());
+    w->SetDataModule(dm.get());
+    struct Teardown {
+        std::unique_ptr<TMainFrm>& w;
+        std::unique_ptr<TDatFrm>& dm;
+        ~Teardown() {
+            w->SetDataModule(nullptr);
+            w.reset();
+            dm.reset();
+        }
+    } teardown{w, dm};
+    const auto login = gui::OnModal<TLogFrm>([](TLogFrm* f) { f->OkButton()->click(); });
+    w->show();
+    QVERIFY(QTest::qWaitFor([&] { return *login && w->LoggedIn(); }, kWait));
+    QCOMPARE(dm->OpenYearNumber(), year);
+    TDataUtil& db = dm->Data();
+    SelectItemByKey(w->ComboBox1(), 1);
+    QVERIFY(!w->ComboBox2()->isHidden()); // no lines of its own yet
+    QVERIFY(!w->Label(17)->isVisible());
+
+    // Every menu of the bar and every entry has its accelerator.
+    QCOMPARE(w->Menu(QStringLiteral("MenuItem5"))->title(), QStringLiteral("จัดการข้อมูล (&D)"));
+    QCOMPARE(w->Menu(QStringLiteral("MenuItem6"))->title(), QStringLiteral("บันทึกรายการรับเงิน (&1)"));
+    QCOMPARE(w->Action(QStringLiteral("MenuItem7"))->text(), QStringLiteral("รับโอนเงินหรือรับเงินประเภทอื่น (&1)"));
+
+    QString startDate;
+    QStringList errorsSeen;
+    QWidget* focusAfterRefusal = nullptr;
+    const auto receipt = gui::OnModal<TRecFrm>([&](TRecFrm* f) {
+        f->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        startDate = f->Date1()->Edit()->text();
+        f->Edit1()->setFocus();
+        QTest::keyClicks(f->Edit1(), QStringLiteral("R1"));
+        QTest::keyClick(f->Edit1(), Qt::Key_Return); // on to the date
+        QCOMPARE(QApplication::focusWidget(), f->Date1()->Edit());
+        f->Date1()->Edit()->selectAll();
+        QTest::keyClicks(f->Date1()->Edit(), QStringLiteral("16122569"));
+        QTest::keyClick(f->Date1()->Edit(), Qt::Key_Return);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("2500"));
+        QTest::keyClick(f, Qt::Key_S, Qt::AltModifier);
+        // The button answers its key with an animated click.
+        QTest::qWaitFor([&] { return !answers.texts(Msg::Kind::Error).isEmpty(); }, kWait);
+        errorsSeen = answers.texts(Msg::Kind::Error);
+        focusAfterRefusal = QApplication::focusWidget();
+        QTest::keyClicks(f->Date1()->Edit(), QStringLiteral("15/10/56"));
+        if (qEnvironmentVariableIsSet("ORV_GRAB_DIR")) {
+            f->Date1()->ShowCalendar();
+            QTest::qWait(50);
+            f->grab().save(qEnvironmentVariable("ORV_GRAB_DIR") + QStringLiteral("/recfrm-keyboard.png"));
+            f->Date1()->CalendarPopup()->grab().save(qEnvironmentVariable("ORV_GRAB_DIR") + QStringLiteral("/calendar.png"));
+            f->Date1()->CalendarPopup()->hide();
+        }
+        QTest::keyClick(f, Qt::Key_S, Qt::AltModifier);
+    });
+    w->Action("MenuItem7")->trigger();
+    QVERIFY(*receipt);
+    QCOMPARE(startDate, QStringLiteral("30/09/2557")); // the open year's last day, not today
+    QCOMPARE(errorsSeen, QStringList{DateOutsideYearMessage(year)});
+    QVERIFY(focusAfterRefusal && focusAfterRefusal->objectName() == QStringLiteral("DateText"));
+    QVERIFY(QTest::qWaitFor([&] { return w->LedgerModel()->rowCount() == 1; }, kWait));
+    QCOMPARE(db.ScalarValue(QStringLiteral("SELECT BILLDATE FROM TB_BUDGET WHERE R1ID=1")).toString(),
+             QStringLiteral("25561015"));
+    // The first line of the main activity itself: the sub-activity row goes
+    // and the warning shows, the purses follow.
+    QVERIFY(w->ComboBox2()->isHidden());
+    QVERIFY(w->Label(17)->isVisible());
+    QCOMPARE(w->Label(7)->text(), QStringLiteral("2,500.00"));
+
+    // The line menu from the keyboard.
+    w->Grid()->setFocus();
+    w->Grid()->setCurrentIndex(w->LedgerModel()->index(0, 1));
+    QTest::keyClick(w->Grid(), Qt::Key_Menu);
+    QVERIFY(w->LinePopup()->isVisible());
+    if (qEnvironmentVariableIsSet("ORV_GRAB_DIR")) {
+        w->resize(1180, 640);
+        QTest::qWait(50);
+        w->grab().save(qEnvironmentVariable("ORV_GRAB_DIR") + QStringLiteral("/mainfrm-keyboard.png"));
+    }
+    QCOMPARE(w->LinePopup()->actions().at(0)->text(), QStringLiteral("แก้ไข \"เอกสารเลขที่ R1\" (&E)"));
+    QCOMPARE(w->LinePopup()->actions().at(1)->text(), QStringLiteral("ลบ \"เอกสารเลขที่ R1\" (&D)"));
+    w->LinePopup()->close();
+    QTest::keyClick(w->Grid(), Qt::Key_F10, Qt::ShiftModifier);
+    QVERIFY(w->LinePopup()->isVisible());
+    w->LinePopup()->close();
+
+    // Enter edits the line: the amount changed and saved with Alt+S.
+    QString shownDate;
+    const auto edit = gui::OnModal<TRecFrm>([&](TRecFrm* f) {
+        f->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        shownDate = f->Date1()->Edit()->text();
+        f->Edit2()->setFocus();
+        f->Edit2()->selectAll();
+        QTest::keyClicks(f->Edit2(), QStringLiteral("3000"));
+        QTest::keyClick(f, Qt::Key_S, Qt::AltModifier);
+    });
+    QTest::keyClick(w->Grid(), Qt::Key_Return);
+    QVERIFY(*edit);
+    QCOMPARE(shownDate, QStringLiteral("15/10/2556"));
+    QVERIFY(QTest::qWaitFor([&] { return w->Label(7)->text() == QStringLiteral("3,000.00"); }, kWait));
+
+    // Delete asks first; No keeps the line, Yes deletes it and the
+    // sub-activity row comes back.
+    answers.queueAnswers({false});
+    QTest::keyClick(w->Grid(), Qt::Key_Delete);
+    QCOMPARE(w->LedgerModel()->rowCount(), 1);
+    answers.queueAnswers({true});
+    QTest::keyClick(w->Grid(), Qt::Key_Delete);
+    QVERIFY(QTest::qWaitFor([&] { return w->LedgerModel()->rowCount() == 0; }, kWait));
+    QCOMPARE(answers.texts(Msg::Kind::Question).last(), QStringLiteral("ลบ \"เอกสารเลขที่ R1\" ใช่หรือไม่ ?"));
+    QVERIFY(!w->ComboBox2()->isHidden());
+    QVERIFY(!w->Label(17)->isVisible());
+    QCOMPARE(w->Label(7)->text(), QString());
+    QCOMPARE(CheckConsistency(db).size(), 0);
 }
 
 QTEST_MAIN(TstEntryMain)

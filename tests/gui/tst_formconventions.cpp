@@ -124,13 +124,14 @@ void TstFormConventions::buttonKinds_data() {
     QTest::addColumn<int>("glyph");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("hint");
-    QTest::newRow("0 add") << 0 << 1 << "เพิ่ม" << "เพิ่มข้อมูล";
-    QTest::newRow("1 delete") << 1 << 12 << "ลบ" << "ลบข้อมูล";
-    QTest::newRow("2 cancel") << 2 << 30 << "ยกเลิก" << "ยกเลิกเพิ่ม/แก้ไขข้อมูล";
-    QTest::newRow("3 save") << 3 << 31 << "บันทึก" << "บันทึกข้อมูล";
-    QTest::newRow("4 search") << 4 << 32 << "ค้นหา" << "ค้นหาข้อมูล";
-    QTest::newRow("5 edit") << 5 << 24 << "แก้ไข" << "แก้ไขข้อมูล";
-    QTest::newRow("6 pick") << 6 << 2 << "เลือก" << "เลือกข้อมูลที่เลือกไว้";
+    // The caption carries Alt + the initial of the English verb.
+    QTest::newRow("0 add") << 0 << 1 << "เพิ่ม (&A)" << "เพิ่มข้อมูล";
+    QTest::newRow("1 delete") << 1 << 12 << "ลบ (&D)" << "ลบข้อมูล";
+    QTest::newRow("2 cancel") << 2 << 30 << "ยกเลิก (&C)" << "ยกเลิกเพิ่ม/แก้ไขข้อมูล";
+    QTest::newRow("3 save") << 3 << 31 << "บันทึก (&S)" << "บันทึกข้อมูล";
+    QTest::newRow("4 search") << 4 << 32 << "ค้นหา (&F)" << "ค้นหาข้อมูล";
+    QTest::newRow("5 edit") << 5 << 24 << "แก้ไข (&E)" << "แก้ไขข้อมูล";
+    QTest::newRow("6 pick") << 6 << 2 << "เลือก (&P)" << "เลือกข้อมูลที่เลือกไว้";
 }
 
 void TstFormConventions::buttonKinds() {
@@ -279,8 +280,8 @@ void TstFormConventions::editMode_data() {
     QTest::addColumn<int>("page");
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("second");
-    QTest::newRow("list") << true << 0 << "เพิ่ม" << "ลบ";
-    QTest::newRow("edit") << false << 1 << "บันทึก" << "ยกเลิก";
+    QTest::newRow("list") << true << 0 << "เพิ่ม (&A)" << "ลบ (&D)";
+    QTest::newRow("edit") << false << 1 << "บันทึก (&S)" << "ยกเลิก (&C)";
 }
 
 void TstFormConventions::editMode() {

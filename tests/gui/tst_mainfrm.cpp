@@ -1,6 +1,7 @@
 #include "gui/print/printwindows.h"
 #include "gui/askchoice.h"
 #include "gui/formconventions.h"
+#include "common/accelerators.h"
 #include "common/thai.h"
 #include "gui/progressfrm.h"
 #include "gui/guidriver.h"
@@ -402,7 +403,7 @@ void TstMainFrm::menusCarryEveryEntry() {
     for (const E& e : table) {
         QAction* a = w.Action(QString::fromLatin1(e.name));
         QVERIFY2(a, e.name);
-        QCOMPARE(a->text(), QString::fromUtf8(e.caption));
+        QCOMPARE(WithoutAccelerator(a->text()), QString::fromUtf8(e.caption));
         QCOMPARE(a->property("handler").toString(), QString::fromLatin1(e.handler));
         QVERIFY(a->isVisible());
     }
@@ -418,7 +419,7 @@ void TstMainFrm::menusCarryEveryEntry() {
     for (const auto& g : groups) {
         QMenu* m = w.Menu(QString::fromLatin1(g[0]));
         QVERIFY2(m, g[0]);
-        QCOMPARE(m->title(), QString::fromUtf8(g[1]));
+        QCOMPARE(WithoutAccelerator(m->title()), QString::fromUtf8(g[1]));
     }
     QCOMPARE(w.Action("MenuItem17")->property("Tag").toInt(), 1);
     QCOMPARE(w.Action("MenuItem18")->property("Tag").toInt(), 2);
@@ -566,8 +567,8 @@ void TstMainFrm::deleteLineFromPopup() {
     w.DBGrid1DblClick();
     QMenu* pop = w.LinePopup();
     QVERIFY(pop->isVisible());
-    QCOMPARE(pop->actions().at(0)->text(), QStringLiteral("แก้ไข \"เอกสารเลขที่ P001\""));
-    QCOMPARE(pop->actions().at(1)->text(), QStringLiteral("ลบ \"เอกสารเลขที่ P001\""));
+    QCOMPARE(pop->actions().at(0)->text(), QStringLiteral("แก้ไข \"เอกสารเลขที่ P001\" (&E)"));
+    QCOMPARE(pop->actions().at(1)->text(), QStringLiteral("ลบ \"เอกสารเลขที่ P001\" (&D)"));
     QVERIFY(!pop->actions().at(0)->isEnabled()); // no payment form yet
     pop->close();
 
@@ -632,7 +633,7 @@ void TstMainFrm::perActivityReportMenus() {
                 out << "-";
                 continue;
             }
-            QString e = QString::number(a->property("Tag").toInt()) + ' ' + a->text();
+            QString e = QString::number(a->property("Tag").toInt()) + ' ' + WithoutAccelerator(a->text());
             if (a->menu()) e += QStringLiteral(" [%1]").arg(a->menu()->actions().size());
             out << e;
         }
@@ -647,7 +648,7 @@ void TstMainFrm::perActivityReportMenus() {
     QMenu* school = w.Menu("MenuItem44")->actions().at(8)->menu();
     const qint64 firstSub = run->db().ScalarValue("SELECT MIN(ID) FROM TB_REGIS2 WHERE R1ID=11").toLongLong();
     QCOMPARE(school->actions().first()->property("Tag").toInt(), int(1100 + firstSub));
-    QCOMPARE(school->actions().first()->text(), QStringLiteral("บำรุงการศึกษา - ระดมทรัพยากร"));
+    QCOMPARE(WithoutAccelerator(school->actions().first()->text()), QStringLiteral("บำรุงการศึกษา - ระดมทรัพยากร"));
     QCOMPARE(school->actions().first()->property("handler").toString(), QStringLiteral("ActivityReportClick"));
 
     const QStringList byCategory = entries(w.Menu("MenuItem62"));
@@ -678,7 +679,7 @@ void TstMainFrm::perActivityReportMenus() {
     w.AfterOpenYear();
     QAction* sub105 = w.Action(QStringLiteral("MenuItem44_205"));
     QVERIFY(sub105);
-    QCOMPARE(sub105->text(), QStringLiteral("งานห้องสมุด"));
+    QCOMPARE(WithoutAccelerator(sub105->text()), QStringLiteral("งานห้องสมุด"));
     QVERIFY(sub105->isEnabled());
     sub105->trigger();
     QCOMPARE(opened.size(), 1);

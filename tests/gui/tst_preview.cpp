@@ -11,6 +11,8 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QProcess>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -86,6 +88,7 @@ private Q_SLOTS:
     void printChoice();
     void printWithoutPrinterPointsToPdf();
     void saveAsPdf();
+    void opensReadablyOnA4();
     void lookAtIt();
 };
 
@@ -94,7 +97,7 @@ void TstPreview::opensOnPageOne() {
     QCOMPARE(f.preview->windowTitle(), QStringLiteral("ภาพตัวอย่างก่อนพิมพ์ . . ."));
     QCOMPARE(f.preview->CurrentPage(), 1);
     QCOMPARE(f.preview->PageNumBox()->text(), QStringLiteral("1"));
-    QCOMPARE(f.preview->PageCountLabel()->text(), QStringLiteral("of 5 page(s)."));
+    QCOMPARE(f.preview->PageCountLabel()->text(), QStringLiteral("จาก 5 หน้า"));
     QVERIFY(!f.button("FirstBtn")->isEnabled());
     QVERIFY(!f.button("PrevBtn")->isEnabled());
     QVERIFY(f.button("NextBtn")->isEnabled());
@@ -127,7 +130,7 @@ void TstPreview::buttonsMoveThroughThePages() {
 void TstPreview::onePageDisablesNavigation() {
     Fixture f(1);
     for (const char* b : {"FirstBtn", "PrevBtn", "NextBtn", "LastBtn"}) QVERIFY2(!f.button(b)->isEnabled(), b);
-    QCOMPARE(f.preview->PageCountLabel()->text(), QStringLiteral("of 1 page(s)."));
+    QCOMPARE(f.preview->PageCountLabel()->text(), QStringLiteral("จาก 1 หน้า"));
 }
 
 void TstPreview::pageNumberBox_data() {
@@ -325,7 +328,41 @@ void TstPreview::saveAsPdf() {
     responder.fileAnswers << dir.filePath(QStringLiteral("no/such/folder/x.pdf"));
     QTest::mouseClick(f.button("PdfBtn"), Qt::LeftButton);
     QCOMPARE(responder.texts(Msg::Kind::Error).size(), 1);
-    QVERIFY(responder.texts(Msg::Kind::Error).at(0).startsWith(QStringLiteral("SaveAsPdf: cannot write")));
+    QVERIFY(responder.texts(Msg::Kind::Error).at(0).startsWith(QStringLiteral("บันทึกแฟ้ม PDF")));
+}
+
+// Without a printer the pages are composed on A4 and "บันทึกเป็น PDF" writes
+// A4; the window opens over most of the screen with the whole page shown.
+void TstPreview::opensReadablyOnA4() {
+    FixedDevice::Setup s;
+    s.printer = false;
+    Fixture f(1, s);
+    f.preview->hide();
+    QCOMPARE(f.c->Metrics().paperWidth, 2480);
+    QCOMPARE(f.c->Metrics().paperHeight, 3508);
+    TPreview preview(*f.c); // a window of its own size
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY2(preview.width() >= avail.width() * 85 / 100 && preview.height() >= avail.height() * 85 / 100,
+             qPrintable(QStringLiteral("%1 x %2 on %3 x %4").arg(preview.width()).arg(preview.height())
+                            .arg(avail.width()).arg(avail.height())));
+    // The whole page, as tall as the box allows.
+    const QRect img = preview.PageImage()->geometry();
+    QVERIFY(img.height() > preview.PreviewBox()->viewport()->height() - 40);
+    QVERIFY(qAbs(double(img.width()) / img.height() - 2480.0 / 3508) < 0.01);
+
+    QTemporaryDir dir;
+    Msg::ScriptedResponder responder;
+    const QString file = dir.filePath(QStringLiteral("a4.pdf"));
+    responder.fileAnswers << file;
+    QTest::keyClick(&preview, Qt::Key_S, Qt::AltModifier); // "บันทึกเป็น PDF (S)"
+    QTRY_VERIFY(QFile::exists(file)); // the button answers its key with an animated click
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {file});
+    QVERIFY(info.waitForFinished(60000));
+    const QString out = QString::fromUtf8(info.readAllStandardOutput());
+    QVERIFY2(out.contains(QStringLiteral("595 x 842 pts (A4)")), qPrintable(out));
 }
 
 void TstPreview::lookAtIt() {

@@ -13,7 +13,10 @@
 #include "gui/reports/datefrm.h"
 #include "gui/reports/reportprint.h"
 
-#include <QDateEdit>
+#include "gui/datefield.h"
+#include "common/fiscaldates.h"
+
+#include <QLineEdit>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -30,6 +33,7 @@ private slots:
     void initTestCase();
     void dateDialog_data();
     void dateDialog();
+    void dateDialogKeepsToTheYear();
     void startRegister();
     void dailyChoices();
     void choiceCancelled();
@@ -99,6 +103,54 @@ void TstReportGui::dateDialog() {
                                 QStringLiteral("1 พฤศจิกายน 2568")}));
     QCOMPARE(from, confirm ? D("25681203") : D("25681101"));
     QCOMPARE(to, confirm ? D("25681231") : D("25681130"));
+}
+
+// The dates typed into the report dialog stay inside the open year: a day
+// outside it or a text that is no date is refused, the focus on the field.
+void TstReportGui::dateDialogKeepsToTheYear() {
+    Msg::ScriptedResponder answers;
+    QDate from = D("25681101"), to = D("25681130");
+    QStringList errors;
+    bool focusOnDate2 = false;
+    bool stillOpen = false;
+    auto shown = gui::OnModal<TDteFrm>([&](TDteFrm* f) {
+        f->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        auto type = [](TDateField* field, const QString& text) {
+            field->setFocus();
+            field->Edit()->selectAll();
+            QTest::keyClick(field->Edit(), Qt::Key_Delete);
+            QTest::keyClicks(field->Edit(), text);
+        };
+        type(f->Date1(), QStringLiteral("30/09/2568"));
+        QTest::keyClick(f, Qt::Key_O, Qt::AltModifier); // "ตกลง (O)"
+        QTest::qWaitFor([&] { return !answers.texts(Msg::Kind::Error).isEmpty(); }, 30000); // an animated click
+        type(f->Date2(), QStringLiteral("31/02/2569"));
+        f->Date1()->setDate(D("25681001"));
+        f->OkButton()->click();
+        errors = answers.texts(Msg::Kind::Error);
+        focusOnDate2 = QApplication::focusWidget() == f->Date2()->Edit();
+        stillOpen = f->isVisible();
+        type(f->Date2(), QStringLiteral("300969"));
+        f->OkButton()->click();
+    });
+    QVERIFY(AskDates(true, from, to, nullptr, 2569));
+    QVERIFY(*shown);
+    QCOMPARE(errors, (QStringList{DateOutsideYearMessage(2569), BadDateMessage}));
+    QVERIFY(stillOpen);
+    QVERIFY(focusOnDate2);
+    QCOMPARE(from, D("25681001"));
+    QCOMPARE(to, D("25690930"));
+
+    // What the dialog proposes, on a day after the year, lies in the year.
+    TReportParams reg = TReportParams::Register(1, 0, QDate(), QDate());
+    ProposeReportDates(reg, QDate(2026, 12, 16), 2569);
+    QCOMPARE(reg.DateFrom, D("25681001"));
+    QCOMPARE(reg.DateTo, D("25690930"));
+    TReportParams daily = TReportParams::Numbered(7, QDate(), QDate());
+    ProposeReportDates(daily, QDate(2026, 12, 16), 2569);
+    QCOMPARE(daily.DateFrom, D("25690930"));
+    QCOMPARE(daily.DateTo, D("25690930"));
 }
 
 // A register from the menu: the range proposed from 1 October of the current

@@ -92,8 +92,8 @@ void TstPrintControl::fallbackMetricsWithoutPrinter_data() {
     QTest::addColumn<TPrinterOrientation>("orientation");
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("height");
-    QTest::newRow("portrait") << TPrinterOrientation::Portrait << 2550 << 3300;
-    QTest::newRow("landscape") << TPrinterOrientation::Landscape << 3300 << 2550;
+    QTest::newRow("portrait") << TPrinterOrientation::Portrait << 2480 << 3508;
+    QTest::newRow("landscape") << TPrinterOrientation::Landscape << 3508 << 2480;
 }
 
 void TstPrintControl::fallbackMetricsWithoutPrinter() {
@@ -190,7 +190,7 @@ void TstPrintControl::paperChosenByName() {
     QVERIFY(responder.records().isEmpty());
     c.SetPaperSize(QStringLiteral("B99"));
     QCOMPARE(c.PaperSize(), QStringLiteral("Letter"));
-    QCOMPARE(responder.texts(), QStringList{QStringLiteral("Paper B99 not support.")});
+    QCOMPARE(responder.texts(), QStringList{QStringLiteral("เครื่องพิมพ์ไม่มีกระดาษขนาด B99")});
 }
 
 // ---------------------------------------------------------------------------

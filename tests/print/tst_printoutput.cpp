@@ -126,7 +126,7 @@ private Q_SLOTS:
     void pdfHasThePagesAndTheThaiText();
     void pdfDrawsStackedMarksLikeTheScreen();
     void pdfKeepsThePrintedLayout();
-    void pdfWithoutPrinterIsLetter();
+    void pdfWithoutPrinterIsA4();
     void stoppedPdfLeavesTheOldFile();
     void unwritablePdfRaises();
 };
@@ -221,11 +221,11 @@ void TstPrintOutput::cancelStopsBeforeTheNextPage() {
     d.c->PrintAll();
     QCOMPARE(SheetTitles(*d.device->log), (QStringList{QStringLiteral("เนื้อหาหน้า 1"), QStringLiteral("เนื้อหาหน้า 2")}));
     QCOMPARE(d.device->log->jobsEnded, 1); // the sheets already sent go out
-    QCOMPARE(progress.captions.value(0), QStringLiteral("Prepare printing"));
+    QCOMPARE(progress.captions.value(0), QStringLiteral("กำลังเตรียมพิมพ์"));
     QCOMPARE(progress.total, 5);
     QCOMPARE(progress.steps, (QList<int>{1, 2, 3}));
     QCOMPARE(progress.finished, 1);
-    QCOMPARE(responder.texts(Msg::Kind::Information), QStringList{QStringLiteral("Printing query to be cancel!")});
+    QCOMPARE(responder.texts(Msg::Kind::Information), QStringList{QStringLiteral("ยกเลิกการพิมพ์แล้ว")});
     // The next print starts afresh.
     progress.stopAt = 0;
     responder.clear();
@@ -236,20 +236,20 @@ void TstPrintOutput::cancelStopsBeforeTheNextPage() {
 
 void TstPrintOutput::progressWindowCancels() {
     TProgressWindow window;
-    QVERIFY(window.step(QStringLiteral("Prepare printing"), 1, 4));
+    QVERIFY(window.step(QStringLiteral("กำลังเตรียมพิมพ์"), 1, 4));
     QProgressDialog* dialog = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* d = qobject_cast<QProgressDialog*>(w); d && d->isVisible()) dialog = d;
     QVERIFY(dialog);
-    QCOMPARE(dialog->labelText(), QStringLiteral("Prepare printing"));
+    QCOMPARE(dialog->labelText(), QStringLiteral("กำลังเตรียมพิมพ์"));
     QCOMPARE(dialog->maximum(), 4);
     QCOMPARE(dialog->value(), 1);
-    QVERIFY(window.step(QStringLiteral("Prepare printing"), 2, 4));
+    QVERIFY(window.step(QStringLiteral("กำลังเตรียมพิมพ์"), 2, 4));
     QCOMPARE(dialog->value(), 2);
     QPushButton* cancel = dialog->findChild<QPushButton*>();
     QVERIFY(cancel);
     QTest::mouseClick(cancel, Qt::LeftButton);
-    QVERIFY(!window.step(QStringLiteral("Prepare printing"), 3, 4));
+    QVERIFY(!window.step(QStringLiteral("กำลังเตรียมพิมพ์"), 3, 4));
     window.finish();
     for (QWidget* w : QApplication::topLevelWidgets()) QVERIFY(!qobject_cast<QProgressDialog*>(w));
 }
@@ -288,7 +288,7 @@ void TstPrintOutput::endDocPreviews() {
         preview->reject();
     });
     d.c->EndDoc();
-    QCOMPARE(seen, QStringLiteral("of 3 page(s)."));
+    QCOMPARE(seen, QStringLiteral("จาก 3 หน้า"));
     QCOMPARE(d.c->PageCount(), 0);
     QCOMPARE(d.device->log->jobs, 0);
 }
@@ -434,15 +434,16 @@ void TstPrintOutput::pdfKeepsThePrintedLayout() {
     QVERIFY(m.captured(3).toDouble() < lineFoot + 1);
 }
 
-void TstPrintOutput::pdfWithoutPrinterIsLetter() {
+void TstPrintOutput::pdfWithoutPrinterIsA4() {
     QTemporaryDir dir;
     FixedDevice::Setup s;
     s.printer = false;
     Doc d = MakeDoc(2, s);
-    const QString file = dir.filePath(QStringLiteral("letter.pdf"));
+    const QString file = dir.filePath(QStringLiteral("a4.pdf"));
     QVERIFY(d.c->SaveAsPdf(file));
     QCOMPARE(PdfPages(file), 2);
-    QVERIFY(Run(QStringLiteral("pdfinfo"), {file}).contains(QStringLiteral("612 x 792 pts")));
+    const QString info = Run(QStringLiteral("pdfinfo"), {file});
+    QVERIFY2(info.contains(QStringLiteral("595 x 842 pts (A4)")), qPrintable(info));
 }
 
 void TstPrintOutput::stoppedPdfLeavesTheOldFile() {
@@ -479,7 +480,7 @@ void TstPrintOutput::unwritablePdfRaises() {
         d.c->SaveAsPdf(target);
         QFAIL("no error raised");
     } catch (const OrvError& e) {
-        QVERIFY2(e.message().startsWith(QStringLiteral("SaveAsPdf: cannot write \"") + target + "\": "),
+        QVERIFY2(e.message().startsWith(QStringLiteral("บันทึกแฟ้ม PDF \"") + target + QStringLiteral("\" ไม่ได้: ")),
                  qPrintable(e.message()));
     }
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),

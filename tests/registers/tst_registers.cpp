@@ -276,8 +276,8 @@ void TstRegisters::bankWindowAddsInOrder() {
     QTest::mouseClick(f.SpeedButton1(), Qt::LeftButton);
     QVERIFY(!f.Listing());
     QCOMPARE(f.PageControl1()->currentWidget(), f.TabSheet2());
-    QCOMPARE(f.SpeedButton1()->text(), QStringLiteral("บันทึก"));
-    QCOMPARE(f.SpeedButton3()->text(), QStringLiteral("ยกเลิก"));
+    QCOMPARE(f.SpeedButton1()->text(), QStringLiteral("บันทึก (&S)"));
+    QCOMPARE(f.SpeedButton3()->text(), QStringLiteral("ยกเลิก (&C)"));
     QVERIFY(!f.SpeedButton2()->isVisible());
     QCOMPARE(QApplication::focusWidget(), f.Edit1());
 
@@ -289,8 +289,8 @@ void TstRegisters::bankWindowAddsInOrder() {
     QCOMPARE(answers.texts(), QStringList());
     QVERIFY(f.Listing());
     QCOMPARE(f.PageControl1()->currentWidget(), f.TabSheet1());
-    QCOMPARE(f.SpeedButton1()->text(), QStringLiteral("เพิ่ม"));
-    QCOMPARE(f.SpeedButton3()->text(), QStringLiteral("ลบ"));
+    QCOMPARE(f.SpeedButton1()->text(), QStringLiteral("เพิ่ม (&A)"));
+    QCOMPARE(f.SpeedButton3()->text(), QStringLiteral("ลบ (&D)"));
     QVERIFY(f.SpeedButton2()->isVisible());
     const qint64 id = f.LastSavedId();
     QVERIFY(id > 0);

@@ -11,8 +11,8 @@ using rt::D;
 namespace {
 
 constexpr qint64 Cat = 3;
-const rt::Grid Lower{{0.5, 0.5, 1.5, 0.7, 0.5, 0.7, 0.7, 0.5, 0.5, 1.5, 0.7, 0.5, 0.7, 0.7}};
-const rt::Grid Upper{{1.0, 1.5, 0.7, 1.9, 1.0, 1.5, 0.7, 1.9}};
+const rt::Grid Lower{{0.7, 0.55, 1.25, 0.7, 0.5, 0.7, 0.7, 0.7, 0.55, 1.25, 0.7, 0.5, 0.7, 0.7}};
+const rt::Grid Upper{{1.25, 1.25, 0.7, 1.9, 1.25, 1.25, 0.7, 1.9}};
 
 TReportParams CashBook(const char* from, const char* to) { return TReportParams::Numbered(13, D(from), D(to)); }
 
@@ -31,6 +31,7 @@ private slots:
     void blocksSideBySide();
     void pageBreak();
     void emptyRange();
+    void legibleDates();
 };
 
 void TstCashBook::titleAndHeadings() {
@@ -55,14 +56,13 @@ void TstCashBook::titleAndHeadings() {
     QCOMPARE(Cells(rows[5]), (QStringList{"", "", "", "", "ประมาณ", "แผ่นดิน", "งบประมาณ", "", "", "", "", "ประมาณ",
                                           "แผ่นดิน", "งบประมาณ"}));
     QVERIFY(qAbs((rows[4].y - rows[3].y) - (rows[5].y - rows[4].y)) < 0.01); // half a line apart each
-    // The first row of the book is regular type, 10 points; a date wider
-    // than its narrow column is set smaller instead of breaking.
+    // The first row of the book is regular type, 10 points, the date too.
     QVERIFY(!rows[6].bold());
-    QCOMPARE(rows[6].runs.size(), size_t(6));
+    QCOMPARE(rows[6].runs.size(), size_t(7));
     QCOMPARE(rows[6].runs[2].text, QStringLiteral("รายการ"));
     QCOMPARE(rows[6].runs[2].points, 10.0);
     QCOMPARE(rows[6].runs[0].text, QStringLiteral("1 พ.ย.68"));
-    QVERIFY(rows[6].runs[0].points >= 6.0 && rows[6].runs[0].points <= 10.0);
+    QCOMPARE(rows[6].runs[0].points, 10.0);
 }
 
 // Receipts and payments of a date side by side, the balance brought
@@ -86,21 +86,21 @@ void TstCashBook::blocksSideBySide() {
     QCOMPARE(Cells(rows[i]).mid(2, 2), (QStringList{"ยอดยกมา", "1,000.00"}));
     // Block 1: the two receipts and the payment of 1 November.
     const QString date = QStringLiteral("1 พ.ย.68");
-    QCOMPARE(Cells(rows[i + 1]), (QStringList{date, BillNo(y, r1), "รายการ", "1,500.25", "", "0.00", "1,500.25", date,
-                                              BillNo(y, p1), "รายการ", "200.00", "", "0.00", "200.00"}));
+    QCOMPARE(Cells(rows[i + 1]), (QStringList{date, BillNo(y, r1), "รายการ", "1,500.25", "0.00", "0.00", "1,500.25", date,
+                                              BillNo(y, p1), "รายการ", "200.00", "0.00", "0.00", "200.00"}));
     QCOMPARE(Cells(rows[i + 2]),
-             (QStringList{date, BillNo(y, rev), "รายการ", "50.00", "", "50.00", "0.00", "", "", "", "", "", "", ""}));
-    QCOMPARE(Cells(rows[i + 3]), (QStringList{"", "", "รวมเงิน", "2,550.25", "", "50.00", "1,500.25", "", "",
-                                              "รวมเงิน", "200.00", "", "0.00", "200.00"}));
+             (QStringList{date, BillNo(y, rev), "รายการ", "50.00", "0.00", "50.00", "0.00", "", "", "", "", "", "", ""}));
+    QCOMPARE(Cells(rows[i + 3]), (QStringList{"", "", "รวมเงิน", "2,550.25", "0.00", "50.00", "1,500.25", "", "",
+                                              "รวมเงิน", "200.00", "0.00", "0.00", "200.00"}));
     QVERIFY(rows[i + 3].bold());
     QCOMPARE(Cells(rows[i + 4]).mid(9, 2), (QStringList{"ยอดยกไป", "2,350.25"}));
     QCOMPARE(Cells(rows[i + 4]).mid(0, 9).join(QString()), QString());
     // Block 2: the payment of 3 November alone, after the balance carried in.
     QCOMPARE(Cells(rows[i + 5]).mid(2, 2), (QStringList{"ยอดยกมา", "2,350.25"}));
     QCOMPARE(Cells(rows[i + 6]), (QStringList{"", "", "", "", "", "", "", "3 พ.ย.68", BillNo(y, p2), "รายการ", "300.00",
-                                              "", "0.00", "300.00"}));
-    QCOMPARE(Cells(rows[i + 7]), (QStringList{"", "", "รวมเงิน", "2,350.25", "", "0.00", "0.00", "", "", "รวมเงิน",
-                                              "300.00", "", "0.00", "300.00"}));
+                                              "0.00", "0.00", "300.00"}));
+    QCOMPARE(Cells(rows[i + 7]), (QStringList{"", "", "รวมเงิน", "2,350.25", "0.00", "0.00", "0.00", "", "", "รวมเงิน",
+                                              "300.00", "0.00", "0.00", "300.00"}));
     QCOMPARE(Cells(rows[i + 8]).mid(9, 2), (QStringList{"ยอดยกไป", "2,050.25"}));
     QCOMPARE(int(rows.size()), i + 9);
     QVERIFY(rows[0].contains(QStringLiteral("หน้า 1"))); // level with the title
@@ -164,6 +164,54 @@ void TstCashBook::emptyRange() {
     QCOMPARE(int(rows.size()), 6); // the title block and the heading rows
     QCOMPARE(rt::FindRow(rows, QStringLiteral("รวมเงิน")), -1);
     QCOMPARE(rt::FindRow(rows, QStringLiteral("ยอดยกมา")), -1);
+}
+
+// No text of the book is set below 80 % of its size: the widest dates of
+// the year ("30 พ.ย.68", "28 ธ.ค.68") print at the full 10 points, and long
+// document numbers at no less than 8.
+void TstCashBook::legibleDates() {
+    LedgerYear y;
+    const Act a{1, 0};
+    y.Receipt(a, "25681130", B(1000));
+    y.Receipt(a, "25681228", B(2000));
+    y.Expense(a, "25681130", B(300), Cat);
+    y.Expense(a, "25681229", B(400), Cat);
+    y.Receipt(a, "25681229", B(50));
+    y.RevenueLine("25681229", 1, 1, B(75));
+    const qint64 long_ = y.Expense(a, "25681229", B(120), Cat);
+    y.db().QueryExecSQL(QStringLiteral("UPDATE TB_BUDGET SET SCRIPT=? WHERE ID=?"),
+                        {QStringLiteral("ค่าวัสดุสำนักงานและค่าถ่ายเอกสารประกอบการประชุมผู้ปกครองนักเรียนประจำภาคเรียนที่ 2"),
+                         qlonglong(long_)});
+    auto c = rt::Compose(rt::Env(y), CashBook("25681101", "25681231"));
+    const QString dump = rt::Dump(*c);
+    QStringList dates;
+    for (int page = 1; page <= c->PageCount(); ++page) {
+        for (const auto& t : printtest::Texts(*c, page)) {
+            QVERIFY2(t.points >= 8.0, qPrintable(t.text + QStringLiteral(" at %1 pt").arg(t.points)));
+            if (t.text.contains(QStringLiteral(" พ.ย.")) || t.text.contains(QStringLiteral(" ธ.ค."))) {
+                dates << t.text;
+                QVERIFY2(t.points == 10.0, qPrintable(t.text + QStringLiteral(" at %1 pt").arg(t.points)));
+            }
+        }
+    }
+    for (const char* d : {"30 พ.ย.68", "28 ธ.ค.68", "29 ธ.ค.68"})
+        QVERIFY2(dates.contains(QString::fromUtf8(d)), qPrintable(dump));
+    // One rule for zero amounts: every amount cell of a line or total row is
+    // filled, zero as 0.00.
+    const auto bookRows = rt::Rows(*c, 1);
+    QVERIFY(bookRows.size() > 6);
+    for (size_t i = 6; i < bookRows.size(); ++i) { // below the title and the headings
+        const QStringList cells = Cells(bookRows[i]);
+        for (int side : {0, 7}) {
+            const bool line = !cells.at(side + 1).isEmpty();
+            const bool total = cells.at(side + 2) == QStringLiteral("รวมเงิน");
+            if (!line && !total) continue;
+            for (int col : {3, 4, 5, 6})
+                QVERIFY2(!cells.at(side + col).isEmpty(), qPrintable(cells.join(u'|')));
+        }
+    }
+    // Not a check: the book as a PDF for a person to look at.
+    if (qEnvironmentVariableIsSet("ORV_SHOTS")) c->SaveAsPdf(qEnvironmentVariable("ORV_SHOTS") + QStringLiteral("/cashbook.pdf"));
 }
 
 QTEST_MAIN(TstCashBook)

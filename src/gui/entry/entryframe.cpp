@@ -1,6 +1,8 @@
 #include "gui/entry/entryframe.h"
 
 #include "common/errors.h"
+#include "common/fiscaldates.h"
+#include "common/accelerators.h"
 #include "gui/formconventions.h"
 #include "gui/messages.h"
 #include "common/thai.h"
@@ -11,7 +13,7 @@
 #include "data/datamodule.h"
 #include "registers/fieldlimits.h"
 
-#include <QDateEdit>
+#include "gui/datefield.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -61,16 +63,12 @@ void TRadioGroup::SetItemIndex(int index) {
     }
 }
 
-QDateEdit* NewDatePicker(const QString& name, QLabel* thaiDate, QWidget* parent) {
-    auto* e = new QDateEdit(parent);
+TDateField* NewDatePicker(const QString& name, QLabel* thaiDate, QWidget* parent) {
+    auto* e = new TDateField(parent);
     e->setObjectName(name);
-    e->setCalendarPopup(true);
-    e->setLocale(QLocale(QLocale::Thai, QLocale::Thailand));
-    e->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    e->setDate(QDate::currentDate());
     if (thaiDate) {
         const auto show = [thaiDate](const QDate& d) { thaiDate->setText(ThaiDateText(false, d)); };
-        QObject::connect(e, &QDateEdit::dateChanged, thaiDate, show);
+        QObject::connect(e, &TDateField::dateChanged, thaiDate, show);
         show(e->date());
     }
     return e;
@@ -144,8 +142,10 @@ TEntryFrame::TEntryFrame(const TEntryContext& context, int formNumber, const QSt
     bar->setContentsMargins(6, 2, 4, 2);
     m_tag = NewLabel(QStringLiteral("Label15"), QString(), m_panel3);
     m_tag->setStyleSheet(QStringLiteral("color: gray;"));
-    m_save = NewSpeedButton(QStringLiteral("SpeedButton1"), 31, QStringLiteral("บันทึก"), QStringLiteral("บันทึกข้อมูล"), m_panel3);
-    m_close = NewSpeedButton(QStringLiteral("SpeedButton2"), 30, QStringLiteral("ยกเลิก"), QStringLiteral("ปิดหน้าต่าง"), m_panel3);
+    m_save = NewSpeedButton(QStringLiteral("SpeedButton1"), 31, WithAccelerator(QStringLiteral("บันทึก"), QLatin1Char('S')),
+                            QStringLiteral("บันทึกข้อมูล"), m_panel3);
+    m_close = NewSpeedButton(QStringLiteral("SpeedButton2"), 30, WithAccelerator(QStringLiteral("ยกเลิก"), QLatin1Char('C')),
+                             QStringLiteral("ปิดหน้าต่าง"), m_panel3);
     for (QToolButton* b : {m_save, m_close}) b->setMinimumWidth(96);
     bar->addWidget(m_tag);
     bar->addStretch(1);
@@ -203,6 +203,9 @@ bool TEntryFrame::Load(qint64 line, qint64 main, qint64 sub) {
     ShowActivityName(Db(), 1, main, m_header[2]);
     ShowActivityName(Db(), 2, sub, m_header[3]);
     m_header[1]->setEnabled(sub != 0);
+    // A new entry starts on a day of the open year.
+    const QList<TDateField*> dates = findChildren<TDateField*>();
+    for (TDateField* f : dates) f->SetDefaultDate(DefaultDateInYear(m_context.Year));
     m_loading = true;
     bool ok = false;
     try {
@@ -226,6 +229,7 @@ int TEntryFrame::OpenEntry(qint64 line, qint64 main, qint64 sub) {
 bool TEntryFrame::Refuse(QWidget* field, const QString& message) {
     Msg::Error(message, this);
     if (field) field->setFocus();
+    if (auto* date = qobject_cast<TDateField*>(field)) date->Edit()->selectAll();
     return false;
 }
 
@@ -244,6 +248,7 @@ void TEntryFrame::SpeedButton1Click() {
     if (!Msg::Question(SaveQuestion(), this)) return;
     qint64 line = -1;
     try {
+        if (!CheckDates()) return;
         if (!CheckEntry()) return;
         TTransaction tx(Db());
         line = BookEntry();
@@ -259,6 +264,17 @@ void TEntryFrame::SpeedButton1Click() {
     ShowTag();
     Msg::Information(SavedMessage, this);
     accept();
+}
+
+bool TEntryFrame::CheckDates() {
+    const QList<TDateField*> dates = findChildren<TDateField*>();
+    for (TDateField* f : dates) {
+        if (!f->isVisibleTo(this) || !f->isEnabled()) continue;
+        if (!f->HasDate()) return Refuse(f, BadDateMessage);
+        if (m_context.Year > 0 && !DateInFiscalYear(f->date(), m_context.Year))
+            return Refuse(f, DateOutsideYearMessage(m_context.Year));
+    }
+    return true;
 }
 
 void TEntryFrame::SpeedButton2Click() { reject(); }

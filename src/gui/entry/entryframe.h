@@ -15,7 +15,7 @@
 
 #include <functional>
 
-class QDateEdit;
+class TDateField;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -54,7 +54,7 @@ private:
 
 // A date picker and the label beside it that reads the date in Thai
 // ("5 มกราคม 2569"); the label follows every change of the picker.
-QDateEdit* NewDatePicker(const QString& name, QLabel* thaiDate, QWidget* parent);
+TDateField* NewDatePicker(const QString& name, QLabel* thaiDate, QWidget* parent);
 
 // A label with a name; `Tag` 1 makes ResetInputs empty it.
 QLabel* NewLabel(const QString& name, const QString& text, QWidget* parent, int tag = 0);
@@ -111,6 +111,9 @@ protected:
 
     // An error box with the message, the focus on the field; returns false.
     bool Refuse(QWidget* field, const QString& message);
+    // Every date field holds a date of the open fiscal year; else an error
+    // box with the focus on the field.
+    bool CheckDates();
     // A too-long text is refused naming the field.
     bool CheckWidth(QLineEdit* field, const QString& name, int width);
     // Asks; on Yes runs `onYes`; the focus goes to the field either way. Returns false.

@@ -10,7 +10,7 @@
 #include "registers/fieldlimits.h"
 
 #include <QComboBox>
-#include <QDateEdit>
+#include "gui/datefield.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -113,7 +113,7 @@ TPayFrm::TPayFrm(const TEntryContext& context, QWidget* parent)
     g->setColumnStretch(4, 3);
 
     connect(m_billNo, &QLineEdit::textChanged, this, &TPayFrm::Edit1Change);
-    connect(m_date, &QDateEdit::dateChanged, this, &TPayFrm::Edit1Change);
+    connect(m_date, &TDateField::dateChanged, this, &TPayFrm::Edit1Change);
     connect(m_method, &TRadioGroup::Clicked, this, &TPayFrm::RadioGroup1Click);
     connect(m_kind, &TRadioGroup::Clicked, this, &TPayFrm::RadioGroup2Click);
     connect(m_bank, &QComboBox::currentIndexChanged, this, &TPayFrm::ComboBox2Change);

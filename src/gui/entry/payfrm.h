@@ -6,7 +6,7 @@
 #include <functional>
 
 class QComboBox;
-class QDateEdit;
+class TDateField;
 class QLabel;
 class QLineEdit;
 class QToolButton;
@@ -44,7 +44,7 @@ public:
     QLineEdit* Edit4() const { return m_borrower; }
     QLineEdit* Edit5() const { return m_loanNo; }
     QLineEdit* Edit6() const { return m_cheque; }
-    QDateEdit* Date1() const { return m_date; }
+    TDateField* Date1() const { return m_date; }
     QComboBox* ComboBox1() const { return m_category; }
     QComboBox* ComboBox2() const { return m_bank; }
     TRadioGroup* RadioGroup1() const { return m_method; }
@@ -68,7 +68,7 @@ private:
     qint64 m_contract = -1;
     qint64 m_storedAccount = 0; // the account a saved cheque payment draws on
     QLineEdit* m_billNo;
-    QDateEdit* m_date;
+    TDateField* m_date;
     QLineEdit* m_amount;
     QComboBox* m_category;
     QToolButton* m_addCategory;

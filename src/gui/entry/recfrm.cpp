@@ -9,7 +9,7 @@
 #include "registers/fieldlimits.h"
 
 #include <QComboBox>
-#include <QDateEdit>
+#include "gui/datefield.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -88,7 +88,7 @@ TRecFrm::TRecFrm(const TEntryContext& context, QWidget* parent)
     g->setColumnStretch(4, 2);
 
     connect(m_billNo, &QLineEdit::textChanged, this, &TRecFrm::RadioButton1Click);
-    connect(m_date, &QDateEdit::dateChanged, this, &TRecFrm::RadioButton1Click);
+    connect(m_date, &TDateField::dateChanged, this, &TRecFrm::RadioButton1Click);
     connect(m_bank, &QComboBox::currentIndexChanged, this, &TRecFrm::ComboBox1Change);
     connect(m_addBank, &QToolButton::clicked, this, &TRecFrm::SpeedButton3Click);
 

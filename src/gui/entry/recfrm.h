@@ -3,7 +3,7 @@
 #include "gui/entry/entryframe.h"
 
 class QComboBox;
-class QDateEdit;
+class TDateField;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
@@ -31,7 +31,7 @@ public:
     QLineEdit* Edit2() const { return m_amount; }
     QLineEdit* Edit3() const { return m_script; }
     QLineEdit* Edit4() const { return m_cheque; }
-    QDateEdit* Date1() const { return m_date; }
+    TDateField* Date1() const { return m_date; }
     QComboBox* ComboBox1() const { return m_bank; }
     QRadioButton* RadioButton(int n) const { return m_kinds.value(n - 1); }
     QToolButton* SpeedButton3() const { return m_addBank; }
@@ -47,7 +47,7 @@ private:
     void ApplyKind(bool describe);
 
     QLineEdit* m_billNo;
-    QDateEdit* m_date;
+    TDateField* m_date;
     QLineEdit* m_amount;
     QList<QRadioButton*> m_kinds;
     QComboBox* m_bank;

@@ -1,6 +1,8 @@
 #include "gui/print/preview.h"
 
 #include "common/errors.h"
+#include "common/accelerators.h"
+#include "gui/formconventions.h"
 #include "gui/messages.h"
 #include "common/thai.h"
 #include "print/printcontrol.h"
@@ -14,6 +16,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStandardPaths>
@@ -121,8 +124,20 @@ QToolButton* MakeButton(QWidget* parent, const char* name, const QString& text, 
 
 } // namespace
 
+namespace {
+// The page counter beside the page number: "จาก 3 หน้า".
+QString PageCountText(int pages) { return QStringLiteral("จาก %1 หน้า").arg(pages); }
+} // namespace
+
 TPreview::TPreview(TPrintControl& control, QWidget* parent) : QDialog(parent), m_ctrl(control) {
     setWindowTitle(QStringLiteral("ภาพตัวอย่างก่อนพิมพ์ . . ."));
+    // Most of the screen, so that a whole page can be read at once, also
+    // where the window manager does not maximise dialogs.
+    if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
+        const QRect avail = screen->availableGeometry();
+        resize(avail.width() * 9 / 10, avail.height() * 9 / 10);
+        move(avail.center() - QPoint(width() / 2, height() / 2));
+    }
     setWindowState(Qt::WindowMaximized);
     setSizeGripEnabled(false);
 
@@ -141,18 +156,18 @@ TPreview::TPreview(TPrintControl& control, QWidget* parent) : QDialog(parent), m
     m_pageNum->setObjectName(QStringLiteral("PageNum"));
     m_pageNum->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_pageNum->setFixedWidth(56);
-    m_pageCount = new QLabel(QStringLiteral("of 0 Page(s)."), m_panel);
+    m_pageCount = new QLabel(PageCountText(0), m_panel);
     m_pageCount->setObjectName(QStringLiteral("PageCount"));
-    m_fullBtn = MakeButton(m_panel, "FullBtn", QStringLiteral("เต็มหน้า"), QStyle::SP_TitleBarMaxButton,
-                           QStringLiteral("Show Full Page"));
-    m_widthBtn = MakeButton(m_panel, "WidthBtn", QStringLiteral("เต็มความกว้าง"), QStyle::SP_ArrowRight,
-                            QStringLiteral("Show page width"));
-    m_gridBtn = MakeButton(m_panel, "GridBtn", QStringLiteral("เส้นตาราง"), QStyle::SP_FileDialogDetailedView,
-                           QStringLiteral("Show grid"));
+    m_fullBtn = MakeButton(m_panel, "FullBtn", WithAccelerator(QStringLiteral("เต็มหน้า"), QLatin1Char('F')), QStyle::SP_TitleBarMaxButton,
+                           QStringLiteral("แสดงเต็มหน้า"));
+    m_widthBtn = MakeButton(m_panel, "WidthBtn", WithAccelerator(QStringLiteral("เต็มความกว้าง"), QLatin1Char('W')), QStyle::SP_ArrowRight,
+                            QStringLiteral("แสดงเต็มความกว้างหน้า"));
+    m_gridBtn = MakeButton(m_panel, "GridBtn", WithAccelerator(QStringLiteral("เส้นตาราง"), QLatin1Char('G')), QStyle::SP_FileDialogDetailedView,
+                           QStringLiteral("แสดงเส้นตารางทุก 1 นิ้ว"));
     m_gridBtn->setCheckable(true);
-    m_pdfBtn = MakeButton(m_panel, "PdfBtn", QStringLiteral("บันทึกเป็น PDF"), QStyle::SP_DialogSaveButton, {});
-    m_printBtn = MakeButton(m_panel, "PrintBtn", QStringLiteral("พิมพ์"), QStyle::SP_CustomBase, {});
-    m_closeBtn = MakeButton(m_panel, "CloseBtn", QStringLiteral("ยกเลิก"), QStyle::SP_CustomBase, {});
+    m_pdfBtn = MakeButton(m_panel, "PdfBtn", WithAccelerator(QStringLiteral("บันทึกเป็น PDF"), QLatin1Char('S')), QStyle::SP_DialogSaveButton, {});
+    m_printBtn = MakeButton(m_panel, "PrintBtn", WithAccelerator(QStringLiteral("พิมพ์"), QLatin1Char('P')), QStyle::SP_CustomBase, {});
+    m_closeBtn = MakeButton(m_panel, "CloseBtn", WithAccelerator(QStringLiteral("ยกเลิก"), QLatin1Char('C')), QStyle::SP_CustomBase, {});
 
     bar->addWidget(m_firstBtn);
     bar->addWidget(m_prevBtn);
@@ -241,7 +256,7 @@ void TPreview::FillThumbs() {
 
 void TPreview::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    m_pageCount->setText(QStringLiteral("of %1 page(s).").arg(m_ctrl.PageCount()));
+    m_pageCount->setText(PageCountText(m_ctrl.PageCount()));
     ShowPage(1);
     FullBtnClick();
 }

@@ -38,7 +38,14 @@ private:
 
 TSystemPrintDevice::TSystemPrintDevice() {
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (!info.isNull()) m_printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+    if (info.isNull()) return;
+    m_printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+    // A4 unless the printer has no such paper; the print dialog may change it.
+    for (const QPageSize& s : info.supportedPageSizes())
+        if (s.id() == QPageSize::A4) {
+            m_printer->setPageSize(s);
+            break;
+        }
 }
 
 TSystemPrintDevice::~TSystemPrintDevice() = default;
@@ -86,7 +93,7 @@ std::unique_ptr<TPrintSink> TSystemPrintDevice::openJob(const QString& title) {
 bool TSystemPrintDevice::askPrintRange(QWidget* parent, int minPage, int maxPage, TPrintChoice& choice) {
     if (!hasPrinter()) return false;
     QPrintDialog dlg(m_printer.get(), parent);
-    dlg.setWindowTitle(QStringLiteral("Print Option . . ."));
+    dlg.setWindowTitle(QStringLiteral("ตัวเลือกการพิมพ์"));
     dlg.setOption(QAbstractPrintDialog::PrintPageRange, true);
     dlg.setMinMax(minPage, maxPage);
     dlg.setFromTo(minPage, maxPage);

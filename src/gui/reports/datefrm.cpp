@@ -1,31 +1,33 @@
 #include "gui/reports/datefrm.h"
 
+#include "common/fiscaldates.h"
+#include "common/accelerators.h"
 #include "gui/formconventions.h"
+#include "gui/messages.h"
 #include "common/thai.h"
 
-#include <QDateEdit>
+#include "gui/datefield.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
 
-QDateEdit* MakePicker(const QString& name, const QDate& date, QWidget* parent) {
-    auto* e = new QDateEdit(parent);
+TDateField* MakePicker(const QString& name, const QDate& date, QWidget* parent) {
+    auto* e = new TDateField(parent);
     e->setObjectName(name);
-    e->setCalendarPopup(true);
-    e->setLocale(QLocale(QLocale::Thai, QLocale::Thailand));
-    e->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     e->setDate(date.isValid() ? date : QDate::currentDate());
     return e;
 }
 
 } // namespace
 
-TDteFrm::TDteFrm(bool rangeMode, const QDate& from, const QDate& to, QWidget* parent) : QDialog(parent) {
+TDteFrm::TDteFrm(bool rangeMode, const QDate& from, const QDate& to, QWidget* parent, int fiscalYear)
+    : QDialog(parent), m_year(fiscalYear) {
     setObjectName(QStringLiteral("DteFrm"));
     setWindowTitle(QStringLiteral("เลือกวันที่"));
     setWindowFlag(Qt::FramelessWindowHint, true);
@@ -53,8 +55,8 @@ TDteFrm::TDteFrm(bool rangeMode, const QDate& from, const QDate& to, QWidget* pa
     outer->addWidget(m_panel, 1);
 
     const auto show = [](QLabel* label, const QDate& d) { label->setText(ThaiDateText(false, d)); };
-    connect(m_date1, &QDateEdit::dateChanged, this, [this, show](const QDate& d) { show(m_shown1, d); });
-    connect(m_date2, &QDateEdit::dateChanged, this, [this, show](const QDate& d) { show(m_shown2, d); });
+    connect(m_date1, &TDateField::dateChanged, this, [this, show](const QDate& d) { show(m_shown1, d); });
+    connect(m_date2, &TDateField::dateChanged, this, [this, show](const QDate& d) { show(m_shown2, d); });
     show(m_shown1, m_date1->date());
     show(m_shown2, m_date2->date());
 
@@ -71,10 +73,10 @@ TDteFrm::TDteFrm(bool rangeMode, const QDate& from, const QDate& to, QWidget* pa
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(8, 4, 8, 8);
     buttons->addStretch();
-    m_ok = new QPushButton(QStringLiteral("ตกลง"), this);
+    m_ok = new QPushButton(WithAccelerator(QStringLiteral("ตกลง"), QLatin1Char('O')), this);
     m_ok->setObjectName(QStringLiteral("SpeedButton1"));
     SetGlyph(0, m_ok);
-    m_cancel = new QPushButton(QStringLiteral("ยกเลิก"), this);
+    m_cancel = new QPushButton(WithAccelerator(QStringLiteral("ยกเลิก"), QLatin1Char('C')), this);
     m_cancel->setObjectName(QStringLiteral("SpeedButton2"));
     SetGlyph(30, m_cancel);
     m_ok->setAutoDefault(false);
@@ -93,11 +95,26 @@ TDteFrm::TDteFrm(bool rangeMode, const QDate& from, const QDate& to, QWidget* pa
 QDate TDteFrm::DateFrom() const { return m_date1->date(); }
 QDate TDteFrm::DateTo() const { return m_date2->date(); }
 
-void TDteFrm::SpeedButton1Click() { accept(); }
+bool TDteFrm::CheckDate(TDateField* field) {
+    QString message;
+    if (!field->HasDate()) message = BadDateMessage;
+    else if (m_year > 0 && !DateInFiscalYear(field->date(), m_year)) message = DateOutsideYearMessage(m_year);
+    if (message.isEmpty()) return true;
+    Msg::Error(message, this);
+    field->setFocus();
+    field->Edit()->selectAll();
+    return false;
+}
+
+void TDteFrm::SpeedButton1Click() {
+    if (!CheckDate(m_date1)) return;
+    if (m_date2->isVisibleTo(this) && !CheckDate(m_date2)) return;
+    accept();
+}
 void TDteFrm::SpeedButton2Click() { reject(); }
 
-bool AskDates(bool rangeMode, QDate& from, QDate& to, QWidget* parent) {
-    TDteFrm f(rangeMode, from, to, parent);
+bool AskDates(bool rangeMode, QDate& from, QDate& to, QWidget* parent, int fiscalYear) {
+    TDteFrm f(rangeMode, from, to, parent, fiscalYear);
     if (f.exec() != QDialog::Accepted) return false;
     from = f.DateFrom();
     to = f.DateTo();

@@ -2,6 +2,7 @@
 
 #include "gui/askchoice.h"
 #include "common/errors.h"
+#include "common/fiscaldates.h"
 #include "gui/messages.h"
 #include "gui/progressfrm.h"
 #include "data/datamodule.h"
@@ -105,25 +106,28 @@ bool PrintReport(TDatFrm& dm, TReportParams params, QWidget* parent) {
     return true;
 }
 
-void ProposeReportDates(TReportParams& params, const QDate& today) {
+void ProposeReportDates(TReportParams& params, const QDate& today, int fiscalYear) {
+    // The proposal lies in the open year: today inside it, else its nearer end.
+    const QDate day = fiscalYear > 0 ? DefaultDateInYear(fiscalYear, today) : today;
     if (params.Kind == TReportKind::Numbered) {
-        params.DateFrom = params.DateTo = today;
+        params.DateFrom = params.DateTo = day;
         return;
     }
-    params.DateFrom = QDate(today.month() < 10 ? today.year() - 1 : today.year(), 10, 1);
-    params.DateTo = today;
+    params.DateFrom = QDate(day.month() < 10 ? day.year() - 1 : day.year(), 10, 1);
+    params.DateTo = day;
 }
 
 bool StartReport(TDatFrm& dm, TReportParams params, QWidget* parent, const QDate& today) {
-    ProposeReportDates(params, today);
+    const int year = dm.OpenYearNumber();
+    ProposeReportDates(params, today, year);
     switch (ReportDatesAsked(params)) {
     case TReportDates::None: break;
     case TReportDates::Single:
-        if (!AskDates(false, params.DateFrom, params.DateTo, parent)) return false;
+        if (!AskDates(false, params.DateFrom, params.DateTo, parent, year)) return false;
         params.DateTo = params.DateFrom;
         break;
     case TReportDates::Range:
-        if (!AskDates(true, params.DateFrom, params.DateTo, parent)) return false;
+        if (!AskDates(true, params.DateFrom, params.DateTo, parent, year)) return false;
         break;
     }
     return PrintReport(dm, params, parent);

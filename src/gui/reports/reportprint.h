@@ -26,7 +26,8 @@ bool StartReport(TDatFrm& dm, TReportParams params, QWidget* parent = nullptr,
                  const QDate& today = QDate::currentDate());
 
 // The dates StartReport proposes (before the dialog) for the report.
-void ProposeReportDates(TReportParams& params, const QDate& today);
+// A fiscal year above 0 keeps the proposal inside that year.
+void ProposeReportDates(TReportParams& params, const QDate& today, int fiscalYear = 0);
 
 // The progress window as a report's progress. A step of the window repaints
 // it and lets the GUI work, which costs about as much as composing a row; a
