@@ -7,6 +7,7 @@
 #include "reports/reportmenus.h"
 #include "ledger/datamodule.h"
 #include "ledger/mainfrm.h"
+#include "registers/registerforms.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -65,6 +66,7 @@ int main(int argc, char** argv) {
 
     // Windows that the main window opens register themselves before it exists.
     RegisterEntryForms();
+    RegisterRegisterForms();
     RegisterReportMenus();
 
     // The main window first, then the data module; the year is opened at the

@@ -1,7 +1,10 @@
 #include "entry/entryforms.h"
 
+#include "entry/debfrm.h"
 #include "entry/payfrm.h"
 #include "entry/recfrm.h"
+#include "entry/rpyfrm.h"
+#include "entry/widfrm.h"
 #include "ledger/datamodule.h"
 #include "ledger/mainfrm.h"
 #include "ledger/mainopeners.h"
@@ -23,4 +26,7 @@ TMainOpeners::EntryOpener Opener() {
 void RegisterEntryForms() {
     MainOpeners().EntryForms[TEntryForm::Receipt] = Opener<TRecFrm>();
     MainOpeners().EntryForms[TEntryForm::Payment] = Opener<TPayFrm>();
+    MainOpeners().EntryForms[TEntryForm::Interest] = Opener<TDebFrm>();
+    MainOpeners().EntryForms[TEntryForm::BankMove] = Opener<TWidFrm>();
+    MainOpeners().EntryForms[TEntryForm::Refund] = Opener<TRPyFrm>();
 }
