@@ -93,8 +93,8 @@ public:
             if (!debtor) return QStringLiteral("clearing: no advance");
             return note("clearing", y.Clearing(debtor, date(), amount(), int(rnd.bounded(2))));
         }
-        if (pick < 80) return smallBooking();
-        if (pick < 83) {
+        if (pick < 84) return smallBooking();
+        if (pick < 86) {
             const qint64 bank = anyBank();
             const TBankAccount a = ReadBankAccount(y.db(), bank);
             SaveBankAccount(y.db(), LedgerYear::Year, bank, {a.Number, a.Name, rnd.bounded(3) ? amount().abs() : Money()});
@@ -150,7 +150,9 @@ private:
             m.BillNo = QStringLiteral("ฝ%1").arg(++docNo);
             m.Date = day();
             m.Script = QStringLiteral("ฝากถอน");
-            m.Amount = amount();
+            // Smaller than other bookings, so that most moves find the money they move.
+            m.Amount = Money::fromUnits(amount().units() / 4);
+            if (m.Amount.isZero()) m.Amount = Money::fromBaht(1);
             m.Direction = int(rnd.bounded(2));
             m.Bank = anyBank();
         }
