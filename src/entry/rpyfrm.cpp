@@ -106,9 +106,11 @@ bool TRPyFrm::eventFilter(QObject* obj, QEvent* e) {
 }
 
 void TRPyFrm::FitGrid() {
+    // The description takes what the other columns leave.
     static const int widths[] = {40, 50, 80, 90, 0, 110, 100};
-    const int rest = qMax(120, m_grid->viewport()->width() - 470);
-    for (int c = 0; c < ColCount; ++c) m_grid->setColumnWidth(c, widths[c] ? widths[c] : rest);
+    for (int c = 0; c < ColCount; ++c)
+        if (widths[c]) m_grid->setColumnWidth(c, widths[c]);
+    m_grid->horizontalHeader()->setSectionResizeMode(ColScript, QHeaderView::Stretch);
 }
 
 void TRPyFrm::AddGridRow(qint64 line, const QDate& date, const QString& billNo, const QString& script,

@@ -67,6 +67,10 @@ QWidget* Focus() { return QApplication::focusWidget(); }
 
 qint64 Key(QComboBox* c) { return ItemKeyNumber(c->currentText()).toLongLong(); }
 
+void Grab(QWidget& w, const QString& name) {
+    if (qEnvironmentVariableIsSet("ORV_GRAB_DIR")) w.grab().save(qEnvironmentVariable("ORV_GRAB_DIR") + u'/' + name + QStringLiteral(".png"));
+}
+
 // Saves and expects exactly one error box with the message, the focus on the field.
 void ExpectError(Msg::ScriptedResponder& answers, TEntryFrame& f, QWidget* focus, const QString& error) {
     answers.clear();
@@ -137,6 +141,7 @@ void TstMoveForms::depositIsSavedAfterTheQuestion() {
     QCOMPARE(f.Label(13)->text(), QStringLiteral("1,000.00"));
     f.Date1()->setDate(QDate(2025, 12, 1));
     f.Edit2()->setText(QStringLiteral("1,250.75"));
+    Grab(f, QStringLiteral("widfrm-new"));
 
     QTest::mouseClick(f.SpeedButton1(), Qt::LeftButton);
     QCOMPARE(answers.texts(Kind::Question), QStringList{QStringLiteral("บันทึกการฝาก/ถอนใช่หรือไม่ ?")});
@@ -277,6 +282,7 @@ void TstMoveForms::interestIsSaved() {
     QCOMPARE(f.Edit3()->text(), QStringLiteral("รับดอกเบี้ยเงินฝากจากบัญชี ") + w.nameB() + QStringLiteral(" เข้าบัญชี"));
     f.Edit3()->setText(QStringLiteral("ดอกเบี้ยครึ่งปีแรก"));
     f.Edit2()->setText(QStringLiteral("120.50"));
+    Grab(f, QStringLiteral("debfrm-new"));
     QTest::mouseClick(f.SpeedButton1(), Qt::LeftButton);
     QCOMPARE(answers.texts(Kind::Question), QStringList{QStringLiteral("บันทึกรับดอกเบี้ยเงินฝากธนาคารใช่หรือไม่ ?")});
     QCOMPARE(answers.texts(Kind::Information), QStringList{QStringLiteral("บันทึกข้อมูลเสร็จแล้ว")});
@@ -367,6 +373,7 @@ void TstMoveForms::refundOfTheOnlyPayment() {
                                     .arg(w.y.value("TB_BUDGET", payment, "BILLNO").toString().trimmed()));
     QVERIFY(f.Edit2()->text().isEmpty());
     f.Edit2()->setText(QStringLiteral("150"));
+    Grab(f, QStringLiteral("rpyfrm-new"));
     QTest::mouseClick(f.SpeedButton1(), Qt::LeftButton);
     QCOMPARE(answers.texts(Kind::Question), QStringList{QStringLiteral("บันทึกรับคืนเงินจ่ายไม่หมดใช่หรือไม่ ?")});
     QCOMPARE(answers.texts(Kind::Information), QStringList{QStringLiteral("บันทึกข้อมูลเสร็จแล้ว")});

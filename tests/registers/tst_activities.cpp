@@ -48,6 +48,10 @@ QStringList GridColumn(QTableWidget* grid, int column) {
 
 qint64 Key(QComboBox* c) { return ItemKeyNumber(c->currentText()).toLongLong(); }
 
+void Grab(QWidget& w, const QString& name) {
+    if (qEnvironmentVariableIsSet("ORV_GRAB_DIR")) w.grab().save(qEnvironmentVariable("ORV_GRAB_DIR") + u'/' + name + QStringLiteral(".png"));
+}
+
 QString Unique(const QString& name) { return name + QStringLiteral(" %1").arg(++g_case); }
 
 qint64 Receipt(LedgerYear& y, qint64 main, qint64 sub, Money amount) {
@@ -392,6 +396,7 @@ void TstActivities::registerOfSubActivities() {
         f.SpeedButton1Click();
     }
     QCOMPARE(GridColumn(f.DBGrid1(), 0), (QStringList{QStringLiteral("ย่อยหนึ่ง"), QStringLiteral("ย่อยสอง")}));
+    Grab(f, QStringLiteral("regfrm-subs"));
     QCOMPARE(y.count(QStringLiteral("SELECT COUNT(*) FROM TB_REGIS2 WHERE R1ID=%1").arg(main)), qint64(2));
     // After a delete only the sub-activities of the same main activity are listed.
     f.DBGrid1()->setCurrentCell(0, 0);
@@ -448,6 +453,7 @@ void TstActivities::registerRenameTouchesNoBalance() {
     f.DBGrid1DblClick();
     QVERIFY(!f.Listing());
     QCOMPARE(f.Edit2()->text(), QStringLiteral("1,234.50"));
+    Grab(f, QStringLiteral("regfrm-edit"));
     QCOMPARE(f.Edit3()->text(), QStringLiteral("0.00"));
     f.Edit1()->setText(QStringLiteral("ชื่อใหม่ของกิจกรรม"));
     f.SpeedButton1Click();
@@ -474,6 +480,7 @@ void TstActivities::ownFormSaves() {
     QCOMPARE(f.ComboBox3()->currentText(), s.Font);
     f.Edit(2)->setText(QStringLiteral("โรงเรียนวัดใหม่"));
     f.Edit(4)->setText(QStringLiteral("นางสาวมาลี ดีงาม"));
+    Grab(f, QStringLiteral("ownfrm"));
     QTest::mouseClick(f.SpeedButton1(), Qt::LeftButton);
     QCOMPARE(answers.texts(Kind::Question), QStringList{QStringLiteral("บันทึกข้อมูลใช่หรือไม่ ?")});
     QCOMPARE(answers.texts(Kind::Information), QStringList{QStringLiteral("บันทึกข้อมูลเสร็จแล้ว")});
