@@ -157,6 +157,8 @@ bool TRegFrm::SaveRecord(qint64& id) {
 }
 
 QString TRegFrm::DeleteQuestion(qint64 id) {
+    // An activity that cannot go is refused before the question.
+    if (const QString problem = ActivityDeleteProblem(m_db, Level(), id); !problem.isEmpty()) throw OrvError(problem);
     QSqlQuery q = m_db.NewQuery();
     q.prepare(QStringLiteral("SELECT RNAME FROM ") + Table() + QStringLiteral(" WHERE ID=?"));
     q.addBindValue(qlonglong(id));

@@ -432,11 +432,10 @@ void TstActivities::registerFailedChecks() {
     // Cancelled: nothing written.
     f.SpeedButton3Click();
     QVERIFY(f.Listing());
-    // A sub-activity with lines is not deleted.
+    // A sub-activity with lines is not deleted, and not asked about.
     answers.clear();
-    answers.queueAnswers({true});
     f.SpeedButton3Click();
-    QCOMPARE(answers.texts(Kind::Question), QStringList{QStringLiteral("ลบ \"มีรายการ\" ใช่หรือไม่ ?")});
+    QCOMPARE(answers.texts(Kind::Question), QStringList());
     QCOMPARE(answers.texts(Kind::Error), QStringList{QStringLiteral("ลบกิจกรรมนี้ไม่ได้ เพราะมีรายการบัญชีอยู่ 1 รายการ")});
     QCOMPARE(y.snapshot(), before);
 }
