@@ -9,6 +9,7 @@
 #include "gui/mainfrm.h"
 #include "gui/print/printwindows.h"
 #include "gui/qttranslation.h"
+#include "gui/registers/registerforms.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -70,6 +71,7 @@ int main(int argc, char** argv) {
 
     // Windows that the main window opens register themselves before it exists.
     RegisterEntryForms();
+    RegisterRegisterForms();
     RegisterReportMenus();
 
     // The main window first, then the data module; the year is opened at the

@@ -1,5 +1,6 @@
-// A long seeded sequence of receipts and payments, edits that switch their
-// account, purse, kind, category, amount and date, deletes, and the other
+// A long seeded sequence of receipts, payments, bank moves, interest and
+// refunds, edits that switch their account, purse, kind, direction,
+// category, amount and date, deletes, and the other
 // bookings that touch the same accounts and advances, after which every
 // stored balance must equal a full recomputation and no row may be left
 // pointing at something that is gone.
@@ -8,7 +9,10 @@
 
 #include "common/errors.h"
 #include "data/datautil.h"
+#include "entry/bankmove.h"
+#include "entry/interest.h"
 #include "entry/payment.h"
+#include "entry/refund.h"
 #include "entry/receipt.h"
 #include "ledger/ledger.h"
 #include "ledger/linedelete.h"
@@ -89,9 +93,8 @@ public:
             if (!debtor) return QStringLiteral("clearing: no advance");
             return note("clearing", y.Clearing(debtor, date(), amount(), int(rnd.bounded(2))));
         }
-        if (pick < 76) return note("bank move", y.BankMove(act(), date(), amount(), int(rnd.bounded(2)), anyBank()));
-        if (pick < 78) return note("interest", y.Interest(act(), date(), amount(), anyBank()));
-        if (pick < 81) {
+        if (pick < 84) return smallBooking();
+        if (pick < 86) {
             const qint64 bank = anyBank();
             const TBankAccount a = ReadBankAccount(y.db(), bank);
             SaveBankAccount(y.db(), LedgerYear::Year, bank, {a.Number, a.Name, rnd.bounded(3) ? amount().abs() : Money()});
@@ -105,6 +108,84 @@ public:
     }
 
 private:
+    // Bank moves, interest and refunds, new and edited.
+    QString smallBooking() {
+        switch (rnd.bounded(6)) {
+        case 0: return bankMove(-1);
+        case 1: {
+            const qint64 line = anyOf("SELECT ID FROM TB_BUDGET WHERE FLAGS=3");
+            if (!line) return QStringLiteral("bank move edit: none");
+            return bankMove(line);
+        }
+        case 2: return note("interest", SaveInterest(y.db(), LedgerYear::Year, -1, interest(act())));
+        case 3: {
+            const qint64 line = anyOf("SELECT ID FROM TB_BUDGET WHERE FLAGS=1 AND RESERV3<>0 AND RESERV4<>0");
+            if (!line) return QStringLiteral("interest edit: none");
+            TInterest t = rnd.bounded(3) == 0 ? *LoadInterest(y.db(), line) : interest(act());
+            if (rnd.bounded(2)) t.Bank = anyBank();
+            return note("interest edit", SaveInterest(y.db(), LedgerYear::Year, line, t));
+        }
+        case 4: return note("refund", SaveRefund(y.db(), LedgerYear::Year, -1, refund(act())));
+        default: {
+            const qint64 line = anyOf("SELECT ID FROM TB_BUDGET WHERE FLAGS=5");
+            if (!line) return QStringLiteral("refund edit: none");
+            return note("refund edit", SaveRefund(y.db(), LedgerYear::Year, line, refund(act())));
+        }
+        }
+    }
+    QString bankMove(qint64 line) {
+        TBankMove m;
+        if (line > 0 && rnd.bounded(3) == 0) {
+            // One field changed, the rest as saved.
+            m = *LoadBankMove(y.db(), line);
+            switch (rnd.bounded(3)) {
+            case 0: m.Date = day(); break;
+            case 1: m.Direction = int(rnd.bounded(2)); break;
+            default: m.Bank = anyBank(); break;
+            }
+        } else {
+            const Act a = act();
+            m.Main = a.main;
+            m.Sub = a.sub;
+            m.BillNo = QStringLiteral("ฝ%1").arg(++docNo);
+            m.Date = day();
+            m.Script = QStringLiteral("ฝากถอน");
+            // Smaller than other bookings, so that most moves find the money they move.
+            m.Amount = Money::fromUnits(amount().units() / 4);
+            if (m.Amount.isZero()) m.Amount = Money::fromBaht(1);
+            m.Direction = int(rnd.bounded(2));
+            m.Bank = anyBank();
+        }
+        try {
+            return note(line > 0 ? "bank move edit" : "bank move", SaveBankMove(y.db(), LedgerYear::Year, line, m));
+        } catch (const OrvError& e) {
+            // The one refusal a valid move meets: it would overdraw.
+            if (e.message() != BankMoveOverAccount && e.message() != BankMoveOverCash) throw;
+            return QStringLiteral("bank move refused: overdraft");
+        }
+    }
+    TInterest interest(Act a) {
+        TInterest t;
+        t.Main = a.main;
+        t.Sub = a.sub;
+        t.BillNo = QStringLiteral("ด%1").arg(++docNo);
+        t.Date = day();
+        t.Script = QStringLiteral("ดอกเบี้ย");
+        t.Amount = amount();
+        t.Bank = anyBank();
+        return t;
+    }
+    TRefund refund(Act a) {
+        TRefund r;
+        r.Main = a.main;
+        r.Sub = a.sub;
+        r.BillNo = QStringLiteral("ค%1").arg(++docNo);
+        r.Date = day();
+        r.Script = QStringLiteral("คืนเงิน");
+        r.Amount = amount();
+        r.Category = qint64(rnd.bounded(1, 8));
+        return r;
+    }
     TReceipt receipt(Act a) {
         TReceipt r;
         r.Main = a.main;

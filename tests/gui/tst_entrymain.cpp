@@ -14,13 +14,19 @@
 #include "data/datautil.h"
 #include "gui/entry/entryforms.h"
 #include "gui/entry/payfrm.h"
+#include "gui/entry/debfrm.h"
 #include "gui/entry/recfrm.h"
+#include "gui/entry/rpyfrm.h"
+#include "gui/entry/widfrm.h"
 #include "data/datamodule.h"
 #include "gui/ledgermodel.h"
 #include "gui/logfrm.h"
 #include "gui/mainfrm.h"
 #include "ledger/maintenance.h"
 #include "registers/bankaccounts.h"
+#include "gui/registers/ownfrm.h"
+#include "gui/registers/regfrm.h"
+#include "gui/registers/registerforms.h"
 #include "support/testsupport.h"
 
 #include <QAction>
@@ -53,6 +59,7 @@ private Q_SLOTS:
     void initTestCase();
     void bookEditAndDeleteFromTheMainWindow();
     void keyboardOnlyInAnOlderYear();
+    void activitiesBankMovesAndAgencyFromTheMainWindow();
 
 private:
     QTemporaryDir m_home;
@@ -65,6 +72,7 @@ void TstEntryMain::initTestCase() {
     QVERIFY(QDir().mkpath(m_home.path() + "/Desktop"));
     ApplyThaiFont();
     RegisterEntryForms();
+    RegisterRegisterForms();
 }
 
 void TstEntryMain::bookEditAndDeleteFromTheMainWindow() {
@@ -290,6 +298,118 @@ void TstEntryMain::keyboardOnlyInAnOlderYear() {
     QVERIFY(!w->Label(17)->isVisible());
     QCOMPARE(w->Label(7)->text(), QString());
     QCOMPARE(CheckConsistency(db).size(), 0);
+}
+
+void TstEntryMain::activitiesBankMovesAndAgencyFromTheMainWindow() {
+    Msg::ScriptedResponder answers;
+    TestFolder dir;
+    {
+        TDatFrm prep(dir.path());
+        prep.WriteLastYear(kYear);
+    }
+    auto w = std::make_unique<TMainFrm>();
+    auto dm = std::make_unique<TDatFrm>(dir.path());
+    w->SetDataModule(dm.get());
+    struct Teardown {
+        std::unique_ptr<TMainFrm>& w;
+        std::unique_ptr<TDatFrm>& dm;
+        ~Teardown() {
+            w->SetDataModule(nullptr);
+            w.reset();
+            dm.reset();
+        }
+    } teardown{w, dm};
+    const auto login = gui::OnModal<TLogFrm>([](TLogFrm* f) { f->OkButton()->click(); });
+    w->show();
+    QVERIFY(QTest::qWaitFor([&] { return *login && w->LoggedIn(); }, kWait));
+    TDataUtil& db = dm->Data();
+    const qint64 account = SaveBankAccount(db, kYear, -1, {QStringLiteral("111-2"), QStringLiteral("ออมสิน"), Money()});
+    for (const char* entry : {"MenuItem8", "MenuItem11", "MenuItem14", "MenuItem28"})
+        QVERIFY2(w->Action(entry)->isEnabled(), entry);
+    QVERIFY(w->SpeedButton(1)->isEnabled());
+
+    // A main activity with two sub-activities, from the buttons beside the choosers.
+    const auto mainAdded = gui::OnModal<TRegFrm>([](TRegFrm* f) {
+        f->SpeedButton1Click();
+        f->Edit1()->setText(QStringLiteral("กิจกรรมทัศนศึกษา"));
+        f->SpeedButton1Click();
+        f->SpeedButton2Click();
+    });
+    w->SpeedButton1Click(0);
+    QVERIFY(*mainAdded);
+    const qint64 main = db.ScalarValue(QStringLiteral("SELECT MAX(ID) FROM TB_REGIS1")).toLongLong();
+    SelectItemByKey(w->ComboBox1(), main);
+    QCOMPARE(ItemName(w->ComboBox1()->currentText()), QStringLiteral("กิจกรรมทัศนศึกษา"));
+    const auto subsAdded = gui::OnModal<TRegFrm>([](TRegFrm* f) {
+        for (const QString& n : {QStringLiteral("ชั้น ป.1-3"), QStringLiteral("ชั้น ป.4-6")}) {
+            f->SpeedButton1Click();
+            f->Edit1()->setText(n);
+            f->SpeedButton1Click();
+        }
+        f->SpeedButton2Click();
+    });
+    w->SpeedButton1Click(1);
+    QVERIFY(*subsAdded);
+    QCOMPARE(w->ComboBox2()->count(), 2);
+    w->ComboBox2()->setCurrentIndex(0);
+
+    // Cash in, part of it deposited and drawn back, interest, an expense and its refund.
+    const auto receipt = gui::OnModal<TRecFrm>([](TRecFrm* f) {
+        f->Edit2()->setText(QStringLiteral("5000"));
+        f->SpeedButton1()->click();
+    });
+    w->Action("MenuItem7")->trigger();
+    QVERIFY(*receipt);
+    const auto deposit = gui::OnModal<TWidFrm>([account](TWidFrm* f) {
+        SelectItemByKey(f->ComboBox1(), account);
+        f->Edit2()->setText(QStringLiteral("2000"));
+        f->SpeedButton1()->click();
+    });
+    w->Action("MenuItem11")->trigger();
+    QVERIFY(*deposit);
+    const auto withdrawal = gui::OnModal<TWidFrm>([account](TWidFrm* f) {
+        SelectItemByKey(f->ComboBox1(), account);
+        f->RadioButton2()->click();
+        f->Edit2()->setText(QStringLiteral("500"));
+        f->SpeedButton1()->click();
+    });
+    w->Action("MenuItem11")->trigger();
+    QVERIFY(*withdrawal);
+    const auto interest = gui::OnModal<TDebFrm>([account](TDebFrm* f) {
+        SelectItemByKey(f->ComboBox1(), account);
+        f->Edit2()->setText(QStringLiteral("12.50"));
+        f->SpeedButton1()->click();
+    });
+    w->Action("MenuItem8")->trigger();
+    QVERIFY(*interest);
+    const auto payment = gui::OnModal<TPayFrm>([](TPayFrm* f) {
+        f->Edit2()->setText(QStringLiteral("1000"));
+        f->SpeedButton1()->click();
+    });
+    w->Action("MenuItem10")->trigger();
+    QVERIFY(*payment);
+    const auto refund = gui::OnModal<TRPyFrm>([](TRPyFrm* f) {
+        f->Edit2()->setText(QStringLiteral("200"));
+        f->SpeedButton1()->click();
+    });
+    w->Action("MenuItem14")->trigger();
+    QVERIFY(*refund);
+    QVERIFY(QTest::qWaitFor([&] { return w->LedgerModel()->rowCount() == 6; }, kWait));
+    // The sub-activity: cash 5,000 - 2,000 + 500 - 1,000 + 200; bank 2,000 - 500 + 12.50.
+    QCOMPARE(w->Label(11)->text(), QStringLiteral("2,700.00"));
+    QCOMPARE(w->Label(12)->text(), QStringLiteral("1,512.50"));
+    QCOMPARE(BankBalanceOf(db, account), Money::fromUnits(15125000));
+    QCOMPARE(CheckConsistency(db).size(), 0);
+
+    // The unit's new name is what the reports read next.
+    const auto agency = gui::OnModal<TOwnFrm>([](TOwnFrm* f) {
+        f->Edit(2)->setText(QStringLiteral("โรงเรียนบ้านทดสอบ"));
+        f->SpeedButton1()->click();
+    });
+    w->Action("MenuItem28")->trigger();
+    QVERIFY(*agency);
+    QCOMPARE(dm->Settings().Company, QStringLiteral("โรงเรียนบ้านทดสอบ"));
+    QCOMPARE(answers.texts(Msg::Kind::Error), QStringList());
 }
 
 QTEST_MAIN(TstEntryMain)

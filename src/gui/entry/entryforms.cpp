@@ -1,7 +1,10 @@
 #include "gui/entry/entryforms.h"
 
+#include "gui/entry/debfrm.h"
 #include "gui/entry/payfrm.h"
 #include "gui/entry/recfrm.h"
+#include "gui/entry/rpyfrm.h"
+#include "gui/entry/widfrm.h"
 #include "data/datamodule.h"
 #include "gui/mainfrm.h"
 #include "gui/mainopeners.h"
@@ -23,4 +26,7 @@ TMainOpeners::EntryOpener Opener() {
 void RegisterEntryForms() {
     MainOpeners().EntryForms[TEntryForm::Receipt] = Opener<TRecFrm>();
     MainOpeners().EntryForms[TEntryForm::Payment] = Opener<TPayFrm>();
+    MainOpeners().EntryForms[TEntryForm::Interest] = Opener<TDebFrm>();
+    MainOpeners().EntryForms[TEntryForm::BankMove] = Opener<TWidFrm>();
+    MainOpeners().EntryForms[TEntryForm::Refund] = Opener<TRPyFrm>();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
 // Registers the entry forms of this library with the main window: the
-// receipt and the payment forms, opened for a new line from the menus and for
+// receipt, interest, payment, bank move and refund forms, opened for a new line from the menus and for
 // a saved line from the ledger grid.
 void RegisterEntryForms();
