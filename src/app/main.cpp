@@ -5,6 +5,7 @@
 #include "common/messages.h"
 #include "entry/entryforms.h"
 #include "reports/reportmenus.h"
+#include "year/yearforms.h"
 #include "ledger/datamodule.h"
 #include "ledger/mainfrm.h"
 
@@ -66,6 +67,7 @@ int main(int argc, char** argv) {
     // Windows that the main window opens register themselves before it exists.
     RegisterEntryForms();
     RegisterReportMenus();
+    RegisterYearForms();
 
     // The main window first, then the data module; the year is opened at the
     // window's first activation, inside the event loop.
