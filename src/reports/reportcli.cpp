@@ -170,9 +170,8 @@ QString ReportCommandArguments() {
 }
 
 QString ReportCommandSummary() {
-    return QStringLiteral("compose a report of the year (13 cash book, 7 daily remaining money, 10 opening balances,\n"
-                          "      register)\n"
-                          "      and write it as a PDF file; \"orvanta report --help\" tells more");
+    return QStringLiteral("compose a report of the year (13 cash book, 7 daily remaining money, 10 opening\n"
+                          "      balances, register) and write it as a PDF file; \"orvanta report --help\" tells more");
 }
 
 int RunReportCommand(const QString& dataDir, const QStringList& args, QTextStream& out, QTextStream& err) {

@@ -162,6 +162,13 @@ TOpeFrm::TOpeFrm(TDataUtil& db, const TOpeningSetup& setup, QWidget* parent)
         QTableWidget* grid = m_grids[t];
         m_pages->addTab(grid, tabs[t]);
         grid->setItemDelegate(new TCellDelegate(this, t));
+        for (int c = 0; c < grid->columnCount(); ++c) {
+            // Pick lists show whole items; dates, numbers and amounts need less.
+            const int width = IsPickColumn(t, c) ? 210
+                              : IsAmountColumn(t, c) || (t == TabActivities && c == 5) ? 110
+                              : t == TabActivities && c == 0 ? 60 : 95;
+            grid->setColumnWidth(c, width);
+        }
         grid->horizontalHeader()->setSectionResizeMode(nameColumns[t], QHeaderView::Stretch);
         if (IdColumn(t) >= 0) grid->setColumnHidden(IdColumn(t), true);
         connect(grid, &QTableWidget::itemChanged, this, [this, t](QTableWidgetItem* item) { CellChanged(t, item); });
@@ -178,7 +185,8 @@ TOpeFrm::TOpeFrm(TDataUtil& db, const TOpeningSetup& setup, QWidget* parent)
     auto* bar = new QHBoxLayout;
     m_hint = new QLabel(kHint, this);
     m_hint->setObjectName(QStringLiteral("Label5"));
-    bar->addWidget(m_hint, 1);
+    bar->addWidget(m_hint);
+    bar->addStretch(1);
     m_save = new QToolButton(this);
     m_save->setObjectName(QStringLiteral("SpeedButton1"));
     SetButtonKind(m_save, bkSave);
@@ -258,13 +266,18 @@ QStringList TOpeFrm::PickItems(int tab, int column) const {
     }
 }
 
-bool TOpeFrm::IsPickColumn(int tab, int column) const { return !PickItems(tab, column).isEmpty() || (tab == TabActivities && column == 4); }
-
-bool TOpeFrm::IsDateColumn(int tab, int column) const {
-    return tab != TabActivities && (column == 0 || (tab == TabGuarantees && column == 4));
+bool TOpeFrm::IsPickColumn(int tab, int column) {
+    switch (tab) {
+    case TabActivities: return column == 4;
+    case TabRevenue: return column == 2 || column == 5;
+    case TabGuarantees: return column == 5 || column == 6;
+    case TabAdvances: return column == 4 || column == 5;
+    case TabDeposits: return column >= 4 && column <= 6;
+    default: return false;
+    }
 }
 
-bool TOpeFrm::IsAmountColumn(int tab, int column) const {
+bool TOpeFrm::IsAmountColumn(int tab, int column) {
     switch (tab) {
     case TabActivities: return column == 2 || column == 3;
     case TabRevenue: return column == 4;

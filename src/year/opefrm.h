@@ -69,9 +69,8 @@ private:
     QTableWidgetItem* Cell(int tab, int row, int column) const;
     QString Text(int tab, int row, int column) const;
     void SetText(int tab, int row, int column, const QString& text);
-    bool IsPickColumn(int tab, int column) const;
-    bool IsDateColumn(int tab, int column) const;
-    bool IsAmountColumn(int tab, int column) const;
+    static bool IsPickColumn(int tab, int column);
+    static bool IsAmountColumn(int tab, int column);
     void CellChanged(int tab, QTableWidgetItem* item);
     void ActivityRowGuard(QTableWidgetItem* item);
     void SubActivityChoice(int tab, int row);

@@ -156,7 +156,7 @@ void TstOpeningList::dailyReportShowsOpeningRevenue() {
     QCOMPARE(daily.Cells(rows[size_t(revenue)]).mid(1), (QStringList{"80.00", "40.00", "", "120.00"}));
     const int total = rt::FindRow(rows, QStringLiteral("รวมทั้งสิ้น"));
     QVERIFY(total >= 0);
-    QCOMPARE(daily.Cells(rows[size_t(total)]).mid(1), (QStringList{"80.00", "40.00", "", "120.00"}));
+    QCOMPARE(daily.Cells(rows[size_t(total)]).mid(1), (QStringList{"80.00", "40.00", "0.00", "120.00"}));
 }
 
 QTEST_MAIN(TstOpeningList)

@@ -7,10 +7,14 @@
 #include "data/datautil.h"
 #include "ledger/ledger.h"
 #include "ledgerfixture.h"
+#include "ledger/mainopeners.h"
 #include "year/opefrm.h"
+#include "year/yearforms.h"
 
 #include <QAction>
 #include <QDateEdit>
+#include <QLabel>
+#include <QToolButton>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -50,6 +54,7 @@ private Q_SLOTS:
     void totalsCarriedIntoFirstTab();
     void saveAndCorrect();
     void rowRemovedByPopup();
+    void menuEntryHasItsWindow();
 
 private:
     std::unique_ptr<LedgerYear> y;
@@ -323,6 +328,12 @@ void TstOpeFrm::rowRemovedByPopup() {
     // Only the removed record is gone; the other keeps its record number.
     QCOMPARE(y->count("SELECT COUNT(*) FROM TB_DEBT"), qint64(1));
     QCOMPARE(y->count("SELECT ID FROM TB_DEBT"), kept);
+}
+
+void TstOpeFrm::menuEntryHasItsWindow() {
+    MainOpeners().OpeningBalances = nullptr;
+    RegisterYearForms();
+    QVERIFY(bool(MainOpeners().OpeningBalances));
 }
 
 QTEST_MAIN(TstOpeFrm)

@@ -134,7 +134,10 @@ class TstOpening : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() { LEDGER_SELECT_ENGINE(); }
-    void cleanupTestCase() { LEDGER_STOP_ENGINE(); }
+    void cleanupTestCase() {
+        m_unwritten.reset();
+        LEDGER_STOP_ENGINE();
+    }
 
     void save_data();
     void save();
@@ -145,6 +148,10 @@ private Q_SLOTS:
     void refused();
     void westernDatesAreRead();
     void dailyReportCountsOpeningRevenue();
+
+private:
+    // The refused rows write nothing: they share one year.
+    std::unique_ptr<Year> m_unwritten;
 };
 
 void TstOpening::save_data() {
@@ -367,7 +374,8 @@ void TstOpening::refused_data() {
 void TstOpening::refused() {
     QFETCH(QString, what);
     QFETCH(QString, message);
-    Year t = MakeYear();
+    if (!m_unwritten) m_unwritten = std::make_unique<Year>(MakeYear());
+    Year& t = *m_unwritten;
     LedgerYear& y = *t.y;
     TOpening o = Base(t);
     // Rows numbered as the form shows them.
