@@ -10,6 +10,7 @@
 #include "gui/print/printwindows.h"
 #include "gui/qttranslation.h"
 #include "gui/registers/registerforms.h"
+#include "gui/year/yearforms.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -73,6 +74,7 @@ int main(int argc, char** argv) {
     RegisterEntryForms();
     RegisterRegisterForms();
     RegisterReportMenus();
+    RegisterYearForms();
 
     // The main window first, then the data module; the year is opened at the
     // window's first activation, inside the event loop.

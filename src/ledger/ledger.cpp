@@ -549,14 +549,25 @@ TCashBank RevenuePurses(QSqlQuery& query) {
     const int bd1 = columns.indexOf(QStringLiteral("BD1"));
     const int bd2 = columns.indexOf(QStringLiteral("BD2"));
     const int r4 = columns.indexOf(QStringLiteral("RESERV4"));
+    const int rflags = columns.indexOf(QStringLiteral("RFLAGS"));
+    const int rpurse = columns.indexOf(QStringLiteral("RPURSE"));
+    const int ramount = columns.indexOf(QStringLiteral("RAMOUNT"));
     auto value = [&](int i) { return i < 0 ? QVariant() : query.value(i); };
     TPurses p;
     do {
         TLineEffect e;
         e.Flags = bfRevenue;
-        e.Reserv1 = value(bd1).toInt();
-        e.Reserv2 = value(bd2).toInt();
-        e.Reserv4 = Money::fromSqlValue(value(r4));
+        if (value(rflags).toInt() == bfOpening) {
+            // An opening amount has no ledger line of its own: it lies in
+            // the purse its row names (1 cash, 2 bank).
+            e.Reserv1 = value(rpurse).toInt();
+            e.Reserv2 = 1;
+            e.Reserv4 = Money::fromSqlValue(value(ramount));
+        } else {
+            e.Reserv1 = value(bd1).toInt();
+            e.Reserv2 = value(bd2).toInt();
+            e.Reserv4 = Money::fromSqlValue(value(r4));
+        }
         ApplyLineRule(p, e);
     } while (query.next());
     r.Cash = p.Cash;

@@ -137,8 +137,10 @@ QStringList BankItems(TDataUtil& db);
 // Splits the state revenue held between cash and bank. The query gives, per
 // revenue row, the joined ledger line's RESERV1 as BD1, its RESERV2 as BD2 and
 // its RESERV4; every row applies the state-revenue rule with BD1 as the purse
-// and BD2 as the sub-kind. A closed or empty query gives (0, 0). The query is
-// walked from its first row.
+// and BD2 as the sub-kind. A row whose own FLAGS, as RFLAGS, is 7 (an opening
+// amount) counts its own RECEIVE, as RAMOUNT, in the purse of its own RESERV2,
+// as RPURSE (1 cash, 2 bank). A closed or empty query gives (0, 0). The query
+// is walked from its first row.
 struct TCashBank {
     Money Cash;
     Money Bank;

@@ -59,7 +59,7 @@ const QList<TReportInfo>& ReportTable() {
         Info(7, "รายงานเงินคงเหลือประจำวัน", D::Single, true),
         Info(8, "บัญชีสรุปยอดเงินคงเหลือ", D::None),
         Info(9, "ทะเบียนเงินรับฝากประกันสัญญา", D::None),
-        Info(10, "รายการเปิดบัญชี", D::None),
+        Info(10, "รายการเปิดบัญชี", D::None, true),
         Info(11, "ทะเบียนคุมเงินรายได้แผ่นดิน", D::None),
         Info(12, "บันทึกการรับเงินเพื่อเก็บรักษา", D::Single),
         Info(13, "สมุดเงินสด", D::Range, true),
@@ -186,6 +186,7 @@ void ComposeReport(const TReportEnv& env, const TReportParams& params, TPrintCon
     case TReportKind::Numbered:
         switch (params.ReportNo) {
         case 7: PrintDailyReport(run); return;
+        case 10: PrintOpeningList(run); return;
         case 13: PrintCashBook(run); return;
         default: break;
         }

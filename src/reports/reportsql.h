@@ -107,3 +107,4 @@ struct TProgressGuard {
 void PrintCashBook(TReportRun& run);
 void PrintActivityRegister(TReportRun& run);
 void PrintDailyReport(TReportRun& run);
+void PrintOpeningList(TReportRun& run);
