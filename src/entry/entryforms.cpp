@@ -1,5 +1,6 @@
 #include "entry/entryforms.h"
 
+#include "entry/dbtfrm.h"
 #include "entry/payfrm.h"
 #include "entry/recfrm.h"
 #include "ledger/datamodule.h"
@@ -23,4 +24,11 @@ TMainOpeners::EntryOpener Opener() {
 void RegisterEntryForms() {
     MainOpeners().EntryForms[TEntryForm::Receipt] = Opener<TRecFrm>();
     MainOpeners().EntryForms[TEntryForm::Payment] = Opener<TPayFrm>();
+    // Opened for the main window's activity, the borrower; never for a line.
+    MainOpeners().EntryForms[TEntryForm::Borrowing] = [](TMainFrm& main, qint64, qint64 r1, qint64 r2) {
+        TDatFrm* dm = main.DataModule();
+        if (!dm) return;
+        TDbtFrm form(EntryContextOf(*dm), &main);
+        form.OpenEntry(r1, r2);
+    };
 }

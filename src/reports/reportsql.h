@@ -105,3 +105,4 @@ struct TProgressGuard {
 void PrintCashBook(TReportRun& run);
 void PrintActivityRegister(TReportRun& run);
 void PrintDailyReport(TReportRun& run);
+void PrintBorrowRegister(TReportRun& run);
