@@ -8,6 +8,10 @@
 #include "entry/borrowing.h"
 #include "ledger/ledger.h"
 
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 using rt::D;
@@ -98,6 +102,7 @@ private Q_SLOTS:
     void loansByBorrower();
     void longRegisterBreaksPages();
     void emptyRegister();
+    void commandLineWritesThePdf();
 };
 
 void TstBorrowRegister::loansByBorrower() {
@@ -181,6 +186,33 @@ void TstBorrowRegister::emptyRegister() {
     const QStringList table = TableRows(*c, 1);
     QVERIFY2(!table.isEmpty(), qPrintable(rt::Dump(*c)));
     QCOMPARE(table.last(), QStringLiteral("|ค้างชำระคืนทั้งหมด||||0 รายการ|"));
+}
+
+// "orvanta report 2569 14 --pdf FILE" on a year's folder (the PDF is kept in
+// ORV_PDF_DIR when that is set, to be looked at).
+void TstBorrowRegister::commandLineWritesThePdf() {
+#ifdef ORV_LEDGER_ENGINE
+    QSKIP("the command opens the folder's own database");
+#endif
+    LedgerYear y;
+    Build(y);
+    const QString folder = QFileInfo(y.db().ConnectedDatabase()).absolutePath();
+    y.db().Disconnect();
+    QTemporaryDir out;
+    const QString dir = qEnvironmentVariableIsSet("ORV_PDF_DIR") ? qEnvironmentVariable("ORV_PDF_DIR") : out.path();
+    const QString pdf = dir + QStringLiteral("/report14.pdf");
+    QProcess p;
+    p.start(BuildProgramFolder() + QStringLiteral("/orvanta"),
+            {"--data-dir", folder, "report", "2569", "14", "--pdf", pdf});
+    QVERIFY(p.waitForFinished(120000));
+    QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+    QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()).trimmed(), pdf + QStringLiteral(": 1 page"));
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    QVERIFY(text.waitForFinished(60000));
+    const QString t = QString::fromUtf8(text.readAllStandardOutput());
+    for (const char* s : {"5,000.00", "2,000.00", "1,200.00"}) QVERIFY2(t.contains(QString::fromLatin1(s)), qPrintable(t));
+    QVERIFY2(t.contains(QRegularExpression(QStringLiteral("1,200\\.00\\s+2 "))), qPrintable(t)); // the grand total
 }
 
 QTEST_MAIN(TstBorrowRegister)
