@@ -2,6 +2,7 @@
 
 #include "common/thai.h"
 #include "data/datautil.h"
+#include "ledger/borrowrecord.h"
 
 #include <QRegularExpression>
 
@@ -75,18 +76,23 @@ TPurses StoredActivityPurses(TDataUtil& db, int level, qint64 id) {
 QString BorrowingNotice(TDataUtil& db, qint64 main, qint64 sub) {
     QSqlQuery q = db.NewQuery();
     db.OpenQuery(q, QStringLiteral("SELECT * FROM TB_BDDEBT WHERE R1ID_1=") + QString::number(main) +
-                        QStringLiteral(" AND R2ID_1=") + QString::number(sub) + QStringLiteral(" AND FLAGS=0"));
+                        QStringLiteral(" AND R2ID_1=") + QString::number(sub) +
+                        QStringLiteral(" AND FLAGS=0 ORDER BY ID ASC"));
     bool any = false;
     Money sum;
     QString lender;
+    QList<qint64> loans;
     if (q.first()) {
         do {
             any = true;
             sum += Money::fromSqlValue(q.value(QStringLiteral("CASH")));
+            loans << q.value(QStringLiteral("ID")).toLongLong();
             lender = q.value(QStringLiteral("R1NM_2")).toString().trimmed();
         } while (q.next());
     }
     if (!any) return QString();
+    // What is still open: a loan may have been paid back in part.
+    for (qint64 loan : loans) sum -= BorrowRepaid(db, loan);
     return QStringLiteral("มียอดยืมจาก ") + lender + u' ' + FormatMoney(QStringLiteral("###,###,###,##0.00"), sum) +
            QStringLiteral(" บ.");
 }
