@@ -198,8 +198,10 @@ TDbtFrm::TDbtFrm(const TEntryContext& context, QWidget* parent) : QDialog(parent
     connect(m_save, &QToolButton::clicked, this, &TDbtFrm::SpeedButton1Click);
     connect(m_close, &QToolButton::clicked, this, &TDbtFrm::SpeedButton2Click);
     InstallEnterAdvance(this);
-    resize(816, 431);
-    setMinimumSize(816, 431);
+    // The designed size, larger where the texts need more room.
+    layout()->activate();
+    setMinimumSize(minimumSizeHint());
+    resize(sizeHint().expandedTo(QSize(816, 431)));
 }
 
 QRadioButton* TDbtFrm::RadioButton(int n) const {
