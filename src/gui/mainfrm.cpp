@@ -493,6 +493,7 @@ void TMainFrm::BuildMenus() {
     report(print, 12, QStringLiteral("บันทึกการรับเงินเพื่อเก็บรักษา"));
     report(print, 10, QStringLiteral("รายการเปิดบัญชี"));
     report(print, 8, QStringLiteral("บัญชีสรุปยอดเงินคงเหลือ"));
+    report(print, 14, QStringLiteral("ทะเบียนการยืมเงินระหว่างกิจกรรม"));
     print->addSeparator();
     AddGroup(print, QStringLiteral("MenuItem44"), QStringLiteral("ทะเบียนคุมเงินนอกงบประมาณ"), 5);
     AddGroup(print, QStringLiteral("MenuItem62"), QStringLiteral("ทะเบียนคุมเงินนอกงบประมาณ แยกตามหมวดรายจ่าย"), 25);

@@ -3,6 +3,7 @@
 #include "common/thai.h"
 #include "data/datautil.h"
 #include "data/query.h"
+#include "ledger/borrowrecord.h"
 
 #include <QSqlQuery>
 
@@ -29,18 +30,22 @@ TPurses StoredActivityPurses(TDataUtil& db, int level, qint64 id) {
 
 QString BorrowingNotice(TDataUtil& db, qint64 main, qint64 sub) {
     QSqlQuery q = Select(db,
-                         QStringLiteral("SELECT CASH, R1NM_2 FROM TB_BDDEBT WHERE R1ID_1=? AND R2ID_1=? AND FLAGS=0 "
+                         QStringLiteral("SELECT CASH, R1NM_2, ID FROM TB_BDDEBT WHERE R1ID_1=? AND R2ID_1=? AND FLAGS=0 "
                                         "ORDER BY ID ASC"),
                          {qlonglong(main), qlonglong(sub)});
     bool any = false;
     Money sum;
     QString lender;
+    QList<qint64> loans;
     while (q.next()) {
         any = true;
         sum += Money::fromSqlValue(q.value(0));
+        loans << q.value(2).toLongLong();
         lender = q.value(1).toString().trimmed();
     }
     if (!any) return QString();
+    // What is still open: a loan may have been paid back in part.
+    for (qint64 loan : loans) sum -= BorrowRepaid(db, loan);
     return QStringLiteral("มียอดยืมจาก ") + lender + u' ' + FormatMoney(QStringLiteral("###,###,###,##0.00"), sum) +
            QStringLiteral(" บ.");
 }

@@ -17,7 +17,7 @@ bool ActivityHasOwnLines(TDataUtil& db, qint64 main);
 // The stored purses of a main (level 1) or sub-activity (level 2); zero for a missing row.
 TPurses StoredActivityPurses(TDataUtil& db, int level, qint64 id);
 // The borrowing notice of an activity: "มียอดยืมจาก " + the trimmed lender
-// of the last open borrowing + " " + the sum of the open borrowings + " บ.";
+// of the last open borrowing + " " + what the open borrowings still owe + " บ.";
 // empty when the activity has no open borrowing as first party.
 QString BorrowingNotice(TDataUtil& db, qint64 main, qint64 sub);
 

@@ -3,6 +3,7 @@
 #include "common/errors.h"
 #include "data/datautil.h"
 #include "ledger.h"
+#include "ledger/borrowrecord.h"
 #include "ledgerdetail.h"
 
 #include <QSqlQuery>
@@ -127,6 +128,16 @@ private:
         // movements apart: the whole borrowing goes.
         const bool wholeBorrowing = borrowing.empty() || borrowing.count(line.id) > 0;
 
+        // A repayment goes with its other line only; the borrowing keeps its
+        // other repayments. One whose other line cannot be told takes every
+        // repayment with it.
+        const qint64 partner = wholeBorrowing ? 0 : RepaymentPartner(m_db, b, line.id);
+        if (partner > 0) {
+            DeleteLineRow(line);
+            if (const auto l = ReadLine(m_db, partner)) DeleteLineRow(*l);
+            RebuildBorrowing(m_db, b);
+            return;
+        }
         std::vector<qint64> ids =
             Ids(m_db, QStringLiteral("SELECT ID FROM TB_BUDGET WHERE RESERV2=") + QString::number(b) +
                           QStringLiteral(" AND (FLAGS=13 OR FLAGS=14) ORDER BY ID ASC"));
@@ -134,13 +145,8 @@ private:
             if (!wholeBorrowing && borrowing.count(id) > 0) continue;
             if (const auto l = ReadLine(m_db, id)) DeleteLineRow(*l);
         }
-        if (wholeBorrowing) {
-            ledger_detail::Run(m_db, QStringLiteral("DELETE FROM TB_BDDEBT WHERE ID=?"), {Id(b)});
-        } else {
-            ledger_detail::Run(m_db,
-                               QStringLiteral("UPDATE TB_BDDEBT SET FLAGS=0, PAYNO=?, PAYDATE=?, BD3ID=0, BD4ID=0 WHERE ID=?"),
-                               {StoredText(QString()), StoredText(QString()), Id(b)});
-        }
+        if (wholeBorrowing) ledger_detail::Run(m_db, QStringLiteral("DELETE FROM TB_BDDEBT WHERE ID=?"), {Id(b)});
+        else RebuildBorrowing(m_db, b);
     }
 
     void DeleteOrdinary(const LineRow& line) {

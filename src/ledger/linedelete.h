@@ -15,8 +15,9 @@ struct TDeleteResult {
 // Deletes a ledger line with everything that hangs off it, in one transaction:
 // - a borrowing between activities (kinds 13, 14): deleting a line of the
 //   borrowing removes the borrowing record with all its lines; deleting a line
-//   of its repayment removes only the repayment's two lines and marks the
-//   borrowing outstanding again;
+//   of a repayment removes only that repayment's two lines, and the record
+//   notes the latest repayment left and is open again unless those still
+//   cover the loan;
 // - otherwise: the passbook rows of the line (the account moves back), the
 //   line's amount in its expense category, an advance paid by the line with
 //   its clearing documents and their ledger lines, or the clearing the line

@@ -63,7 +63,7 @@ const QList<TReportInfo>& ReportTable() {
         Info(11, "ทะเบียนคุมเงินรายได้แผ่นดิน", D::None),
         Info(12, "บันทึกการรับเงินเพื่อเก็บรักษา", D::Single),
         Info(13, "สมุดเงินสด", D::Range, true),
-        Info(14, "ทะเบียนการยืมเงินระหว่างกิจกรรม", D::None),
+        Info(14, "ทะเบียนการยืมเงินระหว่างกิจกรรม", D::None, true),
         Info(15, "ทะเบียนคุมใบสำคัญคู่จ่าย", D::Range),
         Info(16, "บัญชีสรุปการจ่ายเงินนอกงบประมาณ ตามหมวดรายจ่าย", D::None),
         Info(17, "ทะเบียนคุมหลักฐานการจ่ายเงิน", D::Range),
@@ -188,6 +188,7 @@ void ComposeReport(const TReportEnv& env, const TReportParams& params, TPrintCon
         case 7: PrintDailyReport(run); return;
         case 10: PrintOpeningList(run); return;
         case 13: PrintCashBook(run); return;
+        case 14: PrintBorrowRegister(run); return;
         default: break;
         }
         break;

@@ -108,3 +108,4 @@ void PrintCashBook(TReportRun& run);
 void PrintActivityRegister(TReportRun& run);
 void PrintDailyReport(TReportRun& run);
 void PrintOpeningList(TReportRun& run);
+void PrintBorrowRegister(TReportRun& run);

@@ -12,7 +12,9 @@
 #include "common/fiscaldates.h"
 #include "common/thai.h"
 #include "data/datautil.h"
+#include "gui/entry/dbtfrm.h"
 #include "gui/entry/entryforms.h"
+#include "entry/receipt.h"
 #include "gui/entry/payfrm.h"
 #include "gui/entry/debfrm.h"
 #include "gui/entry/recfrm.h"
@@ -37,6 +39,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -60,6 +63,7 @@ private Q_SLOTS:
     void bookEditAndDeleteFromTheMainWindow();
     void keyboardOnlyInAnOlderYear();
     void activitiesBankMovesAndAgencyFromTheMainWindow();
+    void borrowFromTheMenu();
 
 private:
     QTemporaryDir m_home;
@@ -410,6 +414,71 @@ void TstEntryMain::activitiesBankMovesAndAgencyFromTheMainWindow() {
     QVERIFY(*agency);
     QCOMPARE(dm->Settings().Company, QStringLiteral("โรงเรียนบ้านทดสอบ"));
     QCOMPARE(answers.texts(Msg::Kind::Error), QStringList());
+}
+
+// Activity 1 borrows 5,000 from activity 3 through the menu, pays back
+// 2,000 of it in the same window, and the main window shows its purse; the
+// borrower's repayment line deleted from the ledger leaves the loan open.
+void TstEntryMain::borrowFromTheMenu() {
+    Msg::ScriptedResponder answers;
+    TestFolder dir;
+    {
+        TDatFrm prep(dir.path());
+        prep.WriteLastYear(kYear);
+    }
+    auto w = std::make_unique<TMainFrm>();
+    auto dm = std::make_unique<TDatFrm>(dir.path());
+    w->SetDataModule(dm.get());
+    struct Teardown {
+        std::unique_ptr<TMainFrm>& w;
+        std::unique_ptr<TDatFrm>& dm;
+        ~Teardown() {
+            w->SetDataModule(nullptr);
+            w.reset();
+            dm.reset();
+        }
+    } teardown{w, dm};
+    const auto login = gui::OnModal<TLogFrm>([](TLogFrm* f) { f->OkButton()->click(); });
+    w->show();
+    QVERIFY(QTest::qWaitFor([&] { return *login && w->LoggedIn(); }, kWait));
+    TDataUtil& db = dm->Data();
+    TReceipt r;
+    r.Main = 3;
+    r.Date = QDate(2025, 11, 1);
+    r.Amount = Money::fromBaht(8000);
+    SaveReceipt(db, kYear, -1, r);
+    SelectItemByKey(w->ComboBox1(), 1);
+    QVERIFY(w->Action("MenuItem55")->isEnabled());
+
+    const auto borrow = gui::OnModal<TDbtFrm>([](TDbtFrm* f) {
+        f->ComboBox1()->setCurrentIndex(f->ComboBox1()->findData(qlonglong(3)));
+        f->Edit1()->setText(QStringLiteral("ยืม 1/2569"));
+        f->Edit2()->setText(QStringLiteral("5,000"));
+        f->SpeedButton1()->click();
+        // The loan is picked: 2,000 of it paid back now.
+        f->Edit1()->setText(QStringLiteral("คืน 1/2569"));
+        f->Edit2()->setText(QStringLiteral("2000"));
+        f->SpeedButton1()->click();
+        f->SpeedButton2()->click();
+    });
+    w->Action("MenuItem55")->trigger();
+    QVERIFY(*borrow);
+    QCOMPARE(answers.texts(Msg::Kind::Error), QStringList());
+    QVERIFY(QTest::qWaitFor([&] { return w->LedgerModel()->rowCount() == 2; }, kWait));
+    QCOMPARE(w->Label(7)->text(), QStringLiteral("3,000.00")); // the cash purse
+
+    // The repayment deleted from the ledger: the loan is open in full again.
+    int repayRow = -1;
+    for (int i = 0; i < w->LedgerModel()->rowCount(); ++i)
+        if (w->LedgerModel()->Record(i).value(QStringLiteral("FLAGS")).toInt() == 14) repayRow = i;
+    QVERIFY(repayRow >= 0);
+    w->Grid()->setCurrentIndex(w->LedgerModel()->index(repayRow, 1));
+    answers.queueAnswers({true});
+    w->MenuItem42Click();
+    QVERIFY(QTest::qWaitFor([&] { return w->LedgerModel()->rowCount() == 1; }, kWait));
+    QCOMPARE(w->Label(7)->text(), QStringLiteral("5,000.00"));
+    QCOMPARE(db.ScalarValue(QStringLiteral("SELECT COUNT(*) FROM TB_BDDEBT WHERE FLAGS=0")).toInt(), 1);
+    QCOMPARE(CheckConsistency(db).size(), 0);
 }
 
 QTEST_MAIN(TstEntryMain)

@@ -383,6 +383,7 @@ void TstMainFrm::menusCarryEveryEntry() {
         {"MenuItem30_12", "บันทึกการรับเงินเพื่อเก็บรักษา", "MenuItem30Click"},
         {"MenuItem30_10", "รายการเปิดบัญชี", "MenuItem30Click"},
         {"MenuItem30_8", "บัญชีสรุปยอดเงินคงเหลือ", "MenuItem30Click"},
+        {"MenuItem30_14", "ทะเบียนการยืมเงินระหว่างกิจกรรม", "MenuItem30Click"},
         {"MenuItem30_13", "สมุดเงินสด", "MenuItem30Click"},
         {"MenuItem30_15", "ทะเบียนคุมใบสำคัญคู่จ่าย", "MenuItem30Click"},
         {"MenuItem30_17", "ทะเบียนคุมหลักฐานการจ่ายเงิน", "MenuItem30Click"},

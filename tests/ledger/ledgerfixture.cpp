@@ -605,9 +605,18 @@ QStringList LedgerYear::orphans() {
          "(r.BD2ID>0 AND NOT EXISTS (SELECT 1 FROM TB_BUDGET b WHERE b.ID=r.BD2ID)) OR "
          "(r.BD3ID>0 AND NOT EXISTS (SELECT 1 FROM TB_BUDGET b WHERE b.ID=r.BD3ID)) OR "
          "(r.BD4ID>0 AND NOT EXISTS (SELECT 1 FROM TB_BUDGET b WHERE b.ID=r.BD4ID))"},
+        // Earlier repayments of a loan paid back in parts are told by their
+        // lines naming each other.
         {"borrowing line not noted in its record",
          "SELECT COUNT(*) FROM TB_BUDGET b JOIN TB_BDDEBT r ON r.ID=b.RESERV2 WHERE (b.FLAGS=13 OR b.FLAGS=14) "
-         "AND b.ID<>r.BD1ID AND b.ID<>r.BD2ID AND b.ID<>r.BD3ID AND b.ID<>r.BD4ID"},
+         "AND b.ID<>r.BD1ID AND b.ID<>r.BD2ID AND b.ID<>r.BD3ID AND b.ID<>r.BD4ID AND NOT EXISTS (SELECT 1 FROM "
+         "TB_BUDGET p WHERE p.ID=b.RESERV3 AND p.RESERV3=b.ID AND p.RESERV2=b.RESERV2 AND p.ID<>b.ID)"},
+        {"repayment line without its other line",
+         "SELECT COUNT(*) FROM TB_BUDGET b JOIN TB_BDDEBT r ON r.ID=b.RESERV2 WHERE (b.FLAGS=13 OR b.FLAGS=14) "
+         "AND b.RESERV3>0 AND NOT EXISTS (SELECT 1 FROM TB_BUDGET p WHERE p.ID=b.RESERV3 AND p.RESERV3=b.ID)"},
+        {"loan repaid beyond its amount",
+         "SELECT COUNT(*) FROM TB_BDDEBT r WHERE r.CASH < (SELECT COALESCE(SUM(b.RESERV4), 0) FROM TB_BUDGET b "
+         "WHERE b.RESERV2=r.ID AND b.FLAGS=14 AND b.ID<>r.BD2ID AND b.R1ID=r.R1ID_1 AND b.R2ID=r.R2ID_1)"},
     };
     QStringList out;
     for (const auto& [what, sql] : checks) {

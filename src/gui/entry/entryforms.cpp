@@ -1,5 +1,6 @@
 #include "gui/entry/entryforms.h"
 
+#include "gui/entry/dbtfrm.h"
 #include "gui/entry/debfrm.h"
 #include "gui/entry/payfrm.h"
 #include "gui/entry/recfrm.h"
@@ -29,4 +30,11 @@ void RegisterEntryForms() {
     MainOpeners().EntryForms[TEntryForm::Interest] = Opener<TDebFrm>();
     MainOpeners().EntryForms[TEntryForm::BankMove] = Opener<TWidFrm>();
     MainOpeners().EntryForms[TEntryForm::Refund] = Opener<TRPyFrm>();
+    // Opened for the main window's activity, the borrower; never for a line.
+    MainOpeners().EntryForms[TEntryForm::Borrowing] = [](TMainFrm& main, qint64, qint64 r1, qint64 r2) {
+        TDatFrm* dm = main.DataModule();
+        if (!dm) return;
+        TDbtFrm form(EntryContextOf(*dm), &main);
+        form.OpenEntry(r1, r2);
+    };
 }
