@@ -74,11 +74,17 @@ int TDatFrm::DefaultYear(const QDate& today) const {
 
 void TDatFrm::OpenYear(int year) {
     if (year == 0) return;
+    // The steps after connecting (settings, upkeep, the window's own) ask for
+    // the year being opened.
     m_year = year;
     try {
         m_data->OpenDatabase(YearDatabaseName(year), QString::fromLatin1(SchemaScriptResource), true);
     } catch (...) {
         if (m_data->Connected()) m_data->Disconnect();
+        // No year is open now: neither the failed year's number nor the
+        // settings of the year open before may be taken for the open year's.
+        m_year = 0;
+        m_settings = TYearSettings();
         throw;
     }
 }

@@ -39,7 +39,8 @@ public:
     int OpenYearNumber() const { return m_year; }
 
     // Opens (creating when missing) the year's database; year 0 does nothing.
-    // Raises OrvError on failure, leaving no year open.
+    // Raises OrvError on failure, leaving no year open: the year number is 0
+    // and the settings are empty.
     void OpenYear(int year);
     // Runs after every successful open, after settings, migrations and seeding.
     std::function<void(TDatFrm&)> OnAfterOpen;

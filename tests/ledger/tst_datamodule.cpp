@@ -17,6 +17,7 @@ private Q_SLOTS:
     void openYearCreatesUpgradesAndNormalises();
     void openYearZeroDoesNothing();
     void failedOpenLeavesNothingOpen();
+    void failedOpenForgetsTheYearBefore();
     void settingsAreReadOnOpen();
     void commandLine_data();
     void commandLine();
@@ -127,6 +128,27 @@ void TstDataModule::failedOpenLeavesNothingOpen() {
     }
     QVERIFY(!dm.Data().Connected());
     QVERIFY(!QFile::exists(dir.file("ORVANTA2570.FDB")));
+}
+
+void TstDataModule::failedOpenForgetsTheYearBefore() {
+    TestFolder dir;
+    TDatFrm dm(dir.path());
+    dm.OpenYear(2569);
+    dm.Config().WriteString("System", "Company", QStringLiteral("โรงเรียนบ้านนา"));
+    dm.Config().WriteString("System", "Password", QStringLiteral("1234"));
+    dm.Data().Disconnect();
+    dm.OpenYear(2569);
+    QCOMPARE(dm.Settings().Company, QStringLiteral("โรงเรียนบ้านนา"));
+    dm.Data().Disconnect();
+    TestFolder empty;
+    dm.Data().SetProgramFolder(empty.path()); // no template: 2570 cannot be made
+    QVERIFY_THROWS_EXCEPTION(OrvError, dm.OpenYear(2570));
+    QVERIFY(!dm.Data().Connected());
+    // Nothing is open: no year number, and none of 2569's settings (its
+    // name, its code) pass for the open year's.
+    QCOMPARE(dm.OpenYearNumber(), 0);
+    QCOMPARE(dm.Settings().Company, QString());
+    QCOMPARE(dm.Settings().Password, QString());
 }
 
 void TstDataModule::settingsAreReadOnOpen() {
