@@ -511,9 +511,9 @@ qint64 LedgerYear::RevenueRow(qint64 kind, const QString& date, Money receive, M
 
 QVariant LedgerYear::value(const QString& table, qint64 id, const QString& column) {
     QSqlQuery q = db().NewQuery();
-    q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE ID=?").arg(column, table));
+    q.prepare(db().Sql(QStringLiteral("SELECT %1 FROM %2 WHERE ID=?").arg(column, table)));
     q.addBindValue(qlonglong(id));
-    if (!q.exec()) throw OrvError(QStringLiteral("fixture: cannot read %1.%2").arg(table, column));
+    if (!q.exec()) throw OrvError(QStringLiteral("fixture: cannot read %1.%2: %3").arg(table, column, q.lastError().text()));
     if (!q.next()) throw OrvError(QStringLiteral("fixture: %1 %2 does not exist").arg(table).arg(id));
     return q.value(0);
 }
