@@ -61,6 +61,17 @@ int ClearingCount(TDataUtil& db, qint64 debtor) {
     return q.next() ? q.value(0).toInt() : 0;
 }
 
+bool ChequeOverdraws(TDataUtil& db, qint64 line, qint64 account, Money amount) {
+    if (account <= 0) return false;
+    Money available = BankBalance(db, account);
+    if (line > 0) {
+        QSqlQuery q = Select(db, QStringLiteral("SELECT RECEIVE, PAY FROM TB_DEPOSIT WHERE RESERV=? AND BKID=?"),
+                             {Id(line), Id(account)});
+        while (q.next()) available += M(q, 1) - M(q, 0);
+    }
+    return amount > available;
+}
+
 qint64 SavePayment(TDataUtil& db, int openYear, qint64 line, const TPayment& p) {
     const bool cheque = p.Method == pmCheque;
     if (p.Amount.isZero()) throw OrvError(PaymentNoAmount);
@@ -97,6 +108,8 @@ qint64 SavePayment(TDataUtil& db, int openYear, qint64 line, const TPayment& p) 
         old.debtor = AdvanceOfLine(db, line);
         if (old.debtor > 0 && !p.Advance && ClearingCount(db, old.debtor) > 0) throw OrvError(PaymentAdvanceCleared);
     }
+    // Read inside the transaction, so that the balance compared is the one written to.
+    if (cheque && ChequeOverdraws(db, line, p.Bank, p.Amount)) throw OrvError(PaymentOverBalance);
     const qint64 main = old.main, sub = old.sub;
     const QString dateText = DateToText(p.Date);
     const Money match = p.Advance ? Money() : p.Amount;

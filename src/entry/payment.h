@@ -72,13 +72,21 @@ extern const QString PaymentAdvanceCleared; // an advance with clearings cannot 
 // advance. An expense keeps no loan contract; an advance's contract is linked
 // to the line. Then the activity is recomputed. Raises OrvError, with nothing
 // written, when the amount is 0, a text does not fit its column (Thai message
-// naming the field), a cheque has no existing account, the category or an
+// naming the field), a cheque has no existing account or draws more than the
+// account holds (PaymentOverBalance, see ChequeOverdraws), the category or an
 // advance's borrower is missing, an advance that has clearings would become an
 // expense, the activity takes no lines, or the line is not a payment.
 qint64 SavePayment(TDataUtil& db, int openYear, qint64 line, const TPayment& payment);
 
 // A saved payment as the form shows it; nothing when the line is not a payment.
 std::optional<TPayment> LoadPayment(TDataUtil& db, qint64 line);
+
+// Whether a cheque of `amount` on the account would draw more than the
+// account holds. For a saved payment (line > 0) the money its own passbook
+// rows already take from that account counts as available again, so that
+// editing a cheque compares the new amount with what the account held before
+// it, on the same account as on another.
+bool ChequeOverdraws(TDataUtil& db, qint64 line, qint64 account, Money amount);
 
 // The advance (TB_DEBT) paid by a payment line, confirmed by both links; 0 none.
 qint64 AdvanceOfLine(TDataUtil& db, qint64 line);

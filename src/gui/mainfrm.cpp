@@ -755,7 +755,7 @@ void TMainFrm::MenuItem2Click() {
     box.setObjectName(QStringLiteral("InputBox"));
     box.setWindowTitle(QStringLiteral("เปิดแฟ้มข้อมูล"));
     box.setLabelText(QStringLiteral("ใส่ปี งปม.ที่ต้องการ"));
-    box.setTextValue(QString::number(m_dm->OpenYearNumber()));
+    box.setTextValue(QString::number(m_dm->OpenYearNumber() ? m_dm->OpenYearNumber() : m_dm->DefaultYear()));
     box.setOkButtonText(QStringLiteral("ตกลง"));
     box.setCancelButtonText(QStringLiteral("ยกเลิก"));
     if (box.exec() != QDialog::Accepted) return;

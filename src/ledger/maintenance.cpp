@@ -120,34 +120,97 @@ TGarbageSummary GarbageCheck(TDataUtil& db, const TProgress& given) {
     ProgressCloser closer{progress};
     TGarbageSummary s;
     TTransaction tx(db);
+    auto id = [](qint64 v) { return QVariant(qlonglong(v)); };
+    QSet<qint64> mains, subs;
+    for (qint64 v : Ids(db, QStringLiteral("SELECT ID FROM TB_REGIS1"))) mains.insert(v);
+    for (qint64 v : Ids(db, QStringLiteral("SELECT ID FROM TB_REGIS2"))) subs.insert(v);
+    auto activityGone = [&](qint64 main, qint64 sub) { return !mains.contains(main) || (sub != 0 && !subs.contains(sub)); };
+    QSet<qint64> accountsTouched, debtorsTouched;
+    bool categoriesTouched = false;
+
+    // An advance goes with its clearing documents.
+    auto deleteDebtor = [&](qint64 debtor) {
+        Run(db, QStringLiteral("DELETE FROM TB_DOCUMENT WHERE DID=?"), {id(debtor)});
+        Run(db, QStringLiteral("DELETE FROM TB_DEBT WHERE ID=?"), {id(debtor)});
+        debtorsTouched.remove(debtor);
+        ++s.DebtorRowsDeleted;
+    };
     {
-        QSet<qint64> mains, subs;
-        for (qint64 id : Ids(db, QStringLiteral("SELECT ID FROM TB_REGIS1"))) mains.insert(id);
-        for (qint64 id : Ids(db, QStringLiteral("SELECT ID FROM TB_REGIS2"))) subs.insert(id);
         struct Line {
             qint64 id, main, sub;
+            int flags, reserv1;
+            qint64 reserv3;
+            Money match;
         };
         std::vector<Line> lines;
         {
-            QSqlQuery q = Select(db, QStringLiteral("SELECT ID, R1ID, R2ID FROM TB_BUDGET ORDER BY ID ASC"));
-            while (q.next()) lines.push_back({L(q, 0), L(q, 1), L(q, 2)});
+            QSqlQuery q = Select(db, QStringLiteral("SELECT ID, R1ID, R2ID, FLAGS, RESERV1, RESERV3, MATCH "
+                                                   "FROM TB_BUDGET ORDER BY ID ASC"));
+            while (q.next()) lines.push_back({L(q, 0), L(q, 1), L(q, 2), I(q, 3), I(q, 4), L(q, 5), M(q, 6)});
         }
         const QString caption = QStringLiteral("บัญชีงบประมาณ");
         const int n = int(lines.size());
         progress(caption, 0, n);
-        QSqlQuery del = Prepare(db, QStringLiteral("DELETE FROM TB_BUDGET WHERE ID=?"));
         for (int i = 0; i < n; ++i) {
             const Line& l = lines[i];
-            if (!mains.contains(l.main) || (l.sub != 0 && !subs.contains(l.sub))) {
-                ExecPrepared(del, {QVariant(qlonglong(l.id))});
+            if (activityGone(l.main, l.sub)) {
+                {
+                    QSqlQuery q = Select(db, QStringLiteral("SELECT BKID FROM TB_DEPOSIT WHERE RESERV=?"), {id(l.id)});
+                    while (q.next()) {
+                        accountsTouched.insert(L(q, 0));
+                        ++s.PassbookRowsDeleted;
+                    }
+                }
+                Run(db, QStringLiteral("DELETE FROM TB_DEPOSIT WHERE RESERV=?"), {id(l.id)});
+                // The advance the line paid, when both links agree.
+                if (l.flags == bfPayment && l.reserv3 > 0) {
+                    QSqlQuery q = Select(db, QStringLiteral("SELECT ID FROM TB_DEBT WHERE ID=? AND RESERV=?"),
+                                         {id(l.reserv3), id(l.id)});
+                    if (q.next()) deleteDebtor(l.reserv3);
+                }
+                // Clearings the line made: their advances are rebuilt below.
+                for (qint64 d : Ids(db, QStringLiteral("SELECT DID FROM TB_DOCUMENT WHERE BID=") + QString::number(l.id)))
+                    debtorsTouched.insert(d);
+                Run(db, QStringLiteral("DELETE FROM TB_DOCUMENT WHERE BID=?"), {id(l.id)});
+                // The deposit a send made (never one carried in as an opening balance).
+                if (l.flags == bfParentMove && l.reserv1 == 0) {
+                    QSqlQuery q = Select(db, QStringLiteral("SELECT COUNT(*) FROM TB_GOVEN WHERE RESERV=? AND "
+                                                            "(FLAGS2 IS NULL OR FLAGS2<>7)"),
+                                         {id(l.id)});
+                    if (q.next()) s.ParentRowsDeleted += I(q, 0);
+                    Run(db, QStringLiteral("DELETE FROM TB_GOVEN WHERE RESERV=? AND (FLAGS2 IS NULL OR FLAGS2<>7)"),
+                        {id(l.id)});
+                }
+                Run(db, QStringLiteral("DELETE FROM TB_8500 WHERE BDID=?"), {id(l.id)});
+                Run(db, QStringLiteral("DELETE FROM TB_BUDGET WHERE ID=?"), {id(l.id)});
+                if (!l.match.isZero()) categoriesTouched = true;
                 ++s.LinesDeleted;
             }
             progress(caption, i + 1, n);
         }
     }
+    // Advances and parent-agency deposits kept for an activity that is gone
+    // (those carried in as opening balances have no line).
+    {
+        std::vector<qint64> gone;
+        QSqlQuery q = Select(db, QStringLiteral("SELECT ID, R1ID, R2ID FROM TB_DEBT ORDER BY ID ASC"));
+        while (q.next())
+            if (activityGone(L(q, 1), L(q, 2))) gone.push_back(L(q, 0));
+        for (qint64 d : gone) deleteDebtor(d);
+    }
+    {
+        std::vector<qint64> gone;
+        QSqlQuery q = Select(db, QStringLiteral("SELECT ID, R1ID, R2ID FROM TB_GOVEN ORDER BY ID ASC"));
+        while (q.next())
+            if (activityGone(L(q, 1), L(q, 2))) gone.push_back(L(q, 0));
+        for (qint64 g : gone) {
+            Run(db, QStringLiteral("DELETE FROM TB_GOVEN WHERE ID=?"), {id(g)});
+            ++s.ParentRowsDeleted;
+        }
+    }
     {
         QSet<qint64> accounts;
-        for (qint64 id : Ids(db, QStringLiteral("SELECT ID FROM TB_BANK"))) accounts.insert(id);
+        for (qint64 v : Ids(db, QStringLiteral("SELECT ID FROM TB_BANK"))) accounts.insert(v);
         std::vector<std::pair<qint64, qint64>> rows;
         {
             QSqlQuery q = Select(db, QStringLiteral("SELECT ID, BKID FROM TB_DEPOSIT ORDER BY ID ASC"));
@@ -164,6 +227,16 @@ TGarbageSummary GarbageCheck(TDataUtil& db, const TProgress& given) {
             }
             progress(caption, i + 1, n);
         }
+        // What the removed lines moved in and out of an account that stays
+        // leaves its passbook and its balance.
+        TWriteSink sink(db);
+        for (qint64 account : accountsTouched)
+            if (accounts.contains(account)) WalkBank(db, account, sink);
+        if (categoriesTouched) WalkCategories(db, sink);
+    }
+    for (qint64 d : debtorsTouched) {
+        QSqlQuery q = Select(db, QStringLiteral("SELECT ID FROM TB_DEBT WHERE ID=?"), {id(d)});
+        if (q.next()) RebuildDebtor(db, d);
     }
     tx.Commit();
     return s;

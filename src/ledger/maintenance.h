@@ -36,11 +36,20 @@ TRecalcSummary RecalcAll(TDataUtil& db, const TProgress& progress = {});
 
 struct TGarbageSummary {
     int LinesDeleted = 0;        // lines of a main or sub-activity that no longer exists
-    int PassbookRowsDeleted = 0; // passbook rows of a bank account that no longer exists
+    int PassbookRowsDeleted = 0; // passbook rows of those lines or of a bank account that no longer exists
+    int DebtorRowsDeleted = 0;   // advances paid by those lines or kept for an activity that no longer exists
+    int ParentRowsDeleted = 0;   // parent-agency deposits likewise
 };
 
-// Deletes ledger lines whose activity is gone and passbook rows whose account
-// is gone, in one transaction. Balances are not recomputed.
+// Deletes, in one transaction, ledger lines whose activity is gone together
+// with the rows that hang off them (their passbook rows, the advance a line
+// paid with its clearing documents, the clearing documents a line made, the
+// parent-agency deposit a line sent, the loan contract), advances and
+// parent-agency deposits kept for an activity that is gone, and passbook rows
+// whose account is gone. The activities' balances are not recomputed (the
+// lines removed belong to none that exists); the bank accounts and advances
+// that lost rows and the expense category totals are derived again from what
+// is left, so that they agree with a full recomputation.
 TGarbageSummary GarbageCheck(TDataUtil& db, const TProgress& progress = {});
 
 // Erases every transaction of the open year and every record tied to one

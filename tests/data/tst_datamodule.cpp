@@ -19,6 +19,7 @@ private Q_SLOTS:
     void failedOpenLeavesNothingOpen();
     void failedOpenForgetsThePreviousYear();
     void openYearNormalisesAndRemembers();
+    void failedOpenForgetsTheYearBefore();
     void settingsAreReadOnOpen();
     void commandLine_data();
     void commandLine();
@@ -168,6 +169,27 @@ void TstDataModule::openYearNormalisesAndRemembers() {
     dm.OpenYear(2569, true);
     QCOMPARE(dm.Data().ScalarValue("SELECT COUNT(*) FROM TB_BUDGET WHERE R2ID=0").toInt(), 1);
     QCOMPARE(dm.ReadLastYear(), 2569);
+}
+
+void TstDataModule::failedOpenForgetsTheYearBefore() {
+    TestFolder dir;
+    TDatFrm dm(dir.path());
+    dm.OpenYear(2569);
+    dm.Config().WriteString("System", "Company", QStringLiteral("โรงเรียนบ้านนา"));
+    dm.Config().WriteString("System", "Password", QStringLiteral("1234"));
+    dm.Data().Disconnect();
+    dm.OpenYear(2569);
+    QCOMPARE(dm.Settings().Company, QStringLiteral("โรงเรียนบ้านนา"));
+    dm.Data().Disconnect();
+    TestFolder empty;
+    dm.Data().SetProgramFolder(empty.path()); // no template: 2570 cannot be made
+    QVERIFY_THROWS_EXCEPTION(OrvError, dm.OpenYear(2570));
+    QVERIFY(!dm.Data().Connected());
+    // Nothing is open: no year number, and none of 2569's settings (its
+    // name, its code) pass for the open year's.
+    QCOMPARE(dm.OpenYearNumber(), 0);
+    QCOMPARE(dm.Settings().Company, QString());
+    QCOMPARE(dm.Settings().Password, QString());
 }
 
 void TstDataModule::settingsAreReadOnOpen() {

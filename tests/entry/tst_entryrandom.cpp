@@ -47,7 +47,16 @@ public:
     QString step() {
         const int pick = int(rnd.bounded(100));
         if (pick < 16) return note("receipt", SaveReceipt(y.db(), LedgerYear::Year, -1, receipt(act())));
-        if (pick < 32) return note("payment", SavePayment(y.db(), LedgerYear::Year, -1, payment(act())));
+        if (pick < 32) {
+            const TPayment p = payment(act());
+            try {
+                return note("payment", SavePayment(y.db(), LedgerYear::Year, -1, p));
+            } catch (const OrvError& e) {
+                // A cheque may not draw more than its account holds.
+                if (e.message() != PaymentOverBalance || p.Method != pmCheque) throw;
+                return QStringLiteral("payment refused: over the balance");
+            }
+        }
         if (pick < 47) {
             const qint64 line = anyOf("SELECT ID FROM TB_BUDGET WHERE FLAGS=1 AND RESERV3=0");
             if (!line) return QStringLiteral("receipt edit: none");
@@ -83,7 +92,10 @@ public:
             try {
                 return note("payment edit", SavePayment(y.db(), LedgerYear::Year, line, p));
             } catch (const OrvError& e) {
-                // The one refusal a valid edit meets: an advance with clearings stays an advance.
+                // The refusals a valid edit meets: an advance with clearings
+                // stays an advance; a cheque may not overdraw its account.
+                if (e.message() == PaymentOverBalance && p.Method == pmCheque)
+                    return QStringLiteral("payment edit refused: over the balance");
                 if (e.message() != PaymentAdvanceCleared || p.Advance) throw;
                 return QStringLiteral("payment edit refused: advance with clearings");
             }

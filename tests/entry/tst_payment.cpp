@@ -73,8 +73,16 @@ struct World {
 class TstPayment : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { m_year = std::make_unique<LedgerYear>(); g_year = m_year.get(); }
-    void cleanupTestCase() { g_year = nullptr; m_year.reset(); }
+    void initTestCase() {
+        LEDGER_SELECT_ENGINE();
+        m_year = std::make_unique<LedgerYear>();
+        g_year = m_year.get();
+    }
+    void cleanupTestCase() {
+        g_year = nullptr;
+        m_year.reset();
+        LEDGER_STOP_ENGINE();
+    }
     void book_data();
     void book();
     void rebook_data();
@@ -86,6 +94,8 @@ private Q_SLOTS:
     void refusedInputWritesNothing_data();
     void refusedInputWritesNothing();
     void failureHalfWayLeavesNothing();
+    void chequeLimit_data();
+    void chequeLimit();
     void loadGivesWhatWasSaved();
     void descriptionRule();
     void contractItemsPacking();
@@ -318,6 +328,7 @@ void TstPayment::refusedInputWritesNothing_data() {
     QTest::newRow("cheque number too long") << "cheque" << "ช่อง \"เลขที่เช็ค\" ยาวเกินไป ใส่ได้ไม่เกิน 20 ตัวอักษร";
     QTest::newRow("borrower too long") << "longborrower" << "ช่อง \"ชื่อผู้ยืม\" ยาวเกินไป ใส่ได้ไม่เกิน 200 ตัวอักษร";
     QTest::newRow("loan number too long") << "loanno" << "ช่อง \"เลขใบยืม\" ยาวเกินไป ใส่ได้ไม่เกิน 20 ตัวอักษร";
+    QTest::newRow("cheque over the balance") << "overdraw" << "จำนวนเงินที่จ่ายมากกว่ายอดคงเหลือในธนาคาร";
 }
 
 void TstPayment::refusedInputWritesNothing() {
@@ -336,6 +347,7 @@ void TstPayment::refusedInputWritesNothing() {
         if (what == "cheque") p.ChequeNo = QString(21, u'0');
         if (what == "longborrower") p.Borrower = QString(201, u'ส');
         if (what == "loanno") p.LoanNo = QString(21, u'7');
+        if (what == "overdraw") p.Amount = Amt("5000.01"); // 4,990 left, 5,000 with the saved cheque's 10
         const QStringList before = w.y.snapshot();
         try {
             SavePayment(w.y.db(), LedgerYear::Year, line, p);
@@ -345,6 +357,48 @@ void TstPayment::refusedInputWritesNothing() {
         }
         QCOMPARE(w.y.snapshot(), before);
     }
+}
+
+void TstPayment::chequeLimit_data() {
+    QTest::addColumn<QString>("from"); // the saved payment: kind, account, amount
+    QTest::addColumn<QString>("to");   // as edited
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<QString>("balances"); // account A / account B afterwards
+
+    // A holds 5,000 and B 2,000 before the first cheque.
+    QTest::newRow("same account up to what it held") << "E A 900" << "E A 5000" << true << "0/2000";
+    QTest::newRow("same account above what it held") << "E A 900" << "E A 5000.01" << false << "4100/2000";
+    QTest::newRow("same account, now an advance") << "E A 900" << "V A 6000" << false << "4100/2000";
+    QTest::newRow("same account down") << "E A 900" << "E A 100" << true << "4900/2000";
+    QTest::newRow("another account up to its balance") << "E A 900" << "E B 2000" << true << "5000/0";
+    QTest::newRow("another account above its balance") << "E A 900" << "E B 2000.01" << false << "4100/2000";
+    QTest::newRow("cash to a cheque above the balance") << "E - 900" << "E B 2000.01" << false << "5000/2000";
+}
+
+void TstPayment::chequeLimit() {
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(bool, saved);
+    QFETCH(QString, balances);
+    World w;
+    auto make = [&w](const QString& fields) {
+        const QStringList f = fields.split(u' ');
+        return w.payment(f[0], f[1], A(f[2]));
+    };
+    const qint64 line = SavePayment(w.y.db(), LedgerYear::Year, -1, make(from));
+    const QStringList before = w.y.snapshot();
+    try {
+        SavePayment(w.y.db(), LedgerYear::Year, line, make(to));
+        QVERIFY2(saved, "a cheque above the account's balance was saved");
+    } catch (const OrvError& e) {
+        QVERIFY2(!saved, qPrintable(e.message()));
+        QCOMPARE(e.message(), PaymentOverBalance);
+        QCOMPARE(w.y.snapshot(), before);
+    }
+    const QStringList b = balances.split(u'/');
+    QCOMPARE(w.balance(w.a), A(b[0]));
+    QCOMPARE(w.balance(w.b), A(b[1]));
+    QCOMPARE(w.problems(), QStringList());
 }
 
 void TstPayment::failureHalfWayLeavesNothing() {

@@ -59,8 +59,16 @@ struct World {
 class TstReceipt : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { m_year = std::make_unique<LedgerYear>(); g_year = m_year.get(); }
-    void cleanupTestCase() { g_year = nullptr; m_year.reset(); }
+    void initTestCase() {
+        LEDGER_SELECT_ENGINE();
+        m_year = std::make_unique<LedgerYear>();
+        g_year = m_year.get();
+    }
+    void cleanupTestCase() {
+        g_year = nullptr;
+        m_year.reset();
+        LEDGER_STOP_ENGINE();
+    }
     void book_data();
     void book();
     void rebook_data();

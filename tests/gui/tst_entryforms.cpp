@@ -93,7 +93,7 @@ private Q_SLOTS:
     void paymentFailedChecks();
     void paymentDescriptionRule();
     void paymentEditLoadsAndRebooks();
-    void paymentEditComparesOnlyANewAccount();
+    void paymentEditComparesWithWhatTheAccountHeld();
     void paymentLoanContractHandOver();
 
     void newEntryStartsInTheOpenYear();
@@ -593,7 +593,7 @@ void TstEntryForms::paymentEditLoadsAndRebooks() {
     QCOMPARE(w.problems(), QStringList());
 }
 
-void TstEntryForms::paymentEditComparesOnlyANewAccount() {
+void TstEntryForms::paymentEditComparesWithWhatTheAccountHeld() {
     World w;
     Msg::ScriptedResponder answers;
     TPayment p;
@@ -614,13 +614,20 @@ void TstEntryForms::paymentEditComparesOnlyANewAccount() {
     f.SpeedButton1Click();
     QCOMPARE(answers.texts(Kind::Error), QStringList{QStringLiteral("จำนวนเงินที่จ่ายมากกว่ายอดคงเหลือในธนาคาร")});
     QCOMPARE(Focus(), f.Edit2());
-    // On the same account the saved cheque is not compared with the balance.
+    // On the same account the saved cheque's own 900 counts as available
+    // again: 1,000 in all, so 1,200 is refused and 1,000 saved.
     answers.clear();
     SelectItemByKey(f.ComboBox2(), w.a);
     f.Edit2()->setText(QStringLiteral("1200"));
     f.SpeedButton1Click();
+    QCOMPARE(answers.texts(Kind::Error), QStringList{QStringLiteral("จำนวนเงินที่จ่ายมากกว่ายอดคงเหลือในธนาคาร")});
+    QCOMPARE(Focus(), f.Edit2());
+    QCOMPARE(w.balance(w.a), B(100));
+    answers.clear();
+    f.Edit2()->setText(QStringLiteral("1000"));
+    f.SpeedButton1Click();
     QCOMPARE(answers.texts(Kind::Error), QStringList());
-    QCOMPARE(w.balance(w.a), B(-200));
+    QCOMPARE(w.balance(w.a), Money());
     QCOMPARE(w.problems(), QStringList());
 }
 

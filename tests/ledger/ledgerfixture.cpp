@@ -1,9 +1,14 @@
 #include "ledgerfixture.h"
 
 #include "common/errors.h"
+#include "common/thai.h"
 #include "data/datautil.h"
+#include "entry/payment.h"
+#include "entry/receipt.h"
 #include "ledger/ledger.h"
 #include "ledger/maintenance.h"
+#include "registers/bankaccounts.h"
+#include "registers/categories.h"
 #include "support/testservers.h"
 
 #include <QSqlDatabase>
@@ -229,17 +234,10 @@ qint64 LedgerYear::AddSub(qint64 main, const QString& name) {
 }
 
 qint64 LedgerYear::AddBank(const QString& number, Money opening) {
-    TTransaction tx(db());
-    const qint64 id = insert("TB_BANK", {{"BACC", number}, {"BNAME", QStringLiteral("บัญชี ") + number},
-                                         {"BALANCE", 0}, {"FLAGS", 0}});
-    if (!opening.isZero()) AdjustBankBalance(db(), id, opening, Year);
-    tx.Commit();
-    return id;
+    return SaveBankAccount(db(), Year, -1, {number, QStringLiteral("บัญชี ") + number, opening});
 }
 
-qint64 LedgerYear::AddRevenueKind(const QString& name) {
-    return insert("TB_RREWD", {{"RNAME", name}, {"BALANCE", 0}, {"FLAGS", 0}});
-}
+qint64 LedgerYear::AddRevenueKind(const QString& name) { return SaveCategory(db(), cmRevenue, -1, name); }
 
 qint64 LedgerYear::SchoolSub(int n) {
     QSqlQuery q = db().NewQuery();
@@ -265,17 +263,16 @@ qint64 LedgerYear::RawLine(Act a, const QString& date, int flags, const QVariant
 }
 
 qint64 LedgerYear::Receipt(Act a, const QString& date, Money amount, int purse, qint64 bank) {
-    TTransaction tx(db());
-    const qint64 line = RawLine(a, date, bfReceipt, {{"RECEIVE", Mv(amount)}, {"RESERV1", purse}, {"RESERV4", Mv(amount)}});
-    if (purse == 1) {
-        LinkLastDeposit(db(), line, insert("TB_DEPOSIT", {{"BKID", bank}, {"R1ID", a.main}, {"R2ID", a.sub}, {"BILLNO", "R"}, {"BILLDATE", date},
-                              {"SCRIPT", "รับ"}, {"RECEIVE", Mv(amount)}, {"RESERV", line}, {"CHECKNO", " "},
-                              {"USECHECK", 0}, {"PAYCHECK", 0}}));
-        AdjustBankBalance(db(), bank, amount, Year);
-    }
-    recalc(a, line);
-    tx.Commit();
-    return line;
+    TReceipt r;
+    r.Main = a.main;
+    r.Sub = a.sub;
+    r.BillNo = QStringLiteral("D%1").arg(++m_docNo);
+    r.Date = TextToDate(date);
+    r.Script = QStringLiteral("รายการ");
+    r.Amount = amount;
+    r.Kind = purse;
+    r.Bank = purse == rkBank ? bank : 0;
+    return SaveReceipt(db(), Year, -1, r);
 }
 
 qint64 LedgerYear::Interest(Act a, const QString& date, Money amount, qint64 bank) {
@@ -292,44 +289,40 @@ qint64 LedgerYear::Interest(Act a, const QString& date, Money amount, qint64 ban
     return line;
 }
 
+TPayment LedgerYear::payment(Act a, const QString& date, Money amount, qint64 category, qint64 bank) {
+    TPayment p;
+    p.Main = a.main;
+    p.Sub = a.sub;
+    p.BillNo = QStringLiteral("D%1").arg(++m_docNo);
+    p.Date = TextToDate(date);
+    p.Script = QStringLiteral("รายการ");
+    p.Amount = amount;
+    p.Method = bank ? pmCheque : pmCash;
+    p.Bank = bank;
+    p.ChequeNo = bank ? QStringLiteral("C1") : QString();
+    p.Category = category;
+    p.CategoryName = QStringLiteral("หมวด");
+    return p;
+}
+
 qint64 LedgerYear::Expense(Act a, const QString& date, Money amount, qint64 category, qint64 bank) {
-    TTransaction tx(db());
-    const qint64 line = RawLine(a, date, bfPayment,
-                                {{"MATCH", Mv(amount)}, {"MCODE", category}, {"RESERV1", bank ? 1 : 0},
-                                 {"RESERV4", Mv(amount)}, {"MATNAME", "หมวด"}});
-    AdjustCategoryBalance(db(), category, amount);
-    recalc(a, line);
-    if (bank) {
-        LinkLastDeposit(db(), line, insert("TB_DEPOSIT", {{"BKID", bank}, {"R1ID", a.main}, {"R2ID", a.sub}, {"BILLNO", "P"}, {"BILLDATE", date},
-                              {"SCRIPT", "จ่าย"}, {"PAY", Mv(amount)}, {"RESERV", line}, {"CHECKNO", "C1"},
-                              {"USECHECK", 1}, {"PAYCHECK", 0}}));
-        AdjustBankBalance(db(), bank, -amount, Year);
-    }
-    tx.Commit();
-    return line;
+    return SavePayment(db(), Year, -1, payment(a, date, amount, category, bank));
 }
 
 qint64 LedgerYear::Advance(Act a, const QString& date, Money amount, qint64 category, qint64 bank, qint64* debtor,
                            bool withContract) {
+    TPayment p = payment(a, date, amount, category, bank);
+    p.Advance = true;
+    p.Borrower = QStringLiteral("ผู้ยืม");
+    p.LoanNo = QStringLiteral("1");
     TTransaction tx(db());
-    const qint64 line = RawLine(a, date, bfPayment,
-                                {{"DEBT", Mv(amount)}, {"MCODE", category}, {"RESERV1", bank ? 1 : 0},
-                                 {"RESERV4", Mv(amount)}, {"MATNAME", "หมวด"}});
-    recalc(a, line);
+    // The loan-contract form saves its contract before the payment is saved.
     if (withContract)
-        insert("TB_8500", {{"R1ID", a.main}, {"R2ID", a.sub}, {"BDID", line}, {"BLNO", 1}, {"NAME", "ผู้ยืม"},
-                           {"PRICE", Mv(amount)}});
-    if (bank) {
-        LinkLastDeposit(db(), line, insert("TB_DEPOSIT", {{"BKID", bank}, {"R1ID", a.main}, {"R2ID", a.sub}, {"BILLNO", "A"}, {"BILLDATE", date},
-                              {"SCRIPT", "ยืม"}, {"PAY", Mv(amount)}, {"RESERV", line}}));
-        AdjustBankBalance(db(), bank, -amount, Year);
-    }
-    const qint64 d = insert("TB_DEBT", {{"R1ID", a.main}, {"R2ID", a.sub}, {"BILLNO", "A"}, {"BILLDATE", date},
-                                        {"SCRIPT", "ผู้ยืม"}, {"RECEIVE", Mv(amount)}, {"BILLNO2", "1"},
-                                        {"RESERV", line}, {"CASH", 0}, {"DOCU", 0}});
-    exec("UPDATE TB_BUDGET SET RESERV3=? WHERE ID=?", {d, line});
+        p.Contract = insert("TB_8500", {{"R1ID", a.main}, {"R2ID", a.sub}, {"BDID", 0}, {"BLNO", 1},
+                                        {"NAME", "ผู้ยืม"}, {"PRICE", Mv(amount)}});
+    const qint64 line = SavePayment(db(), Year, -1, p);
     tx.Commit();
-    if (debtor) *debtor = d;
+    if (debtor) *debtor = AdvanceOfLine(db(), line);
     return line;
 }
 
@@ -519,7 +512,7 @@ QVariant LedgerYear::value(const QString& table, qint64 id, const QString& colum
     QSqlQuery q = db().NewQuery();
     q.prepare(db().Sql(QStringLiteral("SELECT %1 FROM %2 WHERE ID=?").arg(column, table)));
     q.addBindValue(qlonglong(id));
-    if (!q.exec()) throw OrvError(QStringLiteral("fixture: cannot read %1.%2").arg(table, column));
+    if (!q.exec()) throw OrvError(QStringLiteral("fixture: cannot read %1.%2: %3").arg(table, column, q.lastError().text()));
     if (!q.next()) throw OrvError(QStringLiteral("fixture: %1 %2 does not exist").arg(table).arg(id));
     return q.value(0);
 }

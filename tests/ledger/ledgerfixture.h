@@ -1,12 +1,15 @@
 #pragma once
 
 // A year database in a temporary folder and bookings of every kind of ledger
-// line with their side rows, written the way the entry forms write them
-// (plain inserts, then the ledger operations), each in one transaction.
+// line with their side rows, each in one transaction: through the program's
+// own operations where it has them (receipts, payments, bank accounts,
+// revenue kinds), else written the way the program writes them (plain
+// inserts, then the ledger operations).
 
 #include "common/money.h"
 #include "data/datautil.h"
 #include "data/datamodule.h"
+#include "entry/payment.h"
 #include "support/testsupport.h"
 
 #include <QString>
@@ -70,6 +73,8 @@ public:
     // Receipt (purse 0 cash, 1 bank, 2 parent agency); bank receipts need an account.
     qint64 Receipt(Act a, const QString& date, Money amount, int purse = 0, qint64 bank = 0);
     qint64 Interest(Act a, const QString& date, Money amount, qint64 bank);
+    // The payment Expense and Advance book, for cases that change it first.
+    TPayment payment(Act a, const QString& date, Money amount, qint64 category, qint64 bank = 0);
     // Expense paid in cash (bank 0) or by cheque on the account.
     qint64 Expense(Act a, const QString& date, Money amount, qint64 category, qint64 bank = 0);
     // Advance to a staff member; returns the line, the debtor via *debtor.

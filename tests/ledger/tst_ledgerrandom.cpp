@@ -8,6 +8,7 @@
 #include "data/datautil.h"
 #include "ledger/ledger.h"
 #include "ledger/linedelete.h"
+#include "entry/payment.h"
 #include "ledgerfixture.h"
 
 #include <QDate>
@@ -48,11 +49,14 @@ public:
             return note("receipt", y.Receipt(a, d, amount(), purse, bank));
         }
         if (pick < 15) return note("interest", y.Interest(a, d, amount(), anyBank()));
-        if (pick < 26) return note("expense", y.Expense(a, d, amount(), category(), rnd.bounded(2) ? anyBank() : 0));
+        if (pick < 26) {
+            const Money m = amount();
+            return note("expense", y.Expense(a, d, m, category(), cheque(rnd.bounded(2), m)));
+        }
         if (pick < 31) {
             qint64 debtor = 0;
-            return note("advance", y.Advance(a, d, amount(), category(), rnd.bounded(3) == 0 ? anyBank() : 0, &debtor,
-                                             rnd.bounded(2)));
+            const Money m = amount();
+            return note("advance", y.Advance(a, d, m, category(), cheque(rnd.bounded(3) == 0, m), &debtor, rnd.bounded(2)));
         }
         if (pick < 39) {
             const qint64 debtor = anyOf("SELECT ID FROM TB_DEBT");
@@ -104,6 +108,13 @@ private:
     QString note(const char* what, qint64 line) { return QStringLiteral("%1 line %2").arg(QString::fromLatin1(what)).arg(line); }
     Act act() { return acts[rnd.bounded(int(acts.size()))]; }
     qint64 anyBank() { return banks[rnd.bounded(int(banks.size()))]; }
+    // The account a payment is drawn on, when by cheque; cash when the
+    // account does not hold the amount (a cheque may not overdraw).
+    qint64 cheque(bool byCheque, Money m) {
+        if (!byCheque) return 0;
+        const qint64 bank = anyBank();
+        return ChequeOverdraws(y.db(), -1, bank, m) ? 0 : bank;
+    }
     qint64 category() { return qint64(rnd.bounded(1, 8)); }
     // Mostly inside the year, a few days before it; whole baht or satang,
     // about one in ten below zero.

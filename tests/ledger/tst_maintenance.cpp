@@ -25,6 +25,7 @@ private Q_SLOTS:
     void recalcOfOneActivityStaysInside();
     void recalcAllRollsBackOnFailure();
     void garbageCheck();
+    void garbageCheckTakesTheLinesRowsAlong();
     void garbageCheckRollsBackOnFailure();
     void eraseAll();
     void eraseAllRollsBackOnFailure();
@@ -221,7 +222,8 @@ void TstMaintenance::garbageCheck() {
     const qint64 sub = y.AddSub(gone, "ย่อย");
     const qint64 kept = y.Receipt(own, "25681105", B(10));
     const qint64 ofSub = y.Receipt({gone, sub}, "25681105", B(20));
-    const qint64 ofMain = y.Receipt({gone, 0}, "25681105", B(30));
+    // A line on a main activity that has sub-activities (as older years hold).
+    const qint64 ofMain = y.RawLine({gone, 0}, "25681105", bfReceipt, {{"RECEIVE", 30}});
     const qint64 ofMissingSub = y.RawLine({own.main, 999}, "25681105", bfReceipt);
     const qint64 bank = y.AddBank("G-1", B(100));
     const qint64 lost = y.AddBank("G-2", B(100));
@@ -245,6 +247,59 @@ void TstMaintenance::garbageCheck() {
     QVERIFY(y.exists("TB_DEPOSIT", keptRow));
     QVERIFY(!y.exists("TB_DEPOSIT", lostRow));
     QCOMPARE(y.money("TB_REGIS1", own.main, "CASH"), B(777));
+}
+
+void TstMaintenance::garbageCheckTakesTheLinesRowsAlong() {
+    LedgerYear y;
+    const Act kept{y.AddMain("คงอยู่"), 0};
+    const qint64 goneMain = y.AddMain("จะถูกลบ");
+    const Act gone{goneMain, y.AddSub(goneMain, "ย่อย")};
+    const qint64 bank = y.AddBank("G-9", B(1000));
+    // The activity that stays books on the same account and category.
+    y.Receipt(kept, "25681102", B(500));
+    y.Expense(kept, "25681103", B(40), 3, bank);
+    qint64 keptDebtor = 0;
+    y.Advance(kept, "25681104", B(60), 3, 0, &keptDebtor);
+    y.Clearing(keptDebtor, "25681120", B(10), 0);
+    const QStringList keptRows = [&] {
+        QStringList out;
+        for (const QString& row : y.snapshot())
+            if (!row.startsWith("TB_BANK:") && !row.startsWith("TB_REGIS") && !row.startsWith("TB_MATH:")) out << row;
+        return out;
+    }();
+    const Money keptBalance = y.money("TB_BANK", bank, "BALANCE");
+    const Money keptCategory = y.money("TB_MATH", 3, "BALANCE");
+
+    // The activity that goes: money into and out of the account, an advance
+    // with a clearing, a deposit at the parent agency, an advance carried in.
+    y.Receipt(gone, "25681105", B(300));
+    y.Receipt(gone, "25681106", B(200), 1, bank);
+    y.Expense(gone, "25681107", B(70), 3, bank);
+    qint64 debtor = 0;
+    y.Advance(gone, "25681108", B(90), 3, bank, &debtor, true);
+    y.Clearing(debtor, "25681125", B(50), 1);
+    y.Send(gone, "25681109", B(25));
+    y.OpeningAdvance(gone, B(15));
+    QCOMPARE(y.money("TB_BANK", bank, "BALANCE"), keptBalance + B(200) - B(70) - B(90));
+    y.exec("DELETE FROM TB_REGIS2 WHERE ID=?", {gone.sub});
+    y.exec("DELETE FROM TB_REGIS1 WHERE ID=?", {goneMain});
+
+    const TGarbageSummary s = GarbageCheck(y.db());
+    QCOMPARE(s.LinesDeleted, 6);
+    QCOMPARE(s.PassbookRowsDeleted, 3);
+    QCOMPARE(s.DebtorRowsDeleted, 2);
+    QCOMPARE(s.ParentRowsDeleted, 1);
+    QCOMPARE(y.orphans(), QStringList());
+    QCOMPARE(y.differences(), QStringList());
+    QCOMPARE(y.money("TB_BANK", bank, "BALANCE"), keptBalance);
+    QCOMPARE(y.money("TB_MATH", 3, "BALANCE"), keptCategory);
+    for (const char* table : {"TB_DEBT", "TB_GOVEN", "TB_DEPOSIT", "TB_8500"})
+        QCOMPARE(y.count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE R1ID=%2").arg(table).arg(goneMain)), qint64(0));
+    QCOMPARE(y.count(QStringLiteral("SELECT COUNT(*) FROM TB_DOCUMENT WHERE DID=%1").arg(debtor)), qint64(0));
+    QStringList after;
+    for (const QString& row : y.snapshot())
+        if (!row.startsWith("TB_BANK:") && !row.startsWith("TB_REGIS") && !row.startsWith("TB_MATH:")) after << row;
+    QCOMPARE(after, keptRows);
 }
 
 void TstMaintenance::garbageCheckRollsBackOnFailure() {

@@ -77,6 +77,7 @@ private:
 
 void TstRegisters::initTestCase() {
     ApplyThaiFont();
+    LEDGER_SELECT_ENGINE();
     m_year = std::make_unique<LedgerYear>();
     g_year = m_year.get();
 }
@@ -84,6 +85,7 @@ void TstRegisters::initTestCase() {
 void TstRegisters::cleanupTestCase() {
     g_year = nullptr;
     m_year.reset();
+    LEDGER_STOP_ENGINE();
 }
 
 void TstRegisters::newAccountGetsItsOpeningRow() {

@@ -26,7 +26,11 @@ QString BillNo(LedgerYear& y, qint64 line) { return y.value("TB_BUDGET", line, "
 class TstCashBook : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { printtest::LoadTestFonts(); }
+    void initTestCase() {
+        printtest::LoadTestFonts();
+        LEDGER_SELECT_ENGINE();
+    }
+    void cleanupTestCase() { LEDGER_STOP_ENGINE(); }
     void titleAndHeadings();
     void blocksSideBySide();
     void pageBreak();

@@ -55,6 +55,8 @@ QStringList Blocks(TCashBookWalk& walk, QList<TCashBookRow>* shown = nullptr) {
 class TstCashBookWalk : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { LEDGER_SELECT_ENGINE(); }
+    void cleanupTestCase() { LEDGER_STOP_ENGINE(); }
     void blocks_data();
     void blocks();
     void balanceBroughtForward();

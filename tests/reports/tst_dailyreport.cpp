@@ -92,7 +92,11 @@ bool Italic(const TPrintControl& c, int page, const QString& text) {
 class TstDailyReport : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { printtest::LoadTestFonts(); }
+    void initTestCase() {
+        printtest::LoadTestFonts();
+        LEDGER_SELECT_ENGINE();
+    }
+    void cleanupTestCase() { LEDGER_STOP_ENGINE(); }
     void activitiesWithMoney_data();
     void activitiesWithMoney();
     void everyActivity_data();

@@ -64,7 +64,11 @@ void BuildOpenings(LedgerYear& y) {
 class TstOpeningList : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { printtest::LoadTestFonts(); }
+    void initTestCase() {
+        printtest::LoadTestFonts();
+        LEDGER_SELECT_ENGINE();
+    }
+    void cleanupTestCase() { LEDGER_STOP_ENGINE(); }
     void emptyYear();
     void openingLines();
     void runsOverPages();

@@ -56,7 +56,11 @@ void Cash(LedgerYear& y, const QString& date) {
 class TstRegister : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { printtest::LoadTestFonts(); }
+    void initTestCase() {
+        printtest::LoadTestFonts();
+        LEDGER_SELECT_ENGINE();
+    }
+    void cleanupTestCase() { LEDGER_STOP_ENGINE(); }
     void header();
     void lines_data();
     void lines();
@@ -106,7 +110,7 @@ void TstRegister::lines_data() {
     QTest::newRow("advance with its contract")
         << 1 << QStringList{"รายการ", "", "100.00", "", "100.00", "900.00", "", "", "1"};
     QTest::newRow("advance without a contract number")
-        << 2 << QStringList{"รายการ", "", "100.00", "", "100.00", "900.00", "", "", "A"};
+        << 2 << QStringList{"รายการ", "", "100.00", "", "100.00", "900.00", "", "", "<no>"}; // the advance's document
     QTest::newRow("expense") << 3 << QStringList{"รายการ", "", "", "250.00", "250.00", "750.00", "", "", ""};
     QTest::newRow("cash repayment")
         << 4 << QStringList{"รายการ", "", "(100.00)", "", "(100.00)", "1,000.00", "", "", ""};
@@ -163,6 +167,7 @@ void TstRegister::lines() {
         if (r.at(1) == no) found = r;
     QVERIFY2(!found.isEmpty(), qPrintable(rt::Dump(*c)));
     QCOMPARE(found.at(0), QStringLiteral("5 พ.ย.68"));
+    cells.replaceInStrings(QStringLiteral("<no>"), no);
     QCOMPARE(found.mid(2), cells);
     QCOMPARE(rows.first().mid(7, 3), (QStringList{"1,000.00", "", ""})); // the opening line
 }

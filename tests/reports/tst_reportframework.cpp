@@ -15,7 +15,11 @@ using rt::D;
 class TstReportFramework : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { printtest::LoadTestFonts(); }
+    void initTestCase() {
+        printtest::LoadTestFonts();
+        LEDGER_SELECT_ENGINE();
+    }
+    void cleanupTestCase() { LEDGER_STOP_ENGINE(); }
     void reportTable_data();
     void reportTable();
     void pageSetup_data();

@@ -184,7 +184,6 @@ void TPayFrm::SpeedButton5Click() {
 
 bool TPayFrm::LoadEntry() {
     m_contract = -1;
-    m_storedAccount = 0;
     ResetInputs(Panel2());
     FillCategoryList(Db(), m_category);
     FillBankList(Db(), m_bank);
@@ -206,7 +205,6 @@ bool TPayFrm::LoadEntry() {
         if (p->Method == pmCheque) {
             SelectItemByKey(m_bank, p->Bank);
             m_cheque->setText(p->ChequeNo);
-            m_storedAccount = PassbookAccountOf(Db(), Line());
         }
         if (p->Advance) {
             m_borrower->setText(p->Borrower);
@@ -231,9 +229,9 @@ bool TPayFrm::CheckEntry() {
     const bool cheque = m_method->ItemIndex() == pmCheque;
     const bool advance = m_kind->ItemIndex() == 1;
     const qint64 bank = ChosenKey(m_bank);
-    // A cheque may not draw more than the account holds; a saved cheque on the
-    // same account already has its amount in the balance.
-    if (cheque && bank >= 1 && (IsNew() || bank != m_storedAccount) && amount > BankBalance(Db(), bank))
+    // A cheque may not draw more than the account holds (the booking checks
+    // it again; asked here first so that the amount gets the focus).
+    if (cheque && ChequeOverdraws(Db(), IsNew() ? -1 : Line(), bank, amount))
         return Refuse(m_amount, PaymentOverBalance);
     if (advance && m_borrower->text().trimmed().isEmpty()) return Refuse(m_borrower, PaymentNoBorrower);
     if (cheque && bank < 1) return AskFirst(m_bank, PaymentNoBankAccount, [this] { SpeedButton4Click(); });

@@ -66,7 +66,6 @@ private:
     TPayment Gathered() const;
 
     qint64 m_contract = -1;
-    qint64 m_storedAccount = 0; // the account a saved cheque payment draws on
     QLineEdit* m_billNo;
     TDateField* m_date;
     QLineEdit* m_amount;
