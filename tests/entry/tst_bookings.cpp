@@ -306,8 +306,24 @@ void TstBookings::bankMoveRefused() {
 void TstBookings::bankMoveEditOnAnOverdrawnAccount() {
     World w;
     const qint64 line = SaveBankMove(w.y.db(), LedgerYear::Year, -1, w.move(bdWithdrawal, "A", B(1000)));
-    // A cheque drawn afterwards leaves A below zero.
-    w.y.Expense(w.act, QStringLiteral("25681120"), B(300), 1, w.a);
+    // A cheque drawn afterwards leaves A below zero: data of a version that
+    // let a cheque overdraw (a payment booking refuses it now).
+    {
+        TTransaction tx(w.y.db());
+        const QString date = QStringLiteral("25681120");
+        const qint64 cheque = w.y.RawLine(w.act, date, bfPayment,
+                                          {{"MATCH", QVariant::fromValue(B(300))}, {"MCODE", 1}, {"RESERV1", 1},
+                                           {"RESERV4", QVariant::fromValue(B(300))}, {"MATNAME", QStringLiteral("หมวด")}});
+        AdjustCategoryBalance(w.y.db(), 1, B(300));
+        LinkLastDeposit(w.y.db(), cheque,
+                        w.y.insert("TB_DEPOSIT", {{"BKID", w.a}, {"R1ID", w.act.main}, {"R2ID", w.act.sub},
+                                                  {"BILLNO", "C"}, {"BILLDATE", date}, {"SCRIPT", QStringLiteral("จ่าย")},
+                                                  {"PAY", QVariant::fromValue(B(300))}, {"RESERV", cheque},
+                                                  {"CHECKNO", "C1"}, {"USECHECK", 1}, {"PAYCHECK", 0}}));
+        AdjustBankBalance(w.y.db(), w.a, -B(300), LedgerYear::Year);
+        RecalcActivity(w.y.db(), w.act.main, w.act.sub);
+        tx.Commit();
+    }
     QCOMPARE(w.balance(w.a), B(-300));
     // Correcting the withdrawal's document number is still possible, and so is lowering it.
     TBankMove m = w.move(bdWithdrawal, "A", B(1000));

@@ -434,7 +434,7 @@ void TstBorrowing::refusedRepaymentWritesNothing() {
         p.Purse = bpBank;
         p.Amount = B(100);
     } else if (case_ == "spent") {
-        w.y.Expense(w.borrower, QStringLiteral("25681108"), B(1), 0);
+        w.y.Expense(w.borrower, QStringLiteral("25681108"), B(1), 1);
     }
     const QStringList before = w.y.snapshot();
     try {
@@ -451,7 +451,7 @@ void TstBorrowing::refusedRepaymentWritesNothing() {
 void TstBorrowing::repaymentNeedsOnlyTheBorrowersMoney() {
     World w;
     const qint64 rec = SaveBorrowing(w.y.db(), w.loan(B(4000)));
-    w.y.Expense(w.lender, QStringLiteral("25681106"), B(6000), 0);
+    w.y.Expense(w.lender, QStringLiteral("25681106"), B(6000), 1);
     QCOMPARE(w.purses(w.lender).cash, Money());
     SaveRepayment(w.y.db(), w.repay(rec, B(1500)));
     QCOMPARE(w.purses(w.lender).cash, B(1500));

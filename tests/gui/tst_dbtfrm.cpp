@@ -4,8 +4,9 @@
 // messages, the purse choice following the paying activity's money, the
 // lender lists, and the main window's opener.
 
+#include "gui/datefield.h"
 #include "gui/formconventions.h"
-#include "common/guidriver.h"
+#include "gui/guidriver.h"
 #include "gui/messages.h"
 #include "common/thai.h"
 #include "data/datautil.h"

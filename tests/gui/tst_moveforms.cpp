@@ -4,8 +4,9 @@
 // description rules, and the edit load with a rebooking.
 
 #include "common/errors.h"
+#include "gui/datefield.h"
 #include "gui/formconventions.h"
-#include "common/guidriver.h"
+#include "gui/guidriver.h"
 #include "gui/messages.h"
 #include "common/thai.h"
 #include "data/datautil.h"

@@ -2,6 +2,7 @@
 // checks and messages before anything is written, the totals it carries into
 // the first tab, row removal, and a save that reaches the database.
 
+#include "gui/datefield.h"
 #include "gui/messages.h"
 #include "common/thai.h"
 #include "data/datautil.h"

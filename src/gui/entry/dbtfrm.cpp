@@ -11,7 +11,7 @@
 #include "ledger/ledger.h"
 
 #include <QComboBox>
-#include <QDateEdit>
+#include "gui/datefield.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -356,7 +356,7 @@ void TDbtFrm::DBGrid1CellClick() {
 void TDbtFrm::DBGrid1CellClickBody() {
     const qint64 record = PickedRecord();
     m_billNo->clear();
-    m_date->setDate(QDate::currentDate());
+    m_date->Reset();
     if (record <= 0) {
         m_borrow->setChecked(true);
         m_repay->setEnabled(false);

@@ -5,7 +5,7 @@
 #include <QDialog>
 
 class QComboBox;
-class QDateEdit;
+class TDateField;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
@@ -50,7 +50,7 @@ public:
     QLineEdit* Edit1() const { return m_billNo; }
     QLineEdit* Edit2() const { return m_amount; }
     QLineEdit* Edit3() const { return m_script; }
-    QDateEdit* Date1() const { return m_date; }
+    TDateField* Date1() const { return m_date; }
     QToolButton* SpeedButton1() const { return m_save; }
     QToolButton* SpeedButton2() const { return m_close; }
 
@@ -81,7 +81,7 @@ private:
     QLabel* m_dbText1;
     QLabel* m_dbText2;
     QLineEdit* m_billNo;
-    QDateEdit* m_date;
+    TDateField* m_date;
     QLineEdit* m_amount;
     QRadioButton* m_cash;
     QRadioButton* m_bank;

@@ -9,7 +9,7 @@
 #include "registers/fieldlimits.h"
 
 #include <QComboBox>
-#include <QDateEdit>
+#include "gui/datefield.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>

@@ -5,7 +5,7 @@
 #include <QHash>
 
 class QComboBox;
-class QDateEdit;
+class TDateField;
 class QLabel;
 class QLineEdit;
 class QToolButton;
@@ -28,7 +28,7 @@ public:
     QLineEdit* Edit1() const { return m_billNo; }
     QLineEdit* Edit2() const { return m_amount; }
     QLineEdit* Edit3() const { return m_script; }
-    QDateEdit* Date1() const { return m_date; }
+    TDateField* Date1() const { return m_date; }
     QComboBox* ComboBox1() const { return m_bank; }
     QToolButton* SpeedButton3() const { return m_addBank; }
     QLabel* Label(int n) const;
@@ -43,7 +43,7 @@ private:
     QComboBox* m_bank;
     QToolButton* m_addBank;
     QLineEdit* m_billNo;
-    QDateEdit* m_date;
+    TDateField* m_date;
     QLineEdit* m_amount;
     QLineEdit* m_script;
     QHash<int, QLabel*> m_labels;

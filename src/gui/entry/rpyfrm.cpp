@@ -10,7 +10,7 @@
 #include "registers/fieldlimits.h"
 
 #include <QComboBox>
-#include <QDateEdit>
+#include "gui/datefield.h"
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -5,7 +5,7 @@
 #include <QHash>
 
 class QComboBox;
-class QDateEdit;
+class TDateField;
 class QLabel;
 class QLineEdit;
 class QTableWidget;
@@ -34,7 +34,7 @@ public:
     QLineEdit* Edit1() const { return m_billNo; }
     QLineEdit* Edit2() const { return m_amount; }
     QLineEdit* Edit3() const { return m_script; }
-    QDateEdit* Date1() const { return m_date; }
+    TDateField* Date1() const { return m_date; }
     QComboBox* ComboBox1() const { return m_category; }
     QTableWidget* NGrid() const { return m_grid; }
     QToolButton* SpeedButton3() const { return m_addCategory; }
@@ -54,7 +54,7 @@ private:
     void FitGrid();
 
     QLineEdit* m_billNo;
-    QDateEdit* m_date;
+    TDateField* m_date;
     QLineEdit* m_amount;
     QLineEdit* m_script;
     QComboBox* m_category;

@@ -5,7 +5,7 @@
 #include <QHash>
 
 class QComboBox;
-class QDateEdit;
+class TDateField;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
@@ -33,7 +33,7 @@ public:
     QLineEdit* Edit1() const { return m_billNo; }
     QLineEdit* Edit2() const { return m_amount; }
     QLineEdit* Edit3() const { return m_script; }
-    QDateEdit* Date1() const { return m_date; }
+    TDateField* Date1() const { return m_date; }
     QComboBox* ComboBox1() const { return m_bank; }
     QRadioButton* RadioButton1() const { return m_deposit; }
     QRadioButton* RadioButton2() const { return m_withdrawal; }
@@ -48,7 +48,7 @@ protected:
 
 private:
     QLineEdit* m_billNo;
-    QDateEdit* m_date;
+    TDateField* m_date;
     QLineEdit* m_amount;
     QRadioButton* m_deposit;
     QRadioButton* m_withdrawal;

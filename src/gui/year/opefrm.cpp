@@ -10,7 +10,7 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QDateEdit>
+#include "gui/datefield.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -204,7 +204,7 @@ TOpeFrm::TOpeFrm(TDataUtil& db, const TOpeningSetup& setup, QWidget* parent)
     m_deleteItem->setObjectName(QStringLiteral("MenuItem1"));
 
     connect(m_billNo, &QLineEdit::textChanged, this, &TOpeFrm::Edit1Change);
-    connect(m_date, &QDateEdit::dateChanged, this, &TOpeFrm::Edit1Change);
+    connect(m_date, &TDateField::dateChanged, this, &TOpeFrm::Edit1Change);
     connect(m_pages, &QTabWidget::currentChanged, this, &TOpeFrm::PageControl1Change);
     connect(m_save, &QToolButton::clicked, this, &TOpeFrm::SpeedButton1Click);
     connect(m_cancel, &QToolButton::clicked, this, &TOpeFrm::SpeedButton2Click);

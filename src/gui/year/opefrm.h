@@ -6,7 +6,7 @@
 #include <QHash>
 
 class QAction;
-class QDateEdit;
+class TDateField;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -43,7 +43,7 @@ public:
 
     // --- controls, for tests --------------------------------------------------------
     QLineEdit* Edit1() const { return m_billNo; }
-    QDateEdit* Date1() const { return m_date; }
+    TDateField* Date1() const { return m_date; }
     QLineEdit* Edit2() const { return m_script; }
     QTabWidget* PageControl1() const { return m_pages; }
     // Grids by tab (0 OGrid, 1 RGrid, 2 IGrid, 3 WGrid, 4 VGrid).
@@ -86,7 +86,7 @@ private:
     TOpeningLists m_lists;
     TPanel* m_header;
     QLineEdit* m_billNo;
-    QDateEdit* m_date;
+    TDateField* m_date;
     QLineEdit* m_script;
     QTabWidget* m_pages;
     QList<QTableWidget*> m_grids;
