@@ -308,8 +308,12 @@ QString TestServer::StartMariaDB() {
     const QString base = m_dir.filePath(QStringLiteral("mariadb"));
     const QString data = base + QStringLiteral("/data");
     const QString run = base + QStringLiteral("/run");
+    // Its own folder for internal temporary tables: in the shared /tmp they
+    // were seen to vanish under a running statement.
+    const QString tmp = base + QStringLiteral("/tmp");
     m_log = base + QStringLiteral("/error.log");
     QDir().mkpath(run);
+    QDir().mkpath(tmp);
     const bool root = ::geteuid() == 0;
     const QString user = QStringLiteral("--user=") + RunningUserName();
     const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -327,6 +331,7 @@ QString TestServer::StartMariaDB() {
                         QStringLiteral("--datadir=") + data,
                         QStringLiteral("--socket=") + run + QStringLiteral("/mysqld.sock"),
                         QStringLiteral("--pid-file=") + run + QStringLiteral("/mysqld.pid"),
+                        QStringLiteral("--tmpdir=") + tmp,
                         QStringLiteral("--port=") + QString::number(m_port),
                         QStringLiteral("--bind-address=127.0.0.1"),
                         QStringLiteral("--skip-name-resolve"),
