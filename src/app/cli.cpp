@@ -1,6 +1,8 @@
 #include "cli.h"
 
 #include "common/errors.h"
+#include "common/fiscaldates.h"
+#include "common/installsettings.h"
 #include "data/datamodule.h"
 #include "ledger/opencode.h"
 #include "app/ledgercli.h"
@@ -23,8 +25,9 @@ int CmdOpenYear(CliContext& c) {
     }
     bool ok = false;
     const int year = c.args.at(0).toInt(&ok);
-    if (!ok || year <= 0 || year > 9999) {
-        *c.err << "orvanta: not a year: " << c.args.at(0) << "\n";
+    if (!ok || !IsFiscalYear(year)) {
+        *c.err << "orvanta: not a year: " << c.args.at(0) << " (a fiscal year from " << kFirstFiscalYear << " to "
+               << kLastFiscalYear << ")\n";
         return 2;
     }
     try {
@@ -47,14 +50,14 @@ int CmdOpenYear(CliContext& c) {
 // Reads one line of standard input: the password, which never appears on
 // the command line (where other users and the shell history could see it).
 // At a terminal it asks without echoing what is typed.
-QString ReadPasswordLine(QTextStream& err) {
+QString ReadPasswordLine(QTextStream& err, const char* prompt = "Password: ") {
     const bool terminal = ::isatty(STDIN_FILENO);
     termios saved{};
     if (terminal && ::tcgetattr(STDIN_FILENO, &saved) == 0) {
         termios quiet = saved;
         quiet.c_lflag &= ~tcflag_t(ECHO);
         ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
-        err << "Password: " << Qt::flush;
+        err << prompt << Qt::flush;
     }
     QFile in;
     QByteArray line;
@@ -125,19 +128,23 @@ int CmdRecalc(CliContext& c) { return RunRecalcCommand(c.dataDir, c.args, *c.out
 int CmdCheck(CliContext& c) { return RunCheckCommand(c.dataDir, c.args, *c.out, *c.err); }
 
 // The installation's master code: an administrator sets a new one, or clears
-// it (an empty code) so that only each year's own code opens the program.
+// it (an empty line) so that only each year's own code opens the program.
+// The code is read from standard input, never from the command line, where
+// other users (ps) and the shell history would see it.
 int CmdMasterCode(CliContext& c) {
-    if (c.args.size() != 1) {
-        *c.err << "usage: orvanta master-code CODE   (an empty CODE \"\" disables the master code)\n";
+    if (!c.args.isEmpty()) {
+        *c.err << "usage: orvanta master-code   < code   (the new code is read from standard input;\n"
+                  "       an empty line disables the master code)\n";
         return 2;
     }
+    const QString code = ReadPasswordLine(*c.err, "New master code: ");
     try {
-        SetMasterCode(c.args.at(0));
+        SetMasterCode(code);
     } catch (const OrvError& e) {
         *c.err << "orvanta: " << e.message() << "\n";
         return 1;
     }
-    *c.out << (c.args.at(0).trimmed().isEmpty() ? "master code disabled" : "master code changed") << "\n";
+    *c.out << (code.trimmed().isEmpty() ? "master code disabled" : "master code changed") << "\n";
     return 0;
 }
 
@@ -159,8 +166,9 @@ const QList<CliCommand>& CliCommands() {
         {QStringLiteral("check"), QStringLiteral("YEAR"),
          QStringLiteral("list stored balances that differ from a full recomputation (exit 1 when any)"),
          CmdCheck},
-        {QStringLiteral("master-code"), QStringLiteral("CODE"),
-         QStringLiteral("set the installation's master code (stored hashed); an empty CODE disables it"),
+        {QStringLiteral("master-code"), QString(),
+         QStringLiteral("set the installation's master code (stored hashed), read from standard input;\n"
+                        "      an empty line disables it"),
          CmdMasterCode},
     };
     return commands;
@@ -202,8 +210,17 @@ int RunCli(const QStringList& arguments, QString& dataDir, QTextStream& out, QTe
                 return 2;
             }
             dataDir = arguments.at(++i);
+            if (dataDir.trimmed().isEmpty()) {
+                // An empty folder would quietly mean the program's own.
+                err << "orvanta: --data-dir needs a folder\n" << CliUsage();
+                return 2;
+            }
         } else if (a.startsWith(QLatin1String("--data-dir="))) {
             dataDir = a.mid(11);
+            if (dataDir.trimmed().isEmpty()) {
+                err << "orvanta: --data-dir needs a folder\n" << CliUsage();
+                return 2;
+            }
         } else if (a.startsWith(u'-')) {
             err << "orvanta: unknown option " << a << "\n" << CliUsage();
             return 2;
@@ -212,6 +229,8 @@ int RunCli(const QStringList& arguments, QString& dataDir, QTextStream& out, QTe
         }
     }
     if (rest.isEmpty()) return -1;
+    const QString damaged = InstallSettingsWarning();
+    if (!damaged.isEmpty()) err << "orvanta: warning: " << damaged << "\n";
     for (const CliCommand& c : CliCommands()) {
         if (c.name == rest.first()) {
             CliContext ctx{dataDir, rest.mid(1), &out, &err};

@@ -1,6 +1,7 @@
 #include "ledgercli.h"
 
 #include "common/errors.h"
+#include "common/fiscaldates.h"
 #include "data/datamodule.h"
 #include "ledger/maintenance.h"
 
@@ -18,8 +19,9 @@ int YearArgument(const char* command, const QStringList& args, QTextStream& err)
     }
     bool ok = false;
     const int year = args.at(0).toInt(&ok);
-    if (!ok || year <= 0 || year > 9999) {
-        err << "orvanta: not a year: " << args.at(0) << "\n";
+    if (!ok || !IsFiscalYear(year)) {
+        err << "orvanta: not a year: " << args.at(0) << " (a fiscal year from " << kFirstFiscalYear << " to "
+            << kLastFiscalYear << ")\n";
         return 0;
     }
     return year;
@@ -67,7 +69,7 @@ int RunCheckCommand(const QString& dataDir, const QStringList& args, QTextStream
     if (year == 0) return 2;
     try {
         auto dm = OpenExistingYear(dataDir, year, err);
-        if (!dm) return 2;
+        if (!dm) return 1;
         const QList<TDifference> diffs = CheckConsistency(dm->Data(), kQuiet);
         dm->Data().Disconnect();
         for (const TDifference& d : diffs) out << d.Text() << "\n";
@@ -83,5 +85,5 @@ int RunCheckCommand(const QString& dataDir, const QStringList& args, QTextStream
     } catch (const std::exception& e) {
         err << "orvanta: " << e.what() << "\n";
     }
-    return 2;
+    return 1;
 }

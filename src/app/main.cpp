@@ -1,6 +1,7 @@
 #include "app/cli.h"
 #include "app/quitsignals.h"
 #include "common/errors.h"
+#include "common/installsettings.h"
 #include "gui/formconventions.h"
 #include "gui/messages.h"
 #include "gui/entry/entryforms.h"
@@ -68,7 +69,12 @@ int main(int argc, char** argv) {
     InstallQtTranslation();
     QString dataDir;
     QTextStream out(stdout), err(stderr);
-    RunCli(arguments, dataDir, out, err);
+    // "--data-dir" with an empty or missing folder: said and refused.
+    const int cliRc = RunCli(arguments, dataDir, out, err);
+    if (cliRc >= 0) return cliRc;
+
+    // A damaged settings file is said once and left as it is.
+    if (const QString damaged = InstallSettingsWarning(); !damaged.isEmpty()) Msg::Warning(damaged);
 
     // Windows that the main window opens register themselves before it exists.
     RegisterEntryForms();

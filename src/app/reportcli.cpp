@@ -90,7 +90,7 @@ QString Parse(const QStringList& args, Args& a) {
 
     bool ok = false;
     a.year = positional.at(0).toInt(&ok);
-    if (!ok || a.year < 2400 || a.year > 9999) return QStringLiteral("not a fiscal year: ") + positional.at(0);
+    if (!ok || !IsFiscalYear(a.year)) return QStringLiteral("not a fiscal year: ") + positional.at(0);
 
     TReportParams& p = a.params;
     const QString kind = positional.at(1);

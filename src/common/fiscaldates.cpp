@@ -61,3 +61,10 @@ QString TypedDateText(const QDate& date) {
         .arg(date.month(), 2, 10, QLatin1Char('0'))
         .arg(date.year() + kBuddhistOffset, 4, 10, QLatin1Char('0'));
 }
+
+QString FiscalYearRangeMessage(int year) {
+    return QStringLiteral("ปีงบประมาณ %1 ไม่ถูกต้อง (ต้องอยู่ระหว่าง %2 ถึง %3)")
+        .arg(year)
+        .arg(kFirstFiscalYear)
+        .arg(kLastFiscalYear);
+}

@@ -6,6 +6,15 @@
 #include <QDate>
 #include <QString>
 
+// The fiscal years the program keeps (Buddhist era). Anything else typed,
+// given on the command line or read from a file is refused: a year outside
+// would name a database no user means.
+constexpr int kFirstFiscalYear = 2400;
+constexpr int kLastFiscalYear = 9999;
+inline bool IsFiscalYear(int year) { return year >= kFirstFiscalYear && year <= kLastFiscalYear; }
+// "ปีงบประมาณ 13618 ไม่ถูกต้อง (ต้องอยู่ระหว่าง 2400 ถึง 9999)"
+QString FiscalYearRangeMessage(int year);
+
 // 1 October of the year before, and 30 September of the fiscal year (Buddhist era).
 QDate FiscalYearFirstDay(int fiscalYear);
 QDate FiscalYearLastDay(int fiscalYear);

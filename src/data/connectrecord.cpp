@@ -79,9 +79,11 @@ QString DefaultAdminPassword() {
     const QString key = QStringLiteral("Database/AdminPassword");
     if (!s->contains(key)) {
         // First run of this installation: the initial value, kept in the
-        // settings file so the administrator can change it.
-        s->setValue(key, QStringLiteral("pinecrest"));
-        s->sync();
+        // settings file so the administrator can change it. A damaged file
+        // is left as it is; the initial value holds for this run.
+        const QString initial = QStringLiteral("pinecrest");
+        KeepInstallSetting(key, initial);
+        return initial;
     }
     return s->value(key).toString();
 }

@@ -1,6 +1,7 @@
 #include "datamodule.h"
 
 #include "common/errors.h"
+#include "common/fiscaldates.h"
 #include "data/schema.h"
 
 #include <QCoreApplication>
@@ -53,8 +54,10 @@ int TDatFrm::ReadLastYear() const {
     if (!f.open(QIODevice::ReadOnly)) return 0;
     const QByteArray b = f.read(4);
     if (b.size() < 2) return 0;
-    // Only the low 16 bits are used.
-    return int(quint8(b.at(0)) | quint8(b.at(1)) << 8);
+    // Only the low 16 bits are used. A damaged file gives no year, never a
+    // year nobody asked for (the window would create its database).
+    const int year = int(quint8(b.at(0)) | quint8(b.at(1)) << 8);
+    return IsFiscalYear(year) ? year : 0;
 }
 
 void TDatFrm::WriteLastYear(int year) {
@@ -74,6 +77,7 @@ int TDatFrm::DefaultYear(const QDate& today) const {
 
 void TDatFrm::OpenYear(int year, bool remember) {
     if (year == 0) return;
+    if (!IsFiscalYear(year)) throw OrvError(FiscalYearRangeMessage(year));
     // Until every step has succeeded no year is open: a failed open leaves
     // neither its number nor the settings of the year open before.
     m_year = 0;

@@ -51,6 +51,9 @@ public:
     quint16 ServerPort() const;
     quint16 ServerPortOverride() const { return m_portOverride; }
     void SetServerPortOverride(quint16 port) { m_portOverride = port; }
+    // How long a server kind waits for its server to answer a connection.
+    int ConnectTimeoutSeconds() const { return m_connectTimeout; }
+    void SetConnectTimeoutSeconds(int seconds) { m_connectTimeout = seconds > 0 ? seconds : 15; }
     static quint16 StandardPort(qint32 kind);
     // The host the server kinds connect to: HostName, or 127.0.0.1 when empty.
     QString ServerHost() const;
@@ -199,6 +202,7 @@ private:
     QString m_connectedDatabase;
     quint16 m_port = 0;
     quint16 m_portOverride = 0;
+    int m_connectTimeout = 15;
     QString m_serverFolder;
     TDataType m_dataType = tdtEmbed;
     QString m_path;

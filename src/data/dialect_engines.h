@@ -39,6 +39,10 @@ public:
     QString Where(TDataUtil& du, const QString& target) const override;
     bool DatabaseExists(TDataUtil& du, const QString& name) const override;
     void CreateDatabase(TDataUtil& du, const QString& name) const override;
+
+private:
+    // Throws, naming host and port, when the server does not answer in time.
+    static void RequireReachable(TDataUtil& du);
 };
 
 // The year database is a schema of a MySQL (MariaDB) server.

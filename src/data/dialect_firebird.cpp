@@ -2,7 +2,14 @@
 
 #include "common/errors.h"
 #include "data/datautil.h"
+#include "data/serverprobe.h"
 
+#include <sys/stat.h>
+#include <fcntl.h>
+#include <cstdio>
+#include <cerrno>
+#include <cstring>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -189,20 +196,31 @@ QString TEmbeddedDialect::OpenTarget(TDataUtil& du) const {
 QString TEmbeddedDialect::Where(TDataUtil&, const QString& target) const { return target; }
 
 bool TEmbeddedDialect::DatabaseExists(TDataUtil& du, const QString& name) const {
-    return QFileInfo::exists(du.FullDatabaseName(name));
+    // The name itself, not what it points to: a symbolic link whose target
+    // is missing (a folder not mounted) is there, and opening it fails with
+    // a message; a new year created in its place would replace it.
+    struct stat st {};
+    return ::lstat(QFile::encodeName(du.FullDatabaseName(name)).constData(), &st) == 0;
 }
 
 void TEmbeddedDialect::CreateDatabase(TDataUtil& du, const QString& name) const {
     const QString tmpl = du.TemplateFile();
-    if (!QFileInfo::exists(tmpl)) throw OrvError(QStringLiteral("<CreateDatabase>: File database dummy is not found!"));
+    if (!QFileInfo::exists(tmpl))
+        throw OrvError(QStringLiteral("<CreateDatabase>: File database dummy is not found! (looked for \"%1\" and \"%2\")")
+                           .arg(du.Path() + QStringLiteral("ORVANTA.FD_"), du.ProgramFolder() + QStringLiteral("ORVANTA.FD_")));
     const QString target = du.FullDatabaseName(name);
-    // Copy to a temporary name first, so a failed copy never leaves a
-    // half-written year database behind.
+    // Copy to a temporary name of this process first, so a failed copy never
+    // leaves a half-written year database behind and two programs creating
+    // the same year never remove each other's copy.
     QDir().mkpath(QFileInfo(target).absolutePath());
-    const QString tmp = target + QStringLiteral(".part");
+    const QString tmp = target + QStringLiteral(".part-%1").arg(QCoreApplication::applicationPid());
     QFile::remove(tmp);
-    if (!QFile::copy(tmpl, tmp))
-        throw OrvError(QStringLiteral("<CreateDatabase>: Cannot copy \"%1\" to \"%2\"!").arg(tmpl, target));
+    QFile source(tmpl);
+    if (!source.copy(tmp)) {
+        const QString why = source.errorString();
+        QFile::remove(tmp);
+        throw OrvError(QStringLiteral("<CreateDatabase>: Cannot copy \"%1\" to \"%2\": %3").arg(tmpl, target, why));
+    }
     QFile t(tmp);
     t.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
     const QDateTime mtime = QFileInfo(tmpl).lastModified();
@@ -210,10 +228,24 @@ void TEmbeddedDialect::CreateDatabase(TDataUtil& du, const QString& name) const 
         t.setFileTime(mtime, QFileDevice::FileModificationTime);
         t.close();
     }
-    QFile::remove(target);
-    if (!QFile::rename(tmp, target)) {
+    // Published under its name only if nothing is there by now: never over
+    // a file (or link) that another program put there meanwhile.
+    const QByteArray from = QFile::encodeName(tmp), to = QFile::encodeName(target);
+    int rc = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
+    if (rc != 0 && (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
+        // A file system without that kind of rename.
+        struct stat st {};
+        if (::lstat(to.constData(), &st) == 0) {
+            errno = EEXIST;
+        } else {
+            rc = ::rename(from.constData(), to.constData());
+        }
+    }
+    if (rc != 0) {
+        const int e = errno;
         QFile::remove(tmp);
-        throw OrvError(QStringLiteral("<CreateDatabase>: Cannot create \"%1\"!").arg(target));
+        throw OrvError(QStringLiteral("<CreateDatabase>: Cannot create \"%1\": %2")
+                           .arg(target, QString::fromLocal8Bit(std::strerror(e))));
     }
 }
 
@@ -235,7 +267,16 @@ QString TFirebirdServerDialect::OpenTarget(TDataUtil& du) const {
     const QString file = du.ServerDatabaseFile(du.Database());
     if (file.isEmpty())
         throw OrvError(QStringLiteral("<ConnectDB>: No database is set for \"%1\"!").arg(du.HostPort()));
+    RequireReachable(du);
     return file;
+}
+
+void TFirebirdServerDialect::RequireReachable(TDataUtil& du) {
+    // The Firebird client's own wait for a host that does not answer is
+    // minutes long and ends in a message about the database file.
+    const QString why = ProbeTcpServer(du.ServerHost(), du.ServerPort(), du.ConnectTimeoutSeconds() * 1000);
+    if (!why.isEmpty())
+        throw OrvError(QStringLiteral("<ConnectDB>: Cannot connect to \"%1\": %2").arg(du.HostPort(), why));
 }
 
 QString TFirebirdServerDialect::Where(TDataUtil& du, const QString&) const { return du.HostPort(); }
@@ -246,6 +287,7 @@ bool TFirebirdServerDialect::DatabaseExists(TDataUtil& du, const QString& name) 
     ISC_STATUS_ARRAY st{};
     isc_db_handle h = 0;
     const QByteArray path = ServerDatabasePath(du, name).toUtf8();
+    RequireReachable(du);
     const QByteArray dpb = FirebirdLoginBlock(du.UserName(), du.Password());
     if (isc_attach_database(st, 0, path.constData(), &h, short(dpb.size()), dpb.constData())) {
         // The server could not open the file (it is not there, or its

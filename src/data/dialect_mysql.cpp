@@ -40,7 +40,7 @@ void TMySqlDialect::Configure(QSqlDatabase& db, TDataUtil& du) const {
     db.setPassword(du.Password());
     // An unreachable server gives up after a while instead of hanging until
     // the system's TCP timeout.
-    db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=15"));
+    db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1").arg(du.ConnectTimeoutSeconds()));
 }
 
 QString TMySqlDialect::OpenTarget(TDataUtil& du) const {

@@ -2,6 +2,7 @@
 
 #include "gui/askchoice.h"
 #include "common/errors.h"
+#include "common/fiscaldates.h"
 #include "common/accelerators.h"
 #include "gui/formconventions.h"
 #include "gui/messages.h"
@@ -761,6 +762,11 @@ void TMainFrm::MenuItem2Click() {
     if (box.exec() != QDialog::Accepted) return;
     const int year = ParseYearAnswer(box.textValue());
     if (year == 0) return;
+    if (!IsFiscalYear(year)) {
+        // Said before anything is closed: the open year stays open.
+        Msg::Error(FiscalYearRangeMessage(year), this);
+        return;
+    }
     if (year == m_dm->OpenYearNumber() && m_dm->Data().Connected()) return;
     if (!OpenYearNow(year)) return;
     if (!m_loggedIn) {

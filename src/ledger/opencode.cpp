@@ -52,22 +52,23 @@ QString MasterCodeSetting() {
     const QString key = QString::fromLatin1(MasterCodeKey);
     if (!s->contains(key)) {
         const QString h = HashCode(kDefaultMaster);
-        s->setValue(key, h);
-        s->sync();
+        // A damaged settings file is left as it is (its warning is shown
+        // at start); the initial code still holds for this run.
+        KeepInstallSetting(key, h);
         return h;
     }
     const QString v = s->value(key).toString().trimmed();
     if (!v.isEmpty() && !IsCodeHash(v)) {
-        SetMasterCode(v);
-        return InstallSettings()->value(key).toString();
+        // A code typed into the file by hand: stored hashed from now on.
+        const QString h = HashCode(v.toUpper());
+        KeepInstallSetting(key, h);
+        return h;
     }
     return v;
 }
 
 void SetMasterCode(const QString& code) {
-    auto s = InstallSettings();
-    s->setValue(QString::fromLatin1(MasterCodeKey), HashCode(code.trimmed().toUpper()));
-    s->sync();
+    WriteInstallSetting(QString::fromLatin1(MasterCodeKey), HashCode(code.trimmed().toUpper()));
 }
 
 bool MasterCodeMatches(const QString& entry) {

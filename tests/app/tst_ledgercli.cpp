@@ -44,6 +44,8 @@ void TstLedgerCli::wrongArguments_data() {
     QTest::newRow("two years") << QStringList{"2569", "2570"};
     QTest::newRow("not a number") << QStringList{"ปี"};
     QTest::newRow("zero") << QStringList{"0"};
+    QTest::newRow("Western year") << QStringList{"2026"};
+    QTest::newRow("above 9999") << QStringList{"10000"};
 }
 
 void TstLedgerCli::wrongArguments() {
@@ -58,7 +60,10 @@ void TstLedgerCli::missingYearIsNotCreated() {
     const Result r = Run(RunRecalcCommand, dir.path(), {"2570"});
     QCOMPARE(r.code, 1);
     QVERIFY(r.err.contains("2570"));
-    QCOMPARE(Run(RunCheckCommand, dir.path(), {"2570"}).code, 2);
+    // A failure, not a wrong argument: exit 1 like every other command.
+    const Result check = Run(RunCheckCommand, dir.path(), {"2570"});
+    QCOMPARE(check.code, 1);
+    QVERIFY(check.err.contains("there is no database of the year 2570"));
     QVERIFY(!QFile::exists(dir.file("ORVANTA2570.FDB")));
 }
 

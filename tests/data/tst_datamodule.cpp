@@ -2,7 +2,9 @@
 #include "data/datamodule.h"
 #include "support/testsupport.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QTest>
@@ -16,6 +18,9 @@ private Q_SLOTS:
     void lastYearFile();
     void openYearCreatesUpgradesAndNormalises();
     void openYearZeroDoesNothing();
+    void implausibleYearIsRefused_data();
+    void implausibleYearIsRefused();
+    void danglingLinkIsNotReplaced();
     void failedOpenLeavesNothingOpen();
     void failedOpenForgetsThePreviousYear();
     void openYearNormalisesAndRemembers();
@@ -73,6 +78,15 @@ void TstDataModule::lastYearFile() {
     f.close();
     QCOMPARE(dm.ReadLastYear(), 0);
     QCOMPARE(dm.DefaultYear(QDate(2014, 9, 1)), 2557);
+    // A damaged file names no year: the window would create its database.
+    for (const QByteArray& bytes : {QByteArray("\xff\xff\x00\x00", 4), QByteArray("\x32\x35\x36\x39", 4),
+                                    QByteArray("\x5f\x09\x00\x00", 4)}) {
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        QCOMPARE(dm.ReadLastYear(), 0);
+        QCOMPARE(dm.DefaultYear(QDate(2026, 1, 1)), 2569);
+    }
 }
 
 void TstDataModule::openYearCreatesUpgradesAndNormalises() {
@@ -118,6 +132,55 @@ void TstDataModule::openYearZeroDoesNothing() {
     QVERIFY(!QFile::exists(dir.file("ORVANTA0000.FDB")));
 }
 
+void TstDataModule::implausibleYearIsRefused_data() {
+    QTest::addColumn<int>("year");
+    QTest::newRow("Western year") << 2026;
+    QTest::newRow("just below") << 2399;
+    QTest::newRow("just above") << 10000;
+    QTest::newRow("a damaged remembered year") << 13618;
+    QTest::newRow("negative") << -2569;
+}
+
+void TstDataModule::implausibleYearIsRefused() {
+    QFETCH(int, year);
+    TestFolder dir;
+    TDatFrm dm(dir.path());
+    dm.OpenYear(2569);
+    try {
+        dm.OpenYear(year, true);
+        QFAIL("the year was opened");
+    } catch (const OrvError& e) {
+        QCOMPARE(e.message(), QStringLiteral("ปีงบประมาณ %1 ไม่ถูกต้อง (ต้องอยู่ระหว่าง 2400 ถึง 9999)").arg(year));
+    }
+    // Refused before anything was touched: the year open before stays open.
+    QCOMPARE(dm.OpenYearNumber(), 2569);
+    QVERIFY(dm.Data().Connected());
+    QVERIFY(!QFile::exists(dir.file(TDatFrm::YearDatabaseName(year) + ".FDB")));
+    QCOMPARE(QDir(dir.path()).entryList({"*.FDB"}, QDir::Files), QStringList{"ORVANTA2569.FDB"});
+    QCOMPARE(dm.ReadLastYear(), 0);
+}
+
+void TstDataModule::danglingLinkIsNotReplaced() {
+    // The year file is a link into a folder that is not there (a share not
+    // mounted): opening fails with a message, and the link stays as it was.
+    TestFolder dir;
+    const QString link = dir.file("ORVANTA2569.FDB");
+    const QString target = dir.file("share/ORVANTA2569.FDB");
+    QVERIFY(QFile::link(target, link));
+    TDatFrm dm(dir.path());
+    try {
+        dm.OpenYear(2569);
+        QFAIL("a year was opened");
+    } catch (const OrvError& e) {
+        QVERIFY2(e.message().contains(link), qPrintable(e.message()));
+    }
+    QCOMPARE(dm.OpenYearNumber(), 0);
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(QFileInfo(link).symLinkTarget(), target);
+    QVERIFY(!QFile::exists(target));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot), QStringList{"ORVANTA2569.FDB"});
+}
+
 void TstDataModule::failedOpenLeavesNothingOpen() {
     TestFolder dir;
     TDatFrm dm(dir.path());
@@ -126,7 +189,9 @@ void TstDataModule::failedOpenLeavesNothingOpen() {
         dm.OpenYear(2570);
         QFAIL("opened without a template");
     } catch (const OrvError& e) {
-        QCOMPARE(e.message(), QStringLiteral("<CreateDatabase>: File database dummy is not found!"));
+        QCOMPARE(e.message(), QStringLiteral("<CreateDatabase>: File database dummy is not found! "
+                                             "(looked for \"%1\" and \"%1\")")
+                                  .arg(dir.file("ORVANTA.FD_")));
     }
     QVERIFY(!dm.Data().Connected());
     QVERIFY(!QFile::exists(dir.file("ORVANTA2570.FDB")));
@@ -227,6 +292,21 @@ void TstDataModule::commandLine_data() {
     QTest::newRow("data dir without folder") << QStringList{"--data-dir"} << 2 << "" << "--data-dir needs a folder";
     QTest::newRow("year missing") << QStringList{"open-year"} << 2 << "" << "usage: orvanta";
     QTest::newRow("year not a number") << QStringList{"open-year", "abc"} << 2 << "" << "not a year: abc";
+    // An empty folder would quietly mean the program's own folder.
+    QTest::newRow("empty data dir") << QStringList{"--data-dir", "", "open-year", "2569"} << 2 << ""
+                                    << "--data-dir needs a folder";
+    QTest::newRow("empty data dir with =") << QStringList{"--data-dir=", "check", "2569"} << 2 << ""
+                                           << "--data-dir needs a folder";
+    QTest::newRow("blank data dir") << QStringList{"--data-dir", "  ", "recalc", "2569"} << 2 << ""
+                                    << "--data-dir needs a folder";
+    // Every command takes the fiscal years the program keeps, and no other.
+    QTest::newRow("open-year below 2400") << QStringList{"open-year", "2399"} << 2 << "" << "not a year: 2399";
+    QTest::newRow("open-year above 9999") << QStringList{"open-year", "10000"} << 2 << "" << "not a year: 10000";
+    QTest::newRow("open-year Western") << QStringList{"open-year", "2026"} << 2 << "" << "not a year: 2026";
+    QTest::newRow("recalc below 2400") << QStringList{"recalc", "57"} << 2 << "" << "not a year: 57";
+    QTest::newRow("check above 9999") << QStringList{"check", "65535"} << 2 << "" << "not a year: 65535";
+    QTest::newRow("report below 2400") << QStringList{"report", "1999", "13", "--pdf", "x.pdf"} << 2 << ""
+                                       << "not a fiscal year: 1999";
 }
 
 void TstDataModule::commandLine() {

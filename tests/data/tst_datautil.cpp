@@ -77,8 +77,11 @@ void TstDataUtil::missingTemplateAndFile() {
     TDataUtil db;
     db.SetPath(empty.path());
     db.SetProgramFolder(empty.path()); // no template anywhere
-    EXPECT_ERROR(db.CreateDatabase("X"), "<CreateDatabase>: File database dummy is not found!");
-    EXPECT_ERROR(db.OpenDatabase("X", QString(), true), "<CreateDatabase>: File database dummy is not found!");
+    // The message names where it looked.
+    const QString missing = QString("<CreateDatabase>: File database dummy is not found! (looked for \"%1\" and \"%1\")")
+                                .arg(empty.file("ORVANTA.FD_"));
+    EXPECT_ERROR(db.CreateDatabase("X"), missing);
+    EXPECT_ERROR(db.OpenDatabase("X", QString(), true), missing);
     db.SetDatabase("Y");
     EXPECT_ERROR(db.ConnectDB(), QString("<ConnectDB>: Database \"%1\" not found!").arg(empty.file("Y.FDB")));
     QVERIFY(!db.Connected());

@@ -17,6 +17,10 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
+#include <unistd.h>
+#include <sys/socket.h>
+#include <netinet/in.h>
+#include <arpa/inet.h>
 
 #ifndef ORV_TEST_KIND
 #error "ORV_TEST_KIND must name the engine kind under test"
@@ -618,20 +622,58 @@ void TstServers::amountOutOfRange() {
 // ----------------------------------------------------------------------------
 // Connecting
 
+namespace {
+
+// A port whose host never answers a new connection: a listener that accepts
+// nothing and whose queue is already full, so the system drops every further
+// attempt (as a host behind a firewall does).
+class SilentListener {
+public:
+    SilentListener() {
+        m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+            ::listen(m_listener, 0) != 0 || ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+            return;
+        m_port = ntohs(a.sin_port);
+        // The one connection the queue takes.
+        m_filler = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (m_filler < 0 || ::connect(m_filler, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) m_port = 0;
+    }
+    ~SilentListener() {
+        if (m_filler >= 0) ::close(m_filler);
+        if (m_listener >= 0) ::close(m_listener);
+    }
+    quint16 Port() const { return m_port; }
+
+private:
+    int m_listener = -1, m_filler = -1;
+    quint16 m_port = 0;
+};
+
+} // namespace
+
 void TstServers::connectFailures_data() {
     QTest::addColumn<bool>("wrongPassword");
     QTest::addColumn<bool>("closedPort");
-    QTest::newRow("wrong password") << true << false;
-    QTest::newRow("nothing listening on the port") << false << true;
+    QTest::addColumn<bool>("silentHost");
+    QTest::newRow("wrong password") << true << false << false;
+    QTest::newRow("nothing listening on the port") << false << true << false;
+    QTest::newRow("a host that does not answer") << false << false << true;
 }
 
 void TstServers::connectFailures() {
     if (kKind == tdtEmbed) QSKIP("the embedded engine has no server to refuse a login");
     QFETCH(bool, wrongPassword);
     QFETCH(bool, closedPort);
+    QFETCH(bool, silentHost);
     const QString wrong = QStringLiteral("Wrong-pw-Jv8");
     m_server->WriteConnectFile(m_dir->path(), wrongPassword ? wrong : QString());
-    const quint16 port = closedPort ? TestServer::FreePort() : m_server->Port();
+    SilentListener silent;
+    const quint16 port = closedPort ? TestServer::FreePort() : silentHost ? silent.Port() : m_server->Port();
     QVERIFY(port != 0);
     const int year = NextYear();
     const QString name = TDatFrm::YearDatabaseName(year);
@@ -639,11 +681,19 @@ void TstServers::connectFailures() {
     TDatFrm dm(m_dir->path());
     TDataUtil& db = dm.Data();
     db.SetServerPortOverride(port);
+    // The client gives up after the time set, not after the system's minutes.
+    db.SetConnectTimeoutSeconds(1);
+    QElapsedTimer clock;
+    clock.start();
     QList<bool> connects;
     db.OnConnect = [&](TDataUtil&, bool ok) { connects << ok; };
     QString message;
     EXPECT_ERROR_WITH(dm.OpenYear(year), QStringLiteral("127.0.0.1:%1").arg(port), message);
     QVERIFY2(!message.contains(wrong) && !message.contains(m_server->Password()), qPrintable(message));
+    if (silentHost) {
+        QVERIFY2(clock.elapsed() < 30000, qPrintable(QString::number(clock.elapsed())));
+        if (kKind == tdtFirebird) QVERIFY2(message.contains(QLatin1String("no answer within 1 s")), qPrintable(message));
+    }
     QVERIFY(!db.Connected());
     QVERIFY(!connects.contains(true));
     // Also the plain connect says where it tried.
@@ -656,6 +706,7 @@ void TstServers::connectFailures() {
     // the year, which the failed attempt did not create.
     db.SetPassword(m_server->Password());
     db.SetServerPortOverride(m_server->Port());
+    db.SetConnectTimeoutSeconds(15);
     QVERIFY(!db.DatabaseExists(name));
     dm.OpenYear(year);
     QVERIFY(db.Connected());

@@ -1,4 +1,5 @@
 #include "gui/guidriver.h"
+#include "common/errors.h"
 #include "common/installsettings.h"
 #include "gui/messages.h"
 #include "data/datamodule.h"
@@ -13,6 +14,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <QTemporaryDir>
 
 // The program-open code of a year, the installation's master code, the login
 // window and the code form.
@@ -27,6 +31,10 @@ private Q_SLOTS:
     void masterCodeChangedOrCleared();
     void masterCodeTypedPlainIsHashed();
     void masterCodeCommand();
+    void damagedSettingsAreLeftAlone_data();
+    void damagedSettingsAreLeftAlone();
+    void unwritableSettingsFail();
+    void unwritableSettingsFailAsRoot();
     void codeChange_data();
     void codeChange();
     void loginWindowWrongThenRight();
@@ -40,6 +48,16 @@ private Q_SLOTS:
 private:
     QString storedYearCode(TDatFrm& dm);
 };
+
+namespace {
+
+// The file's permission bits, as ls shows them.
+int FileMode(const QString& file) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+}
+
+} // namespace
 
 void TstOpenCode::init() {
     // Each test starts from an installation without settings.
@@ -100,6 +118,8 @@ void TstOpenCode::masterCodeSetting() {
     QVERIFY(ini.contains("[Security]"));
     QVERIFY(ini.contains("MasterCode="));
     QVERIFY(!ini.contains("TRUM")); // never in plain text
+    // It holds secrets: its owner's alone.
+    QCOMPARE(FileMode(InstallSettingsFile()), 0600);
     QCOMPARE(MasterCodeSetting(), stored); // written once
     QVERIFY(MasterCodeMatches(QStringLiteral("TRUM")));
 }
@@ -130,26 +150,116 @@ void TstOpenCode::masterCodeTypedPlainIsHashed() {
     QVERIFY(!LoginAccepted(QStringLiteral("TRUM"), QStringLiteral("abc")));
 }
 
-void TstOpenCode::masterCodeCommand() {
-    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/orvanta");
+namespace {
+
+struct CommandRun {
+    int code = -1;
+    QByteArray out, err;
+};
+
+// "orvanta master-code" with the given standard input.
+CommandRun MasterCodeCommand(const QByteArray& input, const QStringList& extra = {}) {
     QProcess p;
-    p.start(program, {QStringLiteral("master-code"), QStringLiteral("Kru2569")});
-    QVERIFY(p.waitForFinished(60000));
-    QCOMPARE(p.exitCode(), 0);
-    QCOMPARE(p.readAllStandardOutput(), QByteArray("master code changed\n"));
+    p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/orvanta"),
+            QStringList{QStringLiteral("master-code")} + extra);
+    p.write(input);
+    p.closeWriteChannel();
+    CommandRun r;
+    if (!p.waitForFinished(60000)) return r;
+    r.code = p.exitCode();
+    r.out = p.readAllStandardOutput();
+    r.err = p.readAllStandardError();
+    return r;
+}
+
+QByteArray FileBytes(const QString& file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+} // namespace
+
+void TstOpenCode::masterCodeCommand() {
+    // The code comes from standard input, never from the command line.
+    CommandRun r = MasterCodeCommand("Kru2569\n");
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out, QByteArray("master code changed\n"));
     QVERIFY(LoginAccepted(QStringLiteral("kru2569"), QStringLiteral("x")));
     QVERIFY(!LoginAccepted(QStringLiteral("TRUM"), QStringLiteral("x")));
     QVERIFY(!InstallSettings()->value(QString::fromLatin1(MasterCodeKey)).toString().contains(QStringLiteral("KRU")));
+    QCOMPARE(FileMode(InstallSettingsFile()), 0600);
 
-    p.start(program, {QStringLiteral("master-code"), QString()});
-    QVERIFY(p.waitForFinished(60000));
-    QCOMPARE(p.exitCode(), 0);
-    QCOMPARE(p.readAllStandardOutput(), QByteArray("master code disabled\n"));
+    r = MasterCodeCommand("\n");
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out, QByteArray("master code disabled\n"));
     QVERIFY(!LoginAccepted(QStringLiteral("KRU2569"), QStringLiteral("x")));
 
-    p.start(program, {QStringLiteral("master-code")});
-    QVERIFY(p.waitForFinished(60000));
-    QCOMPARE(p.exitCode(), 2);
+    // A code on the command line is refused before anything is read or written.
+    const QByteArray before = FileBytes(InstallSettingsFile());
+    r = MasterCodeCommand("Other1\n", {QStringLiteral("Other1")});
+    QCOMPARE(r.code, 2);
+    QVERIFY(r.err.contains("standard input"));
+    QCOMPARE(FileBytes(InstallSettingsFile()), before);
+}
+
+void TstOpenCode::damagedSettingsAreLeftAlone_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("section not closed") << QByteArray("[Security\nOther=abc\n");
+    QTest::newRow("binary bytes") << QByteArray("\x01\x02\xff\xfe\n[Database]\nAdminPassword=x\n");
+    QTest::newRow("a line that is no setting") << QByteArray("just a note\n[Database]\nAdminPassword=x\n");
+}
+
+void TstOpenCode::damagedSettingsAreLeftAlone() {
+    QFETCH(QByteArray, content);
+    {
+        QFile f(InstallSettingsFile());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    QVERIFY(InstallSettingsDamaged());
+    QVERIFY(InstallSettingsWarning().contains(InstallSettingsFile()));
+    // Reading settings writes nothing back; the initial code holds for this run.
+    QVERIFY(MasterCodeMatches(QStringLiteral("TRUM")));
+    QCOMPARE(FileBytes(InstallSettingsFile()), content);
+    // Setting a code is refused, and says so.
+    QVERIFY_THROWS_EXCEPTION(OrvError, SetMasterCode(QStringLiteral("new1")));
+    const CommandRun r = MasterCodeCommand("new1\n");
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.contains("orvanta: warning: "), r.err.constData());
+    QVERIFY(r.out.isEmpty());
+    QCOMPARE(FileBytes(InstallSettingsFile()), content);
+}
+
+void TstOpenCode::unwritableSettingsFail() {
+    if (::geteuid() == 0) QSKIP("root writes into any folder");
+    const QString saved = qEnvironmentVariable("ORVANTA_SETTINGS");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    qputenv("ORVANTA_SETTINGS", QFile::encodeName(dir.filePath(QStringLiteral("orvanta.ini"))));
+    const CommandRun r = MasterCodeCommand("new1\n");
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("ORVANTA_SETTINGS", saved.toLocal8Bit());
+    QCOMPARE(r.code, 1);
+    QVERIFY(r.out.isEmpty());
+    QVERIFY(r.err.startsWith("orvanta: "));
+}
+
+void TstOpenCode::unwritableSettingsFailAsRoot() {
+    // Root writes into any folder, but not below a plain file.
+    const QString saved = qEnvironmentVariable("ORVANTA_SETTINGS");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    {
+        QFile blocker(dir.filePath(QStringLiteral("blocker")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+    }
+    qputenv("ORVANTA_SETTINGS", QFile::encodeName(dir.filePath(QStringLiteral("blocker/orvanta.ini"))));
+    const CommandRun r = MasterCodeCommand("new1\n");
+    qputenv("ORVANTA_SETTINGS", saved.toLocal8Bit());
+    QCOMPARE(r.code, 1);
+    QVERIFY(r.out.isEmpty());
+    QVERIFY2(r.err.startsWith("orvanta: "), r.err.constData());
 }
 
 void TstOpenCode::codeChange_data() {
