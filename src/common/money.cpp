@@ -1,5 +1,7 @@
 #include "money.h"
 
+#include "common/errors.h"
+
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -154,6 +156,11 @@ Money Money::fromSqlValue(const QVariant& v) {
     }
     }
 }
+
+const QString Money::OverflowMessage =
+    QStringLiteral("จำนวนเงินเกินขอบเขตที่โปรแกรมคำนวณได้ โปรดตรวจสอบจำนวนเงินที่บันทึก");
+
+void Money::Overflow() { throw OrvError(OverflowMessage); }
 
 char* toString(const Money& m) {
     const QByteArray b = m.toFixedString(4).toUtf8();

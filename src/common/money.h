@@ -15,12 +15,16 @@ public:
 
     constexpr Money() = default;
     static constexpr Money fromUnits(qint64 units) { return Money(units); }
-    static constexpr Money fromBaht(qint64 baht) { return Money(baht * Scale); }
+    static constexpr Money fromBaht(qint64 baht) {
+        qint64 r = 0;
+        if (__builtin_mul_overflow(baht, Scale, &r)) Overflow();
+        return Money(r);
+    }
 
     constexpr qint64 units() const { return m_units; }
     constexpr bool isZero() const { return m_units == 0; }
     constexpr bool isNegative() const { return m_units < 0; }
-    constexpr Money abs() const { return Money(m_units < 0 ? -m_units : m_units); }
+    constexpr Money abs() const { return m_units < 0 ? -*this : *this; }
 
     // Whole baht, truncated toward zero.
     constexpr qint64 wholeBaht() const { return m_units / Scale; }
@@ -46,15 +50,29 @@ public:
     // What statements bind for an amount: its exact decimal text.
     QVariant toSqlValue() const { return toFixedString(4); }
 
-    friend constexpr Money operator+(Money a, Money b) { return Money(a.m_units + b.m_units); }
-    friend constexpr Money operator-(Money a, Money b) { return Money(a.m_units - b.m_units); }
-    constexpr Money operator-() const { return Money(-m_units); }
-    constexpr Money& operator+=(Money o) { m_units += o.m_units; return *this; }
-    constexpr Money& operator-=(Money o) { m_units -= o.m_units; return *this; }
+    // Checked: a result past the range is an error (OrvError), never a
+    // wrapped value that would be stored as a plausible wrong amount.
+    friend constexpr Money operator+(Money a, Money b) {
+        qint64 r = 0;
+        if (__builtin_add_overflow(a.m_units, b.m_units, &r)) Overflow();
+        return Money(r);
+    }
+    friend constexpr Money operator-(Money a, Money b) {
+        qint64 r = 0;
+        if (__builtin_sub_overflow(a.m_units, b.m_units, &r)) Overflow();
+        return Money(r);
+    }
+    constexpr Money operator-() const { return Money() - *this; }
+    constexpr Money& operator+=(Money o) { return *this = *this + o; }
+    constexpr Money& operator-=(Money o) { return *this = *this - o; }
     friend constexpr auto operator<=>(Money a, Money b) = default;
     friend constexpr bool operator==(Money a, Money b) = default;
 
+    // The message of an amount out of range.
+    static const QString OverflowMessage;
+
 private:
+    [[noreturn]] static void Overflow();
     constexpr explicit Money(qint64 units) : m_units(units) {}
     qint64 m_units = 0;
 };

@@ -1,6 +1,9 @@
+#include "common/errors.h"
 #include "common/money.h"
 
 #include <QTest>
+
+#include <limits>
 
 class TstMoney : public QObject {
     Q_OBJECT
@@ -11,6 +14,8 @@ private Q_SLOTS:
     void rejects();
     void sqlValues();
     void rounding();
+    void arithmeticIsChecked_data();
+    void arithmeticIsChecked();
 };
 
 void TstMoney::parse_data() {
@@ -84,4 +89,62 @@ void TstMoney::rounding() {
 }
 
 QTEST_GUILESS_MAIN(TstMoney)
+void TstMoney::arithmeticIsChecked_data() {
+    QTest::addColumn<qint64>("a");
+    QTest::addColumn<qint64>("b");
+    QTest::addColumn<char>("op");
+    QTest::addColumn<bool>("fits");
+    const qint64 top = std::numeric_limits<qint64>::max(), bottom = std::numeric_limits<qint64>::min();
+    QTest::newRow("sum at the top") << top - 1 << qint64(1) << '+' << true;
+    QTest::newRow("sum past the top") << top << qint64(1) << '+' << false;
+    // Eleven receipts of 89.9 trillion baht: the total does not fit.
+    QTest::newRow("eleventh receipt of 89.9 trillion baht")
+        << qint64(10) * 899000000000000000 << qint64(899000000000000000) << '+' << false;
+    QTest::newRow("sum past the bottom") << bottom << qint64(-1) << '+' << false;
+    QTest::newRow("difference past the bottom") << bottom << qint64(1) << '-' << false;
+    QTest::newRow("difference past the top") << top << qint64(-1) << '-' << false;
+    QTest::newRow("difference that fits") << bottom + 1 << qint64(1) << '-' << true;
+    QTest::newRow("negation of the bottom") << bottom << qint64(0) << 'n' << false;
+    QTest::newRow("negation that fits") << bottom + 1 << qint64(0) << 'n' << true;
+    QTest::newRow("baht past the range") << top / 10000 + 1 << qint64(0) << 'b' << false;
+    QTest::newRow("baht in range") << top / 10000 << qint64(0) << 'b' << true;
+}
+
+void TstMoney::arithmeticIsChecked() {
+    QFETCH(qint64, a);
+    QFETCH(qint64, b);
+    QFETCH(char, op);
+    QFETCH(bool, fits);
+    const Money x = Money::fromUnits(a), y = Money::fromUnits(b);
+    // The operators and their compound forms give the same result (or both fail).
+    auto compute = [&](bool compound) -> Money {
+        Money r = x;
+        switch (op) {
+        case '+': return compound ? (r += y) : x + y;
+        case '-': return compound ? (r -= y) : x - y;
+        case 'n': return compound ? Money() - x : -x;
+        default: return Money::fromBaht(a);
+        }
+    };
+    if (fits) {
+        const Money r = compute(false);
+        QCOMPARE(compute(true), r);
+        switch (op) {
+        case '+': QCOMPARE(r.units(), a + b); break;
+        case '-': QCOMPARE(r.units(), a - b); break;
+        case 'n': QCOMPARE(r.units(), -a); break;
+        default: QCOMPARE(r.units(), a * 10000); break;
+        }
+        return;
+    }
+    for (bool compound : {false, true}) {
+        try {
+            const Money r = compute(compound);
+            QFAIL(qPrintable(QStringLiteral("no error, result %1").arg(r.units())));
+        } catch (const OrvError& e) {
+            QCOMPARE(e.message(), Money::OverflowMessage);
+        }
+    }
+}
+
 #include "tst_money.moc"
