@@ -10,7 +10,10 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QFile>
 #include <QSaveFile>
+
+#include <sys/stat.h>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -660,6 +663,11 @@ bool TPrintControl::SaveAsPdf(const QString& fileName) {
         return OrvError(QStringLiteral("บันทึกแฟ้ม PDF \"%1\" ไม่ได้: %2").arg(fileName, why));
     };
     if (m_pages.isEmpty()) throw fail(QStringLiteral("ไม่มีหน้าที่จะบันทึก"));
+    // Only a regular file is replaced: a pipe or a device named by mistake
+    // would otherwise become a plain file in its place.
+    struct stat st {};
+    if (::stat(QFile::encodeName(fileName).constData(), &st) == 0 && !S_ISREG(st.st_mode))
+        throw fail(QStringLiteral("ชื่อนี้ไม่ใช่แฟ้มข้อมูลธรรมดา"));
 
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly)) throw fail(file.errorString());

@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 #include <QTimer>
 
 using namespace printtest;
@@ -488,6 +490,22 @@ void TstPrintOutput::unwritablePdfRaises() {
     QVERIFY(QDir(target).isEmpty());
     // A file in a folder that does not exist.
     QVERIFY_THROWS_EXCEPTION(OrvError, d.c->SaveAsPdf(dir.filePath(QStringLiteral("missing/x.pdf"))));
+
+    // A pipe (or a device) is never replaced by a plain file.
+    const QString fifo = dir.filePath(QStringLiteral("pipe.pdf"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    try {
+        d.c->SaveAsPdf(fifo);
+        QFAIL("no error raised");
+    } catch (const OrvError& e) {
+        QCOMPARE(e.message(), QStringLiteral("บันทึกแฟ้ม PDF \"") + fifo +
+                                  QStringLiteral("\" ไม่ได้: ชื่อนี้ไม่ใช่แฟ้มข้อมูลธรรมดา"));
+    }
+    struct stat st {};
+    QCOMPARE(::lstat(QFile::encodeName(fifo).constData(), &st), 0);
+    QVERIFY(S_ISFIFO(st.st_mode));
+    QVERIFY_THROWS_EXCEPTION(OrvError, d.c->SaveAsPdf(QStringLiteral("/dev/null")));
+    QVERIFY(QFileInfo(QStringLiteral("/dev/null")).exists());
 }
 
 QTEST_MAIN(TstPrintOutput)
