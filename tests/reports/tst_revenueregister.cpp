@@ -9,6 +9,9 @@
 #include "entry/staterevenue.h"
 #include "ledger/ledger.h"
 
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 using rt::D;
@@ -81,6 +84,7 @@ private Q_SLOTS:
     void threeTypesToAPage();
     void typesWithoutMovements();
     void noTypes();
+    void commandLineWritesThePdf();
 };
 
 void TstRevenueRegister::threeTypesToAPage() {
@@ -153,6 +157,27 @@ void TstRevenueRegister::noTypes() {
     const auto c = rt::Compose(rt::Env(y), Register11());
     for (int p = 1; p <= c->PageCount(); ++p)
         QCOMPARE(rt::FindRow(rt::Rows(*c, p), QStringLiteral("ทะเบียนคุมเงินรายได้แผ่นดิน")), -1);
+}
+
+// "orvanta report 2569 11 --pdf FILE" on a year's folder (the PDF is kept in
+// ORV_PDF_DIR when that is set, to be looked at).
+void TstRevenueRegister::commandLineWritesThePdf() {
+#ifdef ORV_LEDGER_ENGINE
+    QSKIP("the command opens the folder's own database");
+#endif
+    LedgerYear y;
+    Build(y);
+    const QString folder = QFileInfo(y.db().ConnectedDatabase()).absolutePath();
+    y.db().Disconnect();
+    QTemporaryDir out;
+    const QString dir = qEnvironmentVariableIsSet("ORV_PDF_DIR") ? qEnvironmentVariable("ORV_PDF_DIR") : out.path();
+    const QString pdf = dir + QStringLiteral("/report11.pdf");
+    QProcess p;
+    p.start(BuildProgramFolder() + QStringLiteral("/orvanta"),
+            {"--data-dir", folder, "report", "2569", "11", "--pdf", pdf});
+    QVERIFY(p.waitForFinished(120000));
+    QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+    QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()).trimmed(), pdf + QStringLiteral(": 2 pages"));
 }
 
 QTEST_MAIN(TstRevenueRegister)
