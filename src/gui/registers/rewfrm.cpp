@@ -172,6 +172,8 @@ void TRewFrm::BuildList(QWidget* page) {
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    // The description takes the room the dates and amounts leave.
+    m_list->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_list->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
     v->addWidget(m_list, 1);
     connect(m_combos[1], &QComboBox::currentIndexChanged, this, [this] {
@@ -670,6 +672,7 @@ void TRewFrm::FillHoldings(QTableWidget* grid, bool remittance) {
     } catch (const OrvError& e) {
         Msg::Error(e.message(), this);
     }
+    grid->horizontalHeader()->setSectionResizeMode(colId, QHeaderView::ResizeToContents);
     grid->horizontalHeader()->setSectionResizeMode(colName, QHeaderView::Stretch);
     m_filling = false;
     UpdateTotal(grid);
