@@ -20,7 +20,7 @@ const char* kUsage =
     "                 [--activity MAIN[/SUB]] [--record N] [--all-activities] [--blank-zeros] --pdf FILE\n"
     "  YEAR   the fiscal year (Buddhist era), e.g. 2569\n"
     "  KIND   13 (cash book), 7 (daily remaining money, one day), 10 (opening balances),\n"
-    "         14 (borrowing between activities), or\n"
+    "         11 (state revenue), 14 (borrowing between activities), or\n"
     "         register (off-budget money register of the --activity)\n"
     "  dates  Buddhist-era date texts; by default the whole fiscal year (report 7: its last\n"
     "         day, or the day given with --from or --to)\n"
@@ -160,7 +160,7 @@ QString ReportCommandArguments() {
 
 QString ReportCommandSummary() {
     return QStringLiteral("compose a report of the year (13 cash book, 7 daily remaining money, 10 opening\n"
-                          "      balances, register) and write it as a PDF file; \"orvanta report --help\" tells more");
+                          "      balances, 11 state revenue, register) and write it as a PDF file; \"orvanta report --help\" tells more");
 }
 
 int RunReportCommand(const QString& dataDir, const QStringList& args, QTextStream& out, QTextStream& err) {

@@ -141,6 +141,8 @@ void RunMigrations(TDataUtil& db) {
         db.AddField(QStringLiteral("TB_BDDEBT"), QStringLiteral("BD3ID"), QStringLiteral("INTEGER"));
         db.AddField(QStringLiteral("TB_BDDEBT"), QStringLiteral("BD4ID"), QStringLiteral("INTEGER"));
     }
+    // 11: each type's part of a state-revenue transfer of several types
+    AddIfMissing(db, QStringLiteral("TB_RDETAIL"), QStringLiteral("SAMOUNT"), QStringLiteral("DECIMAL(10,4)"));
     // Lookup indexes (they change no data).
     for (const IndexDef& ix : kIndexes) {
         const QString name = QString::fromLatin1(ix.name), table = QString::fromLatin1(ix.table);

@@ -552,6 +552,8 @@ TCashBank RevenuePurses(QSqlQuery& query) {
     const int rflags = columns.indexOf(QStringLiteral("RFLAGS"));
     const int rpurse = columns.indexOf(QStringLiteral("RPURSE"));
     const int ramount = columns.indexOf(QStringLiteral("RAMOUNT"));
+    const int rpay = columns.indexOf(QStringLiteral("RPAY"));
+    const int rshare = columns.indexOf(QStringLiteral("RSHARE"));
     auto value = [&](int i) { return i < 0 ? QVariant() : query.value(i); };
     TPurses p;
     do {
@@ -567,6 +569,18 @@ TCashBank RevenuePurses(QSqlQuery& query) {
             e.Reserv1 = value(bd1).toInt();
             e.Reserv2 = value(bd2).toInt();
             e.Reserv4 = Money::fromSqlValue(value(r4));
+            // A document of several types shares one ledger line: each
+            // type's row counts its own part (a receipt its RECEIVE, a
+            // remittance its PAY, a transfer its share). Transfer rows
+            // written before shares were kept have none and count the line.
+            if (e.Reserv2 == 1 && ramount >= 0) {
+                e.Reserv4 = Money::fromSqlValue(value(ramount));
+            } else if (e.Reserv2 == 4 && rpay >= 0) {
+                e.Reserv4 = Money::fromSqlValue(value(rpay));
+            } else if ((e.Reserv2 == 2 || e.Reserv2 == 3) && rshare >= 0) {
+                const Money share = Money::fromSqlValue(value(rshare));
+                if (!share.isZero()) e.Reserv4 = share;
+            }
         }
         ApplyLineRule(p, e);
     } while (query.next());

@@ -139,7 +139,10 @@ QStringList BankItems(TDataUtil& db);
 // its RESERV4; every row applies the state-revenue rule with BD1 as the purse
 // and BD2 as the sub-kind. A row whose own FLAGS, as RFLAGS, is 7 (an opening
 // amount) counts its own RECEIVE, as RAMOUNT, in the purse of its own RESERV2,
-// as RPURSE (1 cash, 2 bank). A closed or empty query gives (0, 0). The query
+// as RPURSE (1 cash, 2 bank). Other rows count their own part of a shared
+// ledger line when the query gives it: a receipt's RECEIVE as RAMOUNT, a
+// remittance's PAY as RPAY, a transfer's SAMOUNT as RSHARE (0: the line's
+// amount). A closed or empty query gives (0, 0). The query
 // is walked from its first row.
 struct TCashBank {
     Money Cash;

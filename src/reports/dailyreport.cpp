@@ -93,7 +93,7 @@ Money TDailyPrinter::ActivityRow(const QString& label, TRowCursor& lines, bool a
 void TDailyPrinter::RevenueActivity(const QString& name, int& n) {
     const QString select = QStringLiteral(
         "SELECT b.RESERV1 AS BD1, b.RESERV2 AS BD2, b.RESERV4, r.FLAGS AS RFLAGS, r.RESERV2 AS RPURSE, "
-        "r.RECEIVE AS RAMOUNT FROM TB_RDETAIL r LEFT OUTER JOIN TB_BUDGET b ON r.RESERV1=b.ID WHERE ");
+        "r.RECEIVE AS RAMOUNT, r.PAY AS RPAY, r.SAMOUNT AS RSHARE FROM TB_RDETAIL r LEFT OUTER JOIN TB_BUDGET b ON r.RESERV1=b.ID WHERE ");
     const QString day = QuotedDate(m_run.Params().DateTo);
     const QString order = QStringLiteral(" ORDER BY r.BILLDATE ASC, r.ID ASC");
     TRowCursor all(m_run.Db(), select + QStringLiteral("r.BILLDATE<=") + day + order);

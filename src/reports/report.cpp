@@ -60,7 +60,7 @@ const QList<TReportInfo>& ReportTable() {
         Info(8, "บัญชีสรุปยอดเงินคงเหลือ", D::None),
         Info(9, "ทะเบียนเงินรับฝากประกันสัญญา", D::None),
         Info(10, "รายการเปิดบัญชี", D::None, true),
-        Info(11, "ทะเบียนคุมเงินรายได้แผ่นดิน", D::None),
+        Info(11, "ทะเบียนคุมเงินรายได้แผ่นดิน", D::None, true),
         Info(12, "บันทึกการรับเงินเพื่อเก็บรักษา", D::Single),
         Info(13, "สมุดเงินสด", D::Range, true),
         Info(14, "ทะเบียนการยืมเงินระหว่างกิจกรรม", D::None, true),
@@ -187,6 +187,7 @@ void ComposeReport(const TReportEnv& env, const TReportParams& params, TPrintCon
         switch (params.ReportNo) {
         case 7: PrintDailyReport(run); return;
         case 10: PrintOpeningList(run); return;
+        case 11: PrintRevenueRegister(run); return;
         case 13: PrintCashBook(run); return;
         case 14: PrintBorrowRegister(run); return;
         default: break;

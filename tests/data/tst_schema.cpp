@@ -95,7 +95,7 @@ void TstSchema::migrationsAddEverythingAndKeepData() {
     RunMigrations(*m_db);
     const QStringList layout = Layout(*m_db);
     for (const char* c : {"TB_BUDGET.MATNAME", "TB_BUDGET.FLAGX", "TB_RDETAIL.SBALANCE", "TB_RDETAIL.RESERV1",
-                          "TB_RDETAIL.RESERV4", "TB_DEBT.BILLNO2", "TB_DEPOSIT.CHECKNO", "TB_DEPOSIT.USECHECK",
+                          "TB_RDETAIL.RESERV4", "TB_RDETAIL.SAMOUNT", "TB_DEBT.BILLNO2", "TB_DEPOSIT.CHECKNO", "TB_DEPOSIT.USECHECK",
                           "TB_DEPOSIT.PAYCHECK", "TB_BDDEBT.BD1ID", "TB_BDDEBT.BD3ID", "TB_BDDEBT.BD4ID",
                           "TB_CHEQUE.CHEQUENO", "TB_8500.XDAY", "TB_8500.DETAIL",
                           "TB_BUDGET index IX_BUDGET_ACTIVITY", "TB_BUDGET index IX_BUDGET_DATE",

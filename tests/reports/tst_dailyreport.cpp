@@ -2,6 +2,8 @@
 
 #include "reportkit.h"
 
+#include "entry/staterevenue.h"
+
 #include "ledger/ledger.h"
 
 #include <QRegularExpression>
@@ -102,6 +104,7 @@ private slots:
     void everyActivity_data();
     void everyActivity();
     void totalsAndSignatures();
+    void revenueSplitByType();
 
 private:
     rt::SharedYear m_shared;
@@ -245,6 +248,33 @@ void TstDailyReport::totalsAndSignatures() {
     QVERIFY(texts.last().contains(QStringLiteral("ผู้จ่ายเงิน")));
     for (int p = 1; p <= c->PageCount(); ++p)
         for (const rt::Row& r : rt::Rows(*c, p)) QVERIFY2(r.y + c->LineHeight() <= c->BottomLimit(), qPrintable(dump));
+}
+
+// A deposit of two revenue types in one document: each type's row shows
+// its own part in cash and in the bank, and they add up to the activity's.
+void TstDailyReport::revenueSplitByType() {
+    LedgerYear y;
+    const qint64 fines = y.AddRevenueKind(QStringLiteral("ค่าปรับ"));
+    const qint64 sales = y.AddRevenueKind(QStringLiteral("ค่าขายของ"));
+    const qint64 bank = y.AddBank(QStringLiteral("333-3-33333-3"));
+    for (const auto& [kind, amount] : {std::pair{fines, 100}, std::pair{sales, 50}}) {
+        TRevenueReceipt r;
+        r.Kind = kind;
+        r.BillNo = QStringLiteral("ร");
+        r.Date = D("25681105");
+        r.Amount = B(amount);
+        SaveRevenueReceipt(y.db(), LedgerYear::Year, -1, r);
+    }
+    TRevenueTransfer t;
+    t.BillNo = QStringLiteral("ฝ");
+    t.Date = D("25681110");
+    t.Bank = bank;
+    t.Shares = {{fines, B(60), false}, {sales, B(20), false}};
+    SaveRevenueTransfer(y.db(), LedgerYear::Year, t);
+    auto c = rt::Compose(rt::Env(y), Daily(dsWithMoney, 0));
+    QCOMPARE(TableRows(*c, 1), Squeezed(QStringList{QStringLiteral("1.   เงินรายได้แผ่นดิน|70.00|80.00||150.00"),
+                                                    QStringLiteral("      1.1   ค่าปรับ|40.00|60.00||100.00"),
+                                                    QStringLiteral("      1.2   ค่าขายของ|30.00|20.00||50.00")}));
 }
 
 QTEST_MAIN(TstDailyReport)

@@ -5,6 +5,8 @@
 #include "gui/mainopeners.h"
 #include "gui/registers/ownfrm.h"
 #include "gui/registers/regfrm.h"
+#include "gui/registers/rewfrm.h"
+#include "gui/reports/reportprint.h"
 
 void RegisterRegisterForms() {
     MainOpeners().ActivityRegister = [](TMainFrm& main, qint64 r1, qint64 r2) {
@@ -19,5 +21,13 @@ void RegisterRegisterForms() {
         TOwnFrm form(dm->Data(), dm->Settings(), &main);
         // The state-revenue and guarantee activities shape the main window's menus.
         if (form.OpenEntry() == QDialog::Accepted) main.AfterOpenYear();
+    };
+    MainOpeners().RevenueRegister = [](TMainFrm& main) {
+        TDatFrm* dm = main.DataModule();
+        if (!dm) return;
+        TRewFrm form(dm->Data(), dm->OpenYearNumber(), &main);
+        form.PrintRegister = [dm, &form] { StartReport(*dm, TReportParams::Numbered(11, QDate(), QDate()), &form); };
+        form.Open();
+        main.RefreshMain(main.CurrentLine());
     };
 }
