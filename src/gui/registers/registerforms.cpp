@@ -3,6 +3,8 @@
 #include "data/datamodule.h"
 #include "gui/mainfrm.h"
 #include "gui/mainopeners.h"
+#include "gui/reports/reportprint.h"
+#include "gui/registers/chefrm.h"
 #include "gui/registers/ownfrm.h"
 #include "gui/registers/regfrm.h"
 
@@ -19,5 +21,12 @@ void RegisterRegisterForms() {
         TOwnFrm form(dm->Data(), dm->Settings(), &main);
         // The state-revenue and guarantee activities shape the main window's menus.
         if (form.OpenEntry() == QDialog::Accepted) main.AfterOpenYear();
+    };
+    MainOpeners().BankReconciliation = [](TMainFrm& main) {
+        TDatFrm* dm = main.DataModule();
+        if (!dm) return;
+        TCheFrm form(dm->Data(), &main);
+        form.SetPrinter([dm, &form](const TReportParams& p) { PrintReport(*dm, p, &form); });
+        form.OpenEntry();
     };
 }
