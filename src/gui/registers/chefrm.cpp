@@ -1,5 +1,6 @@
 #include "gui/registers/chefrm.h"
 
+#include "common/accelerators.h"
 #include "common/errors.h"
 #include "common/thai.h"
 #include "data/datautil.h"
@@ -129,6 +130,8 @@ TCheFrm::TCheFrm(TDataUtil& db, QWidget* parent) : QDialog(parent), m_db(db) {
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->verticalHeader()->setVisible(false);
     m_grid->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
+    m_grid->setColumnWidth(0, 90);
+    m_grid->setColumnWidth(6, 190);
     m_grid->setToolTip(QStringLiteral("ดับเบิ้ลคลิกในบรรทัดที่ต้องการเพื่อเรียกเมนู"));
     outer->addWidget(m_grid, 1);
 
@@ -334,7 +337,7 @@ void TCheFrm::SetListMode(bool listing) {
     m_panel1->setEnabled(listing);
     m_button3->setVisible(listing);
     if (listing) {
-        m_button1->setText(QStringLiteral("พิมพ์"));
+        m_button1->setText(WithAccelerator(QStringLiteral("พิมพ์"), QLatin1Char('P')));
         SetGlyph(26, m_button1);
         m_button1->setToolTip(QStringLiteral("พิมพ์งบเทียบยอดเงินฝากธนาคาร"));
         return;
