@@ -17,19 +17,23 @@ namespace {
 
 const char* kUsage =
     "usage: orvanta [--data-dir DIR] report YEAR KIND [--from YYYYMMDD] [--to YYYYMMDD]\n"
-    "                 [--activity MAIN[/SUB]] [--record N] [--all-activities] [--blank-zeros] --pdf FILE\n"
+    "                 [--activity MAIN[/SUB]] [--record N] [--all-activities] [--blank-zeros]\n"
+    "                 [--account N --month M] --pdf FILE\n"
     "  YEAR   the fiscal year (Buddhist era), e.g. 2569\n"
     "  KIND   13 (cash book), 7 (daily remaining money, one day), 10 (opening balances),\n"
-    "         11 (state revenue), 14 (borrowing between activities), or\n"
+    "         11 (state revenue), 14 (borrowing between activities), 18 (bank reconciliation\n"
+    "         statement), or\n"
     "         register (off-budget money register of the --activity)\n"
     "  dates  Buddhist-era date texts; by default the whole fiscal year (report 7: its last\n"
     "         day, or the day given with --from or --to)\n"
-    "  --all-activities, --blank-zeros   the two choices of report 7\n";
+    "  --all-activities, --blank-zeros   the two choices of report 7\n"
+    "  --account N, --month M   report 18: the bank account (its record number) and the\n"
+    "         month (1..12) of the fiscal year reconciled\n";
 
 struct Args {
     int year = 0;
     TReportParams params;
-    QString from, to, activity, record, pdf;
+    QString from, to, activity, record, pdf, account, month;
     bool allActivities = false;
     bool blankZeros = false;
 };
@@ -74,6 +78,10 @@ QString Parse(const QStringList& args, Args& a) {
             if (!take(a.activity)) return QStringLiteral("--activity needs MAIN or MAIN/SUB");
         } else if (arg == QLatin1String("--record")) {
             if (!take(a.record)) return QStringLiteral("--record needs a record number");
+        } else if (arg == QLatin1String("--account")) {
+            if (!take(a.account)) return QStringLiteral("--account needs a record number");
+        } else if (arg == QLatin1String("--month")) {
+            if (!take(a.month)) return QStringLiteral("--month needs a month (1..12)");
         } else if (arg == QLatin1String("--pdf")) {
             if (!take(a.pdf) || a.pdf.isEmpty()) return QStringLiteral("--pdf needs a file name");
         } else if (arg == QLatin1String("--all-activities") && !hasValue) {
@@ -127,6 +135,26 @@ QString Parse(const QStringList& args, Args& a) {
         if (!ok || p.Record < 0) return QStringLiteral("not a record number: ") + a.record;
     }
 
+    const bool reconciliation = p.Kind == TReportKind::Numbered && p.ReportNo == 18;
+    if (!reconciliation && (!a.account.isEmpty() || !a.month.isEmpty()))
+        return QStringLiteral("--account and --month belong to report 18");
+    if (reconciliation) {
+        // One account and one month of the fiscal year: October to December
+        // lie in the calendar year before it.
+        if (a.account.isEmpty() || a.month.isEmpty())
+            return QStringLiteral("report 18 needs --account N and --month M");
+        if (!a.from.isEmpty() || !a.to.isEmpty()) return QStringLiteral("report 18 takes --month, not dates");
+        p.Record = a.account.toLongLong(&ok);
+        if (!ok || p.Record <= 0) return QStringLiteral("not a record number: ") + a.account;
+        const int month = a.month.toInt(&ok);
+        if (!ok || month < 1 || month > 12) return QStringLiteral("not a month: ") + a.month;
+        const QDate first(a.year - 543 - (month >= 10 ? 1 : 0), month, 1);
+        p.DateFrom = first;
+        p.DateTo = first.addMonths(1).addDays(-1);
+        if (a.pdf.isEmpty()) return QStringLiteral("--pdf FILE is missing");
+        return QString();
+    }
+
     // Dates: the whole fiscal year unless given.
     QDate from = TextToDate(FiscalYearStartText(a.year));
     QDate to = from.addYears(1).addDays(-1);
@@ -160,7 +188,8 @@ QString ReportCommandArguments() {
 
 QString ReportCommandSummary() {
     return QStringLiteral("compose a report of the year (13 cash book, 7 daily remaining money, 10 opening\n"
-                          "      balances, 11 state revenue, register) and write it as a PDF file; \"orvanta report --help\" tells more");
+                          "      balances, 11 state revenue, 14 borrowing, 18 bank reconciliation, register) and write it\n"
+                          "      as a PDF file; \"orvanta report --help\" tells more");
 }
 
 int RunReportCommand(const QString& dataDir, const QStringList& args, QTextStream& out, QTextStream& err) {

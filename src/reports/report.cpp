@@ -67,7 +67,7 @@ const QList<TReportInfo>& ReportTable() {
         Info(15, "ทะเบียนคุมใบสำคัญคู่จ่าย", D::Range),
         Info(16, "บัญชีสรุปการจ่ายเงินนอกงบประมาณ ตามหมวดรายจ่าย", D::None),
         Info(17, "ทะเบียนคุมหลักฐานการจ่ายเงิน", D::Range),
-        Info(18, "งบเทียบยอดเงินฝากธนาคาร", D::None),
+        Info(18, "งบเทียบยอดเงินฝากธนาคาร", D::None, true),
         Info(19, "สัญญาการยืมเงิน", D::None),
         Info(20, "รายการส่งใช้เงินยืม", D::None),
     };
@@ -190,6 +190,7 @@ void ComposeReport(const TReportEnv& env, const TReportParams& params, TPrintCon
         case 11: PrintRevenueRegister(run); return;
         case 13: PrintCashBook(run); return;
         case 14: PrintBorrowRegister(run); return;
+        case 18: PrintReconStatement(run); return;
         default: break;
         }
         break;

@@ -110,3 +110,4 @@ void PrintDailyReport(TReportRun& run);
 void PrintOpeningList(TReportRun& run);
 void PrintBorrowRegister(TReportRun& run);
 void PrintRevenueRegister(TReportRun& run);
+void PrintReconStatement(TReportRun& run);

@@ -5,6 +5,7 @@
 
 #include "data/datautil.h"
 #include "ledger/ledger.h"
+#include "registers/reconscenario.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -67,6 +68,7 @@ private slots:
     void initTestCase();
     void cashBookAsPdf();
     void registerAsPdf();
+    void reconciliationAsPdf();
     void wrongArguments_data();
     void wrongArguments();
 
@@ -75,6 +77,7 @@ private:
     std::unique_ptr<LedgerYear> m_year;
     int m_cashBookPages = 0;
     int m_registerPages = 0;
+    qint64 m_account = 0;
     QTemporaryDir m_out;
 };
 
@@ -90,6 +93,8 @@ void TstReportCli::initTestCase() {
         y.RawLine(a, QStringLiteral("256811%1").arg(i / 3 + 2, 2, 10, QLatin1Char('0')), bfReceipt,
                   {{"RECEIVE", "10"}, {"RESERV1", 0}, {"RESERV4", "10"}});
     RecalcActivity(y.db(), a.main, a.sub);
+    // A current account of another activity with a cheque not yet cashed in March.
+    m_account = recon::Book(y, {"pay C200 2500 25690320"}, QStringLiteral("111-2-33333-4"), Act{2, 0});
     m_folder = QFileInfo(y.db().ConnectedDatabase()).absolutePath();
     {
         TDatFrm dm(m_folder);
@@ -142,6 +147,23 @@ void TstReportCli::registerAsPdf() {
     QVERIFY2(text.contains(QStringLiteral("1,674.50")), qPrintable(text)); // the year-to-date receipts
 }
 
+void TstReportCli::reconciliationAsPdf() {
+    const QString pdf = m_out.filePath(QStringLiteral("reconciliation.pdf"));
+    const Run r = Orvanta({"--data-dir", m_folder, "report", "2569", "18", "--account", QString::number(m_account),
+                           "--month", "3", "--pdf", pdf});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QCOMPARE(r.out.trimmed(), pdf + QStringLiteral(": 1 page"));
+    const QString info = Tool(QStringLiteral("pdfinfo"), {pdf});
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+595(\\.\\d+)? x 84[12](\\.\\d+)? pts"))),
+             qPrintable(info));
+    const QString text = Tool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    QVERIFY2(Letters(text).contains(Letters(QStringLiteral("งบเทียบยอดเงินฝากธนาคาร"))), qPrintable(text));
+    QVERIFY2(Letters(text).contains(Letters(QStringLiteral("31 มีนาคม 2569"))), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("111-2-33333-4")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("C200")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("7,500.00")), qPrintable(text)); // the passbook at the end of March
+}
+
 void TstReportCli::wrongArguments_data() {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<int>("code");
@@ -186,6 +208,20 @@ void TstReportCli::wrongArguments_data() {
     QTest::newRow("sub-activity of another activity")
         << QStringList{"report", "2569", "register", "--activity", "3/1", "--pdf", pdf} << 1
         << "sub-activity 1 of activity 3 does not exist in the year 2569";
+    QTest::newRow("reconciliation without account") << QStringList{"report", "2569", "18", "--month", "3", "--pdf", pdf}
+                                                    << 2 << "report 18 needs --account N and --month M";
+    QTest::newRow("reconciliation month 13")
+        << QStringList{"report", "2569", "18", "--account", "1", "--month", "13", "--pdf", pdf} << 2
+        << "not a month: 13";
+    QTest::newRow("reconciliation with dates")
+        << QStringList{"report", "2569", "18", "--account", "1", "--month", "3", "--from", "25690301", "--pdf", pdf}
+        << 2 << "report 18 takes --month, not dates";
+    QTest::newRow("account for the cash book")
+        << QStringList{"report", "2569", "13", "--account", "1", "--pdf", pdf} << 2
+        << "--account and --month belong to report 18";
+    QTest::newRow("unknown bank account")
+        << QStringList{"report", "2569", "18", "--account", "99", "--month", "3", "--pdf", pdf} << 1
+        << "Report: bank account 99 does not exist";
     QTest::newRow("report not built yet") << QStringList{"report", "2569", "5", "--pdf", pdf} << 1
                                           << "report 5 is not available in this version";
 }

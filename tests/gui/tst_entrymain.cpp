@@ -26,6 +26,8 @@
 #include "gui/mainfrm.h"
 #include "ledger/maintenance.h"
 #include "registers/bankaccounts.h"
+#include "registers/reconciliation.h"
+#include "gui/registers/chefrm.h"
 #include "gui/registers/ownfrm.h"
 #include "gui/registers/regfrm.h"
 #include "gui/registers/registerforms.h"
@@ -64,6 +66,7 @@ private Q_SLOTS:
     void keyboardOnlyInAnOlderYear();
     void activitiesBankMovesAndAgencyFromTheMainWindow();
     void borrowFromTheMenu();
+    void reconcileFromTheMenu();
 
 private:
     QTemporaryDir m_home;
@@ -479,6 +482,53 @@ void TstEntryMain::borrowFromTheMenu() {
     QCOMPARE(w->Label(7)->text(), QStringLiteral("5,000.00"));
     QCOMPARE(db.ScalarValue(QStringLiteral("SELECT COUNT(*) FROM TB_BDDEBT WHERE FLAGS=0")).toInt(), 1);
     QCOMPARE(CheckConsistency(db).size(), 0);
+}
+
+// The bank reconciliation from the print menu: the month of today opens on
+// the chosen account, and a bank charge typed in is kept.
+void TstEntryMain::reconcileFromTheMenu() {
+    Msg::ScriptedResponder answers;
+    TestFolder dir;
+    {
+        TDatFrm prep(dir.path());
+        prep.WriteLastYear(kYear);
+    }
+    auto w = std::make_unique<TMainFrm>();
+    auto dm = std::make_unique<TDatFrm>(dir.path());
+    w->SetDataModule(dm.get());
+    struct Teardown {
+        std::unique_ptr<TMainFrm>& w;
+        std::unique_ptr<TDatFrm>& dm;
+        ~Teardown() {
+            w->SetDataModule(nullptr);
+            w.reset();
+            dm.reset();
+        }
+    } teardown{w, dm};
+    const auto login = gui::OnModal<TLogFrm>([](TLogFrm* f) { f->OkButton()->click(); });
+    w->show();
+    QVERIFY(QTest::qWaitFor([&] { return *login && w->LoggedIn(); }, kWait));
+    TDataUtil& db = dm->Data();
+    const qint64 account = SaveBankAccount(db, kYear, -1, {QStringLiteral("222-2"), QStringLiteral("กรุงไทย กระแสรายวัน"), Money()});
+    QVERIFY(w->Action("MenuItem65")->isEnabled());
+    int rows = -1;
+    const auto reconciled = gui::OnModal<TCheFrm>([account, &rows](TCheFrm* f) {
+        SelectItemByKey(f->ComboBox1(), account);
+        f->SpeedButton3()->click();
+        f->Edit7()->setText(QStringLiteral("50"));
+        f->Edit8()->setText(QStringLiteral("ค่าธรรมเนียม"));
+        f->SpeedButton1()->click();
+        rows = f->DBGrid1()->rowCount();
+        f->SpeedButton2()->click();
+    });
+    w->Action("MenuItem65")->trigger();
+    QVERIFY(*reconciled);
+    QCOMPARE(answers.texts(), QStringList());
+    QCOMPARE(rows, 1);
+    const QList<TChequeItem> items = ReconItems(db, TReconMonth::Of(account, QDate::currentDate()));
+    QCOMPARE(items.size(), 1);
+    QCOMPARE(items.at(0).Script, QStringLiteral("ค่าธรรมเนียม"));
+    QCOMPARE(items.at(0).XFlags, int(crBankOnly));
 }
 
 QTEST_MAIN(TstEntryMain)

@@ -3,6 +3,7 @@
 #include "data/datamodule.h"
 #include "gui/mainfrm.h"
 #include "gui/mainopeners.h"
+#include "gui/registers/chefrm.h"
 #include "gui/registers/ownfrm.h"
 #include "gui/registers/regfrm.h"
 #include "gui/registers/rewfrm.h"
@@ -29,5 +30,12 @@ void RegisterRegisterForms() {
         form.PrintRegister = [dm, &form] { StartReport(*dm, TReportParams::Numbered(11, QDate(), QDate()), &form); };
         form.Open();
         main.RefreshMain(main.CurrentLine());
+    };
+    MainOpeners().BankReconciliation = [](TMainFrm& main) {
+        TDatFrm* dm = main.DataModule();
+        if (!dm) return;
+        TCheFrm form(dm->Data(), &main);
+        form.SetPrinter([dm, &form](const TReportParams& p) { PrintReport(*dm, p, &form); });
+        form.OpenEntry();
     };
 }
