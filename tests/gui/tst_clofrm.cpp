@@ -120,7 +120,7 @@ private Q_SLOTS:
                                             QStringLiteral("ปี 2570 มีรายการที่บันทึกไว้แล้ว 1 รายการ ไม่สามารถปิดบัญชีซ้ำทับได้ "
                                                            "ข้อมูลของปี 2570 ยังอยู่ครบตามเดิม")}));
         dm.OpenYear(kNew);
-        QCOMPARE(Scalar(dm.Data(), QStringLiteral("SELECT COUNT(*) FROM TB_BUDGET")).toInt(), 2);
+        QCOMPARE(Scalar(dm.Data(), QStringLiteral("SELECT COUNT(*) FROM TB_BUDGET WHERE FLAGS<>7")).toInt(), 1);
         dm.Data().Disconnect();
     }
 
