@@ -266,7 +266,19 @@ private slots:
         QStringList diffs;
         for (const TDifference& d : CheckConsistency(n, [](const QString&, int, int) {})) diffs << d.Text();
         QCOMPARE(diffs, QStringList());
-        // The first repayment of a carried advance leaves the right amount.
+        // The first repayment of a carried advance leaves the right amount:
+        // 1,000 lent, 600 repaid last year, 150 now leaves 250.
+        {
+            const qint64 debtor = Scalar(n, QStringLiteral("SELECT MIN(ID) FROM TB_DEBT")).toLongLong();
+            TTransaction tx(n);
+            InsertRow(n, QStringLiteral("TB_DOCUMENT"),
+                      {{"BID", 0}, {"DID", debtor}, {"BILLDATE", "25691020"}, {"BILLNO", "K1"}, {"SCRIPT", "ส่งใช้"},
+                       {"RECEIVE", Mv(B(150))}, {"FLAGS", 0}});
+            RebuildDebtor(n, debtor);
+            tx.Commit();
+            QCOMPARE(Rows(n, QStringLiteral("SELECT RECEIVE, CASH, DOCU FROM TB_DEBT WHERE ID=%1").arg(debtor)),
+                     QStringList{QStringLiteral("400.00|150.00|0.00")});
+        }
         dm.reset();
         DropNext(y);
     }

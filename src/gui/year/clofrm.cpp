@@ -97,7 +97,11 @@ TCloFrm::TCloFrm(TDataUtil& db, int openYear, QWidget* parent) : QDialog(parent)
     for (int t = 0; t < m_grids.size(); ++t) {
         m_pages->addTab(m_grids[t], tabs[t]);
         m_grids[t]->horizontalHeader()->setSectionResizeMode(nameColumns[t], QHeaderView::Stretch);
+        if (t != 5) m_grids[t]->setColumnWidth(0, 70);
     }
+    // Activity and code items are read whole.
+    for (const auto& [t, c] : {std::pair{2, 6}, {2, 7}, {3, 7}, {3, 8}, {4, 5}, {4, 6}, {4, 7}})
+        m_grids[t]->setColumnWidth(c, t == 2 || (t == 4 && c == 5) ? 150 : 230);
     layout->addWidget(m_pages, 1);
 
     auto* bar = new QHBoxLayout;
