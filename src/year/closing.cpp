@@ -282,6 +282,7 @@ private:
     void Activities() {
         const QString caption = QStringLiteral("ยกยอดกิจกรรม");
         int step = 0;
+        Step(caption, 0, int(m_y.activities.size()));
         for (const TClosedYear::Activity& a : m_y.activities) {
             Step(caption, ++step, int(m_y.activities.size()));
             const qint64 n1 = InsertCopy(m_t, QStringLiteral("TB_REGIS1"), a.main);
@@ -548,6 +549,9 @@ TClosingSummary CloseYear(TDataUtil& db, int openYear, int newYear, const TClosi
         dialect.DropFailedDatabase(*t, built);
     bool created = false;
     TClosingSummary summary;
+    // The layout's creation shows its progress too.
+    t->SetProgress(bool(hooks.Progress));
+    t->OnProgress = hooks.Progress;
     try {
         t->OpenDatabase(built, QString::fromLatin1(SchemaScriptResource), true);
         created = true;
