@@ -7,6 +7,7 @@
 #include "ledger/opencode.h"
 #include "app/ledgercli.h"
 #include "app/reportcli.h"
+#include "app/yearcli.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -126,6 +127,7 @@ int CmdWriteConnect(CliContext& c) {
 int CmdReport(CliContext& c) { return RunReportCommand(c.dataDir, c.args, *c.out, *c.err); }
 int CmdRecalc(CliContext& c) { return RunRecalcCommand(c.dataDir, c.args, *c.out, *c.err); }
 int CmdCheck(CliContext& c) { return RunCheckCommand(c.dataDir, c.args, *c.out, *c.err); }
+int CmdCloseYear(CliContext& c) { return RunCloseYearCommand(c.dataDir, c.args, *c.out, *c.err); }
 
 // The installation's master code: an administrator sets a new one, or clears
 // it (an empty line) so that only each year's own code opens the program.
@@ -166,6 +168,10 @@ const QList<CliCommand>& CliCommands() {
         {QStringLiteral("check"), QStringLiteral("YEAR"),
          QStringLiteral("list stored balances that differ from a full recomputation (exit 1 when any)"),
          CmdCheck},
+        {QStringLiteral("close-year"), QStringLiteral("YEAR"),
+         QStringLiteral("close YEAR into YEAR+1: create the next year with every balance and open item carried\n"
+                        "      (refused when YEAR+1 holds bookings of its own)"),
+         CmdCloseYear},
         {QStringLiteral("master-code"), QString(),
          QStringLiteral("set the installation's master code (stored hashed), read from standard input;\n"
                         "      an empty line disables it"),

@@ -129,7 +129,11 @@ void TDatFrm::HandleOpenDatabase(TDataUtil& db) {
         // One transaction for all the reads instead of one each.
         TTransaction tx(db);
         ReadSettings();
+        // A year the closing did not finish is not a year to work in.
+        m_config->ReadString(QStringLiteral("System"), YearBuildingItem, QString());
+        const bool building = m_config->LastStatus() == TConfig::Found;
         tx.Commit();
+        if (building) throw OrvError(IncompleteYearMessage);
     }
     RunMigrations(db);
     SeedLists(db);

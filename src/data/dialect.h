@@ -62,6 +62,20 @@ public:
     // Takes away a database created a moment ago whose layout failed, so no
     // half-made year stays behind. Engines that cannot do it leave it.
     virtual void DropFailedDatabase(TDataUtil& du, const QString& name) const { (void)du; (void)name; }
+    // A new year is built under a name of its own and appears under its
+    // real name only when complete. The name to build under; the real name
+    // itself on an engine that cannot rename a database (there the year
+    // carries the marker YearBuildingItem of schema.h until it is complete).
+    virtual QString BuildName(const QString& name) const { return name + QStringLiteral("_CLOSING"); }
+    // Whether a database can be moved to another name (a year replaced by a
+    // new closing is kept under a backup name, never deleted).
+    virtual bool CanRenameDatabase() const { return true; }
+    // Gives the database built under `built` its real name. With a backup
+    // name, a database found under the real name is first moved there. An
+    // existing database is never overwritten: the step fails instead and
+    // leaves both where they were.
+    virtual void PublishDatabase(TDataUtil& du, const QString& built, const QString& name,
+                                 const QString& backup) const = 0;
 
     // --- catalogue -------------------------------------------------------------
     virtual TCatalogue ReadCatalogue(QSqlDatabase& db, const QString& schema) const = 0;

@@ -29,6 +29,8 @@ public:
     bool DatabaseExists(TDataUtil& du, const QString& name) const override;
     void CreateDatabase(TDataUtil& du, const QString& name) const override;
     void DropFailedDatabase(TDataUtil& du, const QString& name) const override;
+    void PublishDatabase(TDataUtil& du, const QString& built, const QString& name,
+                         const QString& backup) const override;
 };
 
 // The year database is a file in a folder of a Firebird server.
@@ -39,6 +41,12 @@ public:
     QString Where(TDataUtil& du, const QString& target) const override;
     bool DatabaseExists(TDataUtil& du, const QString& name) const override;
     void CreateDatabase(TDataUtil& du, const QString& name) const override;
+    void DropFailedDatabase(TDataUtil& du, const QString& name) const override;
+    // The server renames no database files: a new year is built in place.
+    QString BuildName(const QString& name) const override { return name; }
+    bool CanRenameDatabase() const override { return false; }
+    void PublishDatabase(TDataUtil& du, const QString& built, const QString& name,
+                         const QString& backup) const override;
 
 private:
     // Throws, naming host and port, when the server does not answer in time.
@@ -56,6 +64,9 @@ public:
     QStringList SessionSetup() const override;
     bool DatabaseExists(TDataUtil& du, const QString& name) const override;
     void CreateDatabase(TDataUtil& du, const QString& name) const override;
+    void DropFailedDatabase(TDataUtil& du, const QString& name) const override;
+    void PublishDatabase(TDataUtil& du, const QString& built, const QString& name,
+                         const QString& backup) const override;
     TCatalogue ReadCatalogue(QSqlDatabase& db, const QString& schema) const override;
     QStringList CreateTable(const QString& table, const QStringList& scriptColumns,
                             const TCatalogue& existing) const override;

@@ -326,3 +326,48 @@ void TFirebirdServerDialect::CreateDatabase(TDataUtil& du, const QString& name) 
     }
     isc_detach_database(st, &h);
 }
+
+void TEmbeddedDialect::PublishDatabase(TDataUtil& du, const QString& built, const QString& name,
+                                       const QString& backup) const {
+    // Plain renames in one folder: the new year appears whole or not at all.
+    // A rename never replaces an existing file.
+    const QString from = du.FullDatabaseName(built);
+    const QString to = du.FullDatabaseName(name);
+    QString aside;
+    if (QFileInfo::exists(to)) {
+        if (backup.isEmpty())
+            throw OrvError(QStringLiteral("<PublishDatabase>: \"%1\" already exists!").arg(to));
+        aside = du.FullDatabaseName(backup);
+        if (QFileInfo::exists(aside) || !QFile::rename(to, aside))
+            throw OrvError(QStringLiteral("<PublishDatabase>: Cannot move \"%1\" aside to \"%2\"!").arg(to, aside));
+    }
+    if (!QFile::rename(from, to)) {
+        if (!aside.isEmpty()) QFile::rename(aside, to);
+        throw OrvError(QStringLiteral("<PublishDatabase>: Cannot rename \"%1\" to \"%2\"!").arg(from, to));
+    }
+}
+
+void TFirebirdServerDialect::DropFailedDatabase(TDataUtil& du, const QString& name) const {
+    ISC_STATUS_ARRAY st{};
+    isc_db_handle h = 0;
+    const QByteArray path = ServerDatabasePath(du, name).toUtf8();
+    const QByteArray dpb = FirebirdLoginBlock(du.UserName(), du.Password());
+    if (isc_attach_database(st, 0, path.constData(), &h, short(dpb.size()), dpb.constData())) {
+        if (st[1] == isc_io_error) return; // not there
+        throw OrvError(
+            QStringLiteral("<DropDatabase>: Cannot connect to \"%1\": %2").arg(du.HostPort(), StatusText(st)));
+    }
+    if (isc_drop_database(st, &h)) {
+        const QString why = StatusText(st);
+        ISC_STATUS_ARRAY st2{};
+        isc_detach_database(st2, &h);
+        throw OrvError(QStringLiteral("<DropDatabase>: Cannot remove \"%1\": %2").arg(du.ServerDatabaseFile(name), why));
+    }
+}
+
+void TFirebirdServerDialect::PublishDatabase(TDataUtil&, const QString& built, const QString& name,
+                                             const QString& backup) const {
+    // Built in place (see BuildName); nothing can be moved aside.
+    if (built.compare(name, Qt::CaseInsensitive) != 0 || !backup.isEmpty())
+        throw OrvError(QStringLiteral("<PublishDatabase>: The Firebird server cannot rename \"%1\"!").arg(built));
+}

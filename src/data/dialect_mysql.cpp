@@ -218,3 +218,60 @@ QString TMySqlDialect::SearchCondition(const QString& field, int mode, const QSt
 QString TMySqlDialect::FirstRow(const QString& table) const {
     return QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" LIMIT 0, 1");
 }
+
+namespace {
+
+QString SchemaName(const QString& name) {
+    // Schema names are built into statement text: plain identifiers only.
+    static const QRegularExpression ident(QStringLiteral("^[A-Za-z0-9_]+$"));
+    if (!ident.match(name).hasMatch())
+        throw OrvError(QStringLiteral("<Database>: Invalid database name \"%1\"!").arg(name));
+    return u'`' + name + u'`';
+}
+
+QStringList SchemaTables(QSqlQuery& q, const QString& schema) {
+    QStringList tables;
+    Exec(q, QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA=? ORDER BY TABLE_NAME"),
+         {schema});
+    while (q.next()) tables << q.value(0).toString();
+    return tables;
+}
+
+} // namespace
+
+void TMySqlDialect::DropFailedDatabase(TDataUtil& du, const QString& name) const {
+    const QString schema = SchemaName(name);
+    du.RequireNoTransaction("DropDatabase");
+    du.WithServerConnection([&](QSqlDatabase& db) {
+        QSqlQuery q(db);
+        Exec(q, QStringLiteral("DROP DATABASE IF EXISTS ") + schema);
+    });
+}
+
+void TMySqlDialect::PublishDatabase(TDataUtil& du, const QString& built, const QString& name,
+                                    const QString& backup) const {
+    const QString from = SchemaName(built), to = SchemaName(name);
+    const QString aside = backup.isEmpty() ? QString() : SchemaName(backup);
+    du.RequireNoTransaction("PublishDatabase");
+    du.WithServerConnection([&](QSqlDatabase& db) {
+        QSqlQuery q(db);
+        const QStringList builtTables = SchemaTables(q, built);
+        const QStringList oldTables = SchemaTables(q, name);
+        if (builtTables.isEmpty())
+            throw OrvError(QStringLiteral("<PublishDatabase>: \"%1\" holds no tables!").arg(built));
+        if (!oldTables.isEmpty() && aside.isEmpty())
+            throw OrvError(QStringLiteral("<PublishDatabase>: \"%1\" already exists!").arg(name));
+        if (!oldTables.isEmpty() && !SchemaTables(q, backup).isEmpty())
+            throw OrvError(QStringLiteral("<PublishDatabase>: \"%1\" already exists!").arg(backup));
+        const QString charset = QStringLiteral(" DEFAULT CHARACTER SET utf8 COLLATE utf8_bin");
+        if (!oldTables.isEmpty()) Exec(q, QStringLiteral("CREATE DATABASE IF NOT EXISTS ") + aside + charset);
+        Exec(q, QStringLiteral("CREATE DATABASE IF NOT EXISTS ") + to + charset);
+        // One RENAME TABLE statement moves every table at once: the old
+        // year's tables aside and the new ones into place, or none of them.
+        QStringList moves;
+        for (const QString& t : oldTables) moves << to + u'.' + SchemaName(t) + QStringLiteral(" TO ") + aside + u'.' + SchemaName(t);
+        for (const QString& t : builtTables) moves << from + u'.' + SchemaName(t) + QStringLiteral(" TO ") + to + u'.' + SchemaName(t);
+        Exec(q, QStringLiteral("RENAME TABLE ") + moves.join(QStringLiteral(", ")));
+        if (SchemaTables(q, built).isEmpty()) Exec(q, QStringLiteral("DROP DATABASE IF EXISTS ") + from);
+    });
+}

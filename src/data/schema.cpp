@@ -2,6 +2,11 @@
 
 #include "data/datautil.h"
 
+const QString YearBuildingItem = QStringLiteral("Building");
+const QString IncompleteYearMessage =
+    QStringLiteral("ฐานข้อมูลของปีนี้สร้างจากการปิดบัญชีที่ยังไม่เสร็จ ไม่สามารถเปิดใช้งานได้ "
+                   "ให้ปิดบัญชีปีก่อนหน้าใหม่อีกครั้ง");
+
 namespace {
 
 void AddIfMissing(TDataUtil& db, const QString& table, const QString& field, const QString& type) {

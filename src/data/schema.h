@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QStringList>
 
 class TDataUtil;
@@ -18,3 +19,10 @@ const QStringList& SeedCategories();
 
 // Resource path of the built-in schema script.
 inline constexpr const char* SchemaScriptResource = ":/data/KORVEL.inc";
+
+// A year database still being built by the year-end closing holds the setting
+// System/Building; the closing removes it in the same transaction that
+// completes the year. A year that holds it is never opened (opening it raises
+// IncompleteYearMessage).
+extern const QString YearBuildingItem; // "Building"
+extern const QString IncompleteYearMessage;
