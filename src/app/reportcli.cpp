@@ -20,7 +20,7 @@ const char* kUsage =
     "                 [--activity MAIN[/SUB]] [--record N] [--all-activities] [--blank-zeros] --pdf FILE\n"
     "  YEAR   the fiscal year (Buddhist era), e.g. 2569\n"
     "  KIND   13 (cash book), 7 (daily remaining money, one day), 10 (opening balances),\n"
-    "         14 (borrowing between activities), or\n"
+    "         14 (borrowing between activities), 9 (contract guarantees), or\n"
     "         register (off-budget money register of the --activity)\n"
     "  dates  Buddhist-era date texts; by default the whole fiscal year (report 7: its last\n"
     "         day, or the day given with --from or --to)\n"

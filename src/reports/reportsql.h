@@ -109,3 +109,4 @@ void PrintActivityRegister(TReportRun& run);
 void PrintDailyReport(TReportRun& run);
 void PrintOpeningList(TReportRun& run);
 void PrintBorrowRegister(TReportRun& run);
+void PrintGuaranteeRegister(TReportRun& run);
