@@ -3,6 +3,7 @@
 #include "data/datamodule.h"
 #include "gui/mainfrm.h"
 #include "gui/mainopeners.h"
+#include "gui/registers/insfrm.h"
 #include "gui/registers/ownfrm.h"
 #include "gui/registers/regfrm.h"
 
@@ -19,5 +20,11 @@ void RegisterRegisterForms() {
         TOwnFrm form(dm->Data(), dm->Settings(), &main);
         // The state-revenue and guarantee activities shape the main window's menus.
         if (form.OpenEntry() == QDialog::Accepted) main.AfterOpenYear();
+    };
+    MainOpeners().GuaranteeRegister = [](TMainFrm& main) {
+        TDatFrm* dm = main.DataModule();
+        if (!dm) return;
+        TInsFrm form(*dm, &main);
+        form.Open();
     };
 }
