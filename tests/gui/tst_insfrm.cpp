@@ -3,6 +3,7 @@
 // exact texts, sending and taking back, deleting, the options a returned
 // guarantee keeps, the spreadsheet, and the main window's menu entry.
 
+#include "common/fiscaldates.h"
 #include "common/thai.h"
 #include "data/datautil.h"
 #include "gui/datefield.h"
@@ -69,6 +70,8 @@ private Q_SLOTS:
     void sendAndTakeBack();
     void deleteAsksFirst();
     void spreadsheet();
+    void datesOfTheOpenYear();
+    void openingGuaranteeKeepsItsAmount();
     void menuEntryHasItsWindow();
 
 private:
@@ -122,6 +125,14 @@ void TstInsFrm::recordThreeReturnOne() {
     QCOMPARE(Cell(f, r3, 5), QStringLiteral("ถ.1/2569"));
     QCOMPARE(Cell(f, r3, 6), QStringLiteral("20 พ.ค.69"));
     QCOMPARE(Cell(f, r3, 8), QStringLiteral("ถอนแล้ว"));
+    if (qEnvironmentVariableIsSet("ORV_SHOT_DIR")) { // to be looked at
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        f.grab().save(qEnvironmentVariable("ORV_SHOT_DIR") + QStringLiteral("/insfrm-list.png"));
+        f.MenuItem7Click();
+        f.grab().save(qEnvironmentVariable("ORV_SHOT_DIR") + QStringLiteral("/insfrm-entry.png"));
+        f.SpeedButton2Click();
+    }
 
     // The held total: in the register and in the activity the main window shows.
     QCOMPARE(GuaranteesHeld(y->db()), Amt("7500.50"));
@@ -233,6 +244,58 @@ void TstInsFrm::spreadsheet() {
     QCOMPARE(msg->texts(Msg::Kind::Information),
              QStringList{QStringLiteral("บันทึกลง \"") + file + QStringLiteral(".xlsx\" เสร็จแล้ว")});
     QVERIFY(QFileInfo(file + QStringLiteral(".xlsx")).size() > 0);
+}
+
+void TstInsFrm::datesOfTheOpenYear() {
+    TInsFrm f(y->dm());
+    f.Load();
+    f.MenuItem7Click();
+    QCOMPARE(f.Date1()->date(), DefaultDateInYear(LedgerYear::Year));
+    f.SpeedButton2Click();
+    const QStringList before = y->snapshot();
+    Record(f, QStringLiteral("ส1"), QDate(2026, 10, 1), QStringLiteral("หจก.หนึ่ง"), QStringLiteral("800"), gsHeld);
+    QCOMPARE(msg->texts(Msg::Kind::Error), QStringList{DateOutsideYearMessage(LedgerYear::Year)});
+    QCOMPARE(f.Mode(), TInsFrm::mEntry);
+    QCOMPARE(y->snapshot(), before);
+
+    f.SpeedButton2Click();
+    Record(f, QStringLiteral("ส1"), QDate(2026, 9, 30), QStringLiteral("หจก.หนึ่ง"), QStringLiteral("800"), gsHeld);
+    QCOMPARE(f.Mode(), TInsFrm::mList);
+    msg->clear();
+    Choose(f, QStringLiteral("ส1"));
+    f.MenuItem6Click();
+    f.Date4()->setDate(QDate(2026, 10, 2));
+    const QStringList saved = y->snapshot();
+    f.SpeedButton6Click();
+    QCOMPARE(msg->texts(), QStringList{DateOutsideYearMessage(LedgerYear::Year)}); // refused before the question
+    QCOMPARE(y->snapshot(), saved);
+}
+
+// A guarantee carried in from an earlier year: its texts may be corrected
+// (its date stays in that year), its amount only in the opening balances.
+void TstInsFrm::openingGuaranteeKeepsItsAmount() {
+    const qint64 line = y->Opening({LedgerYear::Insure, 0}, B(4000), Money(), Money());
+    y->insert("TB_INSURE", {{"R1ID", LedgerYear::Insure}, {"R2ID", 0}, {"BID", line}, {"BILLNO", "ยกมา 1"},
+                            {"BILLDATE", "25670915"}, {"SCRIPT", "บริษัทยกมา จำกัด"},
+                            {"RECEIVE", QVariant::fromValue(B(4000))}, {"PAY", 0}, {"SDATE", "25670915"},
+                            {"EDATE", "25690915"}, {"TBILL", 1}, {"RESERV", 1}, {"RESERV2", 7}});
+    TInsFrm f(y->dm());
+    f.Load();
+    Choose(f, QStringLiteral("ยกมา 1"));
+    f.MenuItem1Click();
+    QCOMPARE(f.Date1()->date(), QDate(2024, 9, 15));
+    f.Edit2()->setText(QStringLiteral("บริษัทยกมา (มหาชน)"));
+    f.SpeedButton6Click();
+    QCOMPARE(msg->texts(), QStringList());
+    QCOMPARE(Cell(f, 0, 2), QStringLiteral("บริษัทยกมา (มหาชน)"));
+    QCOMPARE(Cell(f, 0, 0), QStringLiteral("15 ก.ย.67"));
+
+    f.MenuItem1Click();
+    f.Edit3()->setText(QStringLiteral("4500"));
+    f.SpeedButton6Click();
+    QCOMPARE(msg->texts(Msg::Kind::Error), QStringList{GuaranteeOpeningAmount});
+    QCOMPARE(y->regis(1, LedgerYear::Insure), (LedgerYear::P{B(4000), Money(), Money()}));
+    QCOMPARE(y->differences(), QStringList());
 }
 
 void TstInsFrm::menuEntryHasItsWindow() {

@@ -1,6 +1,7 @@
 #include "gui/registers/insfrm.h"
 
 #include "common/errors.h"
+#include "common/fiscaldates.h"
 #include "common/thai.h"
 #include "data/datamodule.h"
 #include "data/datautil.h"
@@ -187,6 +188,7 @@ TInsFrm::TInsFrm(TDatFrm& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
     m_button2 = BarButton(QStringLiteral("SpeedButton2"), 30, QStringLiteral("ยกเลิก"), bar);
     m_idLabel = new QLabel(bar);
     m_idLabel->setObjectName(QStringLiteral("Label9"));
+    m_idLabel->setMinimumWidth(m_idLabel->fontMetrics().horizontalAdvance(QStringLiteral("Tag: 9, ID: 0000000")));
     bl->addWidget(m_button1);
     bl->addWidget(m_button3);
     bl->addWidget(m_button6);
@@ -247,6 +249,8 @@ int TInsFrm::Open() {
 
 void TInsFrm::Load() {
     SetId(-1);
+    // New entries start on a day of the open year.
+    for (TDateField* d : {m_date, m_from, m_until, m_withDate}) d->SetDefaultDate(DefaultDateInYear(m_dm.OpenYearNumber()));
     try {
         m_activity = GuaranteeActivity(m_dm.Data());
         m_header->setText(QString::number(m_activity) + QStringLiteral("..") + ActivityName(m_dm.Data(), 1, m_activity));
@@ -368,6 +372,7 @@ void TInsFrm::MenuItem7Click() {
     m_kinds[gkCash]->setChecked(true);
     m_actions[gsHeld]->setChecked(true);
     m_actionGroup->setEnabled(true);
+    m_editOpening = false;
     m_billNo->setFocus();
 }
 
@@ -394,6 +399,7 @@ void TInsFrm::MenuItem1Click() {
     if (QRadioButton* r = m_kinds.value(g->Kind)) r->setChecked(true);
     if (QRadioButton* r = m_actions.value(g->State)) r->setChecked(true);
     m_actionGroup->setEnabled(false);
+    m_editOpening = g->Opening;
     m_billNo->setFocus();
 }
 
@@ -464,6 +470,14 @@ void TInsFrm::SaveEntry() {
         m_amount->setFocus();
         return;
     }
+    // The receipt line takes the contract's date, so it must lie in the open
+    // year; a guarantee carried in from an earlier year has no such line.
+    const int year = m_dm.OpenYearNumber();
+    if (!m_editOpening && year > 0 && !DateInFiscalYear(m_date->date(), year)) {
+        Msg::Error(DateOutsideYearMessage(year), this);
+        m_date->setFocus();
+        return;
+    }
     TGuarantee g;
     g.Id = m_id;
     g.BillNo = m_billNo->text();
@@ -491,6 +505,12 @@ void TInsFrm::SaveEntry() {
 }
 
 void TInsFrm::SaveReturn() {
+    const int year = m_dm.OpenYearNumber();
+    if (year > 0 && !DateInFiscalYear(m_withDate->date(), year)) {
+        Msg::Error(DateOutsideYearMessage(year), this);
+        m_withDate->setFocus();
+        return;
+    }
     if (!Msg::Question(QStringLiteral("บันทึกถอนสัญญาจากคู่สัญญาใช่หรือไม่ ?"), this)) return;
     const qint64 id = m_id;
     try {

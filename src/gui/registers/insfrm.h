@@ -89,6 +89,7 @@ private:
     TMode m_mode = mList;
     qint64 m_id = -1;
     qint64 m_activity = 0;
+    bool m_editOpening = false; // the guarantee edited was carried in as an opening balance
     TPanel* m_panel1;
     QLabel* m_header;
     QTabWidget* m_pages;
