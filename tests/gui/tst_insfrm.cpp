@@ -244,6 +244,17 @@ void TstInsFrm::spreadsheet() {
     QCOMPARE(msg->texts(Msg::Kind::Information),
              QStringList{QStringLiteral("บันทึกลง \"") + file + QStringLiteral(".xlsx\" เสร็จแล้ว")});
     QVERIFY(QFileInfo(file + QStringLiteral(".xlsx")).size() > 0);
+
+    // A folder that is not there: said so, nothing written.
+    msg->clear();
+    const QString missing = dir.filePath(QStringLiteral("ไม่มี/ประกัน.xlsx"));
+    msg->fileAnswers = {missing};
+    f.SpeedButton3Click();
+    const QStringList errors = msg->texts(Msg::Kind::Error);
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors[0].startsWith(QStringLiteral("บันทึกลง \"") + missing + QStringLiteral("\" ไม่สำเร็จ\n")), qPrintable(errors[0]));
+    QCOMPARE(msg->texts(Msg::Kind::Information), QStringList());
+    QVERIFY(!QFileInfo::exists(missing));
 }
 
 void TstInsFrm::datesOfTheOpenYear() {

@@ -534,7 +534,7 @@ void TInsFrm::SpeedButton3Click() {
     try {
         ExportGuarantees(m_dm.Data(), m_dm.Settings().Company, m_dm.Settings().Owner, file);
     } catch (const OrvError& e) {
-        Msg::Error(e.message(), this);
+        Msg::Error(QStringLiteral("บันทึกลง \"") + file + QStringLiteral("\" ไม่สำเร็จ\n") + e.message(), this);
         return;
     }
     Msg::Information(QStringLiteral("บันทึกลง \"") + file + QStringLiteral("\" เสร็จแล้ว"), this);
