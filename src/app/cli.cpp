@@ -6,6 +6,7 @@
 #include "data/datamodule.h"
 #include "ledger/opencode.h"
 #include "app/ledgercli.h"
+#include "app/exportcli.h"
 #include "app/reportcli.h"
 #include "app/yearcli.h"
 
@@ -125,6 +126,7 @@ int CmdWriteConnect(CliContext& c) {
 }
 
 int CmdReport(CliContext& c) { return RunReportCommand(c.dataDir, c.args, *c.out, *c.err); }
+int CmdExport(CliContext& c) { return RunExportCommand(c.dataDir, c.args, *c.out, *c.err); }
 int CmdRecalc(CliContext& c) { return RunRecalcCommand(c.dataDir, c.args, *c.out, *c.err); }
 int CmdCheck(CliContext& c) { return RunCheckCommand(c.dataDir, c.args, *c.out, *c.err); }
 int CmdCloseYear(CliContext& c) { return RunCloseYearCommand(c.dataDir, c.args, *c.out, *c.err); }
@@ -163,6 +165,7 @@ const QList<CliCommand>& CliCommands() {
                         "      from standard input"),
          CmdWriteConnect},
         {QStringLiteral("report"), ReportCommandArguments(), ReportCommandSummary(), CmdReport},
+        {QStringLiteral("export"), ExportCommandArguments(), ExportCommandSummary(), CmdExport},
         {QStringLiteral("recalc"), QStringLiteral("YEAR"),
          QStringLiteral("recompute every stored balance of the year from its ledger lines"), CmdRecalc},
         {QStringLiteral("check"), QStringLiteral("YEAR"),

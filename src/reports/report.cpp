@@ -58,7 +58,7 @@ const QList<TReportInfo>& ReportTable() {
         Info(6, "ทะเบียนคุมหลักฐานการจ่ายเงิน", D::Range),
         Info(7, "รายงานเงินคงเหลือประจำวัน", D::Single, true),
         Info(8, "บัญชีสรุปยอดเงินคงเหลือ", D::None),
-        Info(9, "ทะเบียนเงินรับฝากประกันสัญญา", D::None),
+        Info(9, "ทะเบียนเงินรับฝากประกันสัญญา", D::None, true),
         Info(10, "รายการเปิดบัญชี", D::None, true),
         Info(11, "ทะเบียนคุมเงินรายได้แผ่นดิน", D::None, true),
         Info(12, "บันทึกการรับเงินเพื่อเก็บรักษา", D::Single),
@@ -186,6 +186,7 @@ void ComposeReport(const TReportEnv& env, const TReportParams& params, TPrintCon
     case TReportKind::Numbered:
         switch (params.ReportNo) {
         case 7: PrintDailyReport(run); return;
+        case 9: PrintGuaranteeRegister(run); return;
         case 10: PrintOpeningList(run); return;
         case 11: PrintRevenueRegister(run); return;
         case 13: PrintCashBook(run); return;

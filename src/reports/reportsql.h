@@ -111,3 +111,4 @@ void PrintOpeningList(TReportRun& run);
 void PrintBorrowRegister(TReportRun& run);
 void PrintRevenueRegister(TReportRun& run);
 void PrintReconStatement(TReportRun& run);
+void PrintGuaranteeRegister(TReportRun& run);

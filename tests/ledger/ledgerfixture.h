@@ -54,6 +54,8 @@ public:
     // A table of exactly one row, for selecting constants.
     static QString OneRowTable();
     TDataUtil& db();
+    // The data module the year is open in (for windows that take one).
+    TDatFrm& dm() { return *m_dm; }
     // The data folder and the year's database file.
     QString folder() const { return m_dir.path(); }
     QString file();

@@ -54,6 +54,7 @@ void TstReportFramework::reportTable_data() {
     QTest::newRow("1 one bank account") << 0 << 1 << true << true << 2 << false;
     QTest::newRow("7 daily remaining money") << 0 << 7 << false << true << 1 << true;
     QTest::newRow("8 balance summary") << 0 << 8 << false << true << 0 << false;
+    QTest::newRow("9 contract guarantees") << 0 << 9 << true << true << 0 << true;
     QTest::newRow("10 opening balances") << 0 << 10 << true << true << 0 << true;
     QTest::newRow("12 safekeeping") << 0 << 12 << false << true << 1 << false;
     QTest::newRow("13 cash book") << 0 << 13 << true << true << 2 << true;

@@ -4,6 +4,7 @@
 #include "gui/mainfrm.h"
 #include "gui/mainopeners.h"
 #include "gui/registers/chefrm.h"
+#include "gui/registers/insfrm.h"
 #include "gui/registers/ownfrm.h"
 #include "gui/registers/regfrm.h"
 #include "gui/registers/rewfrm.h"
@@ -37,5 +38,11 @@ void RegisterRegisterForms() {
         TCheFrm form(dm->Data(), &main);
         form.SetPrinter([dm, &form](const TReportParams& p) { PrintReport(*dm, p, &form); });
         form.OpenEntry();
+    };
+    MainOpeners().GuaranteeRegister = [](TMainFrm& main) {
+        TDatFrm* dm = main.DataModule();
+        if (!dm) return;
+        TInsFrm form(*dm, &main);
+        form.Open();
     };
 }

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+
+// The "export" command: writes one of a year's registers as a spreadsheet.
+//
+//   export YEAR WHAT --xlsx FILE        WHAT: guarantees
+//
+// Returns the exit code: 0 written, 1 failure (an unknown year, a database
+// or file error), 2 wrong arguments.
+int RunExportCommand(const QString& dataDir, const QStringList& args, QTextStream& out, QTextStream& err);
+
+QString ExportCommandArguments();
+QString ExportCommandSummary();
