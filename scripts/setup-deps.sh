@@ -9,7 +9,7 @@ PACKAGES=(
   firebird3.0-server-core firebird3.0-utils libfbclient2 firebird-dev
   libxlsxwriter-dev libsodium-dev
   fonts-thai-tlwg xvfb xauth poppler-utils imagemagick
-  python3-openpyxl python3-xlrd
+  python3-openpyxl python3-xlrd unzip
   qt6-l10n-tools
   firebird3.0-server mariadb-server
 )

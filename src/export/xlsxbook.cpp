@@ -10,10 +10,16 @@
 #include <xlsxwriter.h>
 
 #include <cstdio>
+#include <sys/stat.h>
 
 TXlsxBook::TXlsxBook(const QString& target) : m_target(QFileInfo(target).absoluteFilePath()) {
     const QFileInfo info(m_target);
     if (info.isDir()) throw OrvError(QStringLiteral("%1 is a folder").arg(m_target));
+    // Only a regular file is replaced: the rename would turn a pipe or a
+    // device named by mistake into a plain file.
+    struct stat st {};
+    if (::stat(QFile::encodeName(m_target).constData(), &st) == 0 && !S_ISREG(st.st_mode))
+        throw OrvError(QStringLiteral("%1 is not a regular file").arg(m_target));
     // The temporary file lives beside the target, so that the final rename
     // stays inside one file system.
     QTemporaryFile temp(info.absoluteDir().filePath(QStringLiteral(".") + info.completeBaseName() +

@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+
+#include <sys/stat.h>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -147,6 +149,20 @@ void TstGuaranteeExport::replacesOnlyWhenComplete() {
 
     // A folder that does not exist is refused before anything is written.
     QVERIFY_THROWS_EXCEPTION(OrvError, TXlsxBook(dir.filePath(QStringLiteral("missing/x.xlsx"))));
+
+    // A pipe named as the target is refused and stays a pipe.
+    const QString fifo = dir.filePath(QStringLiteral("pipe.xlsx"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    try {
+        TXlsxBook book(fifo);
+        QFAIL("a pipe was taken as the target");
+    } catch (const OrvError& e) {
+        QCOMPARE(e.message(), fifo + QStringLiteral(" is not a regular file"));
+    }
+    struct stat st {};
+    QCOMPARE(::lstat(QFile::encodeName(fifo).constData(), &st), 0);
+    QVERIFY(S_ISFIFO(st.st_mode));
+    QCOMPARE(PartFiles(dir.path()), QStringList());
 }
 
 void TstGuaranteeExport::commandLine() {
