@@ -3,6 +3,7 @@
 #include "common/errors.h"
 #include "common/thai.h"
 #include "data/datautil.h"
+#include "data/query.h"
 #include "entry/payment.h"
 #include "entry/receipt.h"
 #include "ledger/ledger.h"
@@ -22,6 +23,20 @@
 
 #include <string>
 #include <vector>
+
+QStringList RowTexts(TDataUtil& db, const QString& statement) {
+    QStringList out;
+    QSqlQuery q = Select(db, statement);
+    while (q.next()) {
+        QStringList cells;
+        for (int i = 0; i < q.record().count(); ++i) {
+            const QVariant v = q.value(i);
+            cells << (v.typeId() == QMetaType::Double ? Money::fromSqlValue(v).toFixedString(2) : v.toString().trimmed());
+        }
+        out << cells.join(u'|');
+    }
+    return out;
+}
 
 Money Amt(const char* text) {
     const auto m = Money::parse(QString::fromLatin1(text));

@@ -30,6 +30,11 @@ inline Money B(qint64 baht) { return Money::fromBaht(baht); }
 // "12.34" style amounts.
 Money Amt(const char* text);
 
+// The rows of a statement as "a|b|c" texts. The driver hands some engines'
+// decimals over as a double: those cells go through Money at once and are
+// shown with two decimals, so the same rows read alike on every engine.
+QStringList RowTexts(TDataUtil& db, const QString& statement);
+
 class LedgerYear {
 public:
     static constexpr int Year = 2569;       // fiscal year: 1 Oct 2568 .. 30 Sep 2569

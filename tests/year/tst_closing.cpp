@@ -39,20 +39,7 @@ std::unique_ptr<TDatFrm> OpenNext(LedgerYear& y) {
 }
 
 // The next year's rows, read without opening it as a year (no seeding).
-QStringList Rows(TDataUtil& db, const QString& statement) {
-    QStringList out;
-    QSqlQuery q = Select(db, statement);
-    while (q.next()) {
-        QStringList cells;
-        for (int i = 0; i < q.record().count(); ++i) {
-            const QVariant v = q.value(i);
-            cells << (v.metaType().id() == QMetaType::Double ? Money::fromSqlValue(v).toFixedString(2)
-                                                              : v.toString().trimmed());
-        }
-        out << cells.join(u'|');
-    }
-    return out;
-}
+QStringList Rows(TDataUtil& db, const QString& statement) { return RowTexts(db, statement); }
 
 Money Sum(TDataUtil& db, const QString& statement) { return Money::fromSqlValue(Scalar(db, statement)); }
 

@@ -72,20 +72,7 @@ qint64 OpeningLineOf(LedgerYear& y, qint64 main, qint64 sub) {
 }
 
 // Rows of a statement as "a|b|c" texts.
-QStringList Rows(LedgerYear& y, const QString& statement) {
-    QStringList out;
-    QSqlQuery q = y.db().NewQuery();
-    if (!q.exec(y.db().Sql(statement))) return {QStringLiteral("error: ") + statement};
-    while (q.next()) {
-        QStringList cells;
-        for (int i = 0; i < q.record().count(); ++i) {
-            const QVariant v = q.value(i);
-            cells << (v.typeId() == QMetaType::Double ? Money::fromSqlValue(v).toFixedString(2) : v.toString().trimmed());
-        }
-        out << cells.join(u'|');
-    }
-    return out;
-}
+QStringList Rows(LedgerYear& y, const QString& statement) { return RowTexts(y.db(), statement); }
 
 // Where the opening lines disagree with the records they are the totals of.
 QStringList TotalsMismatch(LedgerYear& y) {
