@@ -8,6 +8,7 @@
 #include "gui/registers/ownfrm.h"
 #include "gui/registers/regfrm.h"
 #include "gui/registers/rewfrm.h"
+#include "gui/registers/shwfrm.h"
 #include "gui/reports/reportprint.h"
 
 void RegisterRegisterForms() {
@@ -43,6 +44,13 @@ void RegisterRegisterForms() {
         TDatFrm* dm = main.DataModule();
         if (!dm) return;
         TInsFrm form(*dm, &main);
+        form.Open();
+    };
+    MainOpeners().RelatedRegisters = [](TMainFrm& main) {
+        TDatFrm* dm = main.DataModule();
+        if (!dm) return;
+        TShwFrm form(*dm, &main);
+        form.Printer = [dm, &form](const TReportParams& p) { PrintReport(*dm, p, &form); };
         form.Open();
     };
 }
