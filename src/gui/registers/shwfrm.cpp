@@ -277,11 +277,15 @@ TShwFrm::TShwFrm(TDatFrm& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
 }
 
 int TShwFrm::Open() {
+    Load();
+    return exec();
+}
+
+void TShwFrm::Load() {
     if (m_pages->currentIndex() != rpBankAccounts)
         m_pages->setCurrentIndex(rpBankAccounts); // fills it
     else
         PageControl1Change(rpBankAccounts);
-    return exec();
 }
 
 QTableView* TShwFrm::PageGrid(int page) const {

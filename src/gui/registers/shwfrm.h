@@ -31,6 +31,8 @@ public:
 
     // Selects the first page, fills it and shows the window modally.
     int Open();
+    // What Open does before showing.
+    void Load();
 
     // Prints a report (the opener passes PrintReport); nothing prints without one.
     std::function<void(const TReportParams&)> Printer;
