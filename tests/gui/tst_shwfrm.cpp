@@ -35,6 +35,11 @@ QStringList Row(QTableView* g, int row) {
 }
 
 QString Title(QTableView* g, int col) { return g->model()->headerData(col, Qt::Horizontal).toString(); }
+// "group|title" for a column under a group heading, else the title.
+QString Heading(QTableView* g, int col) {
+    const QString group = g->model()->headerData(col, Qt::Horizontal, Qt::UserRole + 1).toString();
+    return group.isEmpty() ? Title(g, col) : group + QLatin1Char('|') + Title(g, col);
+}
 
 struct Scenario {
     qint64 bank = 0;
@@ -153,14 +158,17 @@ void TstShwFrm::windowAndFirstPage() {
 void TstShwFrm::pages_data() {
     QTest::addColumn<int>("page");
     QTest::addColumn<int>("rows");
-    QTest::addColumn<QStringList>("titles"); // of the first columns
+    QTest::addColumn<QStringList>("titles"); // of the first columns, "group|title" under a group
     QTest::addColumn<QStringList>("first");
     QTest::addColumn<QString>("totals");
 
     QTest::newRow("categories") << 1 << 7 << QStringList{"ชื่อหมวดรายจ่าย", "จำนวนเงิน"}
                                 << QStringList{"ลูกจ้างชั่วคราว", "300.00"}
                                 << QStringLiteral("รวมทุกหมวดรายจ่าย 600.00 บาท"); // with the advance's 300 cleared by documents
-    QTest::newRow("advances") << 2 << 1 << QStringList{"รายการยืม\nกิจกรรม", "รายการยืม\nที่เอกสาร"}
+    QTest::newRow("advances") << 2 << 1 << QStringList{"รายการยืม|กิจกรรม", "รายการยืม|ที่เอกสาร", "รายการยืม|วันที่", "รายการยืม|ผู้ยืม",
+                                             "รายการยืม|ยอดยืม", "ส่งใช้เป็นเอกสาร|เลขที่", "ส่งใช้เป็นเอกสาร|วันที่",
+                                             "ส่งใช้เป็นเอกสาร|จำนวนเงิน", "ส่งใช้เป็นเงินสด|ที่เอกสาร", "ส่งใช้เป็นเงินสด|วันที่",
+                                             "ส่งใช้เป็นเงินสด|จำนวนเงิน", "คงเหลือ"}
                               << QStringList{"กิจกรรมหนึ่ง", "D5", "10 พ.ย.68", "ผู้ยืม", "1,000.00", "บค.1", "20 พ.ย.68",
                                              "300.00", "ใบเสร็จ 9", "25 พ.ย.68", "200.00", "500.00"}
                               << QStringLiteral("ยอดยืม 1,000.00  ส่งใช้เป็นเอกสาร 300.00  ส่งใช้เป็นเงินสด 200.00  คงเหลือ 500.00 บาท");
@@ -168,7 +176,10 @@ void TstShwFrm::pages_data() {
         << 3 << 2 << QStringList{"กิจกรรม", "ที่เอกสาร"}
         << QStringList{"กิจกรรมหนึ่ง", "S", "5 พ.ย.68", "เงินสด", "400.00", "1 ธ.ค.68", "ถอน 1", "400.00", ""}
         << QStringLiteral("ส่งฝาก 650.00  ถอนแล้ว 400.00  คงเหลือ 250.00 บาท");
-    QTest::newRow("borrowing") << 4 << 1 << QStringList{"กิจกรรมผู้ยืม\nกิจกรรมหลัก", "กิจกรรมผู้ยืม\nกิจกรรมย่อย"}
+    QTest::newRow("borrowing") << 4 << 1 << QStringList{"กิจกรรมผู้ยืม|กิจกรรมหลัก", "กิจกรรมผู้ยืม|กิจกรรมย่อย", "กิจกรรมให้ยืม|กิจกรรมหลัก",
+                                              "กิจกรรมให้ยืม|กิจกรรมย่อย", "รายละเอียดการยืม/คืนเงิน|ที่เอกสาร",
+                                              "รายละเอียดการยืม/คืนเงิน|ลว.", "รายละเอียดการยืม/คืนเงิน|จำนวนเงิน",
+                                              "รายละเอียดการยืม/คืนเงิน|คืนเมื่อ"}
                                << QStringList{"ผู้ยืม", "", "ผู้ให้ยืม", "", "L", "10 พ.ย.68", "700.00", ""}
                                << QStringLiteral("ยืมรวม 1 รายการ 700.00  ยังไม่คืน 700.00 บาท");
 }
@@ -185,7 +196,7 @@ void TstShwFrm::pages() {
     f.PageControl1()->setCurrentIndex(page);
     QTableView* g = f.PageGrid(page);
     QCOMPARE(g->model()->rowCount(), rows);
-    for (int c = 0; c < titles.size(); ++c) QCOMPARE(Title(g, c), titles[c]);
+    for (int c = 0; c < titles.size(); ++c) QCOMPARE(Heading(g, c), titles[c]);
     QCOMPARE(Row(g, 0), first);
     QCOMPARE(f.TotalsLabel()->text(), totals);
     QCOMPARE(msg->texts(), QStringList());

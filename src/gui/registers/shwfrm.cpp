@@ -17,6 +17,8 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPainter>
+#include <QStyleOptionHeader>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
@@ -34,7 +36,9 @@ public:
         QString Title;
         TAlign Align = aLeft;
         bool Check = false; // a tick from the texts "1" / "0"
+        QString Group;      // the heading over a run of columns
     };
+    static constexpr int GroupRole = Qt::UserRole + 1;
     TRowsModel(std::vector<Column> columns, QObject* parent) : QAbstractTableModel(parent), m_columns(std::move(columns)) {}
 
     void SetRows(std::vector<QStringList> rows, std::vector<qint64> ids) {
@@ -72,9 +76,11 @@ public:
         }
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-        if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || size_t(section) >= m_columns.size())
+        if (orientation != Qt::Horizontal || section < 0 || size_t(section) >= m_columns.size())
             return QAbstractTableModel::headerData(section, orientation, role);
-        return m_columns[size_t(section)].Title;
+        if (role == Qt::DisplayRole) return m_columns[size_t(section)].Title;
+        if (role == GroupRole) return m_columns[size_t(section)].Group;
+        return QAbstractTableModel::headerData(section, orientation, role);
     }
 
 private:
@@ -83,12 +89,59 @@ private:
     std::vector<qint64> m_ids;
 };
 
+// Column titles under group headings: a column with a group shows the
+// group's heading across its whole run of columns above its own title.
+class TGroupHeader : public QHeaderView {
+public:
+    explicit TGroupHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+
+protected:
+    QSize sectionSizeFromContents(int logicalIndex) const override {
+        QSize s = QHeaderView::sectionSizeFromContents(logicalIndex);
+        s.setHeight(2 * s.height());
+        return s;
+    }
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override {
+        const QString group = Group(logicalIndex);
+        if (group.isEmpty()) {
+            QHeaderView::paintSection(painter, rect, logicalIndex);
+            return;
+        }
+        const int half = rect.height() / 2;
+        QHeaderView::paintSection(painter, QRect(rect.left(), rect.top() + half, rect.width(), rect.height() - half),
+                                  logicalIndex);
+        // The run of columns sharing the group, as one box.
+        int first = logicalIndex, last = logicalIndex;
+        while (first > 0 && Group(first - 1) == group) --first;
+        while (last + 1 < count() && Group(last + 1) == group) ++last;
+        const int left = sectionViewportPosition(first);
+        const int right = sectionViewportPosition(last) + sectionSize(last);
+        QStyleOptionHeader opt;
+        initStyleOption(&opt);
+        opt.rect = QRect(left, rect.top(), right - left, half);
+        opt.section = logicalIndex;
+        opt.text = group;
+        opt.textAlignment = Qt::AlignCenter;
+        opt.position = QStyleOptionHeader::Middle;
+        painter->save();
+        painter->setClipRect(QRect(rect.left(), rect.top(), rect.width(), half));
+        style()->drawControl(QStyle::CE_Header, &opt, painter, this);
+        painter->restore();
+    }
+
+private:
+    QString Group(int section) const {
+        return model() ? model()->headerData(section, Qt::Horizontal, TRowsModel::GroupRole).toString() : QString();
+    }
+};
+
 namespace {
 
 using A = TRowsModel;
 
-// A column under a group heading shows both, the group above.
-QString Grouped(const QString& group, const QString& title) { return group + QLatin1Char('\n') + title; }
+TRowsModel::Column Grouped(const QString& group, const QString& title, TRowsModel::TAlign align = TRowsModel::aLeft) {
+    return {title, align, false, group};
+}
 
 QToolButton* BarButton(const QString& name, int glyph, const QString& caption, QWidget* parent) {
     auto* b = new QToolButton(parent);
@@ -160,17 +213,17 @@ TShwFrm::TShwFrm(TDatFrm& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
     const QString lent = QStringLiteral("รายการยืม"), docs = QStringLiteral("ส่งใช้เป็นเอกสาร"),
                   cash = QStringLiteral("ส่งใช้เป็นเงินสด");
     m_debtRows = new TRowsModel(
-        {{Grouped(lent, QStringLiteral("กิจกรรม"))},
-         {Grouped(lent, QStringLiteral("ที่เอกสาร"))},
-         {Grouped(lent, QStringLiteral("วันที่")), A::aCenter},
-         {Grouped(lent, QStringLiteral("ผู้ยืม"))},
-         {Grouped(lent, QStringLiteral("ยอดยืม")), A::aRight},
-         {Grouped(docs, QStringLiteral("เลขที่"))},
-         {Grouped(docs, QStringLiteral("วันที่")), A::aCenter},
-         {Grouped(docs, QStringLiteral("จำนวนเงิน")), A::aRight},
-         {Grouped(cash, QStringLiteral("ที่เอกสาร"))},
-         {Grouped(cash, QStringLiteral("วันที่")), A::aCenter},
-         {Grouped(cash, QStringLiteral("จำนวนเงิน")), A::aRight},
+        {Grouped(lent, QStringLiteral("กิจกรรม")),
+         Grouped(lent, QStringLiteral("ที่เอกสาร")),
+         Grouped(lent, QStringLiteral("วันที่"), A::aCenter),
+         Grouped(lent, QStringLiteral("ผู้ยืม")),
+         Grouped(lent, QStringLiteral("ยอดยืม"), A::aRight),
+         Grouped(docs, QStringLiteral("เลขที่")),
+         Grouped(docs, QStringLiteral("วันที่"), A::aCenter),
+         Grouped(docs, QStringLiteral("จำนวนเงิน"), A::aRight),
+         Grouped(cash, QStringLiteral("ที่เอกสาร")),
+         Grouped(cash, QStringLiteral("วันที่"), A::aCenter),
+         Grouped(cash, QStringLiteral("จำนวนเงิน"), A::aRight),
          {QStringLiteral("คงเหลือ"), A::aRight}},
         this);
     m_govenRows = new TRowsModel({{QStringLiteral("กิจกรรม")},
@@ -185,14 +238,14 @@ TShwFrm::TShwFrm(TDatFrm& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
                                  this);
     const QString borrower = QStringLiteral("กิจกรรมผู้ยืม"), lender = QStringLiteral("กิจกรรมให้ยืม"),
                   details = QStringLiteral("รายละเอียดการยืม/คืนเงิน");
-    m_borrowRows = new TRowsModel({{Grouped(borrower, QStringLiteral("กิจกรรมหลัก"))},
-                                   {Grouped(borrower, QStringLiteral("กิจกรรมย่อย"))},
-                                   {Grouped(lender, QStringLiteral("กิจกรรมหลัก"))},
-                                   {Grouped(lender, QStringLiteral("กิจกรรมย่อย"))},
-                                   {Grouped(details, QStringLiteral("ที่เอกสาร"))},
-                                   {Grouped(details, QStringLiteral("ลว.")), A::aCenter},
-                                   {Grouped(details, QStringLiteral("จำนวนเงิน")), A::aRight},
-                                   {Grouped(details, QStringLiteral("คืนเมื่อ")), A::aCenter}},
+    m_borrowRows = new TRowsModel({Grouped(borrower, QStringLiteral("กิจกรรมหลัก")),
+                                   Grouped(borrower, QStringLiteral("กิจกรรมย่อย")),
+                                   Grouped(lender, QStringLiteral("กิจกรรมหลัก")),
+                                   Grouped(lender, QStringLiteral("กิจกรรมย่อย")),
+                                   Grouped(details, QStringLiteral("ที่เอกสาร")),
+                                   Grouped(details, QStringLiteral("ลว."), A::aCenter),
+                                   Grouped(details, QStringLiteral("จำนวนเงิน"), A::aRight),
+                                   Grouped(details, QStringLiteral("คืนเมื่อ"), A::aCenter)},
                                   this);
 
     m_pages = new QTabWidget(this);
@@ -222,6 +275,13 @@ TShwFrm::TShwFrm(TDatFrm& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
         Page(QStringLiteral("TabSheet4"), NewPanel(5, QStringLiteral("รายละเอียดการส่งฝากต้นสังกัด .-"), m_goven, nullptr)),
         QStringLiteral("รายการส่งฝากต้นสังกัด"));
     m_borrow = NewGrid(QStringLiteral("XGrid"), m_borrowRows, -1, nullptr);
+    for (QTableView* g : {m_debts, m_borrow}) {
+        auto* h = new TGroupHeader(g);
+        h->setDefaultAlignment(Qt::AlignCenter);
+        h->setHighlightSections(false);
+        g->setHorizontalHeader(h);
+    }
+    m_debts->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
     m_pages->addTab(Page(QStringLiteral("TabSheet5"), m_borrow), QStringLiteral("รายการยืมระหว่างกิจกรรม"));
     outer->addWidget(m_pages, 1);
 
@@ -234,11 +294,9 @@ TShwFrm::TShwFrm(TDatFrm& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
     widths(m_accounts, {22, 40, 18});
     widths(m_passbook, {12, 12, 40, 14, 14, 14});
     widths(m_categories, {50, 20});
-    widths(m_debts, {24, 10, 10, 24, 13, 10, 10, 13, 10, 10, 13, 13});
+    widths(m_debts, {18, 9, 10, 20, 12, 8, 10, 12, 9, 10, 12, 12});
     widths(m_goven, {30, 10, 10, 22, 13, 10, 10, 13, 8});
-    widths(m_borrow, {24, 24, 24, 24, 10, 10, 13, 10});
-    for (QTableView* g : {m_debts, m_borrow})
-        g->horizontalHeader()->setMinimumHeight(2 * g->fontMetrics().height() + 8);
+    widths(m_borrow, {20, 20, 20, 20, 10, 10, 12, 10});
 
     m_totals = new QLabel(this);
     m_totals->setObjectName(QStringLiteral("TotalsLabel"));
