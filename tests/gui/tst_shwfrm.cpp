@@ -92,10 +92,13 @@ void ChooseRow(QTableView* g, qint64 id) {
 class TstShwFrm : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void init() {
-        y = std::make_unique<LedgerYear>();
-        msg = std::make_unique<Msg::ScriptedResponder>();
+    // The pages, prints and spreadsheet only read: they share one year.
+    void initTestCase() {
+        shared = std::make_unique<LedgerYear>();
+        sharedScenario = Build(*shared);
     }
+    void cleanupTestCase() { shared.reset(); }
+    void init() { msg = std::make_unique<Msg::ScriptedResponder>(); }
     void cleanup() {
         msg.reset();
         y.reset();
@@ -113,12 +116,19 @@ private Q_SLOTS:
     void menuEntryHasItsWindow();
 
 private:
+    // A year of the test's own, for the tests that change it.
+    LedgerYear& Own() {
+        y = std::make_unique<LedgerYear>();
+        return *y;
+    }
+    std::unique_ptr<LedgerYear> shared;
+    Scenario sharedScenario;
     std::unique_ptr<LedgerYear> y;
     std::unique_ptr<Msg::ScriptedResponder> msg;
 };
 
 void TstShwFrm::windowAndFirstPage() {
-    const Scenario s = Build(*y);
+    const Scenario s = Build(Own());
     TShwFrm f(y->dm());
     f.Load();
     QCOMPARE(f.windowTitle(), QStringLiteral("ทะเบียนคุมเงินที่เกี่ยวข้อง"));
@@ -190,8 +200,7 @@ void TstShwFrm::pages() {
     QFETCH(QStringList, titles);
     QFETCH(QStringList, first);
     QFETCH(QString, totals);
-    Build(*y);
-    TShwFrm f(y->dm());
+    TShwFrm f(shared->dm());
     f.Load();
     f.PageControl1()->setCurrentIndex(page);
     QTableView* g = f.PageGrid(page);
@@ -205,8 +214,7 @@ void TstShwFrm::pages() {
 // "ถอนแล้ว" is ticked for a deposit taken back in full; one with nothing
 // taken back shows no date and no tick.
 void TstShwFrm::withdrawnTick() {
-    Build(*y);
-    TShwFrm f(y->dm());
+    TShwFrm f(shared->dm());
     f.Load();
     f.PageControl1()->setCurrentIndex(3);
     QAbstractItemModel* m = f.GGov()->model();
@@ -217,7 +225,7 @@ void TstShwFrm::withdrawnTick() {
 }
 
 void TstShwFrm::deleteOrphanRow() {
-    const Scenario s = Build(*y);
+    const Scenario s = Build(Own());
     TShwFrm f(y->dm());
     f.Load();
     ChooseRow(f.DBGrid2(), s.orphan);
@@ -242,7 +250,7 @@ void TstShwFrm::deleteOrphanRow() {
 }
 
 void TstShwFrm::ownedRowIsRefused() {
-    const Scenario s = Build(*y);
+    const Scenario s = Build(Own());
     TShwFrm f(y->dm());
     f.Load();
     const QStringList before = y->snapshot();
@@ -263,6 +271,7 @@ void TstShwFrm::ownedRowIsRefused() {
 }
 
 void TstShwFrm::noAccounts() {
+    Own();
     TShwFrm f(y->dm());
     f.Load();
     QCOMPARE(f.DBGrid1()->model()->rowCount(), 0);
@@ -291,8 +300,8 @@ void TstShwFrm::print() {
     QFETCH(int, page);
     QFETCH(int, choice);
     QFETCH(int, report);
-    const Scenario s = Build(*y);
-    TShwFrm f(y->dm());
+    const Scenario& s = sharedScenario;
+    TShwFrm f(shared->dm());
     f.Load();
     f.PageControl1()->setCurrentIndex(page);
     QList<TReportParams> printed;
@@ -339,9 +348,8 @@ void TstShwFrm::print() {
 }
 
 void TstShwFrm::spreadsheet() {
-    Build(*y);
     QTemporaryDir dir;
-    TShwFrm f(y->dm());
+    TShwFrm f(shared->dm());
     f.Load();
     f.PageControl1()->setCurrentIndex(2);
     msg->fileAnswers = {QString()};
