@@ -457,24 +457,27 @@ qint64 TShwFrm::CurrentPassbookRow() const {
 void TShwFrm::DBGrid1Change() {
     std::vector<QStringList> rows;
     std::vector<qint64> ids;
+    m_passbookLines.clear();
     try {
-        for (const TPassbookLine& p : PassbookLines(m_dm.Data(), CurrentAccount())) {
-            rows.push_back({D(p.DateText), p.BillNo, p.Script, N(p.Receive), N(p.Pay), N(p.Balance)});
-            ids.push_back(p.Id);
-        }
+        m_passbookLines = PassbookLines(m_dm.Data(), CurrentAccount());
     } catch (const OrvError& e) {
         ShowFailure(e.message());
+    }
+    rows.reserve(size_t(m_passbookLines.size()));
+    ids.reserve(size_t(m_passbookLines.size()));
+    for (const TPassbookLine& p : m_passbookLines) {
+        rows.push_back({D(p.DateText), p.BillNo, p.Script, N(p.Receive), N(p.Pay), N(p.Balance)});
+        ids.push_back(p.Id);
     }
     m_passbookRows->SetRows(std::move(rows), std::move(ids));
     if (m_passbookRows->rowCount() > 0) m_passbook->setCurrentIndex(m_passbookRows->index(0, 0));
 }
 
 void TShwFrm::DBGrid2DblClick() {
-    const qint64 row = CurrentPassbookRow();
-    if (row <= 0) return;
-    const QModelIndex i = m_passbook->currentIndex();
-    TPassbookLine shown;
-    shown.BillNo = m_passbookRows->index(i.row(), 1).data().toString();
+    const int index = m_passbook->currentIndex().row();
+    if (index < 0 || index >= m_passbookLines.size()) return;
+    const TPassbookLine& shown = m_passbookLines[index];
+    const qint64 row = shown.Id;
     TDataUtil& db = m_dm.Data();
     try {
         // A row some entry still owns changes with that entry only: say which.
@@ -483,8 +486,6 @@ void TShwFrm::DBGrid2DblClick() {
             Msg::Error(owned, this);
             return;
         }
-        for (const TPassbookLine& p : PassbookLines(db, CurrentAccount()))
-            if (p.Id == row) shown = p;
         if (!Msg::Question(PassbookDeleteQuestion(shown), this)) return;
         DeletePassbookRow(db, row);
     } catch (const OrvError& e) {

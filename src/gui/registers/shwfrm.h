@@ -8,6 +8,7 @@
 // delete are operations of registers/related.h; each page is read afresh
 // whenever it is shown, so changes made elsewhere appear.
 
+#include "registers/related.h"
 #include "reports/report.h"
 
 #include <QDate>
@@ -88,6 +89,7 @@ private:
     QTableView* m_borrow;
     TRowsModel* m_accountRows;
     TRowsModel* m_passbookRows;
+    QList<TPassbookLine> m_passbookLines; // as shown in DBGrid2
     TRowsModel* m_categoryRows;
     TRowsModel* m_debtRows;
     TRowsModel* m_govenRows;
