@@ -986,11 +986,15 @@ void TBench::CashBookSheetCase(TYear& t) {
     const QStringList bytes = v.value(QStringLiteral("bytes")).split(u' ');
     Say(QStringLiteral("    %1 rows in %2 blocks; files of %3 bytes (ours) and %4 bytes (baseline)")
             .arg(v.value(QStringLiteral("rows")), v.value(QStringLiteral("blocks")), bytes.value(0), bytes.value(1)));
-    Report(name, s, QStringLiteral("<= 2.0"));
+    // The baseline reads nothing: the ratio that tells what the export adds
+    // is the one against reading the rows and writing them.
+    Report(name, s, QStringLiteral("none (the baseline reads no rows)"));
     const double readMs = Median(read);
+    const double overall = Median(s.ours) / (Median(s.base) + readMs);
     Say(QStringLiteral("    reading the rows alone (the book's walk into memory): median %1 ms (%2); "
-                       "ours against reading + writing: ratio %3")
-            .arg(Num(readMs), Runs(read), Num(Median(s.ours) / (Median(s.base) + readMs))));
+                       "ours against reading + writing: ratio %3   goal <= 1.3")
+            .arg(Num(readMs), Runs(read), Num(overall)));
+    g_extraSummary << QStringLiteral("%1_over_read_and_write: ratio %2 (goal <= 1.3)").arg(name, Num(overall));
     const double open = v.value(QStringLiteral("hwm_open_kb")).toDouble() / 1024;
     const double exported = v.value(QStringLiteral("hwm_exported_kb")).toDouble() / 1024;
     Say(QStringLiteral("    peak memory of the process (VmHWM): %1 MB after opening the year, %2 MB after the first export")
