@@ -27,4 +27,4 @@ int ExportCashBookSheet(const TReportEnv& env, const QDate& from, const QDate& t
 int ExportVoucherSheet(const TReportEnv& env, const QDate& from, const QDate& to, const QString& file);
 
 // The number pattern of amount cells.
-extern const QString kSheetMoneyPattern;
+inline const QString kSheetMoneyPattern = QStringLiteral("###,###,###,##0.00");

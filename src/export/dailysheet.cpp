@@ -9,8 +9,6 @@
 #include "reports/dailyholdings.h"
 #include "reports/reportsql.h"
 
-const QString kSheetMoneyPattern = QStringLiteral("###,###,###,##0.00");
-
 namespace {
 
 constexpr int kLastCol = 4;
