@@ -26,6 +26,7 @@
 #include "ledger/maintenance.h"
 #include "print/printcontrol.h"
 #include "print/printdevice.h"
+#include "export/bookexports.h"
 #include "reports/cashbookwalk.h"
 #include "reports/report.h"
 
@@ -43,6 +44,8 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
+
+#include <xlsxwriter.h>
 
 #include <algorithm>
 #include <chrono>
@@ -280,13 +283,203 @@ int CashBookChild(const QStringList& a) {
 }
 
 // ==================================================================================
+// The cash book written as a spreadsheet, in a process of its own (for its
+// peak memory), against writing the same cells with libxlsxwriter alone.
+
+// The book's blocks as read by the walk, held for the baseline.
+struct TSheetBlock {
+    bool carriedIn = false;
+    Money broughtIn;
+    std::vector<TCashBookRow> receipts, payments;
+    TCashBookTotals totals;
+    Money carriedOut;
+};
+
+std::vector<TSheetBlock> ReadBook(TDatFrm& dm, const QDate& from, const QDate& to) {
+    std::vector<TSheetBlock> blocks;
+    TCashBookWalk w(dm.Data(), from, to, dm.Settings().Reward.trimmed().toLongLong());
+    TCashBookRow row;
+    while (w.NextBlock()) {
+        TSheetBlock b;
+        b.carriedIn = w.CarriedIn();
+        b.broughtIn = w.Totals().R;
+        if (w.StartReceipts())
+            while (w.NextReceipt(row)) b.receipts.push_back(row);
+        if (w.StartPayments())
+            while (w.NextPayment(row)) b.payments.push_back(row);
+        w.EndBlock();
+        b.totals = w.Totals();
+        b.carriedOut = w.CarriedOut();
+        blocks.push_back(std::move(b));
+    }
+    return blocks;
+}
+
+// The same sheet (cells, texts, numbers, formats, merges, widths) straight
+// through libxlsxwriter, from rows already in memory.
+void WriteBookDirect(const std::vector<TSheetBlock>& blocks, const QString& file, const QString& company,
+                     const QDate& from, const QDate& to) {
+    lxw_workbook* wb = workbook_new(QFile::encodeName(file).constData());
+    lxw_worksheet* ws = workbook_add_worksheet(wb, "CashBook");
+    auto fmt = [&](bool bold, bool centre, unsigned sides, bool money) {
+        lxw_format* f = workbook_add_format(wb);
+        if (bold) format_set_bold(f);
+        if (centre) {
+            format_set_align(f, LXW_ALIGN_CENTER);
+            format_set_align(f, LXW_ALIGN_VERTICAL_CENTER);
+        }
+        if (sides & 1) format_set_left(f, LXW_BORDER_THIN);
+        if (sides & 2) format_set_right(f, LXW_BORDER_THIN);
+        if (sides & 4) format_set_top(f, LXW_BORDER_THIN);
+        if (sides & 8) format_set_bottom(f, LXW_BORDER_THIN);
+        if (money) format_set_num_format(f, kSheetMoneyPattern.toUtf8().constData());
+        return f;
+    };
+    lxw_format* title = fmt(true, true, 0, false);
+    lxw_format* box = fmt(true, true, 15, false);
+    lxw_format* upper = fmt(true, true, 7, false);
+    lxw_format* lower = fmt(true, true, 11, false);
+    lxw_format* side = fmt(false, false, 3, false);
+    lxw_format* sideMoney = fmt(false, false, 3, true);
+    lxw_format* total = fmt(true, false, 7, false);
+    lxw_format* totalMoney = fmt(true, false, 7, true);
+    lxw_format* out = fmt(false, false, 11, false);
+    lxw_format* outMoney = fmt(false, false, 11, true);
+    auto text = [&](int r, int c, const QString& t, lxw_format* f) {
+        if (t.isEmpty()) worksheet_write_blank(ws, r, c, f);
+        else worksheet_write_string(ws, r, c, t.toUtf8().constData(), f);
+    };
+    auto amount = [&](int r, int c, Money m, lxw_format* f) {
+        if (m.isZero()) worksheet_write_blank(ws, r, c, f);
+        else worksheet_write_number(ws, r, c, m.toPlainString().toDouble(), f);
+    };
+    worksheet_merge_range(ws, 0, 0, 0, 13, "สมุดเงินสด", title);
+    worksheet_merge_range(ws, 1, 0, 1, 13,
+                          (QStringLiteral("ระหว่างวันที่  ") + ThaiDateText(false, from) + QStringLiteral(" ถึง ") +
+                           ThaiDateText(false, to)).toUtf8().constData(),
+                          title);
+    worksheet_merge_range(ws, 2, 0, 2, 13, company.toUtf8().constData(), title);
+    for (int s : {0, 7}) {
+        worksheet_merge_range(ws, 3, s, 3, s + 1, "เอกสาร", box);
+        worksheet_merge_range(ws, 3, s + 2, 4, s + 2, "รายการ", box);
+        worksheet_write_string(ws, 3, s + 3, s ? "เครดิต" : "เดบิต", upper);
+        worksheet_merge_range(ws, 3, s + 4, 3, s + 6, s ? "เดบิต" : "เครดิต", box);
+        worksheet_write_string(ws, 4, s, "วันที่", box);
+        worksheet_write_string(ws, 4, s + 1, "ที่เอกสาร", box);
+        worksheet_write_string(ws, 4, s + 3, "เงินสด", lower);
+        worksheet_write_string(ws, 4, s + 4, "เงินงบประมาณ", box);
+        worksheet_write_string(ws, 4, s + 5, "รายได้แผ่นดิน", box);
+        worksheet_write_string(ws, 4, s + 6, "เงินนอกงบประมาณ", box);
+    }
+    worksheet_set_column(ws, 2, 2, 40, nullptr);
+    worksheet_set_column(ws, 9, 9, 40, nullptr);
+    int n = 5;
+    for (const TSheetBlock& b : blocks) {
+        if (b.carriedIn) {
+            for (int c = 0; c < 14; ++c)
+                if (c != 2 && c != 3) worksheet_write_blank(ws, n, c, side);
+            text(n, 2, QStringLiteral("ยอดยกมา"), side);
+            amount(n, 3, b.broughtIn, sideMoney);
+            ++n;
+        }
+        const size_t lines = std::max(b.receipts.size(), b.payments.size());
+        for (size_t i = 0; i < lines; ++i, ++n)
+            for (int s : {0, 7}) {
+                const std::vector<TCashBookRow>& list = s ? b.payments : b.receipts;
+                if (i >= list.size()) {
+                    for (int c = s; c < s + 7; ++c) worksheet_write_blank(ws, n, c, side);
+                    continue;
+                }
+                const TCashBookRow& r = list[i];
+                text(n, s, i == 0 ? DateTextDisplay(r.DateText) : QString(), side);
+                text(n, s + 1, r.BillNo, side);
+                text(n, s + 2, r.Script, side);
+                amount(n, s + 3, r.Cash, sideMoney);
+                worksheet_write_blank(ws, n, s + 4, sideMoney);
+                amount(n, s + 5, r.Revenue, sideMoney);
+                amount(n, s + 6, r.OffBudget, sideMoney);
+            }
+        const TCashBookTotals& t = b.totals;
+        for (int c : {0, 1, 4, 7, 8, 11}) worksheet_write_blank(ws, n, c, total);
+        text(n, 2, QStringLiteral("รวมเงิน"), total);
+        amount(n, 3, t.R, totalMoney);
+        amount(n, 5, t.Rrev, totalMoney);
+        amount(n, 6, t.Roff, totalMoney);
+        text(n, 9, QStringLiteral("รวมเงิน"), total);
+        amount(n, 10, t.P, totalMoney);
+        amount(n, 12, t.Prev, totalMoney);
+        amount(n, 13, t.Poff, totalMoney);
+        ++n;
+        for (int c = 0; c < 14; ++c)
+            if (c != 9 && c != 10) worksheet_write_blank(ws, n, c, out);
+        text(n, 9, QStringLiteral("ยอดยกไป"), out);
+        amount(n, 10, b.carriedOut, outMoney);
+        ++n;
+    }
+    if (workbook_close(wb) != LXW_NO_ERROR) throw OrvError(QStringLiteral("the baseline could not write ") + file);
+}
+
+int CashBookSheetChild(const QStringList& a) {
+    const QString folder = a.value(0);
+    const int year = a.value(1).toInt();
+    const QDate from = TextToDate(a.value(2)), to = TextToDate(a.value(3));
+    const int reps = std::max(1, a.value(4).toInt());
+    try {
+        TDatFrm dm(folder);
+        dm.OpenYear(year);
+        const TReportEnv env = TReportEnv::FromDataModule(dm);
+        const QString ours = folder + QStringLiteral("/สมุดเงินสด.xlsx");
+        const QString base = folder + QStringLiteral("/baseline.xlsx");
+        Say(QStringLiteral("hwm_open_kb %1").arg(StatusKb("VmHWM")));
+        int rows = 0;
+        const double first = Ms([&] { rows = ExportCashBookSheet(env, from, to, ours); });
+        Say(QStringLiteral("first_ms %1").arg(first, 0, 'f', 3));
+        Say(QStringLiteral("hwm_exported_kb %1").arg(StatusKb("VmHWM")));
+        std::vector<TSheetBlock> blocks;
+        std::vector<double> read;
+        read.push_back(Ms([&] { blocks = ReadBook(dm, from, to); }));
+        const QString company = dm.Settings().Company.trimmed() + QStringLiteral("    ") + dm.Settings().Owner.trimmed();
+        auto oursRun = [&] { return Ms([&] { ExportCashBookSheet(env, from, to, ours); }); };
+        auto baseRun = [&] { return Ms([&] { WriteBookDirect(blocks, base, company, from, to); }); };
+        std::vector<double> o, b;
+        baseRun();
+        for (int r = 0; r < reps; ++r) {
+            if (r % 2 == 0) {
+                b.push_back(baseRun());
+                o.push_back(oursRun());
+            } else {
+                o.push_back(oursRun());
+                b.push_back(baseRun());
+            }
+            read.push_back(Ms([&] { blocks = ReadBook(dm, from, to); }));
+        }
+        auto list = [](const std::vector<double>& v) {
+            QStringList s;
+            for (double x : v) s << QString::number(x, 'f', 3);
+            return s.join(u',');
+        };
+        Say(QStringLiteral("rows %1").arg(rows));
+        Say(QStringLiteral("blocks %1").arg(blocks.size()));
+        Say(QStringLiteral("bytes %1 %2").arg(QFileInfo(ours).size()).arg(QFileInfo(base).size()));
+        Say(QStringLiteral("ours_ms %1").arg(list(o)));
+        Say(QStringLiteral("base_ms %1").arg(list(b)));
+        Say(QStringLiteral("read_ms %1").arg(list(read)));
+        dm.Data().Disconnect();
+    } catch (const OrvError& e) {
+        Say(QStringLiteral("error %1").arg(e.message()));
+        return 1;
+    }
+    return 0;
+}
+
+// ==================================================================================
 
 struct TOptions {
     int lines = 50000;
     int cashbookLines = 20000;
     int reps = 7;      // light cases
     int heavyReps = 3; // whole-year cases
-    QSet<int> cases = {1, 2, 3, 4, 5, 6, 7};
+    QSet<int> cases = {1, 2, 3, 4, 5, 6, 7, 8};
     bool asyncWrites = false;
     bool indexes = false;
     QString dir;
@@ -302,7 +495,7 @@ const char* kUsage =
     "  --cashbook-lines N rows of the cash book (default 20,000)\n"
     "  --reps N           timed rounds of the single-operation cases (default 7)\n"
     "  --heavy-reps N     timed rounds of the whole-year cases (default 3)\n"
-    "  --cases LIST       which cases to run (default all: 1..7)\n"
+    "  --cases LIST       which cases to run (default all: 1..8)\n"
     "  --async-writes     switch forced writes off, as the test suite does\n"
     "                     (default: on, as in the program's own databases)\n"
     "  --with-indexes     add indexes on the columns the ledger looks rows up by\n"
@@ -334,7 +527,7 @@ bool Parse(const QStringList& args, TOptions& o) {
             o.cases.clear();
             for (const QString& c : args.value(++i).split(u',', Qt::SkipEmptyParts)) {
                 const int n = c.toInt();
-                if (n < 1 || n > 7) return false;
+                if (n < 1 || n > 8) return false;
                 o.cases.insert(n);
             }
         } else if (a == QLatin1String("--async-writes")) {
@@ -424,6 +617,8 @@ private:
     void CheckCase(TYear& t);
     void OpenCase(TYear& t);
     void CashBookCase(TYear& t);
+    void CashBookSheetCase(TYear& t);
+    QString CashBookEnd(TYear& t);
 
     TOptions m_o;
     QString m_root;
@@ -745,22 +940,74 @@ void TBench::OpenCase(TYear& t) {
     Reopen(t);
 }
 
+// The last day of the range from the start of the year that holds the
+// wanted number of book rows.
+QString TBench::CashBookEnd(TYear& t) {
+    TDataUtil& db = t.db();
+    const int wanted = std::min(m_o.cashbookLines,
+                                int(Scalar(db, QStringLiteral("SELECT COUNT(*) FROM TB_BUDGET WHERE ") + kBookKinds)));
+    QSqlQuery q = db.NewQuery();
+    q.setForwardOnly(true);
+    const QString s = QStringLiteral("SELECT BILLDATE FROM TB_BUDGET WHERE ") + kBookKinds +
+                      QStringLiteral(" ORDER BY BILLDATE ROWS %1 TO %1").arg(wanted);
+    if (!q.exec(s) || !q.next()) throw OrvError(q.lastError().text());
+    return q.value(0).toString().trimmed();
+}
+
+// Case 8: the cash book of the same range written as a spreadsheet, in a
+// fresh process, against writing the same cells with libxlsxwriter alone
+// from rows already read.
+void TBench::CashBookSheetCase(TYear& t) {
+    const QString toText = CashBookEnd(t);
+    const QString fromText = DateToText(t.y.FirstDay);
+    const QString name = QStringLiteral("cashbook_sheet_%1").arg(m_o.cashbookLines);
+    Say(QStringLiteral("[8] cash book %1 .. %2 written as a spreadsheet, in a fresh process (%3)").arg(fromText, toText, name));
+    t.db().Disconnect();
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--child-cashbook-sheet"), t.folder, QString::number(t.y.Year), fromText, toText,
+                 QString::number(std::max(m_o.heavyReps, 3))});
+    if (!child.waitForFinished(-1) || child.exitCode() != 0)
+        throw OrvError(QStringLiteral("the spreadsheet process failed: ") + QString::fromUtf8(child.readAllStandardOutput()));
+    QHash<QString, QString> v;
+    for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+        const QString l = QString::fromUtf8(line).trimmed();
+        const qsizetype sp = l.indexOf(u' ');
+        if (sp > 0) v.insert(l.left(sp), l.mid(sp + 1));
+    }
+    auto list = [&](const QString& key) {
+        std::vector<double> r;
+        for (const QString& s : v.value(key).split(u',', Qt::SkipEmptyParts)) r.push_back(s.toDouble());
+        return r;
+    };
+    const TSample s{list(QStringLiteral("ours_ms")), list(QStringLiteral("base_ms"))};
+    const std::vector<double> read = list(QStringLiteral("read_ms"));
+    const QStringList bytes = v.value(QStringLiteral("bytes")).split(u' ');
+    Say(QStringLiteral("    %1 rows in %2 blocks; files of %3 bytes (ours) and %4 bytes (baseline)")
+            .arg(v.value(QStringLiteral("rows")), v.value(QStringLiteral("blocks")), bytes.value(0), bytes.value(1)));
+    // The baseline reads nothing: the ratio that tells what the export adds
+    // is the one against reading the rows and writing them.
+    Report(name, s, QStringLiteral("none (the baseline reads no rows)"));
+    const double readMs = Median(read);
+    const double overall = Median(s.ours) / (Median(s.base) + readMs);
+    Say(QStringLiteral("    reading the rows alone (the book's walk into memory): median %1 ms (%2); "
+                       "ours against reading + writing: ratio %3   goal <= 1.3")
+            .arg(Num(readMs), Runs(read), Num(overall)));
+    g_extraSummary << QStringLiteral("%1_over_read_and_write: ratio %2 (goal <= 1.3)").arg(name, Num(overall));
+    const double open = v.value(QStringLiteral("hwm_open_kb")).toDouble() / 1024;
+    const double exported = v.value(QStringLiteral("hwm_exported_kb")).toDouble() / 1024;
+    Say(QStringLiteral("    peak memory of the process (VmHWM): %1 MB after opening the year, %2 MB after the first export")
+            .arg(Num(open, 1), Num(exported, 1)));
+    g_extraSummary << QStringLiteral("%1_memory: peak %2 MB (%3 MB after opening the year, before exporting)")
+                          .arg(name, Num(exported, 1), Num(open, 1));
+    Reopen(t);
+}
+
 // Case 6: the cash book of a date range composed into recorded pages, in a
 // fresh process, against drawing the same strings with a plain painter.
 void TBench::CashBookCase(TYear& t) {
-    TDataUtil& db = t.db();
-    // The range from the start of the year that holds the wanted number of book rows.
-    const int wanted = std::min(m_o.cashbookLines,
-                                int(Scalar(db, QStringLiteral("SELECT COUNT(*) FROM TB_BUDGET WHERE ") + kBookKinds)));
-    QString toText;
-    {
-        QSqlQuery q = db.NewQuery();
-        q.setForwardOnly(true);
-        const QString s = QStringLiteral("SELECT BILLDATE FROM TB_BUDGET WHERE ") + kBookKinds +
-                          QStringLiteral(" ORDER BY BILLDATE ROWS %1 TO %1").arg(wanted);
-        if (!q.exec(s) || !q.next()) throw OrvError(q.lastError().text());
-        toText = q.value(0).toString().trimmed();
-    }
+    const QString toText = CashBookEnd(t);
     const QString fromText = DateToText(t.y.FirstDay);
     const QString name = QStringLiteral("cashbook_%1").arg(m_o.cashbookLines);
     Say(QStringLiteral("[6] cash book %1 .. %2 composed into recorded pages, in a fresh process (%3)")
@@ -835,7 +1082,7 @@ int TBench::Run() {
             .arg(load, m_root));
     try {
         std::pair<double, double> full{0, 0};
-        const QSet<int> onBig = {1, 2, 3, 4, 5, 6, 7};
+        const QSet<int> onBig = {1, 2, 3, 4, 5, 6, 7, 8};
         if (!(m_o.cases & onBig).isEmpty()) {
             TYear year;
             MakeYear(year, m_o.lines, QStringLiteral("year-%1").arg(m_o.lines));
@@ -852,6 +1099,7 @@ int TBench::Run() {
             if (m_o.cases.contains(4)) CheckCase(year);
             if (m_o.cases.contains(5)) OpenCase(year);
             if (m_o.cases.contains(6)) CashBookCase(year);
+            if (m_o.cases.contains(8)) CashBookSheetCase(year);
             year.db().Disconnect();
         }
         if (m_o.cases.contains(7)) {
@@ -891,6 +1139,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     if (args.value(0) == QLatin1String("--child-cashbook")) return CashBookChild(args.mid(1));
+    if (args.value(0) == QLatin1String("--child-cashbook-sheet")) return CashBookSheetChild(args.mid(1));
     TOptions o;
     if (args.contains(QStringLiteral("--help")) || !Parse(args, o)) {
         std::fputs(kUsage, args.contains(QStringLiteral("--help")) ? stdout : stderr);

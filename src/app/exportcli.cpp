@@ -2,9 +2,13 @@
 
 #include "common/errors.h"
 #include "data/datamodule.h"
+#include "common/fiscaldates.h"
+#include "common/thai.h"
+#include "export/bookexports.h"
 #include "export/guaranteeexport.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <functional>
 #include <map>
@@ -12,28 +16,89 @@
 namespace {
 
 const char* kUsage =
-    "usage: orvanta [--data-dir DIR] export YEAR WHAT --xlsx FILE\n"
+    "usage: orvanta [--data-dir DIR] export YEAR WHAT [--from YYYYMMDD] [--to YYYYMMDD] --xlsx FILE\n"
     "  YEAR   the fiscal year (Buddhist era), e.g. 2569\n"
-    "  WHAT   guarantees (the contract-guarantee register)\n";
+    "  WHAT   daily (the daily balance sheet of one day), cashbook (the cash book),\n"
+    "         vouchers (the register of payment vouchers), guarantees (the\n"
+    "         contract-guarantee register, takes no dates)\n"
+    "  dates  Buddhist-era date texts; by default the whole fiscal year (daily: its last\n"
+    "         day, or the day given with --from or --to)\n";
+
+enum class TDates { None, Single, Range };
 
 // What each export writes; returns the number of rows.
-using TExport = std::function<int(TDatFrm& dm, const QString& file)>;
+struct TExport {
+    TDates dates;
+    std::function<int(TDatFrm& dm, const QDate& from, const QDate& to, const QString& file)> run;
+};
 const std::map<QString, TExport>& Exports() {
     static const std::map<QString, TExport> exports = {
         {QStringLiteral("guarantees"),
-         [](TDatFrm& dm, const QString& file) {
-             return ExportGuarantees(dm.Data(), dm.Settings().Company, dm.Settings().Owner, file);
-         }},
+         {TDates::None,
+          [](TDatFrm& dm, const QDate&, const QDate&, const QString& file) {
+              return ExportGuarantees(dm.Data(), dm.Settings().Company, dm.Settings().Owner, file);
+          }}},
+        {QStringLiteral("daily"),
+         {TDates::Single,
+          [](TDatFrm& dm, const QDate& day, const QDate&, const QString& file) {
+              return ExportDailySheet(TReportEnv::FromDataModule(dm), day, file);
+          }}},
+        {QStringLiteral("cashbook"),
+         {TDates::Range,
+          [](TDatFrm& dm, const QDate& from, const QDate& to, const QString& file) {
+              return ExportCashBookSheet(TReportEnv::FromDataModule(dm), from, to, file);
+          }}},
+        {QStringLiteral("vouchers"),
+         {TDates::Range,
+          [](TDatFrm& dm, const QDate& from, const QDate& to, const QString& file) {
+              return ExportVoucherSheet(TReportEnv::FromDataModule(dm), from, to, file);
+          }}},
     };
     return exports;
 }
 
+// A Buddhist-era date text of a real day.
+bool ParseDateText(const QString& text, QDate& date) {
+    static const QRegularExpression re(QStringLiteral("^(\\d{4})(\\d{2})(\\d{2})$"));
+    const QRegularExpressionMatch m = re.match(text);
+    if (!m.hasMatch()) return false;
+    const int year = m.captured(1).toInt(), month = m.captured(2).toInt(), day = m.captured(3).toInt();
+    if (year < 2400 || month < 1 || month > 12 || day < 1) return false;
+    date = QDate(year - 543, month, day);
+    return date.isValid();
+}
+
+// The dates of an export from the texts given; an empty result means they are right.
+QString Dates(TDates kind, int year, const QString& fromText, const QString& toText, QDate& from, QDate& to) {
+    if (kind == TDates::None) {
+        if (!fromText.isEmpty() || !toText.isEmpty()) return QStringLiteral("this export takes no dates");
+        return QString();
+    }
+    from = FiscalYearFirstDay(year);
+    to = FiscalYearLastDay(year);
+    if (!fromText.isEmpty() && !ParseDateText(fromText, from)) return QStringLiteral("not a date: ") + fromText;
+    if (!toText.isEmpty() && !ParseDateText(toText, to)) return QStringLiteral("not a date: ") + toText;
+    if (!fromText.isEmpty() && !DateInFiscalYear(from, year))
+        return QStringLiteral("--from ") + fromText + QStringLiteral(": ") + DateOutsideYearMessage(year);
+    if (!toText.isEmpty() && !DateInFiscalYear(to, year))
+        return QStringLiteral("--to ") + toText + QStringLiteral(": ") + DateOutsideYearMessage(year);
+    if (kind == TDates::Single) {
+        if (!fromText.isEmpty() && !toText.isEmpty() && from != to)
+            return QStringLiteral("the daily sheet is for one day: give it with --from or --to");
+        if (fromText.isEmpty()) from = to;
+        to = from;
+    }
+    if (from > to) return QStringLiteral("--from is after --to");
+    return QString();
+}
+
 } // namespace
 
-QString ExportCommandArguments() { return QStringLiteral("YEAR WHAT --xlsx FILE"); }
+QString ExportCommandArguments() { return QStringLiteral("YEAR WHAT [--from YYYYMMDD] [--to YYYYMMDD] --xlsx FILE"); }
 
 QString ExportCommandSummary() {
-    return QStringLiteral("write a register of the year as a spreadsheet (WHAT: guarantees)");
+    return QStringLiteral("write a register of the year as a spreadsheet (WHAT: daily, cashbook, vouchers,\n"
+                          "      guarantees); \"orvanta export --help\" tells more");
 }
 
 int RunExportCommand(const QString& dataDir, const QStringList& args, QTextStream& out, QTextStream& err) {
@@ -42,17 +107,26 @@ int RunExportCommand(const QString& dataDir, const QStringList& args, QTextStrea
         return 0;
     }
     QStringList positional;
-    QString file;
+    QString file, fromText, toText;
     for (int i = 0; i < args.size(); ++i) {
         const QString a = args.at(i);
-        if (a == QLatin1String("--xlsx")) {
-            if (i + 1 >= args.size()) {
-                err << "orvanta: --xlsx needs a file\n" << kUsage;
-                return 2;
+        bool taken = false;
+        for (auto [name, into] : {std::pair{QStringLiteral("--xlsx"), &file}, std::pair{QStringLiteral("--from"), &fromText},
+                                  std::pair{QStringLiteral("--to"), &toText}}) {
+            if (a == name) {
+                if (i + 1 >= args.size()) {
+                    err << "orvanta: " << name << " needs a value\n" << kUsage;
+                    return 2;
+                }
+                *into = args.at(++i);
+                taken = true;
+            } else if (a.startsWith(name + u'=')) {
+                *into = a.mid(name.size() + 1);
+                taken = true;
             }
-            file = args.at(++i);
-        } else if (a.startsWith(QLatin1String("--xlsx="))) {
-            file = a.mid(7);
+        }
+        if (taken) {
+            continue;
         } else if (a.startsWith(QLatin1String("--"))) {
             err << "orvanta: unknown option " << a << "\n" << kUsage;
             return 2;
@@ -71,6 +145,12 @@ int RunExportCommand(const QString& dataDir, const QStringList& args, QTextStrea
         err << "orvanta: unknown export " << positional.at(1) << "\n" << kUsage;
         return 2;
     }
+    QDate from, to;
+    const QString problem = Dates(it->second.dates, year, fromText, toText, from, to);
+    if (!problem.isEmpty()) {
+        err << "orvanta: " << problem << "\n" << kUsage;
+        return 2;
+    }
     if (file.trimmed().isEmpty()) {
         err << "orvanta: --xlsx FILE is missing\n" << kUsage;
         return 2;
@@ -85,7 +165,7 @@ int RunExportCommand(const QString& dataDir, const QStringList& args, QTextStrea
         }
         dm.OpenYear(year);
         const QString target = QFileInfo(file).absoluteFilePath();
-        const int rows = it->second(dm, target);
+        const int rows = it->second.run(dm, from, to, target);
         out << target << ": " << rows << (rows == 1 ? " row\n" : " rows\n");
         dm.Data().Disconnect();
     } catch (const OrvError& e) {

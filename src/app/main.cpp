@@ -6,6 +6,7 @@
 #include "gui/messages.h"
 #include "gui/entry/entryforms.h"
 #include "gui/reports/reportmenus.h"
+#include "gui/reports/exportmenus.h"
 #include "data/datamodule.h"
 #include "gui/mainfrm.h"
 #include "gui/print/printwindows.h"
@@ -80,6 +81,7 @@ int main(int argc, char** argv) {
     RegisterEntryForms();
     RegisterRegisterForms();
     RegisterReportMenus();
+    RegisterExportMenus();
     RegisterYearForms();
 
     // The main window first, then the data module; the year is opened at the

@@ -58,6 +58,7 @@ lxw_format* TXlsxBook::Format(const TXlsxStyle& style) {
         if (f.first == style) return f.second;
     lxw_format* f = workbook_add_format(m_book);
     if (style.Bold) format_set_bold(f);
+    if (style.Italic) format_set_italic(f);
     switch (style.Align) {
     case xaLeft: format_set_align(f, LXW_ALIGN_LEFT); break;
     case xaCenter: format_set_align(f, LXW_ALIGN_CENTER); break;
@@ -92,6 +93,13 @@ void TXlsxBook::Amount(int row, int col, Money amount, const TXlsxStyle& style) 
     Number(row, col, amount.toPlainString().toDouble(), style);
 }
 
+void TXlsxBook::AmountOrBlank(int row, int col, Money amount, const TXlsxStyle& style) {
+    if (amount.isZero())
+        Blank(row, col, style);
+    else
+        Amount(row, col, amount, style);
+}
+
 void TXlsxBook::Blank(int row, int col, const TXlsxStyle& style) {
     lxw_format* f = Format(style);
     if (!f) return; // an empty cell without a style is no cell at all
@@ -99,8 +107,13 @@ void TXlsxBook::Blank(int row, int col, const TXlsxStyle& style) {
 }
 
 void TXlsxBook::Merge(int row, int first, int last, const QString& text, const TXlsxStyle& style) {
-    Check(worksheet_merge_range(m_sheet, lxw_row_t(row), lxw_col_t(first), lxw_row_t(row), lxw_col_t(last),
-                                text.toUtf8().constData(), Format(style)),
+    MergeRange(row, first, row, last, text, style);
+}
+
+void TXlsxBook::MergeRange(int firstRow, int firstCol, int lastRow, int lastCol, const QString& text,
+                           const TXlsxStyle& style) {
+    Check(worksheet_merge_range(m_sheet, lxw_row_t(firstRow), lxw_col_t(firstCol), lxw_row_t(lastRow),
+                                lxw_col_t(lastCol), text.toUtf8().constData(), Format(style)),
           "worksheet_merge_range");
 }
 

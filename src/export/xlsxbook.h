@@ -36,6 +36,7 @@ struct TXlsxStyle {
     int Align = xaGeneral;
     unsigned Borders = xbNone; // thin lines on these sides
     QString NumberFormat;      // e.g. "###,###,###,##0.00"; empty: general
+    bool Italic = false;
     bool operator==(const TXlsxStyle&) const = default;
 };
 
@@ -55,10 +56,15 @@ public:
     void Number(int row, int col, double value, const TXlsxStyle& style = {});
     // An amount as an exact decimal number.
     void Amount(int row, int col, Money amount, const TXlsxStyle& style = {});
+    // An amount cell that stays empty (keeping its style) when the amount is 0.
+    void AmountOrBlank(int row, int col, Money amount, const TXlsxStyle& style = {});
     // A cell with a style and nothing in it (borders).
     void Blank(int row, int col, const TXlsxStyle& style);
     // One text over columns first..last of a row.
     void Merge(int row, int first, int last, const QString& text, const TXlsxStyle& style = {});
+    // One text over a block of cells (rows firstRow..lastRow, columns first..last).
+    void MergeRange(int firstRow, int firstCol, int lastRow, int lastCol, const QString& text,
+                    const TXlsxStyle& style = {});
     // Width of a column in characters.
     void ColumnWidth(int col, double width);
 

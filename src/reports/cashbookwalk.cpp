@@ -21,6 +21,8 @@ QString Quote(const QString& text) { return u'\'' + text + u'\''; }
 
 } // namespace
 
+QString CashBookPaymentKinds() { return kPaymentKinds; }
+
 TCashBookWalk::TCashBookWalk(TDataUtil& db, const QDate& from, const QDate& to, qint64 revenueActivity)
     : m_revenue(revenueActivity) {
     m_yearStart = FiscalYearStartText(TDatFrm::FiscalYearOf(from));

@@ -44,6 +44,11 @@ struct TCashBookRow {
     Money OffBudget;
 };
 
+// The condition on TB_BUDGET that picks the lines of the book's payment
+// side (the payment vouchers): kinds 2, 5 and 14, and guarantee and revenue
+// lines paid out.
+QString CashBookPaymentKinds();
+
 // The running amounts of the book.
 struct TCashBookTotals {
     Money R;    // receipts: the balance brought in, then each block's receipts

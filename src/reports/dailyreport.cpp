@@ -5,6 +5,7 @@
 #include "common/thai.h"
 #include "ledger/ledger.h"
 #include "print/printcontrol.h"
+#include "reports/dailyholdings.h"
 #include "reports/reportsql.h"
 
 namespace {
@@ -91,13 +92,8 @@ Money TDailyPrinter::ActivityRow(const QString& label, TRowCursor& lines, bool a
 }
 
 void TDailyPrinter::RevenueActivity(const QString& name, int& n) {
-    const QString select = QStringLiteral(
-        "SELECT b.RESERV1 AS BD1, b.RESERV2 AS BD2, b.RESERV4, r.FLAGS AS RFLAGS, r.RESERV2 AS RPURSE, "
-        "r.RECEIVE AS RAMOUNT, r.PAY AS RPAY, r.SAMOUNT AS RSHARE FROM TB_RDETAIL r LEFT OUTER JOIN TB_BUDGET b ON r.RESERV1=b.ID WHERE ");
-    const QString day = QuotedDate(m_run.Params().DateTo);
-    const QString order = QStringLiteral(" ORDER BY r.BILLDATE ASC, r.ID ASC");
-    TRowCursor all(m_run.Db(), select + QStringLiteral("r.BILLDATE<=") + day + order);
-    const TCashBank held = RevenuePurses(all.Query());
+    const QDate day = m_run.Params().DateTo;
+    const TCashBank held = RevenueHeldOn(m_run.Db(), day);
     if (!Shows(!(held.Cash + held.Bank).isZero())) return;
     PageCheck();
     m_g.Cash += held.Cash;
@@ -112,9 +108,7 @@ void TDailyPrinter::RevenueActivity(const QString& name, int& n) {
     int k = 1;
     for (TRowCursor kind(m_run.Db(), QStringLiteral("SELECT ID, RNAME FROM TB_RREWD ORDER BY ID ASC")); kind.Valid();
          kind.Next()) {
-        TRowCursor rows(m_run.Db(), select + QStringLiteral("r.RID=") + QString::number(kind.Int(QStringLiteral("ID"))) +
-                                        QStringLiteral(" AND r.BILLDATE<=") + day + order);
-        const TCashBank h = RevenuePurses(rows.Query());
+        const TCashBank h = RevenueHeldOn(m_run.Db(), day, kind.Int(QStringLiteral("ID")));
         if (!Shows(!(h.Cash + h.Bank).isZero())) continue;
         PageCheck();
         m_run.PrintRow({1, 2, 3, 5}, {0, 2, 2, 2},
