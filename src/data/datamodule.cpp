@@ -94,6 +94,8 @@ void TDatFrm::OpenYear(int year, bool remember) {
         throw;
     }
     m_year = year;
+    // What opening wrote (layout, seeded lists) is not the user's work.
+    m_data->ForgetWrites();
     if (remember) {
         // Remembering is a convenience for the next start: a folder that
         // cannot be written (an archive on a read-only medium) still opens.
