@@ -77,9 +77,11 @@ TWriteWatch::TWriteWatch(TDatFrm& dm) : m_dm(dm) {
 TWriteWatch::~TWriteWatch() { m_dm.Data().OnBeforeDisconnect = m_previous; }
 
 void TWriteWatch::Note(TDataUtil& db) const {
-    if (db.WriteCount() == 0) return;
+    // Only the year open for work: a year being opened (its layout steps)
+    // is not yet, and its number is 0 until every step is done.
+    if (db.WriteCount() == 0 || m_dm.OpenYearNumber() == 0) return;
     const int year = YearOfDatabase(db.ConnectedDatabase());
-    if (year != 0) m_due.insert(year);
+    if (year == m_dm.OpenYearNumber()) m_due.insert(year);
 }
 
 QList<int> TWriteWatch::DueYears() const {
