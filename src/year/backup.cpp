@@ -223,12 +223,13 @@ TRestorePlan PlanRestore(TDataUtil& db, const QString& file, int openYear, int y
     return plan;
 }
 
-TRestoreResult RestoreYear(TDatFrm& dm, const QString& file, int year, bool replace) {
+TRestoreResult RestoreYear(TDatFrm& dm, const QString& file, int year, bool replace,
+                           const std::function<bool(int)>& confirm) {
     TDataUtil& db = dm.Data();
     const int openBefore = dm.OpenYearNumber();
     const TRestorePlan plan = PlanRestore(db, file, openBefore, year);
     if (!plan.Refusal.isEmpty()) throw OrvError(plan.Refusal);
-    if (plan.Replaces && !replace)
+    if (plan.Replaces && !replace && !confirm)
         throw OrvError(QStringLiteral("ปี %1 มีข้อมูลอยู่แล้วในโปรแกรม ไม่ได้แทนที่").arg(plan.Year));
 
     auto t = SameInstallation(db);
@@ -261,6 +262,11 @@ TRestoreResult RestoreYear(TDatFrm& dm, const QString& file, int year, bool repl
 
     TRestoreResult result;
     result.Year = plan.Year;
+    if (plan.Replaces && !replace && !confirm(plan.Year)) {
+        dropBuilt();
+        result.Cancelled = true;
+        return result;
+    }
     try {
         // The open year lets go of its database before it is moved aside.
         if (db.Connected()) db.Disconnect();

@@ -17,6 +17,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class TDataUtil;
 class TDatFrm;
 
@@ -62,10 +64,13 @@ TRestorePlan PlanRestore(TDataUtil& db, const QString& file, int openYear, int y
 
 struct TRestoreResult {
     int Year = 0;
-    QString Kept; // the name the replaced year is kept under, empty when none
+    QString Kept;           // the name the replaced year is kept under, empty when none
+    bool Cancelled = false; // the replacement was not confirmed: nothing changed
 };
 // Restores file as the plan's year and opens that year in dm (remembered as
-// the last one). replace must be true to replace an existing year. Raises
-// OrvError with a Thai message when refused or failed; then no year was
-// changed and the year open before is open again.
-TRestoreResult RestoreYear(TDatFrm& dm, const QString& file, int year = 0, bool replace = false);
+// the last one). An existing year is replaced when replace is true, or when
+// confirm (asked only once the file has proved to be a sound year) says
+// yes. Raises OrvError with a Thai message when refused or failed; then no
+// year was changed and the year open before is open again.
+TRestoreResult RestoreYear(TDatFrm& dm, const QString& file, int year = 0, bool replace = false,
+                           const std::function<bool(int year)>& confirm = {});

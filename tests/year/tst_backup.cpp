@@ -319,6 +319,17 @@ private slots:
         }
         QCOMPARE(AllRows(y.db()), before);
         if (!canReplace) return;
+        // Asked once the copy has proved sound, and answered no.
+        int asked = 0;
+        const TRestoreResult no = RestoreYear(y.dm(), file, 0, false, [&](int year) {
+            asked = year;
+            return false;
+        });
+        QVERIFY(no.Cancelled);
+        QCOMPARE(asked, kYear);
+        QCOMPARE(y.dm().OpenYearNumber(), kYear);
+        QCOMPARE(AllRows(y.db()), before);
+        QVERIFY(!y.db().DatabaseExists(TDatFrm::YearDatabaseName(kYear) + QStringLiteral("_RESTORE")));
         // Replaced: the copy's rows, and the year replaced kept whole.
         const TRestoreResult r = RestoreYear(y.dm(), file, 0, true);
         QVERIFY(AllRows(y.db()) != before);

@@ -49,11 +49,11 @@ void RestoreYearFile(TMainFrm& main) {
     try {
         const TRestorePlan plan = PlanRestore(dm->Data(), file, dm->OpenYearNumber());
         if (!plan.Refusal.isEmpty()) throw OrvError(plan.Refusal);
-        if (plan.Replaces && !Msg::Question(RestoreReplaceQuestion(plan.Year), &main)) return;
-        {
-            TBusy busy;
-            RestoreYear(*dm, file, plan.Year, plan.Replaces);
-        }
+        // Asked only once the file has proved to be a sound year.
+        const TRestoreResult r = RestoreYear(*dm, file, plan.Year, false, [&](int year) {
+            return Msg::Question(RestoreReplaceQuestion(year), &main);
+        });
+        if (r.Cancelled) return;
         Msg::Information(RestoreDoneMessage(plan.Year), &main);
     } catch (const OrvError& e) {
         Msg::Error(e.message(), &main);
