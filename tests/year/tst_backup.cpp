@@ -437,6 +437,36 @@ private slots:
         QCOMPARE(watch.DueYears(), QList<int>{kYear});
     }
 
+    void autoBackupCommand_data() {
+        QTest::addColumn<QVariant>("keep");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<int>("copies");
+        QTest::newRow("default") << QVariant() << "%DATA%/backup/ORVANTA2569-" << 1;
+        QTest::newRow("off") << QVariant(0) << "automatic backups are off\n" << 0;
+    }
+    void autoBackupCommand() {
+        QFETCH(QVariant, keep);
+        QFETCH(QString, out);
+        QFETCH(int, copies);
+        LedgerYear y;
+        if (y.db().DataType() != tdtEmbed) QSKIP("the command is the same operation; run once, on the embedded engine");
+        if (keep.isValid()) WriteInstallSetting(QLatin1String(AutoBackupKeepKey), keep);
+        y.Receipt({1, 0}, QStringLiteral("25681015"), B(5));
+        const QString data = y.db().Path();
+        y.close();
+        QString o1, e1;
+        QTextStream os(&o1), es(&e1);
+        const int rc = RunAutoBackupCommand(data, {QStringLiteral("2569")}, os, es);
+        os.flush();
+        es.flush();
+        QCOMPARE(e1, QString());
+        QCOMPARE(rc, 0);
+        QVERIFY2(o1.startsWith(out.replace(QLatin1String("%DATA%/"), data)), qPrintable(o1));
+        const QStringList files = AutoBackupFiles(data + QStringLiteral("backup/"), kYear);
+        QCOMPARE(files.size(), copies);
+        if (copies) QCOMPARE(o1, files.first() + u'\n');
+    }
+
     void commandLine_data() {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QStringList>("args");
