@@ -130,6 +130,9 @@ int CmdExport(CliContext& c) { return RunExportCommand(c.dataDir, c.args, *c.out
 int CmdRecalc(CliContext& c) { return RunRecalcCommand(c.dataDir, c.args, *c.out, *c.err); }
 int CmdCheck(CliContext& c) { return RunCheckCommand(c.dataDir, c.args, *c.out, *c.err); }
 int CmdCloseYear(CliContext& c) { return RunCloseYearCommand(c.dataDir, c.args, *c.out, *c.err); }
+int CmdBackup(CliContext& c) { return RunBackupCommand(c.dataDir, c.args, *c.out, *c.err); }
+int CmdRestore(CliContext& c) { return RunRestoreCommand(c.dataDir, c.args, *c.out, *c.err); }
+int CmdAutoBackup(CliContext& c) { return RunAutoBackupCommand(c.dataDir, c.args, *c.out, *c.err); }
 
 // The installation's master code: an administrator sets a new one, or clears
 // it (an empty line) so that only each year's own code opens the program.
@@ -175,6 +178,16 @@ const QList<CliCommand>& CliCommands() {
          QStringLiteral("close YEAR into YEAR+1: create the next year with every balance and open item carried\n"
                         "      (refused when YEAR+1 holds bookings of its own)"),
          CmdCloseYear},
+        {QStringLiteral("backup"), QStringLiteral("YEAR FILE"),
+         QStringLiteral("write a consistent copy of the year to FILE (taken while the program may work)"), CmdBackup},
+        {QStringLiteral("restore"), QStringLiteral("FILE [--year YEAR] [--replace]"),
+         QStringLiteral("bring a copy back as YEAR (default: the year the copy or its name names); an existing\n"
+                        "      year is replaced only with --replace and is kept under a backup name"),
+         CmdRestore},
+        {QStringLiteral("auto-backup"), QStringLiteral("YEAR"),
+         QStringLiteral("keep a dated copy of the year in the data folder's backup folder (the newest\n"
+                        "      Backup/Keep of the settings file, 10 by default; 0 turns it off)"),
+         CmdAutoBackup},
         {QStringLiteral("master-code"), QString(),
          QStringLiteral("set the installation's master code (stored hashed), read from standard input;\n"
                         "      an empty line disables it"),

@@ -13,6 +13,7 @@
 #include "gui/qttranslation.h"
 #include "gui/registers/registerforms.h"
 #include "gui/year/yearforms.h"
+#include "year/autobackup.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -95,9 +96,16 @@ int main(int argc, char** argv) {
         return 1;
     }
     w.SetDataModule(dm.get());
+    auto watch = std::make_unique<TWriteWatch>(*dm);
     w.show();
     const int rc = app.exec();
     w.SetDataModule(nullptr);
+    // The years this session wrote to get their automatic backup once the
+    // program has let go of them.
+    const QList<int> due = watch->DueYears();
+    const QString dataFolder = dm->Data().Path();
+    watch.reset();
     dm.reset();
+    StartAutoBackups(dataFolder, due);
     return rc;
 }

@@ -80,10 +80,18 @@ void TDatFrm::OpenYear(int year, bool remember) {
     if (!IsFiscalYear(year)) throw OrvError(FiscalYearRangeMessage(year));
     // Until every step has succeeded no year is open: a failed open leaves
     // neither its number nor the settings of the year open before.
+    try {
+        // The year open so far lets go of its database while it still
+        // counts as the open one (for whoever watches the disconnect).
+        if (m_data->Connected()) m_data->Disconnect();
+    } catch (...) {
+        m_year = 0;
+        m_settings = TYearSettings();
+        throw;
+    }
     m_year = 0;
     m_settings = TYearSettings();
     try {
-        if (m_data->Connected()) m_data->Disconnect();
         // Open or create, then settings, migrations and seeding (see
         // HandleOpenDatabase), then the links of lines without a sub-activity.
         m_data->OpenDatabase(YearDatabaseName(year), QString::fromLatin1(SchemaScriptResource), true);
@@ -94,6 +102,8 @@ void TDatFrm::OpenYear(int year, bool remember) {
         throw;
     }
     m_year = year;
+    // What opening wrote (layout, seeded lists) is not the user's work.
+    m_data->ForgetWrites();
     if (remember) {
         // Remembering is a convenience for the next start: a folder that
         // cannot be written (an archive on a read-only medium) still opens.

@@ -557,6 +557,10 @@ TFieldKind TDataUtil::FieldKind(const QString& table, const QString& field) {
 QSqlQuery TDataUtil::NewQuery() const { return QSqlQuery(Connection()); }
 
 QString TDataUtil::Sql(const QString& statement) const {
+    const QStringView head = QStringView(statement).trimmed().left(6);
+    if (head.compare(QLatin1String("SELECT"), Qt::CaseInsensitive) != 0 &&
+        !head.startsWith(QLatin1String("WITH"), Qt::CaseInsensitive))
+        ++m_writes;
     return m_dataType == tdtWinMySQL || m_dataType == tdtLXMySQL ? TMySqlDialect::QuoteReserved(statement) : statement;
 }
 

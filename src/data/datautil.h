@@ -131,6 +131,10 @@ public:
     // through it; code that prepares statements on a query of its own
     // (NewQuery) passes its text through it too.
     QString Sql(const QString& statement) const;
+    // Statements that may change the database (anything but a query) passed
+    // through Sql since the last ForgetWrites: whether a session wrote.
+    quint64 WriteCount() const { return m_writes; }
+    void ForgetWrites() { m_writes = 0; }
     static QString MySQLStatement(const QString& statement);
     // A fresh query on the connection (forms use queries of their own).
     QSqlQuery NewQuery() const;
@@ -214,6 +218,7 @@ private:
     std::unique_ptr<TDialect> m_dialect;
     TDataType m_dialectKind = tdtEmbed;
     int m_txDepth = 0;
+    mutable quint64 m_writes = 0;
     bool m_txRollbackOnly = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include "common/errors.h"
 #include "data/dialect_engines.h"
+#include "data/yearcopy.h"
 
 #include <QSqlQuery>
 
@@ -57,4 +58,10 @@ QString TDialect::LikePattern(const QString& text, int mode) {
 QString FirebirdShortName(const QString& table) {
     const QString upper = table.toUpper();
     return upper.startsWith(QLatin1String("TB_")) ? upper.mid(3) : upper;
+}
+
+void TDialect::WriteCopy(TDataUtil& du, const QString& file) const { WriteYearCopy(du, file); }
+
+void TDialect::BuildFromCopy(TDataUtil& du, const QString& file, const QString& built) const {
+    BuildFromYearCopy(du, file, built);
 }

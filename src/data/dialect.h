@@ -77,6 +77,17 @@ public:
     virtual void PublishDatabase(TDataUtil& du, const QString& built, const QString& name,
                                  const QString& backup) const = 0;
 
+    // --- copies of a year ---------------------------------------------------------
+    // Writes a consistent copy of the year database the connection is open
+    // on into file (a new file, not there yet), while the program may go on
+    // working on the year. By default a copy of every row read in one
+    // snapshot (see yearcopy.h).
+    virtual void WriteCopy(TDataUtil& du, const QString& file) const;
+    // Builds the database `built` (not there yet) from a copy WriteCopy wrote
+    // on this engine kind; du is an access object of the same installation,
+    // not connected. Raises OrvError when the file holds no such copy.
+    virtual void BuildFromCopy(TDataUtil& du, const QString& file, const QString& built) const;
+
     // --- catalogue -------------------------------------------------------------
     virtual TCatalogue ReadCatalogue(QSqlDatabase& db, const QString& schema) const = 0;
 

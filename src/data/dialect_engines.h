@@ -31,6 +31,11 @@ public:
     void DropFailedDatabase(TDataUtil& du, const QString& name) const override;
     void PublishDatabase(TDataUtil& du, const QString& built, const QString& name,
                          const QString& backup) const override;
+    // Through the engine's own backup and restore: the copy is a plain year
+    // file again, read from one snapshot of the open year.
+    void WriteCopy(TDataUtil& du, const QString& file) const override;
+    // Also takes a plain year file (a copy made by hand, or by an older program).
+    void BuildFromCopy(TDataUtil& du, const QString& file, const QString& built) const override;
 };
 
 // The year database is a file in a folder of a Firebird server.

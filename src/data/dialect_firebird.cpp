@@ -3,6 +3,7 @@
 #include "common/errors.h"
 #include "data/datautil.h"
 #include "data/serverprobe.h"
+#include "data/yearcopy.h"
 
 #include <sys/stat.h>
 #include <fcntl.h>
@@ -370,4 +371,131 @@ void TFirebirdServerDialect::PublishDatabase(TDataUtil&, const QString& built, c
     // Built in place (see BuildName); nothing can be moved aside.
     if (built.compare(name, Qt::CaseInsensitive) != 0 || !backup.isEmpty())
         throw OrvError(QStringLiteral("<PublishDatabase>: The Firebird server cannot rename \"%1\"!").arg(built));
+}
+
+// ----------------------------------------------------------------------------
+// Copies through the engine's own backup and restore
+
+namespace {
+
+void AppendSpbText(QByteArray& spb, char item, const QString& text) {
+    const QByteArray b = QFile::encodeName(text);
+    spb.append(item).append(char(b.size() & 0xff)).append(char((b.size() >> 8) & 0xff)).append(b);
+}
+
+// Runs one action of the engine's service manager in this process (the
+// engine that holds the open year) and waits until it has finished.
+void RunServiceAction(const QByteArray& request, const char* what) {
+    ISC_STATUS_ARRAY st{};
+    isc_svc_handle svc = 0;
+    QByteArray spb;
+    spb.append(char(isc_spb_version)).append(char(isc_spb_current_version));
+    const QByteArray user("SYSDBA"), password = DefaultAdminPassword().toUtf8().left(255);
+    spb.append(char(isc_spb_user_name)).append(char(user.size())).append(user);
+    spb.append(char(isc_spb_password)).append(char(password.size())).append(password);
+    char manager[] = "service_mgr";
+    if (isc_service_attach(st, 0, manager, &svc, short(spb.size()), spb.constData()))
+        throw OrvError(QStringLiteral("<%1>: %2").arg(QLatin1String(what), StatusText(st)));
+    const auto detach = [&] {
+        ISC_STATUS_ARRAY st2{};
+        isc_service_detach(st2, &svc);
+    };
+    if (isc_service_start(st, &svc, nullptr, short(request.size()), request.constData())) {
+        const QString why = StatusText(st);
+        detach();
+        throw OrvError(QStringLiteral("<%1>: %2").arg(QLatin1String(what), why));
+    }
+    // The action's report, line by line, until it ends; a failure shows up
+    // as an error status of the query.
+    const char items[] = {isc_info_svc_line};
+    char buf[2048];
+    for (;;) {
+        if (isc_service_query(st, &svc, nullptr, 0, nullptr, sizeof items, items, sizeof buf, buf)) {
+            const QString why = StatusText(st);
+            detach();
+            throw OrvError(QStringLiteral("<%1>: %2").arg(QLatin1String(what), why));
+        }
+        if (buf[0] != isc_info_svc_line) break;
+        const int len = quint8(buf[1]) | quint8(buf[2]) << 8;
+        if (len == 0) break;
+    }
+    detach();
+}
+
+void EngineBackup(const QString& database, const QString& backupFile) {
+    QByteArray r;
+    r.append(char(isc_action_svc_backup));
+    AppendSpbText(r, char(isc_spb_dbname), database);
+    AppendSpbText(r, char(isc_spb_bkp_file), backupFile);
+    RunServiceAction(r, "Backup");
+    if (QFileInfo(backupFile).size() <= 0)
+        throw OrvError(QStringLiteral("<Backup>: the engine wrote no backup of \"%1\"").arg(database));
+}
+
+void EngineRestore(const QString& backupFile, const QString& database) {
+    QByteArray r;
+    r.append(char(isc_action_svc_restore));
+    AppendSpbText(r, char(isc_spb_bkp_file), backupFile);
+    AppendSpbText(r, char(isc_spb_dbname), database);
+    // A new file only: never over an existing one.
+    const quint32 options = isc_spb_res_create;
+    r.append(char(isc_spb_options));
+    for (int i = 0; i < 4; ++i) r.append(char((options >> (8 * i)) & 0xff));
+    RunServiceAction(r, "Restore");
+}
+
+// A scratch file name beside target, for this process.
+QString ScratchName(const QString& target, const char* suffix) {
+    return target + QStringLiteral(".%1-%2").arg(QLatin1String(suffix)).arg(QCoreApplication::applicationPid());
+}
+
+} // namespace
+
+void TEmbeddedDialect::WriteCopy(TDataUtil& du, const QString& file) const {
+    // The engine's backup reads the year in one snapshot while the program
+    // keeps it open; restoring it makes the copy a plain year file again.
+    const QString database = du.ConnectedDatabase();
+    if (database.isEmpty()) throw OrvError(QStringLiteral("<Backup>: no year database is open"));
+    const QString fbk = ScratchName(du.Path() + QFileInfo(file).fileName(), "fbk");
+    QFile::remove(fbk);
+    try {
+        EngineBackup(database, fbk);
+        EngineRestore(fbk, file);
+    } catch (...) {
+        QFile::remove(fbk);
+        throw;
+    }
+    QFile::remove(fbk);
+}
+
+void TEmbeddedDialect::BuildFromCopy(TDataUtil& du, const QString& file, const QString& built) const {
+    if (IsYearCopy(file)) {
+        TDialect::BuildFromCopy(du, file, built);
+        return;
+    }
+    // A plain year file: the chosen file itself is never opened (it may be
+    // on a read-only stick, or be any file at all). Its copy goes through
+    // the engine's backup, which reads every page, and is restored fresh.
+    const QString target = du.FullDatabaseName(built);
+    if (QFileInfo::exists(target)) throw OrvError(QStringLiteral("<Restore>: \"%1\" already exists").arg(target));
+    const QString plain = ScratchName(target, "src");
+    const QString fbk = ScratchName(target, "fbk");
+    QFile::remove(plain);
+    QFile::remove(fbk);
+    const auto cleanup = [&] {
+        QFile::remove(plain);
+        QFile::remove(fbk);
+    };
+    try {
+        QFile source(file);
+        if (!source.copy(plain))
+            throw OrvError(QStringLiteral("<Restore>: Cannot copy \"%1\": %2").arg(file, source.errorString()));
+        QFile(plain).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
+        EngineBackup(plain, fbk);
+        EngineRestore(fbk, target);
+    } catch (...) {
+        cleanup();
+        throw;
+    }
+    cleanup();
 }
