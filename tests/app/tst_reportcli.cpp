@@ -222,8 +222,8 @@ void TstReportCli::wrongArguments_data() {
     QTest::newRow("unknown bank account")
         << QStringList{"report", "2569", "18", "--account", "99", "--month", "3", "--pdf", pdf} << 1
         << "Report: bank account 99 does not exist";
-    QTest::newRow("report not built yet") << QStringList{"report", "2569", "5", "--pdf", pdf} << 1
-                                          << "report 5 is not available in this version";
+    QTest::newRow("report not built yet") << QStringList{"report", "2569", "3", "--pdf", pdf} << 1
+                                          << "report 3 is not available in this version";
 }
 
 void TstReportCli::wrongArguments() {
