@@ -173,12 +173,14 @@ int CashBookChild(const QStringList& a) {
     const int year = a.value(1).toInt();
     const QDate from = TextToDate(a.value(2)), to = TextToDate(a.value(3));
     const int reps = std::max(1, a.value(4).toInt());
+    // The cash book unless another report is named.
+    const int reportNo = a.size() > 5 ? a.value(5).toInt() : 13;
     try {
         ApplyThaiFont();
         TDatFrm dm(folder);
         dm.OpenYear(year);
         const TReportEnv env = TReportEnv::FromDataModule(dm);
-        const TReportParams params = TReportParams::Numbered(13, from, to);
+        const TReportParams params = TReportParams::Numbered(reportNo, from, to);
         Say(QStringLiteral("hwm_open_kb %1").arg(StatusKb("VmHWM")));
         Say(QStringLiteral("rss_open_kb %1").arg(StatusKb("VmRSS")));
 
@@ -197,6 +199,7 @@ int CashBookChild(const QStringList& a) {
         std::vector<double> walkMs;
         int rows = 0;
         auto walk = [&] {
+            if (reportNo != 13) return 0.0;
             return Ms([&] {
                 TCashBookWalk w(dm.Data(), from, to, dm.Settings().Reward.trimmed().toLongLong());
                 rows = 0;
@@ -286,7 +289,7 @@ struct TOptions {
     int cashbookLines = 20000;
     int reps = 7;      // light cases
     int heavyReps = 3; // whole-year cases
-    QSet<int> cases = {1, 2, 3, 4, 5, 6, 7};
+    QSet<int> cases = {1, 2, 3, 4, 5, 6, 7, 8};
     bool asyncWrites = false;
     bool indexes = false;
     QString dir;
@@ -299,10 +302,10 @@ const char* kUsage =
     "  --quick            a year of 10,000 lines, a cash book of 4,000 lines, 3 rounds\n"
     "  --lines N          lines of the year (default 50,000); its two measured activities\n"
     "                     hold 2 % and 20 % of them, the scaling case also uses N/5\n"
-    "  --cashbook-lines N rows of the cash book (default 20,000)\n"
+    "  --cashbook-lines N rows of the cash book and lines of the payment register (default 20,000)\n"
     "  --reps N           timed rounds of the single-operation cases (default 7)\n"
     "  --heavy-reps N     timed rounds of the whole-year cases (default 3)\n"
-    "  --cases LIST       which cases to run (default all: 1..7)\n"
+    "  --cases LIST       which cases to run (default all: 1..8)\n"
     "  --async-writes     switch forced writes off, as the test suite does\n"
     "                     (default: on, as in the program's own databases)\n"
     "  --with-indexes     add indexes on the columns the ledger looks rows up by\n"
@@ -424,6 +427,8 @@ private:
     void CheckCase(TYear& t);
     void OpenCase(TYear& t);
     void CashBookCase(TYear& t);
+    void PaymentRegisterCase(TYear& t);
+    QHash<QString, QString> ReportInChild(TYear& t, const QString& fromText, const QString& toText, int reportNo);
 
     TOptions m_o;
     QString m_root;
@@ -745,6 +750,68 @@ void TBench::OpenCase(TYear& t) {
     Reopen(t);
 }
 
+// Runs a report of the range in a fresh process (see CashBookChild); its
+// "key value" lines.
+QHash<QString, QString> TBench::ReportInChild(TYear& t, const QString& fromText, const QString& toText, int reportNo) {
+    t.db().Disconnect();
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--child-cashbook"), t.folder, QString::number(t.y.Year), fromText, toText,
+                 QString::number(std::max(m_o.heavyReps, 3)), QString::number(reportNo)});
+    if (!child.waitForFinished(-1) || child.exitCode() != 0)
+        throw OrvError(QStringLiteral("the report's process failed: ") + QString::fromUtf8(child.readAllStandardOutput()));
+    QHash<QString, QString> v;
+    for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+        const QString l = QString::fromUtf8(line).trimmed();
+        const qsizetype sp = l.indexOf(u' ');
+        if (sp > 0) v.insert(l.left(sp), l.mid(sp + 1));
+    }
+    return v;
+}
+
+// Case 8: the payment evidence register (report 6) of a range of payment
+// lines composed into recorded pages, in a fresh process, against drawing
+// the same strings with a plain painter.
+void TBench::PaymentRegisterCase(TYear& t) {
+    TDataUtil& db = t.db();
+    const QString kinds = QStringLiteral("(FLAGS IN (2, 5, 14) OR (FLAGS IN (11, 12) AND RESERV2=4))");
+    const int wanted =
+        std::min(m_o.cashbookLines, int(Scalar(db, QStringLiteral("SELECT COUNT(*) FROM TB_BUDGET WHERE ") + kinds)));
+    QString toText;
+    {
+        QSqlQuery q = db.NewQuery();
+        q.setForwardOnly(true);
+        const QString s = QStringLiteral("SELECT BILLDATE FROM TB_BUDGET WHERE ") + kinds +
+                          QStringLiteral(" ORDER BY BILLDATE ROWS %1 TO %1").arg(wanted);
+        if (!q.exec(s) || !q.next()) throw OrvError(q.lastError().text());
+        toText = q.value(0).toString().trimmed();
+    }
+    const QString fromText = DateToText(t.y.FirstDay);
+    const int rows = int(Scalar(db, QStringLiteral("SELECT COUNT(*) FROM TB_BUDGET WHERE ") + kinds +
+                                        QStringLiteral(" AND BILLDATE>='%1' AND BILLDATE<='%2'").arg(fromText, toText)));
+    const QString name = QStringLiteral("payments_register_%1").arg(m_o.cashbookLines);
+    Say(QStringLiteral("[8] payment evidence register %1 .. %2 (%3 lines) composed into recorded pages, in a fresh "
+                       "process (%4)")
+            .arg(fromText, toText)
+            .arg(rows)
+            .arg(name));
+    const QHash<QString, QString> v = ReportInChild(t, fromText, toText, 6);
+    auto list = [&](const QString& key) {
+        std::vector<double> r;
+        for (const QString& s : v.value(key).split(u',', Qt::SkipEmptyParts)) r.push_back(s.toDouble());
+        return r;
+    };
+    Say(QStringLiteral("    %1 pages, %2 text runs, %3 rules")
+            .arg(v.value(QStringLiteral("pages")), v.value(QStringLiteral("texts")), v.value(QStringLiteral("lines"))));
+    Report(name, TSample{list(QStringLiteral("ours_ms")), list(QStringLiteral("base_ms"))}, QStringLiteral("<= 2.0"));
+    const double composed = v.value(QStringLiteral("hwm_composed_kb")).toDouble() / 1024;
+    Say(QStringLiteral("    peak memory of the process after the first composition: %1 MB (goal < 200 MB)")
+            .arg(Num(composed, 1)));
+    g_extraSummary << QStringLiteral("%1_memory: peak %2 MB").arg(name, Num(composed, 1));
+    Reopen(t);
+}
+
 // Case 6: the cash book of a date range composed into recorded pages, in a
 // fresh process, against drawing the same strings with a plain painter.
 void TBench::CashBookCase(TYear& t) {
@@ -765,20 +832,7 @@ void TBench::CashBookCase(TYear& t) {
     const QString name = QStringLiteral("cashbook_%1").arg(m_o.cashbookLines);
     Say(QStringLiteral("[6] cash book %1 .. %2 composed into recorded pages, in a fresh process (%3)")
             .arg(fromText, toText, name));
-    t.db().Disconnect();
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--child-cashbook"), t.folder, QString::number(t.y.Year), fromText, toText,
-                 QString::number(std::max(m_o.heavyReps, 3))});
-    if (!child.waitForFinished(-1) || child.exitCode() != 0)
-        throw OrvError(QStringLiteral("the cash book process failed: ") + QString::fromUtf8(child.readAllStandardOutput()));
-    QHash<QString, QString> v;
-    for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
-        const QString l = QString::fromUtf8(line).trimmed();
-        const qsizetype sp = l.indexOf(u' ');
-        if (sp > 0) v.insert(l.left(sp), l.mid(sp + 1));
-    }
+    const QHash<QString, QString> v = ReportInChild(t, fromText, toText, 13);
     auto list = [&](const QString& key) {
         std::vector<double> r;
         for (const QString& s : v.value(key).split(u',', Qt::SkipEmptyParts)) r.push_back(s.toDouble());
@@ -835,7 +889,7 @@ int TBench::Run() {
             .arg(load, m_root));
     try {
         std::pair<double, double> full{0, 0};
-        const QSet<int> onBig = {1, 2, 3, 4, 5, 6, 7};
+        const QSet<int> onBig = {1, 2, 3, 4, 5, 6, 7, 8};
         if (!(m_o.cases & onBig).isEmpty()) {
             TYear year;
             MakeYear(year, m_o.lines, QStringLiteral("year-%1").arg(m_o.lines));
@@ -852,6 +906,7 @@ int TBench::Run() {
             if (m_o.cases.contains(4)) CheckCase(year);
             if (m_o.cases.contains(5)) OpenCase(year);
             if (m_o.cases.contains(6)) CashBookCase(year);
+            if (m_o.cases.contains(8)) PaymentRegisterCase(year);
             year.db().Disconnect();
         }
         if (m_o.cases.contains(7)) {

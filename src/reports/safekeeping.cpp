@@ -85,6 +85,7 @@ void PrintSafekeeping(TReportRun& run) {
         if (own != subs.constEnd()) {
             pageCheck();
             const double y0 = c.GetY();
+            const int page = c.PageCount();
             run.PrintRow({1}, {0}, {QString::number(n) + QStringLiteral(".   ") + name}, {1});
             c.SetFont(run.Font(), 14, fsItalic, Qt::black);
             Money subtotal;
@@ -96,13 +97,16 @@ void PrintSafekeeping(TReportRun& run) {
             }
             total += subtotal;
             c.SetFont(run.Font(), 14, fsNone, Qt::black);
-            // The subtotal stands on the main activity's line, unless the
-            // page turned under it.
-            const double y1 = c.GetY();
-            if (y1 >= y0) {
+            // The subtotal stands on the main activity's line; when the page
+            // turned under its sub-activities, on a line of its own after them.
+            if (c.PageCount() == page) {
+                const double y1 = c.GetY();
                 c.SetY(y0);
                 run.PrintRow({2}, {2}, {Amount(subtotal)});
                 c.SetY(std::max(y1, c.GetY()));
+            } else {
+                pageCheck();
+                run.PrintRow({1, 2}, {0, 2}, {QStringLiteral("    รวม  ") + name, Amount(subtotal)}, {1});
             }
             ++n;
         } else {

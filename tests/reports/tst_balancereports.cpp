@@ -74,6 +74,15 @@ QString RowOf(const TPrintControl& c, const rt::Grid& g, const QString& label) {
 
 TReportParams Numbered(int no) { return TReportParams::Numbered(no, D("25681001"), D("25690930")); }
 
+// With ORV_PDF_DIR set, the composed report is kept there as a PDF to be
+// looked at, named after the test and its data row.
+void Keep(TPrintControl& c) {
+    if (!qEnvironmentVariableIsSet("ORV_PDF_DIR")) return;
+    QString name = QString::fromLatin1(QTest::currentTestFunction());
+    if (QTest::currentDataTag()) name += u'-' + QString::fromUtf8(QTest::currentDataTag()).replace(u' ', u'_');
+    c.SaveAsPdf(qEnvironmentVariable("ORV_PDF_DIR") + u'/' + name + QStringLiteral(".pdf"));
+}
+
 } // namespace
 
 class TstBalanceReports : public QObject {
@@ -105,6 +114,7 @@ void TstBalanceReports::bankBalances() {
     rt::CountingProgress progress;
     const auto c = rt::Compose(rt::Env(y, &progress), Numbered(0));
     if (qEnvironmentVariableIsSet("ORV_DUMP")) qDebug().noquote() << rt::Dump(*c);
+    Keep(*c);
     QVERIFY(!ReportLandscape(Numbered(0)));
     QCOMPARE(c->PageCount(), 1);
     QCOMPARE(progress.caption, QStringLiteral("สรุปบัญชีธนาคาร"));
@@ -141,6 +151,7 @@ void TstBalanceReports::bankMovements() {
     rt::CountingProgress progress;
     const auto c = rt::Compose(rt::Env(y, &progress), p);
     if (qEnvironmentVariableIsSet("ORV_DUMP")) qDebug().noquote() << rt::Dump(*c);
+    Keep(*c);
     QVERIFY(ReportLandscape(p));
     QCOMPARE(progress.caption, QStringLiteral("รายละเอียดบัญชีธนาคาร"));
     QCOMPARE(TableRows(*c, 1, rt::Grid{{1.8, 1.5, 3.0, 1.5, 1.3}}, QStringLiteral("เลขบัญชีธนาคาร")).value(0),
@@ -157,6 +168,7 @@ void TstBalanceReports::parentDeposits() {
     LedgerYear& y = Year();
     const auto c = rt::Compose(rt::Env(y), Numbered(2));
     if (qEnvironmentVariableIsSet("ORV_DUMP")) qDebug().noquote() << rt::Dump(*c);
+    Keep(*c);
     QVERIFY(rt::FindRow(rt::Rows(*c, 1), QStringLiteral("บัญชีเงินฝากต้นสังกัด  ปีงบประมาณ  2569")) >= 0);
     QCOMPARE(TableRows(*c, 1, rt::Grid{{0.7, 0.8, 2.4, 0.9, 0.9, 0.8, 0.7, 2.1, 0.8}}, QStringLiteral("เลขที่")),
              (QStringList{"10 ต.ค.68|S|ฝากต้นสังกัด|200.00|เงินสด|||กิจกรรมเงิน|ถืออยู่",
@@ -172,6 +184,7 @@ void TstBalanceReports::balanceSummary() {
     LedgerYear& y = Year();
     const auto c = rt::Compose(rt::Env(y), Numbered(8));
     if (qEnvironmentVariableIsSet("ORV_DUMP")) qDebug().noquote() << rt::Dump(*c);
+    Keep(*c);
     QVERIFY(!ReportLandscape(Numbered(8)));
     const rt::Grid g{{3.2, 1.0, 1.0, 1.0, 1.0}};
     QVERIFY(rt::FindRow(rt::Rows(*c, 1), QStringLiteral("บัญชีสรุปยอดเงินคงเหลือ  ปีงบประมาณ  2569")) >= 0);
@@ -217,6 +230,7 @@ void TstBalanceReports::safekeeping() {
     p.FinanceOfficer = QStringLiteral("นางการเงิน ดีมาก");
     const auto c = rt::Compose(rt::Env(*y), p);
     if (qEnvironmentVariableIsSet("ORV_DUMP")) qDebug().noquote() << rt::Dump(*c);
+    Keep(*c);
     QVERIFY(!ReportLandscape(p));
     const rt::Grid g{{4.5, 1.2, 1.5}};
     QString text;

@@ -74,6 +74,15 @@ rt::Grid CategoryGrid(const TPrintControl& c, int categories) {
     return g;
 }
 
+// With ORV_PDF_DIR set, the composed report is kept there as a PDF to be
+// looked at, named after the test and its data row.
+void Keep(TPrintControl& c) {
+    if (!qEnvironmentVariableIsSet("ORV_PDF_DIR")) return;
+    QString name = QString::fromLatin1(QTest::currentTestFunction());
+    if (QTest::currentDataTag()) name += u'-' + QString::fromUtf8(QTest::currentDataTag()).replace(u' ', u'_');
+    c.SaveAsPdf(qEnvironmentVariable("ORV_PDF_DIR") + u'/' + name + QStringLiteral(".pdf"));
+}
+
 } // namespace
 
 class TstCategoryReports : public QObject {
@@ -126,6 +135,7 @@ void TstCategoryReports::summaries() {
     LedgerYear& y = Year();
     const auto c = rt::Compose(rt::Env(y), Numbered(report));
     if (qEnvironmentVariableIsSet("ORV_DUMP")) qDebug().noquote() << rt::Dump(*c);
+    Keep(*c);
     QVERIFY(!ReportLandscape(Numbered(report)));
     QCOMPARE(c->PageCount(), 1);
     QVERIFY2(rt::FindRow(rt::Rows(*c, 1), title) >= 0, qPrintable(rt::Dump(*c)));
@@ -182,6 +192,7 @@ void TstCategoryReports::byCategory() {
     rt::CountingProgress progress;
     const auto c = rt::Compose(rt::Env(y, &progress), p);
     if (qEnvironmentVariableIsSet("ORV_DUMP")) qDebug().noquote() << rt::Dump(*c);
+    Keep(*c);
     QVERIFY(ReportLandscape(p));
     QCOMPARE(c->PageCount(), 1);
     QCOMPARE(progress.caption, QStringLiteral("ทะเบียนเงินนอกงบประมาณ"));

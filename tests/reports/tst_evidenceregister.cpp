@@ -75,6 +75,15 @@ QStringList TableRows(const TPrintControl& c, int page, const rt::Grid& g, const
 
 TReportParams Year(int no) { return TReportParams::Numbered(no, D("25681001"), D("25690930")); }
 
+// With ORV_PDF_DIR set, the composed report is kept there as a PDF to be
+// looked at, named after the test and its data row.
+void Keep(TPrintControl& c) {
+    if (!qEnvironmentVariableIsSet("ORV_PDF_DIR")) return;
+    QString name = QString::fromLatin1(QTest::currentTestFunction());
+    if (QTest::currentDataTag()) name += u'-' + QString::fromUtf8(QTest::currentDataTag()).replace(u' ', u'_');
+    c.SaveAsPdf(qEnvironmentVariable("ORV_PDF_DIR") + u'/' + name + QStringLiteral(".pdf"));
+}
+
 } // namespace
 
 class TstEvidenceRegister : public QObject {
@@ -150,6 +159,7 @@ void TstEvidenceRegister::registers() {
     rt::CountingProgress progress;
     const auto c = rt::Compose(rt::Env(y, &progress), Year(report));
     if (qEnvironmentVariableIsSet("ORV_DUMP")) qDebug().noquote() << rt::Dump(*c);
+    Keep(*c);
     QCOMPARE(c->PageCount(), 1);
     QVERIFY(ReportLandscape(Year(report)));
     QCOMPARE(progress.caption, QStringLiteral("ทะเบียนเงินนอกงบประมาณ"));
@@ -243,6 +253,7 @@ void TstEvidenceRegister::vouchers() {
     const TReportParams p = TReportParams::Numbered(15, TextToDate(from), D("25690930"));
     const auto c = rt::Compose(rt::Env(y), p);
     if (qEnvironmentVariableIsSet("ORV_DUMP")) qDebug().noquote() << rt::Dump(*c);
+    Keep(*c);
     QVERIFY(!ReportLandscape(p));
     QCOMPARE(c->PageCount(), 1);
     const std::vector<rt::Row> page = rt::Rows(*c, 1);
