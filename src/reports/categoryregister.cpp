@@ -199,12 +199,12 @@ void TCategoryPrinter::Run() {
             const Money match = r.Amount(MATCH);
             t.year += match;
             t.month += match;
-            c.PrintColumnCenter(1, r.Text(QStringLiteral("BILLNO")));
-            c.PrintColumnCenter(2, ThaiDateText(true, TextToDate(r.Text(BILLDATE))));
-            c.PrintColumnRight(4 + k, Amount(match));
-            c.SetY(c.GetY() - 0.075);
-            c.PrintColumnArray({3}, {0}, {r.Text(QStringLiteral("SCRIPT"))});
-            c.SetY(c.GetY() + 0.075);
+            // A date or number wider than its narrow column is set smaller;
+            // the description wraps.
+            m_run.PrintRow({1, 2, 3, 4 + k}, {1, 1, 0, 2},
+                           {r.Text(QStringLiteral("BILLNO")), ThaiDateText(true, TextToDate(r.Text(BILLDATE))),
+                            r.Text(QStringLiteral("SCRIPT")), Amount(match)},
+                           {3});
             r.Next();
         }
         if (!r.Valid()) break;
