@@ -337,7 +337,7 @@ bool Parse(const QStringList& args, TOptions& o) {
             o.cases.clear();
             for (const QString& c : args.value(++i).split(u',', Qt::SkipEmptyParts)) {
                 const int n = c.toInt();
-                if (n < 1 || n > 7) return false;
+                if (n < 1 || n > 8) return false;
                 o.cases.insert(n);
             }
         } else if (a == QLatin1String("--async-writes")) {
