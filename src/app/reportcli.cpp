@@ -48,8 +48,11 @@ const TCliReport kReports[] = {
 
 QString Usage() {
     QString kinds;
-    for (const TCliReport& r : kReports)
-        kinds += QStringLiteral("         %1  %2\n").arg(QString::fromLatin1(r.kind), -20).arg(QString::fromUtf8(r.what));
+    const auto kind = [&](const QString& name, const QString& what) {
+        kinds += QStringLiteral("         %1  %2\n").arg(name, -20).arg(what);
+    };
+    for (const TCliReport& r : kReports) kind(QString::fromLatin1(r.kind), QString::fromUtf8(r.what));
+    kind(QStringLiteral("all"), QStringLiteral("every report above that needs no record, one PDF each into --pdf-dir"));
     return QStringLiteral(
                "usage: orvanta [--data-dir DIR] report YEAR KIND [--from YYYYMMDD] [--to YYYYMMDD]\n"
                "                 [--activity MAIN[/SUB]] [--record N] [--all-activities] [--blank-zeros]\n"
@@ -59,7 +62,6 @@ QString Usage() {
                "  KIND\n") +
            kinds +
            QStringLiteral(
-               "         all  every report above that needs no record, one PDF each into --pdf-dir\n"
                "  dates  Buddhist-era date texts; by default the whole fiscal year (one-day reports: its\n"
                "         last day, or the day given with --from or --to)\n"
                "  --all-activities, --blank-zeros   the two choices of report 7\n"
