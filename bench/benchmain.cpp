@@ -176,12 +176,14 @@ int CashBookChild(const QStringList& a) {
     const int year = a.value(1).toInt();
     const QDate from = TextToDate(a.value(2)), to = TextToDate(a.value(3));
     const int reps = std::max(1, a.value(4).toInt());
+    // The cash book unless another report is named.
+    const int reportNo = a.size() > 5 ? a.value(5).toInt() : 13;
     try {
         ApplyThaiFont();
         TDatFrm dm(folder);
         dm.OpenYear(year);
         const TReportEnv env = TReportEnv::FromDataModule(dm);
-        const TReportParams params = TReportParams::Numbered(13, from, to);
+        const TReportParams params = TReportParams::Numbered(reportNo, from, to);
         Say(QStringLiteral("hwm_open_kb %1").arg(StatusKb("VmHWM")));
         Say(QStringLiteral("rss_open_kb %1").arg(StatusKb("VmRSS")));
 
@@ -200,6 +202,7 @@ int CashBookChild(const QStringList& a) {
         std::vector<double> walkMs;
         int rows = 0;
         auto walk = [&] {
+            if (reportNo != 13) return 0.0;
             return Ms([&] {
                 TCashBookWalk w(dm.Data(), from, to, dm.Settings().Reward.trimmed().toLongLong());
                 rows = 0;
@@ -479,7 +482,7 @@ struct TOptions {
     int cashbookLines = 20000;
     int reps = 7;      // light cases
     int heavyReps = 3; // whole-year cases
-    QSet<int> cases = {1, 2, 3, 4, 5, 6, 7, 8};
+    QSet<int> cases = {1, 2, 3, 4, 5, 6, 7, 8, 9};
     bool asyncWrites = false;
     bool indexes = false;
     QString dir;
@@ -492,10 +495,10 @@ const char* kUsage =
     "  --quick            a year of 10,000 lines, a cash book of 4,000 lines, 3 rounds\n"
     "  --lines N          lines of the year (default 50,000); its two measured activities\n"
     "                     hold 2 % and 20 % of them, the scaling case also uses N/5\n"
-    "  --cashbook-lines N rows of the cash book (default 20,000)\n"
+    "  --cashbook-lines N rows of the cash book and lines of the payment register (default 20,000)\n"
     "  --reps N           timed rounds of the single-operation cases (default 7)\n"
     "  --heavy-reps N     timed rounds of the whole-year cases (default 3)\n"
-    "  --cases LIST       which cases to run (default all: 1..8)\n"
+    "  --cases LIST       which cases to run (default all: 1..9)\n"
     "  --async-writes     switch forced writes off, as the test suite does\n"
     "                     (default: on, as in the program's own databases)\n"
     "  --with-indexes     add indexes on the columns the ledger looks rows up by\n"
@@ -527,7 +530,7 @@ bool Parse(const QStringList& args, TOptions& o) {
             o.cases.clear();
             for (const QString& c : args.value(++i).split(u',', Qt::SkipEmptyParts)) {
                 const int n = c.toInt();
-                if (n < 1 || n > 8) return false;
+                if (n < 1 || n > 9) return false;
                 o.cases.insert(n);
             }
         } else if (a == QLatin1String("--async-writes")) {
@@ -618,6 +621,8 @@ private:
     void OpenCase(TYear& t);
     void CashBookCase(TYear& t);
     void CashBookSheetCase(TYear& t);
+    void PaymentRegisterCase(TYear& t);
+    QHash<QString, QString> ReportInChild(TYear& t, const QString& fromText, const QString& toText, int reportNo);
     QString CashBookEnd(TYear& t);
 
     TOptions m_o;
@@ -1004,6 +1009,68 @@ void TBench::CashBookSheetCase(TYear& t) {
     Reopen(t);
 }
 
+// Runs a report of the range in a fresh process (see CashBookChild); its
+// "key value" lines.
+QHash<QString, QString> TBench::ReportInChild(TYear& t, const QString& fromText, const QString& toText, int reportNo) {
+    t.db().Disconnect();
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--child-cashbook"), t.folder, QString::number(t.y.Year), fromText, toText,
+                 QString::number(std::max(m_o.heavyReps, 3)), QString::number(reportNo)});
+    if (!child.waitForFinished(-1) || child.exitCode() != 0)
+        throw OrvError(QStringLiteral("the report's process failed: ") + QString::fromUtf8(child.readAllStandardOutput()));
+    QHash<QString, QString> v;
+    for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+        const QString l = QString::fromUtf8(line).trimmed();
+        const qsizetype sp = l.indexOf(u' ');
+        if (sp > 0) v.insert(l.left(sp), l.mid(sp + 1));
+    }
+    return v;
+}
+
+// Case 9: the payment evidence register (report 6) of a range of payment
+// lines composed into recorded pages, in a fresh process, against drawing
+// the same strings with a plain painter.
+void TBench::PaymentRegisterCase(TYear& t) {
+    TDataUtil& db = t.db();
+    const QString kinds = QStringLiteral("(FLAGS IN (2, 5, 14) OR (FLAGS IN (11, 12) AND RESERV2=4))");
+    const int wanted =
+        std::min(m_o.cashbookLines, int(Scalar(db, QStringLiteral("SELECT COUNT(*) FROM TB_BUDGET WHERE ") + kinds)));
+    QString toText;
+    {
+        QSqlQuery q = db.NewQuery();
+        q.setForwardOnly(true);
+        const QString s = QStringLiteral("SELECT BILLDATE FROM TB_BUDGET WHERE ") + kinds +
+                          QStringLiteral(" ORDER BY BILLDATE ROWS %1 TO %1").arg(wanted);
+        if (!q.exec(s) || !q.next()) throw OrvError(q.lastError().text());
+        toText = q.value(0).toString().trimmed();
+    }
+    const QString fromText = DateToText(t.y.FirstDay);
+    const int rows = int(Scalar(db, QStringLiteral("SELECT COUNT(*) FROM TB_BUDGET WHERE ") + kinds +
+                                        QStringLiteral(" AND BILLDATE>='%1' AND BILLDATE<='%2'").arg(fromText, toText)));
+    const QString name = QStringLiteral("payments_register_%1").arg(m_o.cashbookLines);
+    Say(QStringLiteral("[9] payment evidence register %1 .. %2 (%3 lines) composed into recorded pages, in a fresh "
+                       "process (%4)")
+            .arg(fromText, toText)
+            .arg(rows)
+            .arg(name));
+    const QHash<QString, QString> v = ReportInChild(t, fromText, toText, 6);
+    auto list = [&](const QString& key) {
+        std::vector<double> r;
+        for (const QString& s : v.value(key).split(u',', Qt::SkipEmptyParts)) r.push_back(s.toDouble());
+        return r;
+    };
+    Say(QStringLiteral("    %1 pages, %2 text runs, %3 rules")
+            .arg(v.value(QStringLiteral("pages")), v.value(QStringLiteral("texts")), v.value(QStringLiteral("lines"))));
+    Report(name, TSample{list(QStringLiteral("ours_ms")), list(QStringLiteral("base_ms"))}, QStringLiteral("<= 2.0"));
+    const double composed = v.value(QStringLiteral("hwm_composed_kb")).toDouble() / 1024;
+    Say(QStringLiteral("    peak memory of the process after the first composition: %1 MB (goal < 200 MB)")
+            .arg(Num(composed, 1)));
+    g_extraSummary << QStringLiteral("%1_memory: peak %2 MB").arg(name, Num(composed, 1));
+    Reopen(t);
+}
+
 // Case 6: the cash book of a date range composed into recorded pages, in a
 // fresh process, against drawing the same strings with a plain painter.
 void TBench::CashBookCase(TYear& t) {
@@ -1082,7 +1149,7 @@ int TBench::Run() {
             .arg(load, m_root));
     try {
         std::pair<double, double> full{0, 0};
-        const QSet<int> onBig = {1, 2, 3, 4, 5, 6, 7, 8};
+        const QSet<int> onBig = {1, 2, 3, 4, 5, 6, 7, 8, 9};
         if (!(m_o.cases & onBig).isEmpty()) {
             TYear year;
             MakeYear(year, m_o.lines, QStringLiteral("year-%1").arg(m_o.lines));
@@ -1100,6 +1167,7 @@ int TBench::Run() {
             if (m_o.cases.contains(5)) OpenCase(year);
             if (m_o.cases.contains(6)) CashBookCase(year);
             if (m_o.cases.contains(8)) CashBookSheetCase(year);
+            if (m_o.cases.contains(9)) PaymentRegisterCase(year);
             year.db().Disconnect();
         }
         if (m_o.cases.contains(7)) {

@@ -15,25 +15,67 @@
 
 namespace {
 
-const char* kUsage =
-    "usage: orvanta [--data-dir DIR] report YEAR KIND [--from YYYYMMDD] [--to YYYYMMDD]\n"
-    "                 [--activity MAIN[/SUB]] [--record N] [--all-activities] [--blank-zeros]\n"
-    "                 [--account N --month M] --pdf FILE\n"
-    "  YEAR   the fiscal year (Buddhist era), e.g. 2569\n"
-    "  KIND   13 (cash book), 7 (daily remaining money, one day), 10 (opening balances),\n"
-    "         9 (contract guarantees), 11 (state revenue), 14 (borrowing between activities),\n"
-    "         18 (bank reconciliation statement), or\n"
-    "         register (off-budget money register of the --activity)\n"
-    "  dates  Buddhist-era date texts; by default the whole fiscal year (report 7: its last\n"
-    "         day, or the day given with --from or --to)\n"
-    "  --all-activities, --blank-zeros   the two choices of report 7\n"
-    "  --account N, --month M   report 18: the bank account (its record number) and the\n"
-    "         month (1..12) of the fiscal year reconciled\n";
+// The reports the command composes, one row each: the kind as typed, what
+// it is, and whether it needs a record or the reconciliation's account and
+// month (those are left out of "all").
+struct TCliReport {
+    const char* kind;
+    const char* what;
+    bool needsRecord;
+};
+const TCliReport kReports[] = {
+    {"0", "bank account balances", false},
+    {"1", "deposits and withdrawals of one bank account (--record ACCOUNT)", true},
+    {"2", "parent-agency deposits", false},
+    {"4", "expenses by category, stored totals", false},
+    {"5", "receipt evidence control register", false},
+    {"6", "payment evidence control register", false},
+    {"7", "daily remaining money (one day)", false},
+    {"8", "balance summary", false},
+    {"9", "contract guarantees", false},
+    {"10", "opening balances", false},
+    {"11", "state revenue", false},
+    {"12", "money kept for safekeeping (one day; --officer NAME)", false},
+    {"13", "cash book", false},
+    {"14", "borrowing between activities", false},
+    {"15", "voucher register", false},
+    {"16", "off-budget payments by expense category", false},
+    {"17", "payment evidence control register, second layout", false},
+    {"18", "bank reconciliation statement (--account N --month M)", true},
+    {"register", "off-budget money register of the --activity", true},
+    {"register-by-category", "off-budget payments of the --activity by expense category", true},
+};
+
+QString Usage() {
+    QString kinds;
+    const auto kind = [&](const QString& name, const QString& what) {
+        kinds += QStringLiteral("         %1  %2\n").arg(name, -20).arg(what);
+    };
+    for (const TCliReport& r : kReports) kind(QString::fromLatin1(r.kind), QString::fromUtf8(r.what));
+    kind(QStringLiteral("all"), QStringLiteral("every report above that needs no record, one PDF each into --pdf-dir"));
+    return QStringLiteral(
+               "usage: orvanta [--data-dir DIR] report YEAR KIND [--from YYYYMMDD] [--to YYYYMMDD]\n"
+               "                 [--activity MAIN[/SUB]] [--record N] [--all-activities] [--blank-zeros]\n"
+               "                 [--account N --month M] [--officer NAME] --pdf FILE\n"
+               "       orvanta [--data-dir DIR] report YEAR all [--from YYYYMMDD] [--to YYYYMMDD] --pdf-dir DIR\n"
+               "  YEAR   the fiscal year (Buddhist era), e.g. 2569\n"
+               "  KIND\n") +
+           kinds +
+           QStringLiteral(
+               "  dates  Buddhist-era date texts; by default the whole fiscal year (one-day reports: its\n"
+               "         last day, or the day given with --from or --to)\n"
+               "  --all-activities, --blank-zeros   the two choices of report 7\n"
+               "  --account N, --month M   report 18: the bank account (its record number) and the\n"
+               "         month (1..12) of the fiscal year reconciled\n"
+               "  --officer NAME   report 12: the finance officer (by default the one last printed)\n");
+}
 
 struct Args {
     int year = 0;
     TReportParams params;
-    QString from, to, activity, record, pdf, account, month;
+    QString from, to, activity, record, pdf, account, month, pdfDir, officer;
+    bool hasOfficer = false;
+    bool all = false;
     bool allActivities = false;
     bool blankZeros = false;
 };
@@ -82,6 +124,11 @@ QString Parse(const QStringList& args, Args& a) {
             if (!take(a.account)) return QStringLiteral("--account needs a record number");
         } else if (arg == QLatin1String("--month")) {
             if (!take(a.month)) return QStringLiteral("--month needs a month (1..12)");
+        } else if (arg == QLatin1String("--pdf-dir")) {
+            if (!take(a.pdfDir) || a.pdfDir.isEmpty()) return QStringLiteral("--pdf-dir needs a folder");
+        } else if (arg == QLatin1String("--officer")) {
+            if (!take(a.officer)) return QStringLiteral("--officer needs a name");
+            a.hasOfficer = true;
         } else if (arg == QLatin1String("--pdf")) {
             if (!take(a.pdf) || a.pdf.isEmpty()) return QStringLiteral("--pdf needs a file name");
         } else if (arg == QLatin1String("--all-activities") && !hasValue) {
@@ -102,7 +149,18 @@ QString Parse(const QStringList& args, Args& a) {
 
     TReportParams& p = a.params;
     const QString kind = positional.at(1);
-    if (kind == QLatin1String("register")) {
+    if (kind == QLatin1String("all")) {
+        a.all = true;
+        if (!a.activity.isEmpty() || !a.record.isEmpty() || !a.account.isEmpty() || !a.month.isEmpty())
+            return QStringLiteral("\"all\" composes the reports that need no record: leave out --activity, "
+                                  "--record, --account and --month");
+        if (!a.pdf.isEmpty()) return QStringLiteral("\"all\" writes into a folder: give --pdf-dir DIR");
+        if (a.pdfDir.isEmpty()) return QStringLiteral("--pdf-dir DIR is missing");
+        p.Kind = TReportKind::Numbered;
+        p.ReportNo = 13; // a report over a range: the dates are read as for one
+    } else if (!a.pdfDir.isEmpty()) {
+        return QStringLiteral("--pdf-dir belongs to \"all\"; one report is written with --pdf FILE");
+    } else if (kind == QLatin1String("register")) {
         p.Kind = TReportKind::Register;
     } else if (kind == QLatin1String("register-by-category")) {
         p.Kind = TReportKind::RegisterByCategory;
@@ -134,6 +192,10 @@ QString Parse(const QStringList& args, Args& a) {
         p.Record = a.record.toLongLong(&ok);
         if (!ok || p.Record < 0) return QStringLiteral("not a record number: ") + a.record;
     }
+    if (p.Kind == TReportKind::Numbered && p.ReportNo == 1 && !a.all && p.Record <= 0)
+        return QStringLiteral("report 1 needs --record ACCOUNT (the bank account's record number)");
+    if (a.hasOfficer && !a.all && !(p.Kind == TReportKind::Numbered && p.ReportNo == 12))
+        return QStringLiteral("--officer belongs to report 12");
 
     const bool reconciliation = p.Kind == TReportKind::Numbered && p.ReportNo == 18;
     if (!reconciliation && (!a.account.isEmpty() || !a.month.isEmpty()))
@@ -176,7 +238,7 @@ QString Parse(const QStringList& args, Args& a) {
     p.DateTo = to;
     p.DailyScope = a.allActivities ? dsAllActivities : dsWithMoney;
     p.DailyZeros = a.blankZeros ? dzBlank : dzZeroText;
-    if (a.pdf.isEmpty()) return QStringLiteral("--pdf FILE is missing");
+    if (a.pdf.isEmpty() && !a.all) return QStringLiteral("--pdf FILE is missing");
     return QString();
 }
 
@@ -187,26 +249,74 @@ QString ReportCommandArguments() {
 }
 
 QString ReportCommandSummary() {
-    return QStringLiteral("compose a report of the year (13 cash book, 7 daily remaining money, 10 opening\n"
-                          "      balances, 11 state revenue, 14 borrowing, 18 bank reconciliation, register) and write it\n"
-                          "      as a PDF file; \"orvanta report --help\" tells more");
+    return QStringLiteral("compose a report of the year (a report number 0 .. 20, register, register-by-category)\n"
+                          "      and write it as a PDF file, or every report with \"all --pdf-dir DIR\";\n"
+                          "      \"orvanta report --help\" tells more");
 }
+
+namespace {
+
+// Composes one report and writes its PDF; the line told is "FILE: N pages".
+void WriteReport(TDatFrm& dm, const TReportParams& params, const QString& pdf, QTextStream& out) {
+    TPrintControl pc(std::make_unique<TA4PaperDevice>());
+    ComposeReport(TReportEnv::FromDataModule(dm), params, pc);
+    pc.SetShowProgress(false);
+    const QString file = QFileInfo(pdf).absoluteFilePath();
+    pc.SaveAsPdf(file);
+    const int pages = pc.Pages().count();
+    out << file << ": " << pages << (pages == 1 ? " page\n" : " pages\n");
+}
+
+// Every report of the table this build composes that needs no record, over
+// the dates given (one-day reports on the day the single-day rule picks),
+// one PDF each; a report that fails is told and the others still written.
+int WriteAll(TDatFrm& dm, const Args& a, QTextStream& out, QTextStream& err) {
+    const QDir dir(a.pdfDir);
+    if (!dir.exists()) {
+        err << "orvanta: there is no folder " << a.pdfDir << "\n";
+        return 1;
+    }
+    int failed = 0;
+    for (const TCliReport& r : kReports) {
+        bool number = false;
+        const int no = QString::fromLatin1(r.kind).toInt(&number);
+        if (!number || r.needsRecord) continue;
+        TReportParams p = a.params;
+        p.ReportNo = no;
+        if (!ReportAvailable(p)) continue;
+        if (ReportDatesAsked(p) == TReportDates::Single) {
+            p.DateFrom = a.from.isEmpty() ? a.params.DateTo : a.params.DateFrom;
+            p.DateTo = p.DateFrom;
+        }
+        const QString pdf = dir.filePath(QStringLiteral("report%1.pdf").arg(no, 2, 10, QLatin1Char('0')));
+        try {
+            WriteReport(dm, p, pdf, out);
+        } catch (const OrvError& e) {
+            err << "orvanta: report " << no << ": " << e.message() << "\n";
+            ++failed;
+        }
+    }
+    return failed ? 1 : 0;
+}
+
+} // namespace
 
 int RunReportCommand(const QString& dataDir, const QStringList& args, QTextStream& out, QTextStream& err) {
     if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
-        out << kUsage;
+        out << Usage();
         return 0;
     }
     Args a;
     const QString problem = Parse(args, a);
     if (!problem.isEmpty()) {
-        err << "orvanta: " << problem << "\n" << kUsage;
+        err << "orvanta: " << problem << "\n" << Usage();
         return 2;
     }
-    if (!ReportAvailable(a.params)) {
+    if (!a.all && !ReportAvailable(a.params)) {
         err << "orvanta: " << ReportDescription(a.params) << " is not available in this version\n";
         return 1;
     }
+    int code = 0;
     try {
         InstallThaiFontSubstitutions();
         TDatFrm dm(dataDir);
@@ -217,18 +327,21 @@ int RunReportCommand(const QString& dataDir, const QStringList& args, QTextStrea
             return 1;
         }
         dm.OpenYear(a.year);
-        const QString activity = ReportActivityProblem(dm.Data(), a.params);
-        if (!activity.isEmpty()) {
-            err << "orvanta: " << activity << " in the year " << a.year << "\n";
-            return 1;
+        // The finance officer of report 12: the one given, else the one
+        // the program last printed with.
+        a.params.FinanceOfficer = a.hasOfficer ? a.officer.trimmed()
+                                               : dm.Config().ReadString(QStringLiteral("System"),
+                                                                        QStringLiteral("Money"), QString()).trimmed();
+        if (a.all) {
+            code = WriteAll(dm, a, out, err);
+        } else {
+            const QString activity = ReportActivityProblem(dm.Data(), a.params);
+            if (!activity.isEmpty()) {
+                err << "orvanta: " << activity << " in the year " << a.year << "\n";
+                return 1;
+            }
+            WriteReport(dm, a.params, a.pdf, out);
         }
-        TPrintControl pc(std::make_unique<TA4PaperDevice>());
-        ComposeReport(TReportEnv::FromDataModule(dm), a.params, pc);
-        pc.SetShowProgress(false);
-        const QString file = QFileInfo(a.pdf).absoluteFilePath();
-        pc.SaveAsPdf(file);
-        const int pages = pc.Pages().count();
-        out << file << ": " << pages << (pages == 1 ? " page\n" : " pages\n");
         dm.Data().Disconnect();
     } catch (const OrvError& e) {
         err << "orvanta: " << e.message() << "\n";
@@ -237,5 +350,5 @@ int RunReportCommand(const QString& dataDir, const QStringList& args, QTextStrea
         err << "orvanta: " << e.what() << "\n";
         return 1;
     }
-    return 0;
+    return code;
 }

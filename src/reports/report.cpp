@@ -49,24 +49,24 @@ TReportParams TReportParams::RegisterByCategory(qint64 main, qint64 sub, const Q
 const QList<TReportInfo>& ReportTable() {
     using D = TReportDates;
     static const QList<TReportInfo> table = {
-        Info(0, "ยอดคงเหลือบัญชีเงินฝากธนาคาร", D::None),
-        Info(1, "รายละเอียดฝาก - ถอนบัญชีเงินฝากธนาคาร", D::Range),
-        Info(2, "บัญชีเงินฝากต้นสังกัด", D::Range),
+        Info(0, "ยอดคงเหลือบัญชีเงินฝากธนาคาร", D::None, true),
+        Info(1, "รายละเอียดฝาก - ถอนบัญชีเงินฝากธนาคาร", D::Range, true),
+        Info(2, "บัญชีเงินฝากต้นสังกัด", D::Range, true),
         Info(3, "บัญชีลูกหนี้เงินยืม", D::None),
-        Info(4, "บัญชีสรุปรายจ่ายตามหมวดรายจ่าย", D::None),
-        Info(5, "ทะเบียนคุมหลักฐานการรับเงิน", D::Range),
-        Info(6, "ทะเบียนคุมหลักฐานการจ่ายเงิน", D::Range),
+        Info(4, "บัญชีสรุปรายจ่ายตามหมวดรายจ่าย", D::None, true),
+        Info(5, "ทะเบียนคุมหลักฐานการรับเงิน", D::Range, true),
+        Info(6, "ทะเบียนคุมหลักฐานการจ่ายเงิน", D::Range, true),
         Info(7, "รายงานเงินคงเหลือประจำวัน", D::Single, true),
-        Info(8, "บัญชีสรุปยอดเงินคงเหลือ", D::None),
+        Info(8, "บัญชีสรุปยอดเงินคงเหลือ", D::None, true),
         Info(9, "ทะเบียนเงินรับฝากประกันสัญญา", D::None, true),
         Info(10, "รายการเปิดบัญชี", D::None, true),
         Info(11, "ทะเบียนคุมเงินรายได้แผ่นดิน", D::None, true),
-        Info(12, "บันทึกการรับเงินเพื่อเก็บรักษา", D::Single),
+        Info(12, "บันทึกการรับเงินเพื่อเก็บรักษา", D::Single, true),
         Info(13, "สมุดเงินสด", D::Range, true),
         Info(14, "ทะเบียนการยืมเงินระหว่างกิจกรรม", D::None, true),
-        Info(15, "ทะเบียนคุมใบสำคัญคู่จ่าย", D::Range),
-        Info(16, "บัญชีสรุปการจ่ายเงินนอกงบประมาณ ตามหมวดรายจ่าย", D::None),
-        Info(17, "ทะเบียนคุมหลักฐานการจ่ายเงิน", D::Range),
+        Info(15, "ทะเบียนคุมใบสำคัญคู่จ่าย", D::Range, true),
+        Info(16, "บัญชีสรุปการจ่ายเงินนอกงบประมาณ ตามหมวดรายจ่าย", D::None, true),
+        Info(17, "ทะเบียนคุมหลักฐานการจ่ายเงิน", D::Range, true),
         Info(18, "งบเทียบยอดเงินฝากธนาคาร", D::None, true),
         Info(19, "สัญญาการยืมเงิน", D::None),
         Info(20, "รายการส่งใช้เงินยืม", D::None),
@@ -98,7 +98,7 @@ TReportDates ReportDatesAsked(const TReportParams& p) {
 bool ReportAvailable(const TReportParams& p) {
     switch (p.Kind) {
     case TReportKind::Register: return true;
-    case TReportKind::RegisterByCategory: return false;
+    case TReportKind::RegisterByCategory: return true;
     case TReportKind::Numbered: break;
     }
     const TReportInfo* info = FindReport(p.ReportNo);
@@ -182,9 +182,20 @@ void ComposeReport(const TReportEnv& env, const TReportParams& params, TPrintCon
     TProgressGuard guard{run};
     switch (params.Kind) {
     case TReportKind::Register: PrintActivityRegister(run); return;
-    case TReportKind::RegisterByCategory: break;
+    case TReportKind::RegisterByCategory: PrintCategoryRegister(run); return;
     case TReportKind::Numbered:
         switch (params.ReportNo) {
+        case 0: PrintBankBalances(run); return;
+        case 1: PrintBankMovements(run); return;
+        case 2: PrintParentDeposits(run); return;
+        case 4: PrintCategoryBalances(run); return;
+        case 5:
+        case 6:
+        case 17: PrintEvidenceRegister(run); return;
+        case 8: PrintBalanceSummary(run); return;
+        case 12: PrintSafekeeping(run); return;
+        case 15: PrintVoucherRegister(run); return;
+        case 16: PrintCategorySpending(run); return;
         case 7: PrintDailyReport(run); return;
         case 9: PrintGuaranteeRegister(run); return;
         case 10: PrintOpeningList(run); return;

@@ -161,14 +161,40 @@ void TReportRun::PrintActivityCell(qint64 main, qint64 sub, int column, bool bra
     m_pc.PrintColumnArray({column}, {0}, {name});
 }
 
-void TReportRun::PrintCategoryCell(qint64 category, int flags, qint64 main, int column) {
+bool TReportRun::HasCategory(int flags, qint64 main) const {
     // Guarantee and state-revenue lines carry no expense category, whatever
     // their MCODE holds (old remittance lines hold the activity's number).
-    if (flags == bfGuarantee || flags == bfRevenue) return;
-    if (main != 0 && (main == m_reward || main == m_insure)) return;
-    if (category <= 0) return;
-    TRowCursor c(Db(), QStringLiteral("SELECT MNAME FROM TB_MATH WHERE ID=") + QString::number(category));
-    if (c.Valid()) m_pc.PrintColumnArray({column}, {0}, {c.Text(QStringLiteral("MNAME"))});
+    if (flags == bfGuarantee || flags == bfRevenue) return false;
+    return !(main != 0 && (main == m_reward || main == m_insure));
+}
+
+QString TReportRun::CategoryText(qint64 category, int flags, qint64 main) {
+    if (category <= 0 || !HasCategory(flags, main)) return QString();
+    if (!m_categoriesRead) {
+        m_categoriesRead = true;
+        for (TRowCursor c(Db(), QStringLiteral("SELECT ID, MNAME FROM TB_MATH")); c.Valid(); c.Next())
+            m_categories.insert(c.Int(QStringLiteral("ID")), c.Text(QStringLiteral("MNAME")));
+    }
+    return m_categories.value(category);
+}
+
+QString TReportRun::ActivityText(qint64 main, qint64 sub, bool bracketed) {
+    auto name = [this](QHash<qint64, QString>& cache, int level, qint64 id) {
+        auto it = cache.constFind(id);
+        if (it == cache.constEnd()) it = cache.insert(id, ActivityName(level, id));
+        return *it;
+    };
+    QString text = name(m_mainNames, 1, main);
+    if (sub != 0) {
+        const QString s = name(m_subNames, 2, sub);
+        text += bracketed ? QStringLiteral(" [") + s + u']' : QStringLiteral(" - ") + s;
+    }
+    return text;
+}
+
+void TReportRun::PrintCategoryCell(qint64 category, int flags, qint64 main, int column) {
+    const QString name = CategoryText(category, flags, main);
+    if (!name.isEmpty()) m_pc.PrintColumnArray({column}, {0}, {name});
 }
 
 void TReportRun::StartProgress(const QString& caption, int maximum) {

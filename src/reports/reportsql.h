@@ -71,6 +71,12 @@ public:
     // The expense category of a ledger line in one table cell. Guarantee and
     // state-revenue lines (by kind or by activity) have no category.
     void PrintCategoryCell(qint64 category, int flags, qint64 main, int column);
+    // The texts of those two cells, read once per report: a register of many
+    // lines names the same few activities and categories over and over.
+    QString ActivityText(qint64 main, qint64 sub, bool bracketed);
+    QString CategoryText(qint64 category, int flags, qint64 main);
+    // Whether a ledger line can carry an expense category at all.
+    bool HasCategory(int flags, qint64 main) const;
     // One table row like PrintColumnArray. Texts that cannot break (dates,
     // numbers, amounts, headings) are set in a smaller size, down to 80 %,
     // when they are wider than their cell, and take a second line beyond
@@ -95,6 +101,8 @@ private:
     qint64 m_reward = 0;
     qint64 m_insure = 0;
     bool m_progressStarted = false;
+    QHash<qint64, QString> m_mainNames, m_subNames, m_categories;
+    bool m_categoriesRead = false;
 };
 
 // Finishes the progress however the report ends.
@@ -112,3 +120,13 @@ void PrintBorrowRegister(TReportRun& run);
 void PrintRevenueRegister(TReportRun& run);
 void PrintReconStatement(TReportRun& run);
 void PrintGuaranteeRegister(TReportRun& run);
+void PrintEvidenceRegister(TReportRun& run);
+void PrintBalanceSummary(TReportRun& run);
+void PrintBankBalances(TReportRun& run);
+void PrintBankMovements(TReportRun& run);
+void PrintParentDeposits(TReportRun& run);
+void PrintCategoryBalances(TReportRun& run);
+void PrintCategorySpending(TReportRun& run);
+void PrintSafekeeping(TReportRun& run);
+void PrintVoucherRegister(TReportRun& run);
+void PrintCategoryRegister(TReportRun& run);

@@ -69,6 +69,9 @@ private slots:
     void cashBookAsPdf();
     void registerAsPdf();
     void reconciliationAsPdf();
+    void moreReportsAsPdf_data();
+    void moreReportsAsPdf();
+    void allReportsIntoAFolder();
     void wrongArguments_data();
     void wrongArguments();
 
@@ -164,6 +167,67 @@ void TstReportCli::reconciliationAsPdf() {
     QVERIFY2(text.contains(QStringLiteral("7,500.00")), qPrintable(text)); // the passbook at the end of March
 }
 
+void TstReportCli::moreReportsAsPdf_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("one bank account") << QStringList{"1", "--record", "ACCOUNT"}
+                                      << QStringLiteral("รายละเอียดฝาก - ถอนบัญชีเงินฝากธนาคาร")
+                                      << QStringLiteral("111-2-33333-4");
+    QTest::newRow("by category") << QStringList{"register-by-category", "--activity", "2"}
+                                 << QStringLiteral("ตามหมวดรายจ่าย") << QStringLiteral("ลูกจ้างชั่วคราว");
+    QTest::newRow("safekeeping with its officer")
+        << QStringList{"12", "--to", "25681130", "--officer", "นางสาวการเงิน ดีเด่น"}
+        << QStringLiteral("บันทึกการรับเงินเพื่อเก็บรักษา") << QStringLiteral("นางสาวการเงิน ดีเด่น");
+    QTest::newRow("receipt evidence") << QStringList{"5"} << QStringLiteral("ทะเบียนคุมหลักฐานการรับเงิน")
+                                      << QStringLiteral("1,674.50");
+}
+
+void TstReportCli::moreReportsAsPdf() {
+    QFETCH(QStringList, args);
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    args.replaceInStrings(QStringLiteral("ACCOUNT"), QString::number(m_account));
+    const QString pdf = m_out.filePath(QStringLiteral("more.pdf"));
+    const Run r = Orvanta(QStringList{"--data-dir", m_folder, "report", "2569"} + args + QStringList{"--pdf", pdf});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QVERIFY2(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(pdf) + QStringLiteral(": \\d+ pages?$"))
+                 .match(r.out.trimmed())
+                 .hasMatch(),
+             qPrintable(r.out));
+    const QString t = Tool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    QVERIFY2(Letters(t).contains(Letters(title)), qPrintable(t));
+    QVERIFY2(Letters(t).contains(Letters(text)), qPrintable(t));
+}
+
+// Every report that needs no record, one PDF each, one line each.
+void TstReportCli::allReportsIntoAFolder() {
+    QTemporaryDir dir;
+    const Run r = Orvanta({"--data-dir", m_folder, "report", "2569", "all", "--pdf-dir", dir.path()});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    const QStringList lines = r.out.trimmed().split(u'\n');
+    QList<int> numbers;
+    for (int no = 0; no <= 20; ++no) {
+        TReportParams p = TReportParams::Numbered(no, QDate(), QDate());
+        if (ReportAvailable(p) && no != 1 && no != 18 && no != 19 && no != 20) numbers << no;
+    }
+    QVERIFY(numbers.contains(5) && numbers.contains(16) && numbers.contains(13));
+    QCOMPARE(lines.size(), numbers.size());
+    for (int i = 0; i < numbers.size(); ++i) {
+        const QString pdf = dir.filePath(QStringLiteral("report%1.pdf").arg(numbers[i], 2, 10, QLatin1Char('0')));
+        QVERIFY2(lines[i].startsWith(pdf + QStringLiteral(": ")), qPrintable(lines[i]));
+        QVERIFY(QFileInfo::exists(pdf));
+        // Report 11 of a year without revenue types has no heading to show.
+        if (numbers[i] == 11) continue;
+        const QString title = FindReport(numbers[i])->Title;
+        const QString t = Tool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        QVERIFY2(Letters(t).contains(Letters(title)), qPrintable(title + u'\n' + t));
+    }
+    // The cash book of the whole year carries the year's receipts.
+    QVERIFY(Tool(QStringLiteral("pdftotext"), {dir.filePath(QStringLiteral("report13.pdf")), QStringLiteral("-")})
+                .contains(QStringLiteral("1,674.50")));
+}
+
 void TstReportCli::wrongArguments_data() {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<int>("code");
@@ -222,8 +286,26 @@ void TstReportCli::wrongArguments_data() {
     QTest::newRow("unknown bank account")
         << QStringList{"report", "2569", "18", "--account", "99", "--month", "3", "--pdf", pdf} << 1
         << "Report: bank account 99 does not exist";
-    QTest::newRow("report not built yet") << QStringList{"report", "2569", "5", "--pdf", pdf} << 1
-                                          << "report 5 is not available in this version";
+    QTest::newRow("all into one file") << QStringList{"report", "2569", "all", "--pdf", pdf} << 2
+                                       << "\"all\" writes into a folder: give --pdf-dir DIR";
+    QTest::newRow("all without a folder") << QStringList{"report", "2569", "all"} << 2 << "--pdf-dir DIR is missing";
+    QTest::newRow("all of one activity")
+        << QStringList{"report", "2569", "all", "--activity", "1", "--pdf-dir", "."} << 2
+        << "\"all\" composes the reports that need no record";
+    QTest::newRow("folder for one report") << QStringList{"report", "2569", "13", "--pdf-dir", "."} << 2
+                                           << "--pdf-dir belongs to \"all\"";
+    QTest::newRow("all into a missing folder")
+        << QStringList{"report", "2569", "all", "--pdf-dir", "/nonexistent/folder"} << 1
+        << "there is no folder /nonexistent/folder";
+    QTest::newRow("bank account without record") << QStringList{"report", "2569", "1", "--pdf", pdf} << 2
+                                                 << "report 1 needs --record ACCOUNT";
+    QTest::newRow("officer for the cash book")
+        << QStringList{"report", "2569", "13", "--officer", "x", "--pdf", pdf} << 2 << "--officer belongs to report 12";
+    QTest::newRow("unknown bank account of report 1")
+        << QStringList{"report", "2569", "1", "--record", "99", "--pdf", pdf} << 1
+        << "Report: bank account 99 does not exist";
+    QTest::newRow("report not built yet") << QStringList{"report", "2569", "3", "--pdf", pdf} << 1
+                                          << "report 3 is not available in this version";
 }
 
 void TstReportCli::wrongArguments() {

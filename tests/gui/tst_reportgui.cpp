@@ -23,6 +23,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QInputDialog>
 #include <QTest>
 
 using rt::D;
@@ -36,6 +37,8 @@ private slots:
     void dateDialogKeepsToTheYear();
     void startRegister();
     void dailyChoices();
+    // Before choiceCancelled, whose preview watcher stays armed for a while.
+    void safekeepingAsksTheOfficer();
     void choiceCancelled();
     void errors_data();
     void errors();
@@ -216,12 +219,47 @@ void TstReportGui::choiceCancelled() {
     QVERIFY(!previewed);
 }
 
+// Report 12 asks the finance officer, proposing the stored name: a typed
+// name is stored, a cancelled box keeps the stored one; the report composes
+// either way.
+void TstReportGui::safekeepingAsksTheOfficer() {
+    TDatFrm& dm = Dm();
+    const auto stored = [&] { return dm.Config().ReadString(QStringLiteral("System"), QStringLiteral("Money"), QString()); };
+    dm.Config().WriteString(QStringLiteral("System"), QStringLiteral("Money"), QStringLiteral("นายเดิม"));
+    const TReportParams p = TReportParams::Numbered(12, D("25681130"), D("25681130"));
+    QStringList asked;
+    auto box = gui::OnModal<QInputDialog>([&](QInputDialog* d) {
+        asked << d->windowTitle() << d->labelText() << d->textValue();
+        d->setTextValue(QStringLiteral("นางใหม่ ใจดี"));
+        d->accept();
+    });
+    auto preview = gui::OnModal<TPreview>([](TPreview* v) { v->reject(); });
+    QVERIFY(PrintReport(dm, p));
+    QVERIFY(*box);
+    QVERIFY(*preview);
+    QCOMPARE(asked, (QStringList{"เจ้าหน้าที่การเงิน", "ใส่ชื่อเจ้าหน้าที่การเงิน", "นายเดิม"}));
+    QCOMPARE(stored(), QStringLiteral("นางใหม่ ใจดี"));
+
+    QString proposed;
+    auto cancelled = gui::OnModal<QInputDialog>([&](QInputDialog* d) {
+        proposed = d->textValue();
+        d->setTextValue(QStringLiteral("ไม่ใช้"));
+        d->reject();
+    });
+    auto again = gui::OnModal<TPreview>([](TPreview* v) { v->reject(); });
+    QVERIFY(PrintReport(dm, p));
+    QVERIFY(*cancelled);
+    QVERIFY(*again);
+    QCOMPARE(proposed, QStringLiteral("นางใหม่ ใจดี"));
+    QCOMPARE(stored(), QStringLiteral("นางใหม่ ใจดี"));
+}
+
 void TstReportGui::errors_data() {
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("number");
     QTest::addColumn<qint64>("main");
     QTest::addColumn<QString>("message");
-    QTest::newRow("report not built yet") << 0 << 5 << qint64(0) << QStringLiteral("รายงานนี้ยังไม่เปิดให้ใช้งาน");
+    QTest::newRow("report not built yet") << 0 << 3 << qint64(0) << QStringLiteral("รายงานนี้ยังไม่เปิดให้ใช้งาน");
     QTest::newRow("activity that does not exist")
         << 1 << 0 << qint64(99) << QStringLiteral("Report: activity 99 does not exist");
 }

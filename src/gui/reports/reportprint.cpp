@@ -5,11 +5,13 @@
 #include "common/fiscaldates.h"
 #include "gui/messages.h"
 #include "gui/progressfrm.h"
+#include "data/config.h"
 #include "data/datamodule.h"
 #include "print/printcontrol.h"
 #include "gui/reports/datefrm.h"
 
 #include <QApplication>
+#include <QInputDialog>
 #include <QScreen>
 
 #include <algorithm>
@@ -76,6 +78,22 @@ bool AskDailyChoices(TReportParams& p, QWidget* parent) {
     return true;
 }
 
+// Report 12 names the finance officer: the stored name is proposed and
+// kept when the box is cancelled; a changed name is stored for next time.
+void AskFinanceOfficer(TDatFrm& dm, TReportParams& p, QWidget* parent) {
+    const QString section = QStringLiteral("System"), item = QStringLiteral("Money");
+    const QString stored = dm.Config().ReadString(section, item, QString()).trimmed();
+    QInputDialog box(parent);
+    box.setWindowTitle(QStringLiteral("เจ้าหน้าที่การเงิน"));
+    box.setLabelText(QStringLiteral("ใส่ชื่อเจ้าหน้าที่การเงิน"));
+    box.setTextValue(stored);
+    box.setOkButtonText(QStringLiteral("ตกลง"));
+    box.setCancelButtonText(QStringLiteral("ยกเลิก"));
+    const QString name = box.exec() == QDialog::Accepted ? box.textValue().trimmed() : stored;
+    p.FinanceOfficer = name;
+    if (name != stored) dm.Config().WriteString(section, item, name);
+}
+
 } // namespace
 
 bool PrintReport(TDatFrm& dm, TReportParams params, QWidget* parent) {
@@ -85,6 +103,8 @@ bool PrintReport(TDatFrm& dm, TReportParams params, QWidget* parent) {
     }
     if (params.Kind == TReportKind::Numbered && params.ReportNo == 7 && !AskDailyChoices(params, parent))
         return false;
+    if (params.Kind == TReportKind::Numbered && params.ReportNo == 12 && params.FinanceOfficer.isEmpty())
+        AskFinanceOfficer(dm, params, parent);
 
     TPrintControl pc;
     {
