@@ -2,8 +2,11 @@
 
 #include "gui/entry/dbtfrm.h"
 #include "gui/entry/debfrm.h"
+#include "gui/entry/depfrm.h"
+#include "gui/entry/dewfrm.h"
 #include "gui/entry/payfrm.h"
 #include "gui/entry/recfrm.h"
+#include "gui/entry/rdefrm.h"
 #include "gui/entry/rpyfrm.h"
 #include "gui/entry/widfrm.h"
 #include "data/datamodule.h"
@@ -30,6 +33,9 @@ void RegisterEntryForms() {
     MainOpeners().EntryForms[TEntryForm::Interest] = Opener<TDebFrm>();
     MainOpeners().EntryForms[TEntryForm::BankMove] = Opener<TWidFrm>();
     MainOpeners().EntryForms[TEntryForm::Refund] = Opener<TRPyFrm>();
+    MainOpeners().EntryForms[TEntryForm::ParentSend] = Opener<TDepFrm>();
+    MainOpeners().EntryForms[TEntryForm::ParentTakeBack] = Opener<TDewFrm>();
+    MainOpeners().EntryForms[TEntryForm::Repayment] = Opener<TRDeFrm>();
     // Opened for the main window's activity, the borrower; never for a line.
     MainOpeners().EntryForms[TEntryForm::Borrowing] = [](TMainFrm& main, qint64, qint64 r1, qint64 r2) {
         TDatFrm* dm = main.DataModule();
