@@ -3,6 +3,7 @@
 #include "gui/entry/dbtfrm.h"
 #include "gui/entry/debfrm.h"
 #include "gui/entry/depfrm.h"
+#include "gui/entry/f85frm.h"
 #include "gui/entry/dewfrm.h"
 #include "gui/entry/payfrm.h"
 #include "gui/entry/recfrm.h"
@@ -36,6 +37,12 @@ void RegisterEntryForms() {
     MainOpeners().EntryForms[TEntryForm::ParentSend] = Opener<TDepFrm>();
     MainOpeners().EntryForms[TEntryForm::ParentTakeBack] = Opener<TDewFrm>();
     MainOpeners().EntryForms[TEntryForm::Repayment] = Opener<TRDeFrm>();
+    TPayFrm::LoanContractForm() = [](TLoanHandOver& handOver, qint64 line, QWidget* parent) {
+        TPayFrm* pay = qobject_cast<TPayFrm*>(parent);
+        if (!pay) return qint64(-1);
+        TF85Frm form(pay->Db(), pay->Context().Year, parent);
+        return form.OpenContract(handOver, line);
+    };
     // Opened for the main window's activity, the borrower; never for a line.
     MainOpeners().EntryForms[TEntryForm::Borrowing] = [](TMainFrm& main, qint64, qint64 r1, qint64 r2) {
         TDatFrm* dm = main.DataModule();
