@@ -52,7 +52,7 @@ const QList<TReportInfo>& ReportTable() {
         Info(0, "ยอดคงเหลือบัญชีเงินฝากธนาคาร", D::None),
         Info(1, "รายละเอียดฝาก - ถอนบัญชีเงินฝากธนาคาร", D::Range),
         Info(2, "บัญชีเงินฝากต้นสังกัด", D::Range),
-        Info(3, "บัญชีลูกหนี้เงินยืม", D::None),
+        Info(3, "บัญชีลูกหนี้เงินยืม", D::None, true),
         Info(4, "บัญชีสรุปรายจ่ายตามหมวดรายจ่าย", D::None),
         Info(5, "ทะเบียนคุมหลักฐานการรับเงิน", D::Range),
         Info(6, "ทะเบียนคุมหลักฐานการจ่ายเงิน", D::Range),
@@ -69,7 +69,7 @@ const QList<TReportInfo>& ReportTable() {
         Info(17, "ทะเบียนคุมหลักฐานการจ่ายเงิน", D::Range),
         Info(18, "งบเทียบยอดเงินฝากธนาคาร", D::None, true),
         Info(19, "สัญญาการยืมเงิน", D::None),
-        Info(20, "รายการส่งใช้เงินยืม", D::None),
+        Info(20, "รายการส่งใช้เงินยืม", D::None, true),
     };
     return table;
 }
@@ -185,6 +185,7 @@ void ComposeReport(const TReportEnv& env, const TReportParams& params, TPrintCon
     case TReportKind::RegisterByCategory: break;
     case TReportKind::Numbered:
         switch (params.ReportNo) {
+        case 3: PrintAdvanceRegister(run); return;
         case 7: PrintDailyReport(run); return;
         case 9: PrintGuaranteeRegister(run); return;
         case 10: PrintOpeningList(run); return;
@@ -192,6 +193,7 @@ void ComposeReport(const TReportEnv& env, const TReportParams& params, TPrintCon
         case 13: PrintCashBook(run); return;
         case 14: PrintBorrowRegister(run); return;
         case 18: PrintReconStatement(run); return;
+        case 20: PrintRepaymentList(run); return;
         default: break;
         }
         break;

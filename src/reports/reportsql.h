@@ -112,3 +112,5 @@ void PrintBorrowRegister(TReportRun& run);
 void PrintRevenueRegister(TReportRun& run);
 void PrintReconStatement(TReportRun& run);
 void PrintGuaranteeRegister(TReportRun& run);
+void PrintAdvanceRegister(TReportRun& run);
+void PrintRepaymentList(TReportRun& run);
