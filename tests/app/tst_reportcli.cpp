@@ -222,6 +222,10 @@ void TstReportCli::wrongArguments_data() {
     QTest::newRow("unknown bank account")
         << QStringList{"report", "2569", "18", "--account", "99", "--month", "3", "--pdf", pdf} << 1
         << "Report: bank account 99 does not exist";
+    QTest::newRow("repayment list without advance") << QStringList{"report", "2569", "20", "--pdf", pdf} << 2
+                                                    << "report 20 needs --record N (the advance)";
+    QTest::newRow("repayment list of an unknown advance")
+        << QStringList{"report", "2569", "20", "--record", "99", "--pdf", pdf} << 1 << "Report: advance 99 does not exist";
     QTest::newRow("report not built yet") << QStringList{"report", "2569", "5", "--pdf", pdf} << 1
                                           << "report 5 is not available in this version";
 }
