@@ -23,7 +23,7 @@ const char* kUsage =
     "  KIND   13 (cash book), 7 (daily remaining money, one day), 10 (opening balances),\n"
     "         9 (contract guarantees), 11 (state revenue), 14 (borrowing between activities),\n"
     "         18 (bank reconciliation statement), 3 (advances), 20 (repayments of the\n"
-    "         advance --record N), or\n"
+    "         advance --record N), 19 (the loan contract --record N), or\n"
     "         register (off-budget money register of the --activity)\n"
     "  dates  Buddhist-era date texts; by default the whole fiscal year (report 7: its last\n"
     "         day, or the day given with --from or --to)\n"
@@ -138,6 +138,8 @@ QString Parse(const QStringList& args, Args& a) {
 
     if (p.Kind == TReportKind::Numbered && p.ReportNo == 20 && p.Record <= 0)
         return QStringLiteral("report 20 needs --record N (the advance)");
+    if (p.Kind == TReportKind::Numbered && p.ReportNo == 19 && p.Record <= 0)
+        return QStringLiteral("report 19 needs --record N (the loan contract)");
     const bool reconciliation = p.Kind == TReportKind::Numbered && p.ReportNo == 18;
     if (!reconciliation && (!a.account.isEmpty() || !a.month.isEmpty()))
         return QStringLiteral("--account and --month belong to report 18");

@@ -68,7 +68,7 @@ const QList<TReportInfo>& ReportTable() {
         Info(16, "บัญชีสรุปการจ่ายเงินนอกงบประมาณ ตามหมวดรายจ่าย", D::None),
         Info(17, "ทะเบียนคุมหลักฐานการจ่ายเงิน", D::Range),
         Info(18, "งบเทียบยอดเงินฝากธนาคาร", D::None, true),
-        Info(19, "สัญญาการยืมเงิน", D::None),
+        Info(19, "สัญญาการยืมเงิน", D::None, true),
         Info(20, "รายการส่งใช้เงินยืม", D::None, true),
     };
     return table;
@@ -193,6 +193,7 @@ void ComposeReport(const TReportEnv& env, const TReportParams& params, TPrintCon
         case 13: PrintCashBook(run); return;
         case 14: PrintBorrowRegister(run); return;
         case 18: PrintReconStatement(run); return;
+        case 19: PrintLoanContract(run); return;
         case 20: PrintRepaymentList(run); return;
         default: break;
         }

@@ -114,3 +114,4 @@ void PrintReconStatement(TReportRun& run);
 void PrintGuaranteeRegister(TReportRun& run);
 void PrintAdvanceRegister(TReportRun& run);
 void PrintRepaymentList(TReportRun& run);
+void PrintLoanContract(TReportRun& run);

@@ -7,6 +7,7 @@
 #include "reportkit.h"
 
 #include "common/errors.h"
+#include "entry/loancontract.h"
 #include "entry/repayment.h"
 #include "ledger/ledger.h"
 
@@ -87,6 +88,7 @@ private Q_SLOTS:
     void longRegisterBreaksAmongClearings();
     void repaymentList();
     void emptyRepaymentList();
+    void loanContract();
 };
 
 void TstAdvanceRegister::registerOfAdvances() {
@@ -158,6 +160,37 @@ void TstAdvanceRegister::emptyRepaymentList() {
     QVERIFY(rt::FindRow(rt::Rows(*c, 1), QStringLiteral("ลายมือชื่อผู้รับ")) >= 0);
     // An advance that does not exist is an error, not an empty page.
     QVERIFY_THROWS_EXCEPTION(OrvError, rt::Compose(rt::Env(y), Report(20, 999999)));
+}
+
+void TstAdvanceRegister::loanContract() {
+    LedgerYear y;
+    const Act a{y.AddMain(QStringLiteral("กิจกรรมสัญญา")), 0};
+    TLoanContract k = NewLoanContract(-1, a.main, 0, QStringLiteral("7"), QStringLiteral("นางสมศรี ใจดี"),
+                                      QStringLiteral("โรงเรียนบ้านทดสอบ"), D("25681215"));
+    k.Items = {{QStringLiteral("ค่าพาหนะ"), Amt("250.50")}, {QString(), B(5)}, {QStringLiteral("ค่าที่พัก"), B(1000)}};
+    k.Purpose = QStringLiteral("ประชุมวิชาการ");
+    const qint64 id = SaveLoanContract(y.db(), k);
+    const auto c = rt::Compose(rt::Env(y), Report(19, id));
+    QCOMPARE(c->PageCount(), 1);
+    QVERIFY(!ReportLandscape(Report(19)));
+    if (qEnvironmentVariableIsSet("ORV_DUMP")) qDebug().noquote() << rt::Dump(*c);
+    const std::vector<rt::Row> rows = rt::Rows(*c, 1);
+    QVERIFY2(rt::FindRow(rows, QStringLiteral("สัญญาการยืมเงิน")) >= 0, qPrintable(rt::Dump(*c)));
+    QVERIFY(rt::FindRow(rows, QStringLiteral("เลขที่  7/2569")) >= 0);
+    QVERIFY(rt::FindRow(rows, QStringLiteral("นางสมศรี ใจดี")) >= 0);
+    QVERIFY(rt::FindRow(rows, QStringLiteral("ประชุมวิชาการ")) >= 0);
+    // The items with a description; the blank one only counts in the total.
+    QVERIFY(rows[size_t(rt::FindRow(rows, QStringLiteral("ค่าพาหนะ")))].contains(QStringLiteral("250.50")));
+    QVERIFY(rows[size_t(rt::FindRow(rows, QStringLiteral("ค่าที่พัก")))].contains(QStringLiteral("1,000.00")));
+    const QString words = BahtText(Amt("1255.50"));
+    QCOMPARE(rt::CountRows(rows, words), 4); // total line, recommendation, approval, receipt
+    QVERIFY(rt::FindRow(rows, QStringLiteral("รวมเงิน (บาท)")) >= 0);
+    QVERIFY(rt::FindRow(rows, QStringLiteral("1,255.50")) >= 0);
+    QVERIFY(rt::FindRow(rows, QStringLiteral("ภายใน   15   วัน")) >= 0);
+    QVERIFY(rt::FindRow(rows, QStringLiteral("คำอนุมัติ")) >= 0);
+    QVERIFY(rt::FindRow(rows, QStringLiteral("ใบรับเงิน")) >= 0);
+    QVERIFY(rt::FindRow(rows, QStringLiteral("กิจกรรม %1 : กิจกรรมสัญญา").arg(a.main)) >= 0);
+    QVERIFY_THROWS_EXCEPTION(OrvError, rt::Compose(rt::Env(y), Report(19, 999999)));
 }
 
 QTEST_MAIN(TstAdvanceRegister)
