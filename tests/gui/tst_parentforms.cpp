@@ -9,6 +9,7 @@
 #include "gui/datefield.h"
 #include "gui/entry/depfrm.h"
 #include "gui/entry/dewfrm.h"
+#include "gui/entry/f85frm.h"
 #include "gui/entry/rdefrm.h"
 #include "gui/formconventions.h"
 #include "gui/messages.h"
@@ -67,6 +68,7 @@ private Q_SLOTS:
     void repaymentProposesTheBalance();
     void repaymentAboveTheBalanceIsRefused();
     void repaymentSearchAndDeleteDebtor();
+    void loanContractSavedAndPrinted();
 
 private:
     std::unique_ptr<LedgerYear> m_year;
@@ -275,6 +277,44 @@ void TstParentForms::repaymentSearchAndDeleteDebtor() {
     QVERIFY(!w.y.exists("TB_DEBT", opening));
     QCOMPARE(f.DBGrid1()->rowCount(), 0);
     TRDeFrm::AskName() = nullptr;
+}
+
+void TstParentForms::loanContractSavedAndPrinted() {
+    World w;
+    Msg::ScriptedResponder answers;
+    qint64 printed = -1;
+    TF85Frm::PrintContract() = [&printed](qint64 contract, QWidget*) { printed = contract; };
+    TF85Frm f(w.y.db(), LedgerYear::Year);
+    TLoanHandOver h;
+    h.LoanNo = QStringLiteral("9");
+    h.Borrower = QStringLiteral("นางสมศรี");
+    h.Main = w.act.main;
+    h.MainLabel = QStringLiteral("%1..กิจกรรมฝาก %2").arg(w.act.main).arg(g_case);
+    f.Load(h, -1);
+    QCOMPARE(f.windowTitle(), QStringLiteral("รายละเอียดใบยืมเงิน"));
+    QCOMPARE(f.Edit(1)->text(), QStringLiteral("9"));
+    QCOMPARE(f.Edit(2)->text(), QStringLiteral("นางสมศรี"));
+    QCOMPARE(f.Edit(8)->text(), QStringLiteral("15"));
+    QCOMPARE(f.EGrid()->item(0, 0)->text(), QStringLiteral("ค่าเบี้ยเลี้ยง"));
+    QCOMPARE(f.EGrid()->item(3, 0)->text(), QStringLiteral("ค่าที่พัก"));
+    QCOMPARE(f.Label(17)->text(), QStringLiteral("---"));
+    QCOMPARE(f.Label(18)->text(), QStringLiteral("/2569"));
+    f.EGrid()->item(2, 1)->setText(QStringLiteral("500"));
+    f.EGrid()->item(3, 0)->setText(QStringLiteral("ค่าที่พัก|โรงแรม;สองคืน"));
+    f.EGrid()->item(3, 1)->setText(QStringLiteral("1200"));
+    QCOMPARE(f.Label(11)->text(), QStringLiteral("1,700.00"));
+    f.SpeedButton1Click();
+    QCOMPARE(answers.texts(Kind::Question), QStringList{QStringLiteral("ต้องการบันทึกและพิมพ์ใช่หรือไม่ ?")});
+    QCOMPARE(answers.texts(Kind::Error), QStringList());
+    QVERIFY(f.ContractId() > 0);
+    QCOMPARE(printed, f.ContractId());
+    QCOMPARE(f.Label(13)->text(), QStringLiteral("[BD:-1, XD:%1]").arg(f.ContractId()));
+    QCOMPARE(w.y.value("TB_8500", f.ContractId(), "DETAIL").toString().trimmed(),
+             QStringLiteral("ค่าเบี้ยเลี้ยง;0|ค่าใช้จ่ายในการเดินทางไปราชการ;0|ค่าพาหนะ;500|ค่าที่พัก/โรงแรม,สองคืน;1200"));
+    // Saving again updates the same row.
+    f.SpeedButton1Click();
+    QCOMPARE(w.y.count(QStringLiteral("SELECT COUNT(*) FROM TB_8500 WHERE ID>=%1").arg(f.ContractId())), 1);
+    TF85Frm::PrintContract() = nullptr;
 }
 
 QTEST_MAIN(TstParentForms)

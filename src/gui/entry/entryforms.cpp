@@ -13,8 +13,25 @@
 #include "data/datamodule.h"
 #include "gui/mainfrm.h"
 #include "gui/mainopeners.h"
+#include "gui/reports/reportprint.h"
 
 namespace {
+
+TDatFrm* DataModuleOf(QWidget* w) {
+    for (; w; w = w->parentWidget())
+        if (auto* main = qobject_cast<TMainFrm*>(w)) return main->DataModule();
+    return nullptr;
+}
+
+// A report about one record (a loan contract, an advance), previewed.
+void PrintRecordReport(int reportNo, qint64 record, QWidget* parent) {
+    TDatFrm* dm = DataModuleOf(parent);
+    if (!dm) return;
+    const QDate today = QDate::currentDate();
+    TReportParams p = TReportParams::Numbered(reportNo, today, today);
+    p.Record = record;
+    PrintReport(*dm, p, parent);
+}
 
 template <class Form>
 TMainOpeners::EntryOpener Opener() {
@@ -43,6 +60,8 @@ void RegisterEntryForms() {
         TF85Frm form(pay->Db(), pay->Context().Year, parent);
         return form.OpenContract(handOver, line);
     };
+    TF85Frm::PrintContract() = [](qint64 contract, QWidget* parent) { PrintRecordReport(19, contract, parent); };
+    TRDeFrm::PrintRepayments() = [](qint64 debtor, QWidget* parent) { PrintRecordReport(20, debtor, parent); };
     // Opened for the main window's activity, the borrower; never for a line.
     MainOpeners().EntryForms[TEntryForm::Borrowing] = [](TMainFrm& main, qint64, qint64 r1, qint64 r2) {
         TDatFrm* dm = main.DataModule();
