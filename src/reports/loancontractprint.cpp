@@ -117,7 +117,13 @@ public:
         Signature(QStringLiteral("ลงชื่อผู้อนุมัติ"), QString(), m);
         top = c.DrawColumnLines(1, 1, top, true);
 
-        // The receipt.
+        // The receipt. With a print font larger than the form was drawn for it
+        // would run off the paper: it goes on a second sheet rather than be lost.
+        if (c.GetY() + 5 * c.LineHeight() > c.BottomLimit()) {
+            c.NewPage();
+            top = c.GetY();
+            c.DrawLine(1, c.ColumnLeft(1), top, c.ColumnRight(1), top);
+        }
         Font(18, fsBold);
         c.PrintColumnArray({1}, {1}, {QStringLiteral("ใบรับเงิน")});
         Font(14, fsNone);

@@ -11,6 +11,9 @@
 #include "entry/repayment.h"
 #include "ledger/ledger.h"
 
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 using rt::D;
@@ -89,6 +92,7 @@ private Q_SLOTS:
     void repaymentList();
     void emptyRepaymentList();
     void loanContract();
+    void commandLineWritesThePdfs();
 };
 
 void TstAdvanceRegister::registerOfAdvances() {
@@ -171,10 +175,14 @@ void TstAdvanceRegister::loanContract() {
     k.Purpose = QStringLiteral("ประชุมวิชาการ");
     const qint64 id = SaveLoanContract(y.db(), k);
     const auto c = rt::Compose(rt::Env(y), Report(19, id));
-    QCOMPARE(c->PageCount(), 1);
+    // One sheet with the form's own font; the receipt moves to a second one
+    // when a larger font leaves no room for it.
+    QVERIFY(c->PageCount() == 1 || c->PageCount() == 2);
     QVERIFY(!ReportLandscape(Report(19)));
     if (qEnvironmentVariableIsSet("ORV_DUMP")) qDebug().noquote() << rt::Dump(*c);
-    const std::vector<rt::Row> rows = rt::Rows(*c, 1);
+    std::vector<rt::Row> rows = rt::Rows(*c, 1);
+    if (c->PageCount() == 2)
+        for (const rt::Row& r : rt::Rows(*c, 2)) rows.push_back(r);
     QVERIFY2(rt::FindRow(rows, QStringLiteral("สัญญาการยืมเงิน")) >= 0, qPrintable(rt::Dump(*c)));
     QVERIFY(rt::FindRow(rows, QStringLiteral("เลขที่  7/2569")) >= 0);
     QVERIFY(rt::FindRow(rows, QStringLiteral("นางสมศรี ใจดี")) >= 0);
@@ -191,6 +199,44 @@ void TstAdvanceRegister::loanContract() {
     QVERIFY(rt::FindRow(rows, QStringLiteral("ใบรับเงิน")) >= 0);
     QVERIFY(rt::FindRow(rows, QStringLiteral("กิจกรรม %1 : กิจกรรมสัญญา").arg(a.main)) >= 0);
     QVERIFY_THROWS_EXCEPTION(OrvError, rt::Compose(rt::Env(y), Report(19, 999999)));
+}
+
+// "orvanta report 2569 3|20|19 [--record N] --pdf FILE" on a year's folder
+// (the PDFs are kept in ORV_PDF_DIR when that is set, to be looked at).
+void TstAdvanceRegister::commandLineWritesThePdfs() {
+#ifdef ORV_LEDGER_ENGINE
+    QSKIP("the command opens the folder's own database");
+#endif
+    LedgerYear y;
+    const Built b = Build(y);
+    TLoanContract k = NewLoanContract(y.value("TB_DEBT", b.first, "RESERV").toLongLong(), 1, 0, QStringLiteral("12"),
+                                      QStringLiteral("นางสมศรี ใจดี"), QStringLiteral("โรงเรียนบ้านทดสอบ"), D("25681105"));
+    k.Items = {{QStringLiteral("ค่าพาหนะ"), B(2000)}, {QStringLiteral("ค่าที่พัก"), B(3000)}};
+    const qint64 contract = SaveLoanContract(y.db(), k);
+    const QString folder = QFileInfo(y.db().ConnectedDatabase()).absolutePath();
+    y.db().Disconnect();
+    QTemporaryDir out;
+    const QString dir = qEnvironmentVariableIsSet("ORV_PDF_DIR") ? qEnvironmentVariable("ORV_PDF_DIR") : out.path();
+    const struct {
+        const char* report;
+        qint64 record;
+        const char* expected;
+    } runs[] = {{"3", 0, "3,000.00"}, {"20", b.first, "2,000.00"}, {"19", contract, "5,000.00"}};
+    for (const auto& r : runs) {
+        const QString pdf = dir + QStringLiteral("/report%1.pdf").arg(QString::fromLatin1(r.report));
+        QStringList args{"--data-dir", folder, "report", "2569", QString::fromLatin1(r.report), "--pdf", pdf};
+        if (r.record) args << "--record" << QString::number(r.record);
+        QProcess p;
+        p.start(BuildProgramFolder() + QStringLiteral("/orvanta"), args);
+        QVERIFY(p.waitForFinished(120000));
+        QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+        QVERIFY(QString::fromUtf8(p.readAllStandardOutput()).trimmed().startsWith(pdf + QStringLiteral(": ")));
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        QVERIFY(text.waitForFinished(60000));
+        const QString t = QString::fromUtf8(text.readAllStandardOutput());
+        QVERIFY2(t.contains(QString::fromLatin1(r.expected)), qPrintable(t));
+    }
 }
 
 QTEST_MAIN(TstAdvanceRegister)
