@@ -27,6 +27,7 @@ const TCliReport kReports[] = {
     {"0", "bank account balances", false},
     {"1", "deposits and withdrawals of one bank account (--record ACCOUNT)", true},
     {"2", "parent-agency deposits", false},
+    {"3", "advances to staff", false},
     {"4", "expenses by category, stored totals", false},
     {"5", "receipt evidence control register", false},
     {"6", "payment evidence control register", false},
@@ -42,6 +43,8 @@ const TCliReport kReports[] = {
     {"16", "off-budget payments by expense category", false},
     {"17", "payment evidence control register, second layout", false},
     {"18", "bank reconciliation statement (--account N --month M)", true},
+    {"19", "the loan contract of an advance (--record CONTRACT)", true},
+    {"20", "repayments of one advance (--record ADVANCE)", true},
     {"register", "off-budget money register of the --activity", true},
     {"register-by-category", "off-budget payments of the --activity by expense category", true},
 };
@@ -197,6 +200,10 @@ QString Parse(const QStringList& args, Args& a) {
     if (a.hasOfficer && !a.all && !(p.Kind == TReportKind::Numbered && p.ReportNo == 12))
         return QStringLiteral("--officer belongs to report 12");
 
+    if (p.Kind == TReportKind::Numbered && p.ReportNo == 20 && !a.all && p.Record <= 0)
+        return QStringLiteral("report 20 needs --record N (the advance)");
+    if (p.Kind == TReportKind::Numbered && p.ReportNo == 19 && !a.all && p.Record <= 0)
+        return QStringLiteral("report 19 needs --record N (the loan contract)");
     const bool reconciliation = p.Kind == TReportKind::Numbered && p.ReportNo == 18;
     if (!reconciliation && (!a.account.isEmpty() || !a.month.isEmpty()))
         return QStringLiteral("--account and --month belong to report 18");

@@ -103,6 +103,11 @@ void WalkRevenueKind(TDataUtil& db, qint64 kind, TBalanceSink& sink);
 void WalkRevenueAll(TDataUtil& db, TBalanceSink& sink);
 // Expense category totals.
 void WalkCategories(TDataUtil& db, TBalanceSink& sink);
+// Advances: the running balance of their clearing records in date order, and
+// the cash and document totals.
+void WalkAdvances(TDataUtil& db, TBalanceSink& sink);
+// Parent-agency deposits: the total taken back by their withdrawal lines.
+void WalkParentDeposits(TDataUtil& db, TBalanceSink& sink);
 
 // Record numbers of a table in order.
 

@@ -73,6 +73,14 @@ void WalkAll(TDataUtil& db, TBalanceSink& sink, const TProgress& progress, TReca
         QSqlQuery q = Select(db, QStringLiteral("SELECT COUNT(*) FROM TB_MATH"));
         s.Categories = q.next() ? q.value(0).toInt() : 0;
     }
+    {
+        const QString caption = QStringLiteral("กำลังคำนวณ - ลูกหนี้เงินยืมและเงินฝากต้นสังกัด");
+        progress(caption, 0, 2);
+        WalkAdvances(db, sink);
+        progress(caption, 1, 2);
+        WalkParentDeposits(db, sink);
+        progress(caption, 2, 2);
+    }
 }
 
 QString MoneyText(const std::optional<Money>& m) { return m ? m->toFixedString(4) : QStringLiteral("NULL"); }

@@ -52,7 +52,7 @@ const QList<TReportInfo>& ReportTable() {
         Info(0, "ยอดคงเหลือบัญชีเงินฝากธนาคาร", D::None, true),
         Info(1, "รายละเอียดฝาก - ถอนบัญชีเงินฝากธนาคาร", D::Range, true),
         Info(2, "บัญชีเงินฝากต้นสังกัด", D::Range, true),
-        Info(3, "บัญชีลูกหนี้เงินยืม", D::None),
+        Info(3, "บัญชีลูกหนี้เงินยืม", D::None, true),
         Info(4, "บัญชีสรุปรายจ่ายตามหมวดรายจ่าย", D::None, true),
         Info(5, "ทะเบียนคุมหลักฐานการรับเงิน", D::Range, true),
         Info(6, "ทะเบียนคุมหลักฐานการจ่ายเงิน", D::Range, true),
@@ -68,8 +68,8 @@ const QList<TReportInfo>& ReportTable() {
         Info(16, "บัญชีสรุปการจ่ายเงินนอกงบประมาณ ตามหมวดรายจ่าย", D::None, true),
         Info(17, "ทะเบียนคุมหลักฐานการจ่ายเงิน", D::Range, true),
         Info(18, "งบเทียบยอดเงินฝากธนาคาร", D::None, true),
-        Info(19, "สัญญาการยืมเงิน", D::None),
-        Info(20, "รายการส่งใช้เงินยืม", D::None),
+        Info(19, "สัญญาการยืมเงิน", D::None, true),
+        Info(20, "รายการส่งใช้เงินยืม", D::None, true),
     };
     return table;
 }
@@ -196,6 +196,7 @@ void ComposeReport(const TReportEnv& env, const TReportParams& params, TPrintCon
         case 12: PrintSafekeeping(run); return;
         case 15: PrintVoucherRegister(run); return;
         case 16: PrintCategorySpending(run); return;
+        case 3: PrintAdvanceRegister(run); return;
         case 7: PrintDailyReport(run); return;
         case 9: PrintGuaranteeRegister(run); return;
         case 10: PrintOpeningList(run); return;
@@ -203,6 +204,8 @@ void ComposeReport(const TReportEnv& env, const TReportParams& params, TPrintCon
         case 13: PrintCashBook(run); return;
         case 14: PrintBorrowRegister(run); return;
         case 18: PrintReconStatement(run); return;
+        case 19: PrintLoanContract(run); return;
+        case 20: PrintRepaymentList(run); return;
         default: break;
         }
         break;

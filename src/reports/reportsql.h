@@ -130,3 +130,6 @@ void PrintCategorySpending(TReportRun& run);
 void PrintSafekeeping(TReportRun& run);
 void PrintVoucherRegister(TReportRun& run);
 void PrintCategoryRegister(TReportRun& run);
+void PrintAdvanceRegister(TReportRun& run);
+void PrintRepaymentList(TReportRun& run);
+void PrintLoanContract(TReportRun& run);

@@ -304,8 +304,12 @@ void TstReportCli::wrongArguments_data() {
     QTest::newRow("unknown bank account of report 1")
         << QStringList{"report", "2569", "1", "--record", "99", "--pdf", pdf} << 1
         << "Report: bank account 99 does not exist";
-    QTest::newRow("report not built yet") << QStringList{"report", "2569", "3", "--pdf", pdf} << 1
-                                          << "report 3 is not available in this version";
+    QTest::newRow("report number outside the table") << QStringList{"report", "2569", "21", "--pdf", pdf} << 2
+                                                     << "unknown report kind 21";
+    QTest::newRow("repayment list without advance") << QStringList{"report", "2569", "20", "--pdf", pdf} << 2
+                                                    << "report 20 needs --record N (the advance)";
+    QTest::newRow("repayment list of an unknown advance")
+        << QStringList{"report", "2569", "20", "--record", "99", "--pdf", pdf} << 1 << "Report: advance 99 does not exist";
 }
 
 void TstReportCli::wrongArguments() {

@@ -1,5 +1,6 @@
-// A long seeded sequence of receipts, payments, bank moves, interest and
-// refunds, edits that switch their account, purse, kind, direction,
+// A long seeded sequence of receipts, payments, bank moves, interest,
+// refunds, clearings of advances, sends to and take-backs from the parent
+// agency, edits that switch their account, purse, kind, direction,
 // category, amount and date, deletes, and the other
 // bookings that touch the same accounts and advances, after which every
 // stored balance must equal a full recomputation and no row may be left
@@ -11,7 +12,9 @@
 #include "data/datautil.h"
 #include "entry/bankmove.h"
 #include "entry/interest.h"
+#include "entry/parentdeposit.h"
 #include "entry/payment.h"
+#include "entry/repayment.h"
 #include "entry/refund.h"
 #include "entry/receipt.h"
 #include "ledger/ledger.h"
@@ -100,11 +103,7 @@ public:
                 return QStringLiteral("payment edit refused: advance with clearings");
             }
         }
-        if (pick < 72) {
-            const qint64 debtor = anyOf("SELECT ID FROM TB_DEBT");
-            if (!debtor) return QStringLiteral("clearing: no advance");
-            return note("clearing", y.Clearing(debtor, date(), amount(), int(rnd.bounded(2))));
-        }
+        if (pick < 72) return sideBooking();
         if (pick < 84) return smallBooking();
         if (pick < 86) {
             const qint64 bank = anyBank();
@@ -120,6 +119,79 @@ public:
     }
 
 private:
+    // Clearings of advances and money sent to the parent agency and taken
+    // back, new and edited.
+    QString sideBooking() {
+        switch (rnd.bounded(7)) {
+        case 0: {
+            const qint64 debtor = anyOf("SELECT ID FROM TB_DEBT");
+            if (!debtor) return QStringLiteral("clearing: no advance");
+            return note("clearing", y.Clearing(debtor, date(), amount(), int(rnd.bounded(2))));
+        }
+        case 1:
+        case 2: {
+            const qint64 line = rnd.bounded(2) ? anyOf("SELECT BID FROM TB_DOCUMENT") : 0;
+            TRepayment r;
+            r.Debtor = line ? 0 : anyOf("SELECT ID FROM TB_DEBT");
+            if (!line && !r.Debtor) return QStringLiteral("repayment: no advance");
+            r.BillNo = QStringLiteral("R%1").arg(++docNo);
+            r.Date = day();
+            r.Script = QStringLiteral("ส่งใช้");
+            r.Amount = amount().abs();
+            r.Kind = int(rnd.bounded(2));
+            r.Category = qint64(rnd.bounded(0, 8));
+            try {
+                return note(line ? "repayment edit" : "repayment", SaveRepayment(y.db(), LedgerYear::Year, line ? line : -1, r));
+            } catch (const OrvError& e) {
+                if (e.message() != RepaymentOverBalance) throw;
+                return QStringLiteral("repayment refused: over the balance");
+            }
+        }
+        case 3:
+        case 4: {
+            const qint64 line = rnd.bounded(2) ? anyOf("SELECT ID FROM TB_BUDGET WHERE FLAGS=4 AND RESERV1=0") : 0;
+            const Act a = act();
+            TParentSend t;
+            t.Main = a.main;
+            t.Sub = a.sub;
+            t.BillNo = QStringLiteral("S%1").arg(++docNo);
+            t.Date = day();
+            t.Script = QStringLiteral("ส่งฝาก");
+            t.Amount = amount().abs();
+            t.Kind = int(rnd.bounded(3));
+            t.Source = rnd.bounded(2) ? anyBank() : 0;
+            try {
+                return note(line ? "send edit" : "send", SaveParentSend(y.db(), LedgerYear::Year, line ? line : -1, t));
+            } catch (const OrvError& e) {
+                if (e.message() != ParentSendBelowWithdrawn) throw;
+                return QStringLiteral("send edit refused: below what was taken back");
+            }
+        }
+        default: {
+            const qint64 line = rnd.bounded(2) ? anyOf("SELECT ID FROM TB_BUDGET WHERE FLAGS=4 AND RESERV1<>0") : 0;
+            TParentWithdrawal w;
+            w.Deposit = line ? 0 : anyOf("SELECT ID FROM TB_GOVEN");
+            if (!line && !w.Deposit) return QStringLiteral("withdrawal: no deposit");
+            if (w.Deposit) {
+                w.Main = y.value("TB_GOVEN", w.Deposit, "R1ID").toLongLong();
+                w.Sub = y.value("TB_GOVEN", w.Deposit, "R2ID").toLongLong();
+            }
+            w.BillNo = QStringLiteral("W%1").arg(++docNo);
+            w.Date = day();
+            w.Script = QStringLiteral("ถอน");
+            w.Amount = Money::fromUnits(rnd.bounded(1, 300000) * 100);
+            w.Target = rnd.bounded(2) ? anyBank() : 0;
+            try {
+                return note(line ? "withdrawal edit" : "withdrawal",
+                            SaveParentWithdrawal(y.db(), LedgerYear::Year, line ? line : -1, w));
+            } catch (const OrvError& e) {
+                if (e.message() != ParentWithdrawalRefused) throw;
+                return QStringLiteral("withdrawal refused: more than remains");
+            }
+        }
+        }
+    }
+
     // Bank moves, interest and refunds, new and edited.
     QString smallBooking() {
         switch (rnd.bounded(6)) {

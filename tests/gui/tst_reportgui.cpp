@@ -259,7 +259,7 @@ void TstReportGui::errors_data() {
     QTest::addColumn<int>("number");
     QTest::addColumn<qint64>("main");
     QTest::addColumn<QString>("message");
-    QTest::newRow("report not built yet") << 0 << 3 << qint64(0) << QStringLiteral("รายงานนี้ยังไม่เปิดให้ใช้งาน");
+    QTest::newRow("report number outside the table") << 0 << 21 << qint64(0) << QStringLiteral("รายงานนี้ยังไม่เปิดให้ใช้งาน");
     QTest::newRow("activity that does not exist")
         << 1 << 0 << qint64(99) << QStringLiteral("Report: activity 99 does not exist");
 }

@@ -111,6 +111,10 @@ void TstMaintenance::checkNamesTheAlteredValue_data() {
     QTest::newRow("revenue balance of its kind") << "TB_RDETAIL" << "SBALANCE";
     QTest::newRow("revenue kind balance") << "TB_RREWD" << "BALANCE";
     QTest::newRow("category total") << "TB_MATH" << "BALANCE";
+    QTest::newRow("advance repaid in cash") << "TB_DEBT" << "CASH";
+    QTest::newRow("advance cleared by documents") << "TB_DEBT" << "DOCU";
+    QTest::newRow("owed after a clearing") << "TB_DOCUMENT" << "BALANCE";
+    QTest::newRow("taken back from the parent agency") << "TB_GOVEN" << "WITHDRAWAL";
 }
 
 void TstMaintenance::checkNamesTheAlteredValue() {
@@ -175,7 +179,8 @@ void TstMaintenance::recalcAllReportsProgress() {
         }
     });
     QCOMPARE(seen, (QStringList{"กำลังคำนวณ - ข้อมูลหลัก", "กำลังคำนวณ - เงินฝากธนาคาร",
-                                "กำลังคำนวณ - เงินรายได้แผ่นดิน", "กำลังคำนวณ - หมวดรายจ่าย", ""}));
+                                "กำลังคำนวณ - เงินรายได้แผ่นดิน", "กำลังคำนวณ - หมวดรายจ่าย",
+                                "กำลังคำนวณ - ลูกหนี้เงินยืมและเงินฝากต้นสังกัด", ""}));
     QCOMPARE(mainSteps, 14);
     // Without a callback of its own it reports through the access object.
     int calls = 0;

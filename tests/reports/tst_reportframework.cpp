@@ -52,6 +52,7 @@ void TstReportFramework::reportTable_data() {
     QTest::addColumn<bool>("available");
     QTest::newRow("0 bank balances") << 0 << 0 << false << true << 0 << true;
     QTest::newRow("1 one bank account") << 0 << 1 << true << true << 2 << true;
+    QTest::newRow("3 advances") << 0 << 3 << true << true << 0 << true;
     QTest::newRow("7 daily remaining money") << 0 << 7 << false << true << 1 << true;
     QTest::newRow("8 balance summary") << 0 << 8 << false << true << 0 << true;
     QTest::newRow("9 contract guarantees") << 0 << 9 << true << true << 0 << true;
@@ -59,8 +60,8 @@ void TstReportFramework::reportTable_data() {
     QTest::newRow("12 safekeeping") << 0 << 12 << false << true << 1 << true;
     QTest::newRow("13 cash book") << 0 << 13 << true << true << 2 << true;
     QTest::newRow("17 payment evidence") << 0 << 17 << true << true << 2 << true;
-    QTest::newRow("19 loan contract") << 0 << 19 << false << false << 0 << false;
-    QTest::newRow("20 repayment list") << 0 << 20 << false << false << 0 << false;
+    QTest::newRow("19 loan contract") << 0 << 19 << false << false << 0 << true;
+    QTest::newRow("20 repayment list") << 0 << 20 << false << false << 0 << true;
     QTest::newRow("register") << 1 << 0 << true << true << 2 << true;
     QTest::newRow("register by category") << 2 << 0 << true << true << 2 << true;
 }
@@ -260,8 +261,6 @@ void TstReportFramework::notAvailable_data() {
     QTest::addColumn<qint64>("main");
     QTest::addColumn<qint64>("sub");
     QTest::addColumn<QString>("message");
-    QTest::newRow("report 3") << 0 << 3 << qint64(0) << qint64(0)
-                              << QStringLiteral("Report: report 3 is not available in this version");
     QTest::newRow("report 21") << 0 << 21 << qint64(0) << qint64(0)
                                << QStringLiteral("Report: report 21 is not available in this version");
     QTest::newRow("by category, missing activity") << 2 << 0 << qint64(99) << qint64(0)
