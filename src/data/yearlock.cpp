@@ -13,6 +13,9 @@ TYearCreationLock::TYearCreationLock(const QString& folder, const QString& datab
     // Staleness by age would hand the lock to a second creator while a slow
     // first one is still building; a dead holder is recognised by its pid.
     m_lock.setStaleLockTime(0);
+    // A data folder named for the first time is made here, as the year's
+    // creation would make it.
+    QDir().mkpath(folder);
     if (m_lock.tryLock(waitMs)) return;
     switch (m_lock.error()) {
     case QLockFile::LockFailedError: {

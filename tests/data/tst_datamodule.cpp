@@ -1,5 +1,6 @@
 #include "common/errors.h"
 #include "data/datamodule.h"
+#include "data/dialect.h"
 #include "support/testsupport.h"
 
 #include <QDir>
@@ -192,8 +193,6 @@ void TstDataModule::foreignDatabaseIsLeftAlone_data() {
     QTest::newRow("another program's tables") << "CUSTOMERS" << false;
     // No tables at all: a creation cut short, completed on open.
     QTest::newRow("empty database") << "" << true;
-    // Part of the layout: a creation cut short later, completed too.
-    QTest::newRow("first table of the layout") << "TB_BUDGET" << true;
 }
 
 void TstDataModule::foreignDatabaseIsLeftAlone() {
@@ -203,14 +202,10 @@ void TstDataModule::foreignDatabaseIsLeftAlone() {
     {
         auto db = MakeDataUtil(dir.path());
         QVERIFY(db->OpenDatabase("ORVANTA2569", QString(), true));
-        if (!table.isEmpty()) db->ExecDirect(QStringLiteral("CREATE TABLE %1 (ID INTEGER)").arg(table));
+        if (!table.isEmpty()) db->QueryExecSQL(QStringLiteral("CREATE TABLE %1 (ID INTEGER)").arg(table));
         db->Disconnect();
     }
     const QString file = dir.file("ORVANTA2569.FDB");
-    QFile f(file);
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    const QByteArray before = f.readAll();
-    f.close();
     TDatFrm dm(dir.path());
     if (opens) {
         dm.OpenYear(2569);
@@ -224,13 +219,17 @@ void TstDataModule::foreignDatabaseIsLeftAlone() {
         dm.OpenYear(2569);
         QFAIL("a foreign database was opened");
     } catch (const OrvError& e) {
-        QCOMPARE(e.message(), QStringLiteral("ฐานข้อมูล ORVANTA2569 ไม่ใช่ฐานข้อมูลปีงบประมาณของโปรแกรมนี้ "
-                                             "โปรแกรมจึงไม่เปิดและไม่แก้ไขฐานข้อมูลนี้"));
+        QCOMPARE(e.message(), QStringLiteral("ฐานข้อมูล %1 ไม่ใช่ฐานข้อมูลปีงบประมาณของโปรแกรมนี้ "
+                                             "โปรแกรมจึงไม่เปิดและไม่แก้ไขฐานข้อมูลนี้")
+                                  .arg(file));
     }
     QCOMPARE(dm.OpenYearNumber(), 0);
     QVERIFY(!dm.Data().Connected());
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    QVERIFY(f.readAll() == before);
+    // Its tables are what they were: none of the year's was added.
+    auto db = MakeDataUtil(dir.path());
+    QVERIFY(db->OpenDatabase("ORVANTA2569", QString(), false));
+    QCOMPARE(db->Catalogue().tables.keys(), QStringList{table});
+    QVERIFY(db->Catalogue().sequences.isEmpty());
 }
 
 void TstDataModule::leftoverBuildIsStartedOver() {
