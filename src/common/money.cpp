@@ -2,6 +2,8 @@
 
 #include "common/errors.h"
 
+#include <QLocale>
+
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -14,6 +16,9 @@ constexpr qint64 kPow10[] = {1, 10, 100, 1000, 10000};
 
 // Largest magnitude we accept: keeps every sum of a year far from overflow.
 constexpr qint64 kMaxUnits = 900'000'000'000'000'000LL; // 90 trillion baht
+
+// An amount for a message: grouped, two decimals.
+QString GroupedText(double baht) { return QLocale(QLocale::English).toString(baht, 'f', 2); }
 
 } // namespace
 
@@ -145,17 +150,29 @@ Money Money::fromSqlValue(const QVariant& v) {
     case QMetaType::Float: {
         const double d = v.toDouble();
         const double scaled = d * double(Scale);
-        if (!std::isfinite(scaled) || std::fabs(scaled) > double(kMaxUnits))
-            throw std::range_error("amount out of range: " + std::to_string(d));
+        if (!std::isfinite(scaled) || std::fabs(scaled) >= double(LimitUnits))
+            throw OrvError(LimitMessage.arg(std::isfinite(d) ? GroupedText(d) : QStringLiteral("?")));
         return Money(std::llround(scaled));
     }
     default: {
         const QString s = v.toString().trimmed();
-        if (auto m = parse(s)) return *m;
+        if (auto m = parse(s)) {
+            if (!withinLimit(*m)) throw OrvError(LimitMessage.arg(GroupedText(double(m->units()) / Scale)));
+            return *m;
+        }
         return Money();
     }
     }
 }
+
+QVariant Money::toSqlValue() const {
+    if (!withinLimit(*this)) throw OrvError(LimitMessage.arg(GroupedText(double(m_units) / Scale)));
+    return toFixedString(4);
+}
+
+const QString Money::LimitMessage =
+    QStringLiteral("จำนวนเงิน %1 บาท เกินขอบเขตที่โปรแกรมบันทึกได้ (จำนวนเงินและยอดรวมทุกรายการต้องน้อยกว่า "
+                   "900,000,000,000 บาท) โปรดตรวจสอบจำนวนเงินที่บันทึก");
 
 const QString Money::OverflowMessage =
     QStringLiteral("จำนวนเงินเกินขอบเขตที่โปรแกรมคำนวณได้ โปรดตรวจสอบจำนวนเงินที่บันทึก");

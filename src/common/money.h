@@ -47,8 +47,18 @@ public:
     // sum: exact text, an integer, or the driver's double (which is converted
     // at once to the nearest 1/10000; exact for every amount the columns hold).
     static Money fromSqlValue(const QVariant& v);
-    // What statements bind for an amount: its exact decimal text.
-    QVariant toSqlValue() const { return toFixedString(4); }
+    // What statements bind for an amount: its exact decimal text. An amount
+    // at or past the limit below is refused (OrvError, LimitMessage).
+    QVariant toSqlValue() const;
+
+    // Every amount the program stores or reads, balances and sums included,
+    // stays below 900,000,000,000 baht: below it the Firebird driver's
+    // double is exact to the 1/10000, past it a stored amount could not be
+    // read back as written.
+    static constexpr qint64 LimitUnits = 9'000'000'000'000'000LL;
+    static constexpr bool withinLimit(Money m) { return m.m_units < LimitUnits && m.m_units > -LimitUnits; }
+    // %1: the amount, grouped, two decimals.
+    static const QString LimitMessage;
 
     // Checked: a result past the range is an error (OrvError), never a
     // wrapped value that would be stored as a plausible wrong amount.

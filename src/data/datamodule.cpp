@@ -2,7 +2,9 @@
 
 #include "common/errors.h"
 #include "common/fiscaldates.h"
+#include "data/dialect.h"
 #include "data/schema.h"
+#include "data/yearlock.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -92,9 +94,13 @@ void TDatFrm::OpenYear(int year, bool remember) {
     m_year = 0;
     m_settings = TYearSettings();
     try {
-        // Open or create, then settings, migrations and seeding (see
-        // HandleOpenDatabase), then the links of lines without a sub-activity.
-        m_data->OpenDatabase(YearDatabaseName(year), QString::fromLatin1(SchemaScriptResource), true);
+        const QString name = YearDatabaseName(year);
+        if (!m_data->DatabaseExists(name)) BuildYear(name);
+        // Open, then settings, migrations and seeding (see HandleOpenDatabase),
+        // then the links of lines without a sub-activity. The layout steps
+        // run on every open and add only what is missing, so a year left
+        // half-built where it cannot be built aside is completed here.
+        m_data->OpenDatabase(name, QString::fromLatin1(SchemaScriptResource), true);
         NormaliseLinks();
     } catch (...) {
         m_settings = TYearSettings();
@@ -114,6 +120,37 @@ void TDatFrm::OpenYear(int year, bool remember) {
         }
     }
     if (OnAfterOpen) OnAfterOpen(*this);
+}
+
+void TDatFrm::BuildYear(const QString& name) {
+    TYearCreationLock lock(m_data->Path(), name);
+    // Another process may have finished the year while this one waited.
+    if (m_data->DatabaseExists(name)) return;
+    const TDialect& dialect = m_data->Dialect();
+    const QString built = dialect.BuildName(name);
+    // An engine that cannot rename builds in place (see OpenYear).
+    if (built.compare(name, Qt::CaseInsensitive) == 0) return;
+    // Under the lock a copy under the build name is what a run that died
+    // left behind: it is nobody's and starts over.
+    if (m_data->DatabaseExists(built)) dialect.DropFailedDatabase(*m_data, built);
+    try {
+        // The template, the layout, the migrations and the seeded lists,
+        // all under the build name; the year appears under its own name
+        // only with the rename, complete.
+        m_data->OpenDatabase(built, QString::fromLatin1(SchemaScriptResource), true);
+        m_data->Disconnect();
+        m_settings = TYearSettings();
+        dialect.PublishDatabase(*m_data, built, name, QString());
+    } catch (...) {
+        m_settings = TYearSettings();
+        try {
+            if (m_data->Connected()) m_data->Disconnect();
+            if (m_data->DatabaseExists(built)) dialect.DropFailedDatabase(*m_data, built);
+        } catch (...) {
+            // Left for the next attempt, which starts it over.
+        }
+        throw;
+    }
 }
 
 void TDatFrm::ReadSettings() {

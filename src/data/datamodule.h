@@ -64,6 +64,9 @@ public:
     static QString DefaultDataFolder();
 
 private:
+    // Builds a missing year database under the engine's build name and
+    // renames it into place when complete, one process at a time.
+    void BuildYear(const QString& name);
     void HandleOpenDatabase(TDataUtil& db);
     void ReadSettings();
 

@@ -366,6 +366,20 @@ bool TDataUtil::OpenDatabase(const QString& name, const QString& scriptFile, boo
             QTextStream ts(&f);
             ts.setEncoding(QStringConverter::Utf8);
             while (!ts.atEnd()) lines << ts.readLine();
+            // The layout is added only to a database of this program: one made
+            // here, an empty one (a creation cut short), or one holding the
+            // layout's first table. Anything else is somebody else's data and
+            // is left as it is.
+            if (!created && !Catalogue().tables.isEmpty()) {
+                QString first;
+                for (const QString& l : lines)
+                    if (l.trimmed().startsWith(QLatin1String("#N"))) {
+                        first = l.trimmed().mid(2).trimmed();
+                        break;
+                    }
+                if (!first.isEmpty() && !Catalogue().HasTable(first))
+                    throw OrvError(ForeignDatabaseMessage.arg(m_database));
+            }
             RunSchemaScript(lines);
             Disconnect();
         }
@@ -382,6 +396,9 @@ bool TDataUtil::OpenDatabase(const QString& name, const QString& scriptFile, boo
     if (OnOpenDatabase) OnOpenDatabase(*this);
     return ok;
 }
+
+const QString TDataUtil::ForeignDatabaseMessage =
+    QStringLiteral("ฐานข้อมูล %1 ไม่ใช่ฐานข้อมูลปีงบประมาณของโปรแกรมนี้ โปรแกรมจึงไม่เปิดและไม่แก้ไขฐานข้อมูลนี้");
 
 // ----------------------------------------------------------------------------
 // Schema

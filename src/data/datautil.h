@@ -94,7 +94,11 @@ public:
     bool Connected() const;
     bool DatabaseExists(const QString& name);
     void CreateDatabase(const QString& name);
+    // With a layout script, a database that holds tables but not the
+    // script's first one is refused with ForeignDatabaseMessage (%1: its
+    // name), unchanged.
     bool OpenDatabase(const QString& name, const QString& scriptFile, bool createIfMissing);
+    static const QString ForeignDatabaseMessage;
     // The file (embedded) or name (servers) the connection is open on.
     QString ConnectedDatabase() const { return m_connectedDatabase; }
     QSqlDatabase Connection() const;

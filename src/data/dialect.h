@@ -66,7 +66,7 @@ public:
     // real name only when complete. The name to build under; the real name
     // itself on an engine that cannot rename a database (there the year
     // carries the marker YearBuildingItem of schema.h until it is complete).
-    virtual QString BuildName(const QString& name) const { return name + QStringLiteral("_CLOSING"); }
+    virtual QString BuildName(const QString& name) const { return name + QStringLiteral("_BUILDING"); }
     // Whether a database can be moved to another name (a year replaced by a
     // new closing is kept under a backup name, never deleted).
     virtual bool CanRenameDatabase() const { return true; }

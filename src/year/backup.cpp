@@ -10,6 +10,7 @@
 #include "data/query.h"
 #include "data/schema.h"
 #include "data/yearcopy.h"
+#include "data/yearlock.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -20,6 +21,7 @@
 #include <QRegularExpression>
 
 #include <cerrno>
+#include <optional>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -239,6 +241,9 @@ TRestoreResult RestoreYear(TDatFrm& dm, const QString& file, int year, bool repl
     // no databases builds in place (only where no year is).
     const bool inPlace = !dialect.CanRenameDatabase();
     const QString built = inPlace ? name : name + QStringLiteral("_RESTORE");
+    // One process at a time builds or replaces a year (see TYearCreationLock).
+    std::optional<TYearCreationLock> lock;
+    lock.emplace(t->Path(), name);
     if (!inPlace && t->DatabaseExists(built)) dialect.DropFailedDatabase(*t, built); // an interrupted restore's
     const auto dropBuilt = [&] {
         try {
@@ -284,6 +289,7 @@ TRestoreResult RestoreYear(TDatFrm& dm, const QString& file, int year, bool repl
                            .arg(plan.Year)
                            .arg(e.message()));
     }
+    lock.reset();
     try {
         dm.OpenYear(plan.Year, true);
     } catch (const OrvError&) {

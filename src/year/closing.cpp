@@ -9,6 +9,7 @@
 #include "data/dialect.h"
 #include "data/query.h"
 #include "data/schema.h"
+#include "data/yearlock.h"
 #include "ledger/ledger.h"
 #include "ledger/maintenance.h"
 #include "ledger/opencode.h"
@@ -545,6 +546,9 @@ TClosingSummary CloseYear(TDataUtil& db, int openYear, int newYear, const TClosi
     const QString name = TDatFrm::YearDatabaseName(newYear);
     const QString built = dialect.BuildName(name);
     const bool inPlace = built == name;
+    // A creator of the same year in another process (the desktop program
+    // opening it) would drop or publish this build under its feet.
+    TYearCreationLock lock(t->Path(), name);
     // What a closing that did not finish left behind is taken away first.
     if (inPlace ? target.State == TClosingTarget::Unfinished : t->DatabaseExists(built))
         dialect.DropFailedDatabase(*t, built);

@@ -16,6 +16,8 @@ private Q_SLOTS:
     void rounding();
     void arithmeticIsChecked_data();
     void arithmeticIsChecked();
+    void storedAmountsStayBelowTheLimit_data();
+    void storedAmountsStayBelowTheLimit();
 };
 
 void TstMoney::parse_data() {
@@ -86,6 +88,55 @@ void TstMoney::rounding() {
     QCOMPARE(Money::fromUnits(12345).toFixedString(2), QStringLiteral("1.23"));
     QCOMPARE(Money::fromUnits(12350).toFixedString(2), QStringLiteral("1.24"));
     QCOMPARE((Money::parse(u"0.1").value() + Money::parse(u"0.2").value()), Money::parse(u"0.3").value());
+}
+
+void TstMoney::storedAmountsStayBelowTheLimit_data() {
+    QTest::addColumn<QVariant>("read");   // what a driver hands back
+    QTest::addColumn<qint64>("units");    // what it must read as; -1: refused
+    QTest::addColumn<QString>("shown");   // the amount the refusal names
+    // Just below the limit the driver's double is still exact to 1/10000.
+    QTest::newRow("double just below") << QVariant(899999999999.9999) << qint64(8999999999999999) << QString();
+    QTest::newRow("text just below") << QVariant(QStringLiteral("899999999999.9999")) << qint64(8999999999999999)
+                                     << QString();
+    QTest::newRow("negative just below") << QVariant(-899999999999.9999) << qint64(-8999999999999999) << QString();
+    // Sixteen significant digits past it: a double can no longer say which.
+    QTest::newRow("double at the limit") << QVariant(900000000000.0001) << qint64(-1)
+                                         << QStringLiteral("900,000,000,000.00");
+    QTest::newRow("text at the limit") << QVariant(QStringLiteral("900000000000.0000")) << qint64(-1)
+                                       << QStringLiteral("900,000,000,000.00");
+    QTest::newRow("ninety trillion") << QVariant(90000000000000.0) << qint64(-1)
+                                     << QStringLiteral("90,000,000,000,000.00");
+    QTest::newRow("negative past") << QVariant(-1.0e12) << qint64(-1) << QStringLiteral("-1,000,000,000,000.00");
+}
+
+void TstMoney::storedAmountsStayBelowTheLimit() {
+    QFETCH(QVariant, read);
+    QFETCH(qint64, units);
+    QFETCH(QString, shown);
+    const QString message = Money::LimitMessage.arg(shown);
+    if (units != -1) {
+        const Money m = Money::fromSqlValue(read);
+        QCOMPARE(m.units(), units);
+        // What is read can be written back, exactly.
+        QCOMPARE(Money::fromSqlValue(m.toSqlValue()), m);
+        return;
+    }
+    try {
+        Money::fromSqlValue(read);
+        QFAIL("an amount past the limit was read");
+    } catch (const OrvError& e) {
+        QCOMPARE(e.message(), message);
+    }
+    // Nor is such an amount ever bound for writing.
+    const auto m = Money::parse(read.toString());
+    QVERIFY(m.has_value());
+    try {
+        m->toSqlValue();
+        QFAIL("an amount past the limit was bound");
+    } catch (const OrvError& e) {
+        QVERIFY2(e.message().startsWith(QStringLiteral("จำนวนเงิน ")), qPrintable(e.message()));
+        QVERIFY(e.message().contains(QStringLiteral("900,000,000,000 บาท")));
+    }
 }
 
 QTEST_GUILESS_MAIN(TstMoney)

@@ -1,5 +1,6 @@
 #include "common/errors.h"
 #include "data/datamodule.h"
+#include "data/dialect.h"
 #include "support/testsupport.h"
 
 #include <QDir>
@@ -21,6 +22,9 @@ private Q_SLOTS:
     void implausibleYearIsRefused_data();
     void implausibleYearIsRefused();
     void danglingLinkIsNotReplaced();
+    void foreignDatabaseIsLeftAlone_data();
+    void foreignDatabaseIsLeftAlone();
+    void leftoverBuildIsStartedOver();
     void failedOpenLeavesNothingOpen();
     void failedOpenForgetsThePreviousYear();
     void openYearNormalisesAndRemembers();
@@ -179,6 +183,67 @@ void TstDataModule::danglingLinkIsNotReplaced() {
     QCOMPARE(QFileInfo(link).symLinkTarget(), target);
     QVERIFY(!QFile::exists(target));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot), QStringList{"ORVANTA2569.FDB"});
+}
+
+void TstDataModule::foreignDatabaseIsLeftAlone_data() {
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<bool>("opens");
+    // Another program's database under a year's name keeps its data and
+    // gets none of the year's layout.
+    QTest::newRow("another program's tables") << "CUSTOMERS" << false;
+    // No tables at all: a creation cut short, completed on open.
+    QTest::newRow("empty database") << "" << true;
+}
+
+void TstDataModule::foreignDatabaseIsLeftAlone() {
+    QFETCH(QString, table);
+    QFETCH(bool, opens);
+    TestFolder dir;
+    {
+        auto db = MakeDataUtil(dir.path());
+        QVERIFY(db->OpenDatabase("ORVANTA2569", QString(), true));
+        if (!table.isEmpty()) db->QueryExecSQL(QStringLiteral("CREATE TABLE %1 (ID INTEGER)").arg(table));
+        db->Disconnect();
+    }
+    const QString file = dir.file("ORVANTA2569.FDB");
+    TDatFrm dm(dir.path());
+    if (opens) {
+        dm.OpenYear(2569);
+        QCOMPARE(dm.OpenYearNumber(), 2569);
+        QSqlQuery q(dm.Data().Connection());
+        QVERIFY(q.exec("SELECT COUNT(*) FROM TB_REGIS1") && q.next());
+        QVERIFY(q.value(0).toInt() > 0);
+        return;
+    }
+    try {
+        dm.OpenYear(2569);
+        QFAIL("a foreign database was opened");
+    } catch (const OrvError& e) {
+        QCOMPARE(e.message(), QStringLiteral("ฐานข้อมูล %1 ไม่ใช่ฐานข้อมูลปีงบประมาณของโปรแกรมนี้ "
+                                             "โปรแกรมจึงไม่เปิดและไม่แก้ไขฐานข้อมูลนี้")
+                                  .arg(file));
+    }
+    QCOMPARE(dm.OpenYearNumber(), 0);
+    QVERIFY(!dm.Data().Connected());
+    // Its tables are what they were: none of the year's was added.
+    auto db = MakeDataUtil(dir.path());
+    QVERIFY(db->OpenDatabase("ORVANTA2569", QString(), false));
+    QCOMPARE(db->Catalogue().tables.keys(), QStringList{table});
+    QVERIFY(db->Catalogue().sequences.isEmpty());
+}
+
+void TstDataModule::leftoverBuildIsStartedOver() {
+    // What a creation that died left under the build name (here: garbage)
+    // is nobody's: the next creation replaces it and leaves no trace.
+    TestFolder dir;
+    QFile junk(dir.file("ORVANTA2569_BUILDING.FDB"));
+    QVERIFY(junk.open(QIODevice::WriteOnly));
+    junk.write("half a year");
+    junk.close();
+    TDatFrm dm(dir.path());
+    dm.OpenYear(2569);
+    QCOMPARE(dm.OpenYearNumber(), 2569);
+    QCOMPARE(QDir(dir.path()).entryList({"ORVANTA2569*"}, QDir::Files | QDir::Hidden), QStringList{"ORVANTA2569.FDB"});
 }
 
 void TstDataModule::failedOpenLeavesNothingOpen() {

@@ -47,7 +47,7 @@ Money Sum(TDataUtil& db, const QString& statement) { return Money::fromSqlValue(
 void DropNext(LedgerYear& y) {
     TDataUtil& db = y.db();
     if (db.DataType() == tdtEmbed) return;
-    QStringList names{TDatFrm::YearDatabaseName(kNew), TDatFrm::YearDatabaseName(kNew) + QStringLiteral("_CLOSING")};
+    QStringList names{TDatFrm::YearDatabaseName(kNew), TDatFrm::YearDatabaseName(kNew) + QStringLiteral("_BUILDING")};
     if (LedgerYear::OnMySQL()) {
         QSqlQuery q = Select(db, QStringLiteral("SHOW DATABASES"));
         while (q.next())
@@ -173,7 +173,7 @@ private slots:
         QCOMPARE(s.Accounts, 2);
         QCOMPARE(s.RevenueKinds, 2);
         QCOMPARE(s.RevenueRows, 3);
-        QVERIFY(!Exists(y, TDatFrm::YearDatabaseName(kNew) + QStringLiteral("_CLOSING")));
+        QVERIFY(!Exists(y, TDatFrm::YearDatabaseName(kNew) + QStringLiteral("_BUILDING")));
 
         // Totals of the closed year per activity pair, by name.
         QStringList oldPairs = Rows(y.db(), QStringLiteral(
@@ -302,7 +302,7 @@ private slots:
             QVERIFY2(e.message().contains(QLatin1String("injected failure")), qPrintable(e.message()));
         }
         QCOMPARE(y.snapshot(), before);
-        QVERIFY(!Exists(y, TDatFrm::YearDatabaseName(kNew) + QStringLiteral("_CLOSING")));
+        QVERIFY(!Exists(y, TDatFrm::YearDatabaseName(kNew) + QStringLiteral("_BUILDING")));
         QCOMPARE(Exists(y, TDatFrm::YearDatabaseName(kNew)), existing);
         if (existing) {
             auto dm = OpenNext(y);
