@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <optional>
+
 TDatFrm::TDatFrm(const QString& dataFolder) {
     m_data = std::make_unique<TDataUtil>();
     m_data->SetProgramFolder(ProgramFolder());
@@ -95,7 +97,14 @@ void TDatFrm::OpenYear(int year, bool remember) {
     m_settings = TYearSettings();
     try {
         const QString name = YearDatabaseName(year);
-        if (!m_data->DatabaseExists(name)) BuildYear(name);
+        // A year that is not there yet is built and opened for the first
+        // time by one process at a time: a second creator waits, then finds
+        // it whole, its first open's writes done.
+        std::optional<TYearCreationLock> lock;
+        if (!m_data->DatabaseExists(name)) {
+            lock.emplace(m_data->Path(), name);
+            if (!m_data->DatabaseExists(name)) BuildYear(name);
+        }
         // Open, then settings, migrations and seeding (see HandleOpenDatabase),
         // then the links of lines without a sub-activity. The layout steps
         // run on every open and add only what is missing, so a year left
@@ -123,9 +132,6 @@ void TDatFrm::OpenYear(int year, bool remember) {
 }
 
 void TDatFrm::BuildYear(const QString& name) {
-    TYearCreationLock lock(m_data->Path(), name);
-    // Another process may have finished the year while this one waited.
-    if (m_data->DatabaseExists(name)) return;
     const TDialect& dialect = m_data->Dialect();
     const QString built = dialect.BuildName(name);
     // An engine that cannot rename builds in place (see OpenYear).

@@ -65,7 +65,8 @@ public:
 
 private:
     // Builds a missing year database under the engine's build name and
-    // renames it into place when complete, one process at a time.
+    // renames it into place when complete. The caller holds the year's
+    // TYearCreationLock.
     void BuildYear(const QString& name);
     void HandleOpenDatabase(TDataUtil& db);
     void ReadSettings();

@@ -1,4 +1,5 @@
 #include "year/backup.h"
+#include "year/yearfiles.h"
 
 #include "common/errors.h"
 #include "common/fiscaldates.h"
@@ -74,27 +75,6 @@ QString CanonicalPath(const QString& path) {
     if (!c.isEmpty()) return c;
     const QString folder = QFileInfo(fi.absolutePath()).canonicalFilePath();
     return (folder.isEmpty() ? fi.absolutePath() : folder) + u'/' + fi.fileName();
-}
-
-// A second access object on the same engine, server and folders.
-std::unique_ptr<TDataUtil> SameInstallation(TDataUtil& db) {
-    auto t = std::make_unique<TDataUtil>();
-    t->SetDataType(db.DataType());
-    t->SetPath(db.Path());
-    t->SetProgramFolder(db.ProgramFolder());
-    t->SetHostName(db.HostName());
-    t->SetUserName(db.UserName());
-    t->SetPassword(db.Password());
-    t->SetServerFolder(db.ServerFolder());
-    t->SetServerPortOverride(db.ServerPortOverride());
-    return t;
-}
-
-QString KeptName(TDataUtil& probe, const QString& name) {
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
-    QString kept = name + QStringLiteral("_BAK_") + stamp;
-    for (int i = 2; probe.DatabaseExists(kept); ++i) kept = name + QStringLiteral("_BAK_") + stamp + u'_' + QString::number(i);
-    return kept;
 }
 
 // Throws unless the database is a whole year database of this program.
@@ -276,7 +256,7 @@ TRestoreResult RestoreYear(TDatFrm& dm, const QString& file, int year, bool repl
         // The open year lets go of its database before it is moved aside.
         if (db.Connected()) db.Disconnect();
         if (!inPlace) {
-            if (t->DatabaseExists(name)) result.Kept = KeptName(*t, name);
+            if (t->DatabaseExists(name)) result.Kept = KeptYearName(*t, name);
             dialect.PublishDatabase(*t, built, name, result.Kept);
         }
     } catch (const OrvError& e) {

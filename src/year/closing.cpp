@@ -1,4 +1,5 @@
 #include "year/closing.h"
+#include "year/yearfiles.h"
 
 #include "common/errors.h"
 #include "common/fiscaldates.h"
@@ -70,21 +71,6 @@ namespace {
 
 QVariant IdV(qint64 id) { return QVariant(qlonglong(id)); }
 QVariant Mv(Money m) { return QVariant::fromValue(m); }
-
-// A second access object on the same engine, server and folders as the open
-// year's, for another year database of the same installation.
-std::unique_ptr<TDataUtil> SameInstallation(TDataUtil& db) {
-    auto t = std::make_unique<TDataUtil>();
-    t->SetDataType(db.DataType());
-    t->SetPath(db.Path());
-    t->SetProgramFolder(db.ProgramFolder());
-    t->SetHostName(db.HostName());
-    t->SetUserName(db.UserName());
-    t->SetPassword(db.Password());
-    t->SetServerFolder(db.ServerFolder());
-    t->SetServerPortOverride(db.ServerPortOverride());
-    return t;
-}
 
 qint64 CountIf(TDataUtil& db, const char* table, const char* where) {
     const QString t = QString::fromLatin1(table);
@@ -428,14 +414,6 @@ private:
     TClosingSummary m_s;
 };
 
-QString BackupName(TDataUtil& probe, const QString& name) {
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
-    QString backup = name + QStringLiteral("_BAK_") + stamp;
-    for (int i = 2; probe.DatabaseExists(backup); ++i)
-        backup = name + QStringLiteral("_BAK_") + stamp + u'_' + QString::number(i);
-    return backup;
-}
-
 } // namespace
 
 TClosingPreview LoadClosingPreview(TDataUtil& db) {
@@ -576,7 +554,7 @@ TClosingSummary CloseYear(TDataUtil& db, int openYear, int newYear, const TClosi
         t->Disconnect();
         if (!inPlace) {
             const bool replace = target.State != TClosingTarget::Missing;
-            if (replace) summary.Backup = BackupName(*t, name);
+            if (replace) summary.Backup = KeptYearName(*t, name);
             dialect.PublishDatabase(*t, built, name, summary.Backup);
             // An empty schema under the year's name had nothing to keep.
             if (replace && !t->DatabaseExists(summary.Backup)) summary.Backup.clear();

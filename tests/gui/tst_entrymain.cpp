@@ -217,7 +217,8 @@ void TstEntryMain::keyboardOnlyInAnOlderYear() {
 
     QString startDate;
     QStringList errorsSeen;
-    QWidget* focusAfterRefusal = nullptr;
+    // The name only: the widget goes with the form before it is looked at.
+    QString focusAfterRefusal;
     const auto receipt = gui::OnModal<TRecFrm>([&](TRecFrm* f) {
         f->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(f));
@@ -232,9 +233,9 @@ void TstEntryMain::keyboardOnlyInAnOlderYear() {
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("2500"));
         QTest::keyClick(f, Qt::Key_S, Qt::AltModifier);
         // The button answers its key with an animated click.
-        QTest::qWaitFor([&] { return !answers.texts(Msg::Kind::Error).isEmpty(); }, kWait);
+        QVERIFY(QTest::qWaitFor([&] { return !answers.texts(Msg::Kind::Error).isEmpty(); }, kWait));
         errorsSeen = answers.texts(Msg::Kind::Error);
-        focusAfterRefusal = QApplication::focusWidget();
+        if (QWidget* w = QApplication::focusWidget()) focusAfterRefusal = w->objectName();
         QTest::keyClicks(f->Date1()->Edit(), QStringLiteral("15/10/56"));
         if (qEnvironmentVariableIsSet("ORV_GRAB_DIR")) {
             f->Date1()->ShowCalendar();
@@ -249,7 +250,7 @@ void TstEntryMain::keyboardOnlyInAnOlderYear() {
     QVERIFY(*receipt);
     QCOMPARE(startDate, QStringLiteral("30/09/2557")); // the open year's last day, not today
     QCOMPARE(errorsSeen, QStringList{DateOutsideYearMessage(year)});
-    QVERIFY(focusAfterRefusal && focusAfterRefusal->objectName() == QStringLiteral("DateText"));
+    QCOMPARE(focusAfterRefusal, QStringLiteral("DateText"));
     QVERIFY(QTest::qWaitFor([&] { return w->LedgerModel()->rowCount() == 1; }, kWait));
     QCOMPARE(db.ScalarValue(QStringLiteral("SELECT BILLDATE FROM TB_BUDGET WHERE R1ID=1")).toString(),
              QStringLiteral("25561015"));
