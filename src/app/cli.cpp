@@ -76,7 +76,8 @@ int CmdWriteConnect(CliContext& c) {
     const char* usage =
         "usage: orvanta [--data-dir DIR] write-connect embedded\n"
         "       orvanta [--data-dir DIR] write-connect firebird HOST USER FOLDER   < password\n"
-        "       orvanta [--data-dir DIR] write-connect mysql HOST USER            < password\n";
+        "       orvanta [--data-dir DIR] write-connect mysql HOST USER            < password\n"
+        "       orvanta [--data-dir DIR] write-connect private-mysql\n";
     if (c.args.isEmpty()) {
         *c.err << usage;
         return 2;
@@ -90,11 +91,13 @@ int CmdWriteConnect(CliContext& c) {
         r.Database = c.args.at(3);
     } else if (kindName == QLatin1String("mysql") && c.args.size() == 3) {
         r.DataType = tdtWinMySQL;
+    } else if (kindName == QLatin1String("private-mysql") && c.args.size() == 1) {
+        r.DataType = tdtLXMySQL; // the program's own server: no host, login or password to keep
     } else {
         *c.err << usage;
         return 2;
     }
-    if (r.DataType != tdtEmbed) {
+    if (r.DataType != tdtEmbed && r.DataType != tdtLXMySQL) {
         r.HostName = c.args.at(1);
         r.UserName = c.args.at(2);
         r.Password = ReadPasswordLine(*c.err);
@@ -164,8 +167,8 @@ const QList<CliCommand>& CliCommands() {
          CmdOpenYear},
         {QStringLiteral("write-connect"), QStringLiteral("KIND [HOST USER [FOLDER]]"),
          QStringLiteral("write CONNECT.conf for the embedded engine, a Firebird server (FOLDER: where the\n"
-                        "      year databases live on the server) or a MySQL server; the password is read\n"
-                        "      from standard input"),
+                        "      year databases live on the server), a MySQL server (the password is read\n"
+                        "      from standard input) or the program's own private MySQL server in DIR/mysql"),
          CmdWriteConnect},
         {QStringLiteral("report"), ReportCommandArguments(), ReportCommandSummary(), CmdReport},
         {QStringLiteral("export"), ExportCommandArguments(), ExportCommandSummary(), CmdExport},

@@ -3,6 +3,7 @@
 #include "common/errors.h"
 #include "common/installsettings.h"
 #include "data/dialect_engines.h"
+#include "data/privateserver.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -80,6 +81,7 @@ TDataUtil::~TDataUtil() {
     }
     m_pending.clear();
     QSqlDatabase::removeDatabase(m_connectionName);
+    m_privateServer.reset(); // after the connection is gone
 }
 
 void TDataUtil::SetHostName(const QString& v) {
@@ -119,6 +121,23 @@ QString TDataUtil::TypeName(qint32 kind) {
     case tdtLXMySQL: return QStringLiteral("LxMySQL");
     default: return QStringLiteral("Unknown");
     }
+}
+
+QString TDataUtil::PrivateServerFolder() const {
+    QString folder = m_privateFolder;
+    if (folder.isEmpty()) folder = qEnvironmentVariable("ORVANTA_PRIVATE_DB_DIR");
+    if (folder.isEmpty()) folder = m_path + QStringLiteral("mysql");
+    return QDir::cleanPath(QDir(folder).absolutePath());
+}
+
+TPrivateMariaDb& TDataUtil::PrivateServer() {
+    const QString folder = PrivateServerFolder();
+    if (!m_privateServer || m_privateServer->Folder() != folder) {
+        if (Connected()) Disconnect();
+        m_privateServer.reset();
+        m_privateServer = TPrivateMariaDb::Acquire(folder, std::max(m_connectTimeout, 60));
+    }
+    return *m_privateServer;
 }
 
 QString TDataUtil::TypeName() const { return TypeName(m_dataType); }

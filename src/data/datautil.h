@@ -24,6 +24,7 @@ enum class TFieldKind { None, Text, Integer, Money, Float, Date, Time, DateTime,
 
 class TTransaction;
 class TDialect;
+class TPrivateMariaDb;
 struct TCatalogue;
 
 // The one object through which the program reaches its database.
@@ -65,6 +66,14 @@ public:
     // without a folder part lies in ServerFolder, ".FDB" is added when the
     // name has no extension.
     QString ServerDatabaseFile(const QString& name) const;
+    // The in-process MySQL kind: the folder of the program's own MariaDB
+    // server, <data folder>/mysql unless set (or named by the environment
+    // variable ORVANTA_PRIVATE_DB_DIR; the test suite shares one server).
+    QString PrivateServerFolder() const;
+    void SetPrivateServerFolder(const QString& folder) { m_privateFolder = folder; }
+    // That server, started when no program runs it; kept until this object
+    // goes (the last user of the folder stops it).
+    TPrivateMariaDb& PrivateServer();
     TDataType DataType() const { return m_dataType; }
     void SetDataType(TDataType t) { m_dataType = t; }
     // The data folder (year databases, CONNECT.conf, checked.dxt); always ends in "/".
@@ -224,6 +233,8 @@ private:
     int m_txDepth = 0;
     mutable quint64 m_writes = 0;
     bool m_txRollbackOnly = false;
+    QString m_privateFolder;
+    std::shared_ptr<TPrivateMariaDb> m_privateServer;
 };
 
 #include "data/transaction.h"

@@ -24,10 +24,9 @@ std::unique_ptr<TDialect> TDialect::For(TDataType kind) {
     case tdtEmbed: return std::make_unique<TEmbeddedDialect>();
     case tdtFirebird: return std::make_unique<TFirebirdServerDialect>();
     case tdtWinMySQL: return std::make_unique<TMySqlDialect>();
-    case tdtLXMySQL:
+    case tdtLXMySQL: return std::make_unique<TPrivateMySqlDialect>();
     default:
-        throw OrvError(QStringLiteral("Engine kind \"%1\" is not available on this platform!")
-                           .arg(kind == tdtLXMySQL ? QStringLiteral("LxMySQL") : QString::number(int(kind))));
+        throw OrvError(QStringLiteral("Engine kind \"%1\" is not available on this platform!").arg(int(kind)));
     }
 }
 

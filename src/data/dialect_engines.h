@@ -89,3 +89,11 @@ public:
     // A column type of the schema script in MySQL's words.
     static QString TypeOf(const QString& firebirdType);
 };
+
+// MySQL on the program's own private server (tdtLXMySQL): the same
+// statements, reached through the server's socket in the data folder.
+class TPrivateMySqlDialect : public TMySqlDialect {
+public:
+    void Configure(QSqlDatabase& db, TDataUtil& du) const override;
+    QString Where(TDataUtil& du, const QString& target) const override;
+};

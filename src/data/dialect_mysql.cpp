@@ -2,6 +2,7 @@
 
 #include "common/errors.h"
 #include "data/datautil.h"
+#include "data/privateserver.h"
 
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -51,6 +52,13 @@ QString TMySqlDialect::OpenTarget(TDataUtil& du) const {
 }
 
 QString TMySqlDialect::Where(TDataUtil& du, const QString&) const { return du.HostPort(); }
+
+void TPrivateMySqlDialect::Configure(QSqlDatabase& db, TDataUtil& du) const {
+    du.PrivateServer().Configure(db);
+    db.setConnectOptions(db.connectOptions() + QStringLiteral(";MYSQL_OPT_CONNECT_TIMEOUT=%1").arg(du.ConnectTimeoutSeconds()));
+}
+
+QString TPrivateMySqlDialect::Where(TDataUtil& du, const QString&) const { return du.PrivateServerFolder(); }
 
 QStringList TMySqlDialect::SessionSetup() const {
     // Refuse values that do not fit a column (an amount past the column's

@@ -167,6 +167,8 @@ void TstConnectFile::typeNamesAndHostPort() {
     db.SetDataType(tdtWinMySQL);
     QCOMPARE(db.Dialect().DriverName(), QStringLiteral("QMYSQL"));
     db.SetDataType(tdtLXMySQL);
+    QCOMPARE(db.Dialect().DriverName(), QStringLiteral("QMYSQL"));
+    db.SetDataType(TDataType(7));
     QVERIFY_THROWS_EXCEPTION(OrvError, db.Dialect());
 }
 

@@ -1,7 +1,8 @@
 // One table of checks for the data layer, built once per engine kind
-// (ORV_TEST_KIND): the embedded engine, a Firebird server and a MariaDB
-// server (the MySQL kind). The server kinds start a private server of their
-// own on a free port of 127.0.0.1 and stop it at the end.
+// (ORV_TEST_KIND): the embedded engine, a Firebird server, a MariaDB
+// server (the MySQL kind) and the program's own private MariaDB. The server
+// kinds start a private server of their own on a free port of 127.0.0.1 and
+// stop it at the end.
 
 #include "common/errors.h"
 #include "data/config.h"
@@ -29,7 +30,7 @@
 namespace {
 
 constexpr TDataType kKind = TDataType(ORV_TEST_KIND);
-constexpr bool kMySQL = kKind == tdtWinMySQL;
+constexpr bool kMySQL = kKind == tdtWinMySQL || kKind == tdtLXMySQL;
 
 // Runs a statement and expects the access layer to raise an error whose
 // message contains the fragment; the message is left in `message`.
@@ -123,7 +124,7 @@ private Q_SLOTS:
     void firebirdServerFiles_data();
     void firebirdServerFiles();
     void firebirdFolderProblems();
-    void inProcessMySQLIsRefused();
+    void privateServerFolder();
     void mysqlStatementText_data();
     void mysqlStatementText();
 
@@ -289,8 +290,9 @@ void TstServers::commandLineOpensTheYear() {
     // CONNECT.conf made by the program's own tool, the password on standard input.
     const TConnectRecord r = m_server->ConnectRecord();
     QStringList connectArgs{"--data-dir", m_dir->path(), "write-connect"};
-    connectArgs << (kKind == tdtEmbed ? QStringList{"embedded"}
-                    : kMySQL          ? QStringList{"mysql", r.HostName, r.UserName}
+    connectArgs << (kKind == tdtEmbed      ? QStringList{"embedded"}
+                    : kKind == tdtLXMySQL ? QStringList{"private-mysql"}
+                    : kMySQL              ? QStringList{"mysql", r.HostName, r.UserName}
                                       : QStringList{"firebird", r.HostName, r.UserName, r.Database});
     QFile::remove(m_dir->file("CONNECT.conf"));
     p.start(program, connectArgs);
@@ -316,7 +318,7 @@ void TstServers::commandLineOpensTheYear() {
         dm->OpenYear(year);
         QCOMPARE(Count(dm->Data(), "TB_REGIS1"), qint64(14));
     }
-    if (kKind == tdtEmbed) return; // no login to get wrong
+    if (kKind == tdtEmbed || kKind == tdtLXMySQL) return; // no login to get wrong
     const QString wrong = QStringLiteral("Wrong-pw-Qx4");
     m_server->WriteConnectFile(m_dir->path(), wrong);
     p.start(program, args);
@@ -667,6 +669,7 @@ void TstServers::connectFailures_data() {
 
 void TstServers::connectFailures() {
     if (kKind == tdtEmbed) QSKIP("the embedded engine has no server to refuse a login");
+    if (kKind == tdtLXMySQL) QSKIP("the private server is the program's own, with no login in CONNECT.conf");
     QFETCH(bool, wrongPassword);
     QFETCH(bool, closedPort);
     QFETCH(bool, silentHost);
@@ -715,6 +718,7 @@ void TstServers::connectFailures() {
 }
 
 void TstServers::hostAndPort() {
+    if (kKind == tdtLXMySQL) QSKIP("the private server is reached through its socket, not a host and port");
     qunsetenv("ORVANTA_DB_PORT");
     TDataUtil db;
     db.SetDataType(kKind);
@@ -817,16 +821,30 @@ void TstServers::firebirdFolderProblems() {
     QVERIFY(QFile::exists(m_server->YearLocation(QString(), TDatFrm::YearDatabaseName(year))));
 }
 
-void TstServers::inProcessMySQLIsRefused() {
-    if (!kMySQL) QSKIP("belongs with the MySQL kinds");
+void TstServers::privateServerFolder() {
+    if (kKind != tdtLXMySQL) QSKIP("belongs with the private MySQL kind");
+    // Beside the year databases unless named otherwise; this test names it
+    // through the environment so all its checks share one server.
+    const QByteArray shared = qgetenv("ORVANTA_PRIVATE_DB_DIR");
+    QVERIFY(!shared.isEmpty());
+    qunsetenv("ORVANTA_PRIVATE_DB_DIR");
     TDataUtil db;
-    db.SetDataType(tdtLXMySQL);
-    db.SetDatabase("ORVANTA2569");
+    db.SetPath(m_dir->path());
+    QCOMPARE(db.PrivateServerFolder(), m_dir->path() + "/mysql");
+    db.SetPrivateServerFolder(m_dir->file("elsewhere/"));
+    QCOMPARE(db.PrivateServerFolder(), m_dir->path() + "/elsewhere");
+    qputenv("ORVANTA_PRIVATE_DB_DIR", shared);
+    TDataUtil fromEnv;
+    QCOMPARE(fromEnv.PrivateServerFolder(), QString::fromLocal8Bit(shared));
+    // The same statements as on the MySQL server, through the socket.
+    fromEnv.SetDataType(tdtLXMySQL);
+    QCOMPARE(fromEnv.Dialect().DriverName(), QStringLiteral("QMYSQL"));
+    QCOMPARE(fromEnv.Sql("SELECT MATCH FROM TB_BUDGET"), QStringLiteral("SELECT `MATCH` FROM TB_BUDGET"));
+    fromEnv.SetDatabase("ORVANTA_NONE");
     QString message;
-    EXPECT_ERROR_WITH(db.ConnectDB(), "Engine kind \"LxMySQL\" is not available on this platform!", message);
-    QVERIFY(!db.Connected());
-    EXPECT_ERROR_WITH(db.OpenDatabase("ORVANTA2569", QString(), true), "LxMySQL", message);
-    QVERIFY(!db.Connected());
+    EXPECT_ERROR_WITH(fromEnv.ConnectDB(), QStringLiteral("<ConnectDB>: Cannot connect to \"%1\"").arg(QString::fromLocal8Bit(shared)),
+                      message);
+    QVERIFY(!fromEnv.Connected());
 }
 
 void TstServers::mysqlStatementText_data() {

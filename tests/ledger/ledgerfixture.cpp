@@ -11,6 +11,7 @@
 #include "registers/bankaccounts.h"
 #include "registers/categories.h"
 #include "support/testservers.h"
+#include "data/privateserver.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -119,15 +120,19 @@ void DropServerYear(const TestServer& server, const QString& name) {
             isc_detach_database(status, &handle);
             qFatal("cannot remove the year %s left on the Firebird server", path.constData());
         }
-    } else if (server.Kind() == tdtWinMySQL) {
+    } else if (server.Kind() == tdtWinMySQL || server.Kind() == tdtLXMySQL) {
         const QString connection = QStringLiteral("orvanta-fixture-drop");
         QString why;
         {
             QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), connection);
-            c.setHostName(server.Host());
-            c.setPort(server.Port());
-            c.setUserName(server.UserName());
-            c.setPassword(server.Password());
+            if (server.PrivateServer()) {
+                server.PrivateServer()->Configure(c);
+            } else {
+                c.setHostName(server.Host());
+                c.setPort(server.Port());
+                c.setUserName(server.UserName());
+                c.setPassword(server.Password());
+            }
             if (!c.open()) {
                 why = c.lastError().text();
             } else {
@@ -186,6 +191,7 @@ LedgerYear::LedgerYear() {
         server.WriteConnectFile(m_dir.path());
         m_dm = std::make_unique<TDatFrm>(m_dir.path());
         m_dm->Data().SetServerPortOverride(server.Port());
+        if (server.PrivateServer()) m_dm->Data().SetPrivateServerFolder(server.PrivateServer()->Folder());
         if (m_dm->Data().DataType() != g_engine) qFatal("CONNECT.conf does not name the fixture's engine");
         DropServerYear(server, TDatFrm::YearDatabaseName(Year));
         m_dm->OpenYear(Year);

@@ -55,7 +55,7 @@ public:
     // Stops the private server (at the end of a test run).
     static void StopEngine();
     static TDataType Engine();
-    static bool OnMySQL() { return Engine() == tdtWinMySQL; }
+    static bool OnMySQL() { return Engine() == tdtWinMySQL || Engine() == tdtLXMySQL; }
     // A table of exactly one row, for selecting constants.
     static QString OneRowTable();
     TDataUtil& db();

@@ -2,6 +2,9 @@
 
 #include "testsupport.h"
 
+#include "common/errors.h"
+#include "data/privateserver.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -153,6 +156,9 @@ QString TestServer::MissingPrograms(TDataType kind) {
         if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QMYSQL"))) missing << QStringLiteral("Qt QMYSQL driver");
         if (MariaDBServerProgram().isEmpty()) missing << QStringLiteral("mariadbd (package mariadb-server)");
         if (MariaDBInstallProgram().isEmpty()) missing << QStringLiteral("mariadb-install-db (package mariadb-server)");
+    } else if (kind == tdtLXMySQL) {
+        const QString programs = TPrivateMariaDb::MissingPrograms();
+        if (!programs.isEmpty()) missing << programs;
     }
     if (missing.isEmpty()) return QString();
     return QStringLiteral("not installed: ") + missing.join(QStringLiteral(", "));
@@ -175,6 +181,7 @@ quint16 TestServer::FreePort() {
 }
 
 QString TestServer::UserName() const {
+    if (m_kind == tdtLXMySQL) return QString();
     return m_kind == tdtWinMySQL ? QStringLiteral("orvanta") : QStringLiteral("SYSDBA");
 }
 
@@ -193,16 +200,18 @@ QString TestServer::DatabaseField() const {
 QString TestServer::YearLocation(const QString& dataFolder, const QString& name) const {
     switch (m_kind) {
     case tdtFirebird: return DatabaseField() + u'/' + name + QStringLiteral(".FDB");
-    case tdtWinMySQL: return name;
+    case tdtWinMySQL:
+    case tdtLXMySQL: return name;
     default: return QDir(dataFolder).filePath(name + QStringLiteral(".FDB"));
     }
 }
 
 TConnectRecord TestServer::ConnectRecord(const QString& password) const {
     TConnectRecord r;
-    r.HostName = m_kind == tdtEmbed ? QString() : QStringLiteral("localhost"); // stored as 127.0.0.1
-    r.UserName = m_kind == tdtEmbed ? QString() : UserName();
-    r.Password = password.isEmpty() ? Password() : password;
+    const bool local = m_kind == tdtEmbed || m_kind == tdtLXMySQL;
+    r.HostName = local ? QString() : QStringLiteral("localhost"); // stored as 127.0.0.1
+    r.UserName = local ? QString() : UserName();
+    r.Password = m_kind == tdtLXMySQL ? QString() : password.isEmpty() ? Password() : password;
     r.Database = DatabaseField();
     r.DataType = m_kind;
     return r;
@@ -227,17 +236,33 @@ std::unique_ptr<TDataUtil> TestServer::MakeDataUtil(const QString& folder) const
 
 QProcessEnvironment TestServer::ProgramEnvironment() const {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    if (m_kind != tdtEmbed) env.insert(QStringLiteral("ORVANTA_DB_PORT"), QString::number(m_port));
+    if (m_kind != tdtEmbed && m_kind != tdtLXMySQL) env.insert(QStringLiteral("ORVANTA_DB_PORT"), QString::number(m_port));
     return env;
 }
 
-bool TestServer::Running() const { return m_server && m_server->state() != QProcess::NotRunning; }
+bool TestServer::Running() const {
+    if (m_kind == tdtLXMySQL) return m_private != nullptr;
+    return m_server && m_server->state() != QProcess::NotRunning;
+}
 
 QString TestServer::Start() {
     if (m_kind == tdtEmbed) return QString();
     const QString missing = MissingPrograms(m_kind);
     if (!missing.isEmpty()) return missing;
     Stop();
+    if (m_kind == tdtLXMySQL) {
+        // Held for the whole test, so the server runs once for all its
+        // checks; the program's data modules (and the program started as a
+        // child) find it through the environment.
+        const QString folder = m_dir.filePath(QStringLiteral("private"));
+        try {
+            m_private = TPrivateMariaDb::Acquire(folder);
+        } catch (const OrvError& e) {
+            return e.message();
+        }
+        qputenv("ORVANTA_PRIVATE_DB_DIR", QFile::encodeName(folder));
+        return QString();
+    }
     // A port taken between choosing and binding makes the server exit at
     // once; try a few ports before giving up.
     QString why;
@@ -400,6 +425,10 @@ QString TestServer::LogTail() const {
 }
 
 void TestServer::Stop() {
+    if (m_private) {
+        qunsetenv("ORVANTA_PRIVATE_DB_DIR");
+        m_private.reset();
+    }
     if (!m_server) return;
     if (m_server->state() != QProcess::NotRunning) {
         m_server->terminate();

@@ -8,6 +8,8 @@
 
 #include <memory>
 
+class TPrivateMariaDb;
+
 // A private database server for the tests of one engine kind, started on
 // 127.0.0.1 on a free port inside a temporary folder and stopped again when
 // the object goes away (also when the test process dies: the server gets
@@ -19,6 +21,9 @@
 // - tdtWinMySQL: mariadbd on a datadir made by mariadb-install-db, with a
 //   login that may only create and use ORVANTA* schemas, and a non-strict
 //   server SQL mode (the program must not depend on the server's mode).
+// - tdtLXMySQL: the program's own private server (TPrivateMariaDb) in a
+//   folder of its own, shared by every TDataUtil of the process and by the
+//   program started as a child (ORVANTA_PRIVATE_DB_DIR names the folder).
 // - tdtEmbed: nothing to start; the rest of the interface still works, so
 //   one table of checks can run against every kind.
 //
@@ -62,6 +67,9 @@ public:
     // The environment for a child process (the program) to reach the server.
     QProcessEnvironment ProgramEnvironment() const;
 
+    // The private server (tdtLXMySQL), or null.
+    const TPrivateMariaDb* PrivateServer() const { return m_private.get(); }
+
     // A port on 127.0.0.1 that nothing listens on right now.
     static quint16 FreePort();
 
@@ -76,4 +84,5 @@ private:
     std::unique_ptr<QProcess> m_server;
     QString m_log;
     quint16 m_port = 0;
+    std::shared_ptr<TPrivateMariaDb> m_private;
 };
