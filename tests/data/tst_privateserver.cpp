@@ -203,6 +203,7 @@ void TstPrivateServer::leftoversOfKilledPrograms() {
         // server stays, held by nobody.
         QProcess p;
         StartOpenYear(p, m_dir->path(), 2572);
+        QVERIFY(p.waitForStarted(60000));
         QVERIFY(WaitFor([&] { return TPrivateMariaDb::RunningServerPid(Folder()) > 0; }));
         ::kill(pid_t(p.processId()), SIGSTOP);
         left = TPrivateMariaDb::RunningServerPid(Folder());
@@ -270,9 +271,10 @@ void TstPrivateServer::sigtermDuringWorkLeavesNoServer() {
     // then told to end.
     QProcess p;
     StartOpenYear(p, m_dir->path(), 2571);
+    QVERIFY(p.waitForStarted(60000));
     QVERIFY(WaitFor([&] { return TPrivateMariaDb::RunningServerPid(Folder()) > 0; }));
     ::kill(pid_t(p.processId()), SIGSTOP);
-    QVERIFY(p.state() == QProcess::Running);
+    QCOMPARE(p.state(), QProcess::Running);
     ::kill(pid_t(p.processId()), SIGTERM);
     ::kill(pid_t(p.processId()), SIGCONT);
     QVERIFY(p.waitForFinished(300000));
