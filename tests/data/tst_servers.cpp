@@ -7,6 +7,7 @@
 #include "common/errors.h"
 #include "data/config.h"
 #include "data/datautil.h"
+#include "data/dialect.h"
 #include "data/schema.h"
 #include "data/datamodule.h"
 #include "support/testservers.h"
