@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -366,6 +367,13 @@ void TPrivateMariaDb::InstallDataFolder() {
                         QStringLiteral("--auth-root-authentication-method=normal"), QStringLiteral("--skip-test-db")};
     args << UserArgument();
     QProcess p;
+    // Its temporary tables in the folder's own place, not the shared /tmp
+    // (there, another server's files were seen to collide with them). Given
+    // through the environment: the set-up script passes further options on
+    // without quoting, which would split a path with spaces.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TMPDIR"), m_folder + QStringLiteral("/tmp"));
+    p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.setStandardOutputFile(LogFile(), QIODevice::Append);
     p.setStandardInputFile(QProcess::nullDevice());
@@ -392,7 +400,7 @@ void TPrivateMariaDb::InstallDataFolder() {
         why = QStringLiteral("เปลี่ยนชื่อ %1 ไม่ได้").arg(building);
     if (!why.isEmpty()) {
         QDir(building).removeRecursively();
-        throw OrvError(InstallMessage.arg(m_folder, why));
+        throw OrvError(InstallMessage.arg(m_folder, why) + QStringLiteral("\n") + LogTail(LogFile()));
     }
 }
 
