@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -363,7 +364,27 @@ void TPrivateMariaDb::InstallDataFolder() {
     // short never passes for a data folder; what it left held no data.
     const QString building = m_folder + QStringLiteral("/data.new");
     QDir(building).removeRecursively();
-    QStringList args = {QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + building,
+    // The set-up script passes the folder unquoted to chown (when run as
+    // root): a folder with spaces or other special characters is handed to
+    // it through a plain-named link in a private temporary folder.
+    QString target = building;
+    QString link;
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_./-]+$"));
+    if (!plain.match(building).hasMatch()) {
+        if (!QDir().mkpath(building))
+            throw OrvError(InstallMessage.arg(m_folder, QStringLiteral("สร้างโฟลเดอร์ %1 ไม่ได้").arg(building)));
+        const QString dir = QStringLiteral("/tmp/orvanta-") + QString::number(qulonglong(::geteuid()));
+        if (!PrivateDir(dir))
+            throw OrvError(InstallMessage.arg(m_folder, QStringLiteral("ใช้โฟลเดอร์ %1 ไม่ได้").arg(dir)));
+        link = dir + QStringLiteral("/build-") +
+               QString::fromLatin1(
+                   QCryptographicHash::hash(QFile::encodeName(m_folder), QCryptographicHash::Sha1).toHex().left(16));
+        QFile::remove(link);
+        if (!QFile::link(building, link))
+            throw OrvError(InstallMessage.arg(m_folder, QStringLiteral("สร้างลิงก์ %1 ไม่ได้").arg(link)));
+        target = link;
+    }
+    QStringList args = {QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + target,
                         QStringLiteral("--auth-root-authentication-method=normal"), QStringLiteral("--skip-test-db")};
     args << UserArgument();
     QProcess p;
@@ -388,6 +409,7 @@ void TPrivateMariaDb::InstallDataFolder() {
     } else if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         why = QStringLiteral("mariadb-install-db จบด้วยรหัส %1 ดูแฟ้มบันทึก %2").arg(p.exitCode()).arg(LogFile());
     }
+    if (!link.isEmpty()) QFile::remove(link);
     if (why.isEmpty() && QFileInfo::exists(DataFolder())) {
         // An empty or partial folder of the same name (never a complete one,
         // checked above) would be in the way.

@@ -305,7 +305,8 @@ void TstPrivateServer::serverThatCannotStartIsReported() {
 }
 
 void TstPrivateServer::longFolderUsesShortSocket() {
-    const QString deep = m_dir->path() + "/" + QString(40, u'ก') + "/" + QString(40, u'x');
+    // Thai names and a space, as a user's folder may have.
+    const QString deep = m_dir->path() + "/" + QString(20, u'ก') + " " + QString(20, u'ข') + "/" + QString(40, u'x');
     QVERIFY(QFile::encodeName(deep + "/mariadbd.sock").size() > 107);
     const QString socket = TPrivateMariaDb::SocketPathFor(deep);
     QVERIFY(!socket.isEmpty());
