@@ -87,6 +87,7 @@ private Q_SLOTS:
     void leftoversOfKilledPrograms();
     void programsShareOneServer();
     void sigtermDuringWorkLeavesNoServer();
+    void desktopProgramStopsServerWhenTold();
     void serverThatCannotStartIsReported();
     void longFolderUsesShortSocket();
 
@@ -286,6 +287,31 @@ void TstPrivateServer::sigtermDuringWorkLeavesNoServer() {
     QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
     QCOMPARE(MainRegisters(2571), qint64(14));
     QCOMPARE(ServersOn(Folder()), 0);
+}
+
+void TstPrivateServer::desktopProgramStopsServerWhenTold() {
+    // The window opens the year on its own; the server runs for the whole
+    // session and goes with the program (a logout sends SIGTERM).
+    QProcess p;
+    QProcessEnvironment env = Environment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(env);
+    p.start(Program(), {"--data-dir", m_dir->path()});
+    QVERIFY(p.waitForStarted(60000));
+    const auto yearOpen = [&] {
+        return !QDir(Folder() + "/data").entryList({"ORVANTA*"}, QDir::Dirs).isEmpty() &&
+               TPrivateMariaDb::RunningServerPid(Folder()) > 0;
+    };
+    QVERIFY(WaitFor(yearOpen));
+    const qint64 server = TPrivateMariaDb::RunningServerPid(Folder());
+    QCOMPARE(ServersOn(Folder()), 1);
+    ::kill(pid_t(p.processId()), SIGTERM);
+    QVERIFY(p.waitForFinished(300000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 0);
+    QCOMPARE(ServersOn(Folder()), 0);
+    QVERIFY(!QFile::exists(Folder() + "/mariadbd.pid"));
+    QVERIFY(server > 0);
 }
 
 void TstPrivateServer::serverThatCannotStartIsReported() {
