@@ -41,6 +41,8 @@ void TstWriteConnect::writes_data() {
     QTest::addColumn<QString>("database");
     QTest::addColumn<int>("kind");
     QTest::newRow("embedded") << QStringList{"embedded"} << QByteArray() << "" << "" << "" << "" << int(tdtEmbed);
+    QTest::newRow("private mysql: nothing read from input")
+        << QStringList{"private-mysql"} << QByteArray("not a password\n") << "" << "" << "" << "" << int(tdtLXMySQL);
     QTest::newRow("firebird server")
         << QStringList{"firebird", "db.school.local", "SYSDBA", "/var/lib/firebird/3.0/data"} << QByteArray("Kx-9 pw\n")
         << "db.school.local" << "SYSDBA" << "Kx-9 pw" << "/var/lib/firebird/3.0/data" << int(tdtFirebird);
@@ -93,6 +95,7 @@ void TstWriteConnect::refuses_data() {
     QTest::newRow("firebird without folder") << QStringList{"firebird", "h", "u"} << QByteArray() << "usage:";
     QTest::newRow("mysql with a folder") << QStringList{"mysql", "h", "u", "/x"} << QByteArray() << "usage:";
     QTest::newRow("embedded with a host") << QStringList{"embedded", "h"} << QByteArray() << "usage:";
+    QTest::newRow("private mysql with a host") << QStringList{"private-mysql", "h", "u"} << QByteArray() << "usage:";
     QTest::newRow("host too long") << QStringList{"mysql", QString(51, 'h'), "u"} << QByteArray()
                                    << "host name is longer than 50 bytes";
     QTest::newRow("password too long") << QStringList{"mysql", "h", "u"} << QByteArray(41, 'p')
