@@ -11,6 +11,7 @@ PACKAGES=(
   fonts-thai-tlwg xvfb xauth poppler-utils imagemagick
   python3-openpyxl python3-xlrd unzip
   qt6-l10n-tools
+  # the server tests; mariadb-server is also what the private MySQL kind runs
   firebird3.0-server mariadb-server
 )
 

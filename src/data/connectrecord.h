@@ -10,7 +10,7 @@ enum TDataType : qint32 {
     tdtEmbed = 0,    // Firebird embedded: the year database is a file
     tdtFirebird = 1, // Firebird server
     tdtWinMySQL = 2, // MySQL (MariaDB) server
-    tdtLXMySQL = 3,  // MySQL in-process (not available on this platform)
+    tdtLXMySQL = 3,  // MySQL on the program's own private MariaDB server (TPrivateMariaDb)
 };
 
 // The name of the connection record in the data folder.
