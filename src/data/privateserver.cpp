@@ -18,6 +18,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <ctime>
