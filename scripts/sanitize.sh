@@ -6,8 +6,8 @@
 #
 #   scripts/sanitize.sh            tests that need no database server
 #   scripts/sanitize.sh --all      every test, the server kinds too
-#   scripts/sanitize.sh --core     only the money, data-layer and ledger tests
-#                                  (builds only what they need; used by CI)
+#   scripts/sanitize.sh --core     only the money, data-layer and ledger-rule tests
+#                                  (builds only what they need; run by CI)
 #   scripts/sanitize.sh -- ARGS    further arguments for ctest (e.g. -R tst_money)
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
@@ -27,10 +27,11 @@ done
 # The tests that start a private Firebird or MariaDB server end in the
 # engine's name; tst_servers_embedded needs none.
 SERVER_TESTS='_(firebird|mariadb)$'
-# The core: tests that need neither the program nor its windows, so that
-# only the libraries below the ledger are built.
-CORE_TESTS=(tst_money tst_thai tst_connectfile tst_datautil tst_schema tst_config
-            tst_ledger tst_linedelete tst_maintenance tst_ledgerrandom)
+# The core: money, the data layer and the ledger's rules and recomputation.
+# They need neither the program nor its windows, so only the libraries below
+# the ledger are built; the long ledger tests (deletes, upkeep, random
+# sequences) run in the other modes.
+CORE_TESTS=(tst_money tst_thai tst_connectfile tst_datautil tst_schema tst_config tst_ledger)
 
 "$ROOT/scripts/setup-deps.sh"
 SAN="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
