@@ -163,7 +163,7 @@ int RunExportCommand(const QString& dataDir, const QStringList& args, QTextStrea
                 << ")\n";
             return 1;
         }
-        dm.OpenYear(year);
+        dm.OpenYearForReading(year);
         const QString target = QFileInfo(file).absoluteFilePath();
         const int rows = it->second.run(dm, from, to, target);
         out << target << ": " << rows << (rows == 1 ? " row\n" : " rows\n");

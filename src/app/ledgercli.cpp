@@ -27,8 +27,10 @@ int YearArgument(const char* command, const QStringList& args, QTextStream& err)
     return year;
 }
 
-// Opens an existing year; nothing when there is none (and says so).
-std::unique_ptr<TDatFrm> OpenExistingYear(const QString& dataDir, int year, QTextStream& err) {
+// Opens an existing year (for reading only: nothing written, so an archive
+// on a read-only medium can be checked); nothing when there is none (and
+// says so).
+std::unique_ptr<TDatFrm> OpenExistingYear(const QString& dataDir, int year, QTextStream& err, bool reading = false) {
     auto dm = std::make_unique<TDatFrm>(dataDir);
     const QString name = TDatFrm::YearDatabaseName(year);
     if (!dm->Data().DatabaseExists(name)) {
@@ -36,7 +38,10 @@ std::unique_ptr<TDatFrm> OpenExistingYear(const QString& dataDir, int year, QTex
             << ")\n";
         return nullptr;
     }
-    dm->OpenYear(year);
+    if (reading)
+        dm->OpenYearForReading(year);
+    else
+        dm->OpenYear(year);
     return dm;
 }
 
@@ -68,7 +73,7 @@ int RunCheckCommand(const QString& dataDir, const QStringList& args, QTextStream
     const int year = YearArgument("check", args, err);
     if (year == 0) return 2;
     try {
-        auto dm = OpenExistingYear(dataDir, year, err);
+        auto dm = OpenExistingYear(dataDir, year, err, true);
         if (!dm) return 1;
         const QList<TDifference> diffs = CheckConsistency(dm->Data(), kQuiet);
         dm->Data().Disconnect();

@@ -333,7 +333,7 @@ int RunReportCommand(const QString& dataDir, const QStringList& args, QTextStrea
                 << ")\n";
             return 1;
         }
-        dm.OpenYear(a.year);
+        dm.OpenYearForReading(a.year);
         // The finance officer of report 12: the one given, else the one
         // the program last printed with.
         a.params.FinanceOfficer = a.hasOfficer ? a.officer.trimmed()

@@ -95,6 +95,7 @@ void TDatFrm::OpenYear(int year, bool remember) {
     }
     m_year = 0;
     m_settings = TYearSettings();
+    m_data->SetReadOnly(false);
     try {
         const QString name = YearDatabaseName(year);
         // A year that is not there yet is built and opened for the first
@@ -128,6 +129,46 @@ void TDatFrm::OpenYear(int year, bool remember) {
             qWarning("%s", qPrintable(e.message()));
         }
     }
+    if (OnAfterOpen) OnAfterOpen(*this);
+}
+
+const QString TDatFrm::UpgradeNeededMessage =
+    QStringLiteral("ฐานข้อมูล %1 ต้องปรับปรุงโครงสร้างเป็นรุ่นปัจจุบันก่อนใช้งาน แต่เปิดไว้เพื่ออ่านอย่างเดียว "
+                   "โปรแกรมจึงไม่แก้ไขฐานข้อมูลนี้ ให้คัดลอกไปไว้ในโฟลเดอร์ที่เขียนได้ แล้วเปิดด้วยโปรแกรมนี้หนึ่งครั้งก่อน");
+
+void TDatFrm::OpenYearForReading(int year) {
+    if (!IsFiscalYear(year)) throw OrvError(FiscalYearRangeMessage(year));
+    try {
+        if (m_data->Connected()) m_data->Disconnect();
+    } catch (...) {
+        m_year = 0;
+        m_settings = TYearSettings();
+        throw;
+    }
+    m_year = 0;
+    m_settings = TYearSettings();
+    const QString name = YearDatabaseName(year);
+    try {
+        m_data->SetReadOnly(true);
+        if (!m_data->DatabaseExists(name))
+            throw OrvError(QStringLiteral("<OpenYear>: Database \"%1\" not found!").arg(m_data->FullDatabaseName(name)));
+        // The same steps as a writing open; each tests before it changes
+        // anything, so on a current year they only read. A step that would
+        // write meets the reading session's refusal (see ReadOnlyMessage).
+        m_data->OpenDatabase(name, QString::fromLatin1(SchemaScriptResource), false);
+        NormaliseLinks();
+    } catch (const OrvError& e) {
+        m_settings = TYearSettings();
+        if (m_data->Connected()) m_data->Disconnect();
+        if (e.message() == TDataUtil::ReadOnlyMessage) throw OrvError(UpgradeNeededMessage.arg(m_data->FullDatabaseName(name)));
+        throw;
+    } catch (...) {
+        m_settings = TYearSettings();
+        if (m_data->Connected()) m_data->Disconnect();
+        throw;
+    }
+    m_year = year;
+    m_data->ForgetWrites();
     if (OnAfterOpen) OnAfterOpen(*this);
 }
 
@@ -189,11 +230,23 @@ void TDatFrm::HandleOpenDatabase(TDataUtil& db) {
         if (building) throw OrvError(IncompleteYearMessage);
     }
     RunMigrations(db);
-    SeedLists(db);
+    // Seeding fills empty lists with content, not layout: a year that is
+    // only read is shown as it is.
+    if (!db.ReadOnly()) SeedLists(db);
 }
 
 void TDatFrm::NormaliseLinks() {
     TTransaction tx(*m_data);
+    if (m_data->ReadOnly()) {
+        // Only tell whether a line still lacks its link.
+        for (const char* t : {"TB_BUDGET", "TB_INSURE", "TB_DEPOSIT", "TB_DEBT", "TB_GOVEN", "TB_CASH", "TB_ACCOUNT"})
+            if (m_data->ScalarValue(QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(t) +
+                                    QStringLiteral(" WHERE (R2ID IS NULL)"))
+                    .toLongLong() > 0)
+                throw OrvError(TDataUtil::ReadOnlyMessage);
+        tx.Commit();
+        return;
+    }
     for (const char* t : {"TB_BUDGET", "TB_INSURE", "TB_DEPOSIT", "TB_DEBT", "TB_GOVEN", "TB_CASH", "TB_ACCOUNT"})
         m_data->QueryExecSQL(QStringLiteral("UPDATE ") + QString::fromLatin1(t) +
                              QStringLiteral(" SET R2ID=0 WHERE (R2ID IS NULL)"));

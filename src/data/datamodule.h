@@ -45,6 +45,15 @@ public:
     // OrvError on failure, leaving no year open (OpenYearNumber() 0, empty
     // settings).
     void OpenYear(int year, bool remember = false);
+    // Opens an existing fiscal year for reading only (check, reports,
+    // exports), so that a year on a read-only medium can be read: nothing
+    // is created, upgraded, seeded or written, no lock is taken and the
+    // year is not remembered. A year that would need a change of its
+    // layout or links first is refused with UpgradeNeededMessage (%1: the
+    // database), left as it is. Raises OrvError on failure, leaving no year
+    // open. The access object stays a reading one until the next OpenYear.
+    void OpenYearForReading(int year);
+    static const QString UpgradeNeededMessage;
     // Runs after every successful open, when all its steps are done.
     std::function<void(TDatFrm&)> OnAfterOpen;
 

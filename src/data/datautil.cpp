@@ -14,6 +14,7 @@
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <atomic>
@@ -368,13 +369,18 @@ bool TDataUtil::OpenDatabase(const QString& name, const QString& scriptFile, boo
     if (Connected()) Disconnect();
     SetDatabase(name);
     bool created = false;
+    // A reading session never creates a year, but its layout is checked as
+    // on every open: a year that lacks part of it is refused (nothing may
+    // be added), never read half-understood.
+    if (m_readOnly) createIfMissing = false;
+    const bool layout = createIfMissing || m_readOnly;
     if (!DatabaseExists(m_database) && createIfMissing) {
         CreateDatabase(m_database);
         created = true;
     }
     try {
         if (!Connected()) ConnectDB();
-        if (Connected() && createIfMissing && !scriptFile.trimmed().isEmpty()) {
+        if (Connected() && layout && !scriptFile.trimmed().isEmpty()) {
             QString file = scriptFile;
             if (!file.startsWith(u':') && QFileInfo(file).isRelative())
                 file = m_programFolder + file;
@@ -418,6 +424,36 @@ bool TDataUtil::OpenDatabase(const QString& name, const QString& scriptFile, boo
 
 const QString TDataUtil::ForeignDatabaseMessage =
     QStringLiteral("ฐานข้อมูล %1 ไม่ใช่ฐานข้อมูลปีงบประมาณของโปรแกรมนี้ โปรแกรมจึงไม่เปิดและไม่แก้ไขฐานข้อมูลนี้");
+
+const QString TDataUtil::ReadOnlyMessage =
+    QStringLiteral("ปีงบประมาณนี้เปิดไว้เพื่ออ่านอย่างเดียว จึงไม่บันทึกหรือแก้ไขข้อมูลใด ๆ ในฐานข้อมูล");
+
+void TDataUtil::SetReadOnly(bool on) {
+    if (Connected()) Disconnect();
+    m_readOnly = on;
+}
+
+QString TDataUtil::ReadableCopy(const QString& file) {
+    if (m_readCopyDir && m_readCopySource == file && QFileInfo::exists(m_readCopy)) return m_readCopy;
+    m_readCopyDir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/orvanta-read-XXXXXX"));
+    if (!m_readCopyDir->isValid()) {
+        const QString why = m_readCopyDir->errorString();
+        m_readCopyDir.reset();
+        throw OrvError(QStringLiteral("<ReadableCopy>: Cannot make a folder in \"%1\": %2").arg(QDir::tempPath(), why));
+    }
+    const QString copy = m_readCopyDir->filePath(QFileInfo(file).fileName());
+    QFile source(file);
+    if (!source.copy(copy)) {
+        const QString why = source.errorString();
+        m_readCopyDir.reset();
+        throw OrvError(QStringLiteral("<ReadableCopy>: Cannot copy \"%1\" to \"%2\": %3").arg(file, copy, why));
+    }
+    // The copy is the engine's to write to; the file itself stays untouched.
+    QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    m_readCopySource = file;
+    m_readCopy = copy;
+    return copy;
+}
 
 // ----------------------------------------------------------------------------
 // Schema
@@ -595,8 +631,10 @@ QSqlQuery TDataUtil::NewQuery() const { return QSqlQuery(Connection()); }
 QString TDataUtil::Sql(const QString& statement) const {
     const QStringView head = QStringView(statement).trimmed().left(6);
     if (head.compare(QLatin1String("SELECT"), Qt::CaseInsensitive) != 0 &&
-        !head.startsWith(QLatin1String("WITH"), Qt::CaseInsensitive))
+        !head.startsWith(QLatin1String("WITH"), Qt::CaseInsensitive)) {
+        if (m_readOnly) throw OrvError(ReadOnlyMessage);
         ++m_writes;
+    }
     return m_dataType == tdtWinMySQL || m_dataType == tdtLXMySQL ? TMySqlDialect::QuoteReserved(statement) : statement;
 }
 

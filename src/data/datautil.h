@@ -24,6 +24,7 @@ enum class TFieldKind { None, Text, Integer, Money, Float, Date, Time, DateTime,
 
 class TTransaction;
 class TDialect;
+class QTemporaryDir;
 class TPrivateMariaDb;
 struct TCatalogue;
 
@@ -108,6 +109,19 @@ public:
     // name), unchanged.
     bool OpenDatabase(const QString& name, const QString& scriptFile, bool createIfMissing);
     static const QString ForeignDatabaseMessage;
+
+    // --- reading only -----------------------------------------------------------
+    // A session that only reads (check, reports, exports; an archive on a
+    // read-only medium): OpenDatabase creates nothing, and every statement
+    // that could change the database is refused with ReadOnlyMessage before
+    // it reaches the engine. Set before OpenDatabase.
+    bool ReadOnly() const { return m_readOnly; }
+    void SetReadOnly(bool on);
+    static const QString ReadOnlyMessage;
+    // The embedded engine writes to every file it opens and refuses one it
+    // cannot write: such a year file is read from a private copy in the
+    // temporary folder, made once and kept until the access object goes.
+    QString ReadableCopy(const QString& file);
     // The file (embedded) or name (servers) the connection is open on.
     QString ConnectedDatabase() const { return m_connectedDatabase; }
     QSqlDatabase Connection() const;
@@ -232,6 +246,10 @@ private:
     TDataType m_dialectKind = tdtEmbed;
     int m_txDepth = 0;
     mutable quint64 m_writes = 0;
+    bool m_readOnly = false;
+    std::unique_ptr<QTemporaryDir> m_readCopyDir;
+    QString m_readCopySource;
+    QString m_readCopy;
     bool m_txRollbackOnly = false;
     QString m_privateFolder;
     std::shared_ptr<TPrivateMariaDb> m_privateServer;

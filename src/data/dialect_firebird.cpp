@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cerrno>
 #include <cstring>
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -191,6 +192,10 @@ void TEmbeddedDialect::Configure(QSqlDatabase& db, TDataUtil&) const {
 QString TEmbeddedDialect::OpenTarget(TDataUtil& du) const {
     const QString full = du.FullDatabaseName(du.Database());
     if (!QFileInfo::exists(full)) throw OrvError(QStringLiteral("<ConnectDB>: Database \"%1\" not found!").arg(full));
+    // The engine refuses a file it cannot write (a read-only medium) unless
+    // the file itself is marked read-only; a session that only reads takes
+    // a private copy instead and leaves the file as it is.
+    if (du.ReadOnly() && ::access(QFile::encodeName(full).constData(), W_OK) != 0) return du.ReadableCopy(full);
     return full;
 }
 

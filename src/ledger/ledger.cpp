@@ -4,6 +4,7 @@
 #include "common/thai.h"
 #include "data/datautil.h"
 #include "ledgerdetail.h"
+#include "linemessage.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
@@ -166,7 +167,10 @@ TPurses WalkLedger(TDataUtil& db, qint64 main, qint64 sub, TBalanceSink& sink, i
     TPurses p;
     bool haveOpening = false;
     qint64 openingId = 0;
-    {
+    // The line being read or applied, named in the message of an amount
+    // out of range (looked up once the walk's own query is closed).
+    qint64 current = 0;
+    try {
         QSqlQuery q = Select(db,
                              QStringLiteral("SELECT ID, FLAGS, RESERV1, RESERV2, FLAGX, RECEIVE, DEBT, MATCH, RESERV4, "
                                             "CASH, BANK, GOVEN FROM TB_BUDGET WHERE R1ID=? AND R2ID=? "
@@ -174,7 +178,7 @@ TPurses WalkLedger(TDataUtil& db, qint64 main, qint64 sub, TBalanceSink& sink, i
                              {Id(main), Id(sub)});
         while (q.next()) {
             Line l;
-            l.id = L(q, 0);
+            l.id = current = L(q, 0);
             l.effect.Flags = I(q, 1);
             l.effect.Reserv1 = I(q, 2);
             l.effect.Reserv2 = I(q, 3);
@@ -198,11 +202,16 @@ TPurses WalkLedger(TDataUtil& db, qint64 main, qint64 sub, TBalanceSink& sink, i
             }
             lines.push_back(std::move(l));
         }
-    }
-    for (const Line& l : lines) {
-        ApplyLineRule(p, l.effect);
-        sink.Row("TB_BUDGET", l.id,
-                 {{"CASH", l.cash, p.Cash}, {"BANK", l.bank, p.Bank}, {"GOVEN", l.goven, p.Goven}});
+        current = 0;
+        for (const Line& l : lines) {
+            current = l.id;
+            ApplyLineRule(p, l.effect);
+            sink.Row("TB_BUDGET", l.id,
+                     {{"CASH", l.cash, p.Cash}, {"BANK", l.bank, p.Bank}, {"GOVEN", l.goven, p.Goven}});
+        }
+    } catch (const OrvError& e) {
+        if (current == 0) throw;
+        throw OrvError(LedgerLineMessage(db, current, e.message()));
     }
     if (lineCount) *lineCount += int(lines.size());
     return p;
@@ -514,6 +523,33 @@ QString ActivityName(TDataUtil& db, int level, qint64 id) {
                                  QStringLiteral(" WHERE ID=?"),
                          {Id(id)});
     return q.next() ? q.value(0).toString().trimmed() : QString();
+}
+
+QString LedgerLineMessage(TDataUtil& db, qint64 line, const QString& message) {
+    QString date, document, activity;
+    try {
+        QSqlQuery q = Select(db, QStringLiteral("SELECT BILLDATE, BILLNO, R1ID, R2ID FROM TB_BUDGET WHERE ID=?"), {Id(line)});
+        if (q.next()) {
+            date = DateTextDisplay(q.value(0).toString());
+            document = q.value(1).toString();
+            const qint64 main = L(q, 2), sub = L(q, 3);
+            q = QSqlQuery();
+            activity = ActivityName(db, 1, main);
+            if (sub != 0) activity += QStringLiteral(" - ") + ActivityName(db, 2, sub);
+        }
+    } catch (const OrvError&) {
+        // The record number alone still finds the line.
+    }
+    return InRecordMessage(message, line, date, document, activity);
+}
+
+QString InRecordMessage(const QString& message, qint64 id, const QString& date, const QString& document,
+                        const QString& activity) {
+    QStringList parts{QStringLiteral("รายการเลขที่ %1").arg(id)};
+    if (!date.trimmed().isEmpty()) parts << QStringLiteral("วันที่ %1").arg(date.trimmed());
+    if (!document.trimmed().isEmpty()) parts << QStringLiteral("เลขที่เอกสาร %1").arg(document.trimmed());
+    if (!activity.trimmed().isEmpty()) parts << QStringLiteral("กิจกรรม %1").arg(activity.trimmed());
+    return QStringLiteral("%1 (%2)").arg(message, parts.join(QStringLiteral(", ")));
 }
 
 Money BankBalance(TDataUtil& db, qint64 account) {

@@ -6,6 +6,7 @@
 #include "common/thai.h"
 #include "data/datautil.h"
 #include "ledger/ledger.h"
+#include "ledger/linemessage.h"
 #include "print/printcontrol.h"
 
 #include <QSqlRecord>
@@ -27,7 +28,19 @@ int TRowCursor::Column(const QString& name) const {
 
 QString TRowCursor::Text(const QString& name) const { return m_query.value(Column(name)).toString().trimmed(); }
 
-Money TRowCursor::Amount(const QString& name) const { return Money::fromSqlValue(m_query.value(Column(name))); }
+Money TRowCursor::Amount(const QString& name) const {
+    try {
+        return Money::fromSqlValue(m_query.value(Column(name)));
+    } catch (const OrvError& e) {
+        // An amount out of range names its row, when the row says which.
+        const int id = Column(QStringLiteral("ID"));
+        if (id < 0) throw;
+        const int date = Column(QStringLiteral("BILLDATE")), document = Column(QStringLiteral("BILLNO"));
+        throw OrvError(InRecordMessage(e.message(), m_query.value(id).toLongLong(),
+                                              date < 0 ? QString() : DateTextDisplay(m_query.value(date).toString()),
+                                              document < 0 ? QString() : m_query.value(document).toString()));
+    }
+}
 
 qint64 TRowCursor::Int(const QString& name) const { return m_query.value(Column(name)).toLongLong(); }
 

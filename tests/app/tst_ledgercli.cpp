@@ -1,13 +1,21 @@
 // The "recalc" and "check" commands.
 
+#include "common/errors.h"
 #include "data/datautil.h"
+#include "data/query.h"
 #include "app/ledgercli.h"
+#include "app/reportcli.h"
 #include "ledgerfixture.h"
 
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
+
+#include <unistd.h>
 
 namespace {
 
@@ -26,6 +34,23 @@ Result Run(int (*command)(const QString&, const QStringList&, QTextStream&, QTex
     return {code, out, err};
 }
 
+QByteArray FileHash(const QString& file) {
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) return QByteArray();
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    h.addData(&f);
+    return h.result().toHex();
+}
+
+// A year with a bank account, a receipt and an expense, closed so that
+// another process may open it.
+void BookSmallYear(LedgerYear& y) {
+    const qint64 bank = y.AddBank("RO-1", B(1000));
+    const Act a{LedgerYear::SchoolMain, y.SchoolSub(1)};
+    y.Receipt(a, "25681105", B(250), 1, bank);
+    y.Expense(a, "25681106", B(100), 3);
+}
+
 } // namespace
 
 class TstLedgerCli : public QObject {
@@ -36,6 +61,10 @@ private Q_SLOTS:
     void missingYearIsNotCreated();
     void checkFindsAValueAlteredByHand();
     void recalcCorrectsWhatCheckFinds();
+    void readingSessionRefusesWrites();
+    void readingRefusesAYearThatNeedsAnUpgrade_data();
+    void readingRefusesAYearThatNeedsAnUpgrade();
+    void archiveOnAReadOnlyMedium();
 };
 
 void TstLedgerCli::wrongArguments_data() {
@@ -116,6 +145,151 @@ void TstLedgerCli::recalcCorrectsWhatCheckFinds() {
     QCOMPARE(r.code, 0);
     QVERIFY2(r.out.contains("2 rows corrected"), qPrintable(r.out));
     QCOMPARE(Run(RunCheckCommand, folder, {year}).code, 0);
+}
+
+// check and report open the year for reading: whatever tries to write in
+// such a session is refused before it reaches the database.
+void TstLedgerCli::readingSessionRefusesWrites() {
+    LedgerYear y;
+    BookSmallYear(y);
+    const QString folder = y.folder();
+    y.close();
+    {
+        TDatFrm dm(folder);
+        dm.OpenYearForReading(LedgerYear::Year);
+        QCOMPARE(dm.OpenYearNumber(), LedgerYear::Year);
+        QCOMPARE(Scalar(dm.Data(), "SELECT COUNT(*) FROM TB_BUDGET WHERE FLAGS=1").toInt(), 1);
+        QString message;
+        try {
+            Run(dm.Data(), "UPDATE TB_BANK SET BALANCE=0");
+        } catch (const OrvError& e) {
+            message = e.message();
+        }
+        QCOMPARE(message, TDataUtil::ReadOnlyMessage);
+        message.clear();
+        try {
+            dm.Config().WriteString("System", "Money", "ผู้ใด");
+        } catch (const OrvError& e) {
+            message = e.message();
+        }
+        QCOMPARE(message, TDataUtil::ReadOnlyMessage);
+        // Opening it the ordinary way makes it a working year again.
+        dm.OpenYear(LedgerYear::Year);
+        TTransaction tx(dm.Data());
+        Run(dm.Data(), "UPDATE TB_BANK SET BALANCE=0");
+    } // rolled back
+    TDatFrm dm(folder);
+    dm.OpenYear(LedgerYear::Year);
+    QCOMPARE(Money::fromSqlValue(Scalar(dm.Data(), "SELECT BALANCE FROM TB_BANK")), B(1250));
+    QCOMPARE(dm.Config().ReadString("System", "Money", "-"), QStringLiteral("-"));
+}
+
+void TstLedgerCli::readingRefusesAYearThatNeedsAnUpgrade_data() {
+    // What an older version's year lacks; afterwards it must still lack it.
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("stillLacking");
+    QTest::newRow("a lookup index") << "DROP INDEX IX_BUDGET_DATE"
+                                    << "SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME='IX_BUDGET_DATE'";
+    QTest::newRow("a column") << "ALTER TABLE TB_RDETAIL DROP SAMOUNT"
+                              << "SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME='TB_RDETAIL' "
+                                 "AND RDB$FIELD_NAME='SAMOUNT'";
+    QTest::newRow("a line's sub-activity link") << "UPDATE TB_BUDGET SET R2ID=NULL WHERE FLAGS=2"
+                                                << "SELECT 1 - COUNT(*) FROM TB_BUDGET WHERE R2ID IS NULL";
+}
+
+void TstLedgerCli::readingRefusesAYearThatNeedsAnUpgrade() {
+    QFETCH(QString, change);
+    QFETCH(QString, stillLacking);
+    LedgerYear y;
+    BookSmallYear(y);
+    y.exec(change);
+    const QString folder = y.folder();
+    const QString file = y.file();
+    y.close();
+    const QString expected = "orvanta: " + TDatFrm::UpgradeNeededMessage.arg(file) + "\n";
+    const QString year = QString::number(LedgerYear::Year);
+    Result r = Run(RunCheckCommand, folder, {year});
+    QCOMPARE(r.err, expected);
+    QCOMPARE(r.code, 1);
+    QCOMPARE(r.out, QString());
+    TestFolder out;
+    r = Run(RunReportCommand, folder, {year, "13", "--pdf", out.file("r.pdf")});
+    QCOMPARE(r.err, expected);
+    QCOMPARE(r.code, 1);
+    QVERIFY(!QFile::exists(out.file("r.pdf")));
+    // Nothing was added: the year lacks it still.
+    auto db = MakeDataUtil(folder);
+    db->OpenDatabase(TDatFrm::YearDatabaseName(LedgerYear::Year), QString(), false);
+    QCOMPARE(Scalar(*db, stillLacking).toInt(), 0);
+}
+
+// A year on a medium that cannot be written (a bind mount remounted
+// read-only in a mount namespace of the child's own, so that even root
+// cannot write there): check and report work and leave the file as it was.
+void TstLedgerCli::archiveOnAReadOnlyMedium() {
+    const QString unshare = QStandardPaths::findExecutable("unshare");
+    if (unshare.isEmpty()) QSKIP("unshare is not installed");
+    LedgerYear y;
+    BookSmallYear(y);
+    const QString file = y.file();
+    y.close();
+    TestFolder archive, out;
+    const QString name = QFileInfo(file).fileName();
+    QVERIFY(QFile::copy(file, archive.file(name)));
+    const QByteArray hash = FileHash(archive.file(name));
+    const QStringList entries = QDir(archive.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+
+    // Exit 97: the folder could not be made read-only; 98: it is still writable.
+    const QString script = QStringLiteral(
+        "mount --bind \"$1\" \"$1\" && mount -o remount,ro,bind \"$1\" || exit 97\n"
+        "touch \"$1/probe\" 2>/dev/null && exit 98\n"
+        "dir=$1; shift\n"
+        "exec \"$@\"\n");
+    const QStringList unshareArgs = ::getuid() == 0 ? QStringList{"-m"} : QStringList{"-r", "-m"};
+    TestFolder runtime; // Qt's runtime folder, so that it has nothing to say
+    auto runReadOnly = [&](const QStringList& args) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_RUNTIME_DIR", runtime.path());
+        p.setProcessEnvironment(env);
+        p.start(unshare, unshareArgs + QStringList{"sh", "-c", script, "sh", archive.path(), BuildProgramFolder() + "/orvanta",
+                                                   "--data-dir", archive.path()} + args);
+        const bool finished = p.waitForFinished(300000);
+        if (!finished) p.kill();
+        return Result{finished && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+                      QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    };
+    const QString year = QString::number(LedgerYear::Year);
+    Result r = runReadOnly({"check", year});
+    if (r.code == 97) QSKIP(qPrintable("this system lets no process mount a folder read-only: " + r.err));
+    QVERIFY2(r.code != 98, "the read-only mount can still be written");
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.out, QStringLiteral("year %1: no difference\n").arg(year));
+    QCOMPARE(r.code, 0);
+
+    const QString pdf = out.file("cashbook.pdf");
+    r = runReadOnly({"report", year, "13", "--pdf", pdf});
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.out, pdf + ": 1 page\n");
+    QCOMPARE(r.code, 0);
+    QFile f(pdf);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY(f.read(5) == "%PDF-");
+
+    const QString sheet = out.file("cashbook.xlsx");
+    r = runReadOnly({"export", year, "cashbook", "--xlsx", sheet});
+    QCOMPARE(r.err, QString());
+    QVERIFY2(r.out.startsWith(sheet + ": "), qPrintable(r.out));
+    QCOMPARE(r.code, 0);
+    QVERIFY(QFileInfo(sheet).size() > 0);
+
+    // Writing commands fail there instead, with the engine's reason.
+    r = runReadOnly({"recalc", year});
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.contains("read-write access"), qPrintable(r.err));
+
+    QCOMPARE(FileHash(archive.file(name)), hash);
+    QCOMPARE(QDir(archive.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System), entries);
 }
 
 QTEST_MAIN(TstLedgerCli)

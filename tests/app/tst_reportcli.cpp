@@ -74,6 +74,7 @@ private slots:
     void allReportsIntoAFolder();
     void wrongArguments_data();
     void wrongArguments();
+    void outOfRangeAmountNamesTheLine();
 
 private:
     QString m_folder;
@@ -324,6 +325,25 @@ void TstReportCli::wrongArguments() {
     QCOMPARE(r.err.contains(QStringLiteral("usage: orvanta")), code == 2);
     QVERIFY(r.out.isEmpty());
     QVERIFY(!QFileInfo::exists(pdf));
+}
+
+// An amount past the program's limit, written by some other tool, fails the
+// report with a message that says where it is.
+void TstReportCli::outOfRangeAmountNamesTheLine() {
+    TestFolder out;
+    LedgerYear y;
+    const qint64 line = y.Receipt(Act{1, 0}, "25681106", B(50)); // document D1
+    y.exec("UPDATE TB_BUDGET SET RECEIVE=950000000000.5 WHERE ID=?", {line});
+    const QString folder = y.folder();
+    y.close();
+    const Run r = Orvanta({"--data-dir", folder, "report", "2569", "13", "--pdf", out.file("r.pdf")});
+    // Qt's own notes (no runtime folder in a test environment) aside.
+    QStringList lines = r.err.split('\n', Qt::SkipEmptyParts);
+    lines.removeIf([](const QString& l) { return l.startsWith("QStandardPaths: "); });
+    QCOMPARE(lines.join('\n') + '\n', "orvanta: " + Money::LimitMessage.arg("950,000,000,000.50") +
+                        QStringLiteral(" (รายการเลขที่ %1, วันที่ 6 พ.ย.68, เลขที่เอกสาร D1)\n").arg(line));
+    QCOMPARE(r.code, 1);
+    QVERIFY(!QFile::exists(out.file("r.pdf")));
 }
 
 QTEST_MAIN(TstReportCli)

@@ -100,6 +100,8 @@ private Q_SLOTS:
     // Year databases, through the data module.
     void openYearCreatesTheWholeYear();
     void secondOpenChangesNothing();
+    void readingOpenChangesNothing_data();
+    void readingOpenChangesNothing();
     void databaseExists();
     void commandLineOpensTheYear();
     void configurationStore();
@@ -259,6 +261,62 @@ void TstServers::secondOpenChangesNothing() {
     auto again = DataModule();
     again->OpenYear(year);
     QCOMPARE(Snapshot(again->Data()), before);
+}
+
+void TstServers::readingOpenChangesNothing_data() {
+    // What is taken from the year first; empty: nothing (a current year).
+    QTest::addColumn<QString>("missing");
+    QTest::newRow("current year") << QString();
+    QTest::newRow("a lookup index") << "IX_BUDGET_DATE";
+    QTest::newRow("a column") << "TB_RDETAIL.SAMOUNT";
+}
+
+void TstServers::readingOpenChangesNothing() {
+    QFETCH(QString, missing);
+    const int year = NextYear();
+    const QString name = TDatFrm::YearDatabaseName(year);
+    {
+        auto dm = DataModule();
+        dm->OpenYear(year);
+        TDataUtil& db = dm->Data();
+        if (missing.contains(u'.'))
+            db.QueryExecSQL("ALTER TABLE " + missing.section(u'.', 0, 0) + " DROP " + missing.section(u'.', 1));
+        else if (!missing.isEmpty())
+            db.QueryExecSQL(kMySQL ? "DROP INDEX " + missing + " ON TB_BUDGET" : "DROP INDEX " + missing);
+        db.Disconnect();
+    }
+    auto dm = DataModule();
+    TDataUtil& db = dm->Data();
+    QString message;
+    try {
+        dm->OpenYearForReading(year);
+    } catch (const OrvError& e) {
+        message = e.message();
+    }
+    if (!missing.isEmpty()) {
+        QCOMPARE(message, TDatFrm::UpgradeNeededMessage.arg(db.FullDatabaseName(name)));
+        QCOMPARE(dm->OpenYearNumber(), 0);
+        QVERIFY(!db.Connected());
+        // Still missing: nothing was added.
+        auto raw = m_server->MakeDataUtil(m_dir->path());
+        raw->OpenDatabase(name, QString(), false);
+        if (missing.contains(u'.'))
+            QVERIFY(!raw->FieldExists(missing.section(u'.', 0, 0), missing.section(u'.', 1)));
+        else
+            QVERIFY(!raw->IndexExists(missing));
+        return;
+    }
+    QCOMPARE(message, QString());
+    QCOMPARE(dm->OpenYearNumber(), year);
+    const QStringList before = Snapshot(db);
+    try {
+        db.QueryExecSQL("UPDATE TB_REGIS1 SET CASH=1");
+    } catch (const OrvError& e) {
+        message = e.message();
+    }
+    QCOMPARE(message, TDataUtil::ReadOnlyMessage);
+    QCOMPARE(db.WriteCount(), quint64(0));
+    QCOMPARE(Snapshot(db), before);
 }
 
 void TstServers::databaseExists() {

@@ -29,6 +29,8 @@ private Q_SLOTS:
     void garbageCheckRollsBackOnFailure();
     void eraseAll();
     void eraseAllRollsBackOnFailure();
+    void outOfRangeAmountNamesTheLine_data();
+    void outOfRangeAmountNamesTheLine();
 
 private:
     // A year with bookings of many kinds, all through the ledger operations.
@@ -373,6 +375,65 @@ void TstMaintenance::eraseAllRollsBackOnFailure() {
     QCOMPARE(y.snapshot(), before);
     // numbering was not restarted under rows that are still there
     QCOMPARE(y.Receipt({1, 0}, "25681201", B(1)), last + 1);
+}
+
+void TstMaintenance::outOfRangeAmountNamesTheLine_data() {
+    // What is written over the second line (bound: the line's record
+    // number); empty: the booking of the second line itself takes the
+    // running cash to the limit.
+    QTest::addColumn<QString>("spoil");
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("shown");
+    const QString receive = QStringLiteral("UPDATE TB_BUDGET SET RECEIVE=950000000000.5 WHERE ID=?");
+    const QString cash = QStringLiteral("UPDATE TB_BUDGET SET CASH=950000000000.5 WHERE ID=?");
+    QTest::newRow("a booking takes the running cash to the limit") << QString() << "booking" << "900,000,000,000.00";
+    QTest::newRow("recalc meets an amount past the limit") << receive << "recalc" << "950,000,000,000.50";
+    QTest::newRow("check meets an amount past the limit") << receive << "check" << "950,000,000,000.50";
+    QTest::newRow("recalc meets a running balance past the limit") << cash << "recalc" << "950,000,000,000.50";
+    QTest::newRow("check meets a running balance past the limit") << cash << "check" << "950,000,000,000.50";
+}
+
+void TstMaintenance::outOfRangeAmountNamesTheLine() {
+    QFETCH(QString, spoil);
+    QFETCH(QString, operation);
+    QFETCH(QString, shown);
+    if (LedgerYear::OnMySQL())
+        QSKIP("MySQL's amount columns end at 99,999,999.99: amounts near the limit cannot be stored there "
+              "(the server refuses them, see tst_servers)");
+    LedgerYear y;
+    const Act a{y.AddMain("ทดสอบ"), 0};
+    // The stored amounts as the engine's own text: an amount past the limit
+    // cannot be read as money, which is the point.
+    const auto stored = [&y] {
+        return RowTexts(y.db(), "SELECT ID, CAST(RECEIVE AS VARCHAR(40)), CAST(CASH AS VARCHAR(40)) FROM TB_BUDGET "
+                                "UNION ALL SELECT ID, CAST(CASH AS VARCHAR(40)), CAST(BANK AS VARCHAR(40)) FROM TB_REGIS1 "
+                                "ORDER BY 1");
+    };
+    qint64 second = 0;
+    QStringList before;
+    QString message;
+    try {
+        if (spoil.isEmpty()) {
+            y.Receipt(a, "25681105", B(899999999999));
+            before = stored();
+            y.Receipt(a, "25681106", B(1)); // document D2
+        } else {
+            y.Receipt(a, "25681105", B(100));
+            second = y.Receipt(a, "25681106", B(50)); // document D2
+            y.exec(spoil, {second});
+            before = stored();
+            if (operation == "recalc") RecalcAll(y.db());
+            else CheckConsistency(y.db());
+        }
+    } catch (const OrvError& e) {
+        message = e.message();
+    }
+    // The refused booking's line is gone again; its record number was the
+    // last one handed out.
+    if (spoil.isEmpty()) second = y.db().GetSequence("TB_BUDGET");
+    QCOMPARE(message, Money::LimitMessage.arg(shown) +
+                          QStringLiteral(" (รายการเลขที่ %1, วันที่ 6 พ.ย.68, เลขที่เอกสาร D2, กิจกรรม ทดสอบ)").arg(second));
+    QCOMPARE(stored(), before);
 }
 
 QTEST_MAIN(TstMaintenance)
