@@ -92,7 +92,7 @@ struct TPrintControl::TMeasureCache {
     QHash<TMeasureKey, TBoxLines> boxes;
     // Bounds the memory a long report can tie up in texts set once only.
     void Trim() {
-        if (advances.size() + boxes.size() > 60000) {
+        if (advances.size() + boxes.size() > 20000) {
             advances.clear();
             boxes.clear();
         }
