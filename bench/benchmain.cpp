@@ -23,12 +23,25 @@
 #include "data/datamodule.h"
 #include "ledger/ledger.h"
 #include "gui/ledgermodel.h"
+#include "gui/logfrm.h"
+#include "gui/mainfrm.h"
+#include "gui/qttranslation.h"
+#include "gui/entry/entryforms.h"
+#include "gui/print/printwindows.h"
+#include "gui/registers/registerforms.h"
+#include "gui/reports/exportmenus.h"
+#include "gui/reports/reportmenus.h"
+#include "gui/year/yearforms.h"
 #include "ledger/maintenance.h"
 #include "print/printcontrol.h"
 #include "print/printdevice.h"
 #include "export/bookexports.h"
 #include "reports/cashbookwalk.h"
 #include "reports/report.h"
+#include "year/closing.h"
+#include "year/opening.h"
+#include "year/yearfiles.h"
+#include "data/schema.h"
 
 #include <QApplication>
 #include <QDir>
@@ -40,6 +53,11 @@
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlRecord>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTimer>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -117,16 +135,23 @@ struct TSummary {
     QString name;
     double ours = 0, base = 0;
     QString goal;
+    double peakMb = -1; // peak resident memory while the case ran
 };
 std::vector<TSummary> g_summary;
 QStringList g_extraSummary;
 
+qint64 StatusKb(const char* field);
+void ResetPeak();
+
+// Also takes the process's peak memory since the previous case (a case run
+// in a process of its own replaces it with that process's peak).
 void Report(const QString& name, const TSample& s, const QString& goal, const QString& baseLabel = QStringLiteral("baseline")) {
     const double o = Median(s.ours), b = Median(s.base);
     Say(QStringLiteral("    ours      median %1 ms   (%2)").arg(Num(o), Runs(s.ours)));
     Say(QStringLiteral("    %1  median %2 ms   (%3)").arg(baseLabel.leftJustified(8), Num(b), Runs(s.base)));
     Say(QStringLiteral("    ratio %1   goal %2").arg(Num(b > 0 ? o / b : 0), goal));
-    g_summary.push_back({name, o, b, goal});
+    g_summary.push_back({name, o, b, goal, double(StatusKb("VmHWM")) / 1024});
+    ResetPeak();
 }
 
 // --- memory -------------------------------------------------------------------------
@@ -139,6 +164,12 @@ qint64 StatusKb(const char* field) {
     for (const QByteArray& line : f.readAll().split('\n'))
         if (line.startsWith(key)) return line.mid(key.size()).trimmed().split(' ').value(0).toLongLong();
     return -1;
+}
+
+// Starts a new peak: the kernel sets the peak resident size to the current one.
+void ResetPeak() {
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly)) f.write("5");
 }
 
 // --- the paper the cash book is composed for --------------------------------------------
@@ -476,13 +507,117 @@ int CashBookSheetChild(const QStringList& a) {
 }
 
 // ==================================================================================
+// The desktop program started on a year until its main window shows the
+// ledger of one activity, in a process of its own (its first start: fonts,
+// styles and the engine are loaded here too). "ours" runs the program's own
+// start: the main window, the data module, the year opened at the first
+// activation, the login (its empty code accepted at once), the activity
+// chosen in the two lists; "base" connects and reads the activity's lines
+// into a plain model shown in a plain table. Both are timed from the
+// application's creation and end with the table painted.
+
+int DesktopChild(const QStringList& a, const std::chrono::steady_clock::time_point& started) {
+    const QString folder = a.value(0);
+    const int year = a.value(1).toInt();
+    const qint64 main = a.value(2).toLongLong(), sub = a.value(3).toLongLong();
+    const bool ours = a.value(4) == QLatin1String("ours");
+    auto done = [&](int rows) {
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+        Say(QStringLiteral("ms %1").arg(ms, 0, 'f', 3));
+        Say(QStringLiteral("rows %1").arg(rows));
+        Say(QStringLiteral("hwm_kb %1").arg(StatusKb("VmHWM")));
+    };
+    try {
+        if (ours) {
+            ApplyThaiFont();
+            InstallPrintWindows();
+            InstallQtTranslation();
+            RegisterEntryForms();
+            RegisterRegisterForms();
+            RegisterReportMenus();
+            RegisterExportMenus();
+            RegisterYearForms();
+            TMainFrm w;
+            auto dm = std::make_unique<TDatFrm>(folder);
+            w.SetDataModule(dm.get());
+            w.OnTerminate = [] {};
+            QTimer login;
+            login.setInterval(0);
+            QObject::connect(&login, &QTimer::timeout, [&] {
+                if (auto* f = qobject_cast<TLogFrm*>(QApplication::activeModalWidget())) {
+                    login.stop();
+                    f->OkButton()->click();
+                }
+            });
+            login.start();
+            w.show();
+            for (int turns = 0; !w.LoggedIn() && !w.Terminated(); ++turns) {
+                if (turns > 200000) throw OrvError(QStringLiteral("the main window did not open the year"));
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            }
+            if (dm->OpenYearNumber() != year) throw OrvError(QStringLiteral("the main window opened another year"));
+            SelectItemByKey(w.ComboBox1(), main);
+            if (sub) SelectItemByKey(w.ComboBox2(), sub);
+            QCoreApplication::processEvents();
+            w.Grid()->viewport()->repaint();
+            done(w.Grid()->model()->rowCount());
+            w.SetDataModule(nullptr);
+        } else {
+            QStandardItemModel model;
+            QTableView view;
+            view.resize(1024, 700);
+            int rows = 0;
+            {
+                QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), QStringLiteral("bench-desktop"));
+                c.setDatabaseName(a.value(5));
+                c.setUserName(QStringLiteral("SYSDBA"));
+                c.setPassword(DefaultAdminPassword());
+                if (!c.open()) throw OrvError(c.lastError().text());
+                QSqlQuery q(c);
+                q.setForwardOnly(true);
+                if (!q.prepare(QStringLiteral("SELECT BILLDATE, BILLNO, SCRIPT, RECEIVE, DEBT, MATNAME, MATCH, RESERV4, "
+                                              "CASH, BANK, GOVEN FROM TB_BUDGET WHERE R1ID=? AND R2ID=? "
+                                              "ORDER BY BILLDATE, ID")))
+                    throw OrvError(q.lastError().text());
+                q.bindValue(0, QVariant(qlonglong(main)));
+                q.bindValue(1, QVariant(qlonglong(sub)));
+                if (!q.exec()) throw OrvError(q.lastError().text());
+                model.setColumnCount(11);
+                while (q.next()) {
+                    QList<QStandardItem*> row;
+                    row << new QStandardItem(DateTextDisplay(q.value(0).toString().trimmed()));
+                    row << new QStandardItem(q.value(1).toString().trimmed());
+                    row << new QStandardItem(q.value(2).toString().trimmed());
+                    for (int i : {3, 4}) row << new QStandardItem(FormatAmount(Money::fromSqlValue(q.value(i))));
+                    row << new QStandardItem(q.value(5).toString().trimmed());
+                    for (int i : {6, 7, 8, 9, 10}) row << new QStandardItem(FormatAmount(Money::fromSqlValue(q.value(i))));
+                    model.appendRow(row);
+                    ++rows;
+                }
+            }
+            view.setModel(&model);
+            view.show();
+            QCoreApplication::processEvents();
+            view.viewport()->repaint();
+            done(model.rowCount());
+            view.setModel(nullptr);
+            QSqlDatabase::removeDatabase(QStringLiteral("bench-desktop"));
+        }
+    } catch (const OrvError& e) {
+        Say(QStringLiteral("error %1").arg(e.message()));
+        return 1;
+    }
+    return 0;
+}
+
+// ==================================================================================
 
 struct TOptions {
     int lines = 50000;
     int cashbookLines = 20000;
     int reps = 7;      // light cases
     int heavyReps = 3; // whole-year cases
-    QSet<int> cases = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+    QSet<int> cases = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
     bool asyncWrites = false;
     bool indexes = false;
     QString dir;
@@ -498,7 +633,7 @@ const char* kUsage =
     "  --cashbook-lines N rows of the cash book and lines of the payment register (default 20,000)\n"
     "  --reps N           timed rounds of the single-operation cases (default 7)\n"
     "  --heavy-reps N     timed rounds of the whole-year cases (default 3)\n"
-    "  --cases LIST       which cases to run (default all: 1..9)\n"
+    "  --cases LIST       which cases to run (default all: 1..11)\n"
     "  --async-writes     switch forced writes off, as the test suite does\n"
     "                     (default: on, as in the program's own databases)\n"
     "  --with-indexes     add indexes on the columns the ledger looks rows up by\n"
@@ -530,7 +665,7 @@ bool Parse(const QStringList& args, TOptions& o) {
             o.cases.clear();
             for (const QString& c : args.value(++i).split(u',', Qt::SkipEmptyParts)) {
                 const int n = c.toInt();
-                if (n < 1 || n > 9) return false;
+                if (n < 1 || n > 11) return false;
                 o.cases.insert(n);
             }
         } else if (a == QLatin1String("--async-writes")) {
@@ -622,6 +757,8 @@ private:
     void CashBookCase(TYear& t);
     void CashBookSheetCase(TYear& t);
     void PaymentRegisterCase(TYear& t);
+    void ClosingCase(TYear& t);
+    void DesktopCase(TYear& t);
     QHash<QString, QString> ReportInChild(TYear& t, const QString& fromText, const QString& toText, int reportNo);
     QString CashBookEnd(TYear& t);
 
@@ -994,6 +1131,7 @@ void TBench::CashBookSheetCase(TYear& t) {
     // The baseline reads nothing: the ratio that tells what the export adds
     // is the one against reading the rows and writing them.
     Report(name, s, QStringLiteral("none (the baseline reads no rows)"));
+    g_summary.back().peakMb = v.value(QStringLiteral("hwm_exported_kb")).toDouble() / 1024;
     const double readMs = Median(read);
     const double overall = Median(s.ours) / (Median(s.base) + readMs);
     Say(QStringLiteral("    reading the rows alone (the book's walk into memory): median %1 ms (%2); "
@@ -1065,9 +1203,284 @@ void TBench::PaymentRegisterCase(TYear& t) {
             .arg(v.value(QStringLiteral("pages")), v.value(QStringLiteral("texts")), v.value(QStringLiteral("lines"))));
     Report(name, TSample{list(QStringLiteral("ours_ms")), list(QStringLiteral("base_ms"))}, QStringLiteral("<= 2.0"));
     const double composed = v.value(QStringLiteral("hwm_composed_kb")).toDouble() / 1024;
+    g_summary.back().peakMb = composed;
     Say(QStringLiteral("    peak memory of the process after the first composition: %1 MB (goal < 200 MB)")
             .arg(Num(composed, 1)));
     g_extraSummary << QStringLiteral("%1_memory: peak %2 MB").arg(name, Num(composed, 1));
+    Reopen(t);
+}
+
+// Case 10: the year-end closing of the year into the next one, against the
+// same work done directly on the engine: one pass over every line checking
+// its stored running values, the carried rows read from the closed year, the
+// empty template copied under the new year's name, and the activities, their
+// opening lines, the revenue holdings, the accounts with their carry-forward
+// rows and the settings written into it in one transaction. The new year is
+// removed outside the timing after each run.
+void TBench::ClosingCase(TYear& t) {
+    TDataUtil& db = t.db();
+    const int newYear = t.y.Year + 1;
+    const QString name = QStringLiteral("close_year_N%1").arg(t.y.Lines);
+    Say(QStringLiteral("[10] year-end closing of the year of %1 lines into %2 (%3)").arg(t.y.Lines).arg(newYear).arg(name));
+    const QString target = db.FullDatabaseName(TDatFrm::YearDatabaseName(newYear));
+    const qint64 reward = OpeningSettingRecord(t.dm->Settings().Reward);
+    const qint64 insure = OpeningSettingRecord(t.dm->Settings().Insure);
+    auto removeTarget = [&] {
+        QFile::remove(target);
+        if (QFileInfo::exists(target)) throw OrvError(QStringLiteral("cannot remove ") + target);
+    };
+    removeTarget();
+    TClosingSummary summary;
+    auto ours = [&] {
+        const double ms = Ms([&] { summary = CloseYear(db, t.y.Year, newYear, DefaultClosingHeader(t.y.Year)); });
+        removeTarget();
+        return ms;
+    };
+
+    int baseLines = 0, baseWrong = 0;
+    const QString password = DefaultAdminPassword();
+    auto base = [&] {
+        const QString connection = QStringLiteral("bench-close");
+        double ms = 0;
+        {
+            QSqlDatabase n;
+            ms = Ms([&] {
+                // The stored running values, checked in one pass.
+                struct TRows {
+                    QList<QSqlRecord> mains, subs, accounts, settings;
+                    QList<std::pair<qint64, TCashBank>> revenue;
+                    QHash<qint64, QString> revenueNames;
+                };
+                TRows r;
+                {
+                    TTransaction tx(db);
+                    QSqlQuery sel = Prepared(db, QStringLiteral("SELECT ID, R1ID, R2ID, CASH, BANK, GOVEN, ") +
+                                                     kEffectColumns + QStringLiteral(" FROM TB_BUDGET ORDER BY BILLDATE, ID"));
+                    QHash<QPair<qint64, qint64>, TPurses> purses;
+                    baseWrong = 0;
+                    Exec(sel);
+                    while (sel.next()) {
+                        const TLineEffect e = Effect(sel, 6);
+                        TPurses& p = purses[qMakePair(L(sel, 1), L(sel, 2))];
+                        const TPurses stored{M(sel, 3), M(sel, 4), M(sel, 5)};
+                        if (e.Flags == bfOpening) {
+                            p = stored;
+                            continue;
+                        }
+                        ApplyLineRule(p, e);
+                        if (!(p == stored)) ++baseWrong;
+                    }
+                    sel.finish();
+                    // What is carried.
+                    auto all = [&](const QString& statement, QList<QSqlRecord>& into) {
+                        QSqlQuery q = Prepared(db, statement);
+                        Exec(q);
+                        while (q.next()) into << q.record();
+                    };
+                    all(QStringLiteral("SELECT * FROM TB_REGIS1 ORDER BY ID"), r.mains);
+                    all(QStringLiteral("SELECT * FROM TB_REGIS2 ORDER BY ID"), r.subs);
+                    all(QStringLiteral("SELECT * FROM TB_BANK ORDER BY BACC, ID"), r.accounts);
+                    all(QStringLiteral("SELECT SECTOR, ITEMS, VALS FROM TB_CONFIG WHERE (SECTOR='System' AND ITEMS IN "
+                                       "('Company', 'Owner', 'Address', 'BossName', 'Position', 'Number', 'Password')) "
+                                       "OR (SECTOR='Print' AND ITEMS='Font')"),
+                        r.settings);
+                    QList<QSqlRecord> kinds;
+                    all(QStringLiteral("SELECT ID, RNAME FROM TB_RREWD ORDER BY ID"), kinds);
+                    for (const QSqlRecord& k : kinds) {
+                        QSqlQuery q = Prepared(db, QStringLiteral(
+                            "SELECT b.RESERV1 AS BD1, b.RESERV2 AS BD2, b.RESERV4, r.FLAGS AS RFLAGS, "
+                            "r.RESERV2 AS RPURSE, r.RECEIVE AS RAMOUNT, r.PAY AS RPAY, r.SAMOUNT AS RSHARE "
+                            "FROM TB_RDETAIL r LEFT OUTER JOIN TB_BUDGET b ON r.RESERV1=b.ID WHERE r.RID=? "
+                            "ORDER BY r.BILLDATE ASC, r.ID ASC"));
+                        Exec(q, {k.value(0)});
+                        r.revenue.push_back({k.value(0).toLongLong(), RevenuePurses(q)});
+                        r.revenueNames.insert(k.value(0).toLongLong(), k.value(1).toString().trimmed());
+                    }
+                    tx.Commit();
+                }
+                // The new year: the empty template under its name, given the
+                // layout by its script (the engine's own work for the tables).
+                {
+                    auto maker = SameInstallation(db);
+                    maker->OpenDatabase(TDatFrm::YearDatabaseName(newYear), QString::fromLatin1(SchemaScriptResource), true);
+                    RunMigrations(*maker);
+                    maker->Disconnect();
+                }
+                n = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), connection);
+                n.setDatabaseName(target);
+                n.setUserName(QStringLiteral("SYSDBA"));
+                n.setPassword(password);
+                if (!n.open()) throw OrvError(n.lastError().text());
+                if (!n.transaction()) throw OrvError(n.lastError().text());
+                auto prepared = [&](const QString& statement) {
+                    QSqlQuery q(n);
+                    q.setForwardOnly(true);
+                    if (!q.prepare(statement)) throw OrvError(q.lastError().text() + QStringLiteral(" in ") + statement);
+                    return q;
+                };
+                auto copyOf = [&](const QString& table, const QSqlRecord& like) {
+                    QStringList columns, marks;
+                    for (int i = 0; i < like.count(); ++i)
+                        if (like.fieldName(i).compare(QLatin1String("ID"), Qt::CaseInsensitive) != 0) {
+                            columns << like.fieldName(i);
+                            marks << QStringLiteral("?");
+                        }
+                    return prepared(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns.join(u',') +
+                                    QStringLiteral(") VALUES (") + marks.join(u',') + QStringLiteral(") RETURNING ID"));
+                };
+                auto insertCopy = [&](QSqlQuery& q, const QSqlRecord& row, const QHash<QString, QVariant>& changed) {
+                    int at = 0;
+                    for (int i = 0; i < row.count(); ++i) {
+                        const QString f = row.fieldName(i).toUpper();
+                        if (f == QLatin1String("ID")) continue;
+                        q.bindValue(at++, changed.contains(f) ? changed.value(f) : row.value(i));
+                    }
+                    if (!q.exec() || !q.next()) throw OrvError(q.lastError().text());
+                    const qint64 id = q.value(0).toLongLong();
+                    q.finish();
+                    return id;
+                };
+                QSqlQuery line = prepared(QStringLiteral(
+                    "INSERT INTO TB_BUDGET (R1ID, R2ID, BILLNO, BILLDATE, SCRIPT, RECEIVE, DEBT, MCODE, MATCH, CASH, BANK, "
+                    "GOVEN, RESERV1, RESERV2, RESERV3, RESERV4, FLAGS, MATNAME, FLAGX) VALUES "
+                    "(?, ?, ?, ?, ?, 0, 0, 0, 0, ?, ?, ?, 0, 0, 0, 0, 7, ' ', 0) RETURNING ID"));
+                const TClosingHeader h = DefaultClosingHeader(t.y.Year);
+                const QString day = DateToText(h.Date);
+                QHash<qint64, QList<int>> subsOf;
+                for (int i = 0; i < r.subs.size(); ++i) subsOf[r.subs[i].value(QStringLiteral("R1ID")).toLongLong()] << i;
+                baseLines = 0;
+                qint64 rewardLine = 0;
+                QHash<qint64, qint64> newMains;
+                auto opening = [&](qint64 main, qint64 sub, const QSqlRecord& from) {
+                    Exec(line, {Id(main), Id(sub), h.BillNo, day, h.Script, from.value(QStringLiteral("CASH")),
+                                from.value(QStringLiteral("BANK")), from.value(QStringLiteral("GOVEN"))});
+                    line.next();
+                    const qint64 id = line.value(0).toLongLong();
+                    line.finish();
+                    ++baseLines;
+                    return id;
+                };
+                if (!r.mains.isEmpty()) {
+                    QSqlQuery insMain = copyOf(QStringLiteral("TB_REGIS1"), r.mains.first());
+                    QSqlQuery insSub = r.subs.isEmpty() ? QSqlQuery() : copyOf(QStringLiteral("TB_REGIS2"), r.subs.first());
+                    for (const QSqlRecord& m : r.mains) {
+                        const qint64 n1 = insertCopy(insMain, m, {});
+                        const qint64 old = m.value(QStringLiteral("ID")).toLongLong();
+                        newMains.insert(old, n1);
+                        const QList<int> subs = subsOf.value(old);
+                        if (subs.isEmpty()) {
+                            const qint64 id = opening(n1, 0, m);
+                            if (old == reward) rewardLine = id;
+                            continue;
+                        }
+                        for (int i : subs) {
+                            const qint64 n2 = insertCopy(insSub, r.subs[i], {{QStringLiteral("R1ID"), Id(n1)}});
+                            opening(n1, n2, r.subs[i]);
+                        }
+                    }
+                }
+                QSqlQuery kind = prepared(QStringLiteral("INSERT INTO TB_RREWD (RNAME, BALANCE, FLAGS) VALUES (?, ?, 0) RETURNING ID"));
+                QSqlQuery held = prepared(QStringLiteral(
+                    "INSERT INTO TB_RDETAIL (RID, RNAME, BILLNO, BILLDATE, SCRIPT, RECEIVE, PAY, RESERV1, RESERV2, RESERV3, "
+                    "RESERV4, FLAGS) VALUES (?, ?, ?, ?, ?, ?, 0, ?, ?, 0, 0, 7)"));
+                for (const auto& [id, purses] : r.revenue) {
+                    const QString kindName = r.revenueNames.value(id);
+                    Exec(kind, {kindName, (purses.Cash + purses.Bank).toSqlValue()});
+                    kind.next();
+                    const qint64 k = kind.value(0).toLongLong();
+                    kind.finish();
+                    for (const auto& [purse, amount] : {std::pair{1, purses.Cash}, std::pair{2, purses.Bank}})
+                        if (!amount.isZero())
+                            Exec(held, {Id(k), kindName.left(100), h.BillNo, day, h.Script, amount.toSqlValue(),
+                                        Id(rewardLine), purse});
+                }
+                QSqlQuery bank = prepared(QStringLiteral("INSERT INTO TB_BANK (BACC, BNAME, BALANCE, FLAGS) VALUES (?, ?, ?, 0) RETURNING ID"));
+                QSqlQuery carried = prepared(QStringLiteral(
+                    "INSERT INTO TB_DEPOSIT (BKID, BILLNO, BILLDATE, SCRIPT, RECEIVE, PAY, BALANCE, RESERV) "
+                    "VALUES (?, ?, ?, ?, 0, 0, ?, -1)"));
+                const QString firstDay = FiscalYearStartText(newYear);
+                for (const QSqlRecord& a : r.accounts) {
+                    const QVariant balance = a.value(QStringLiteral("BALANCE"));
+                    Exec(bank, {a.value(QStringLiteral("BACC")).toString().trimmed(),
+                                a.value(QStringLiteral("BNAME")).toString().trimmed(), balance});
+                    bank.next();
+                    const qint64 b = bank.value(0).toLongLong();
+                    bank.finish();
+                    if (!Money::fromSqlValue(balance).isZero())
+                        Exec(carried, {Id(b), h.BillNo, firstDay, QStringLiteral("ยอดยกมา"), balance});
+                }
+                QSqlQuery setting = prepared(QStringLiteral("INSERT INTO TB_CONFIG (SECTOR, ITEMS, VALS) VALUES (?, ?, ?)"));
+                for (const QSqlRecord& c : r.settings) Exec(setting, {c.value(0), c.value(1), c.value(2)});
+                Exec(setting, {QStringLiteral("System"), QStringLiteral("Reward"), QString::number(newMains.value(reward))});
+                Exec(setting, {QStringLiteral("System"), QStringLiteral("Insure"), QString::number(newMains.value(insure))});
+                if (!n.commit()) throw OrvError(n.lastError().text());
+            });
+            n.close();
+        }
+        QSqlDatabase::removeDatabase(connection);
+        removeTarget();
+        return ms;
+    };
+    const TSample s = Alternate(m_o.heavyReps, ours, base);
+    Say(QStringLiteral("    opening lines written: ours %1, baseline %2; stored values found wrong by the baseline's check: %3")
+            .arg(summary.Activities)
+            .arg(baseLines)
+            .arg(baseWrong));
+    Report(name, s, QStringLiteral("<= 1.5"));
+}
+
+// Case 11: the desktop program started on the year until its main window
+// shows the ledger of the largest activity, each run a fresh process, against
+// a fresh process that connects, reads the activity's lines into a plain
+// model and shows them in a plain table (see DesktopChild).
+void TBench::DesktopCase(TYear& t) {
+    const QString name = QStringLiteral("desktop_open_N%1").arg(t.y.Lines);
+    Say(QStringLiteral("[11] the desktop program started until its main window shows activity %1/%2 of %3 lines, "
+                       "each run a fresh process (%4)")
+            .arg(t.y.BigMain)
+            .arg(t.y.BigSub)
+            .arg(t.y.BigLines)
+            .arg(name));
+    t.dm->WriteLastYear(t.y.Year);
+    t.db().Disconnect();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // The program's first start puts a shortcut on the desktop: a private home.
+    const QString home = m_root + QStringLiteral("/home");
+    QDir().mkpath(home);
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/.cache"));
+    double peakOurs = 0, peakBase = 0;
+    int rowsOurs = 0, rowsBase = 0;
+    auto run = [&](bool ours) {
+        QProcess child;
+        child.setProcessEnvironment(env);
+        // The offscreen platform's notes on every window; failures come on standard output.
+        child.setStandardErrorFile(QProcess::nullDevice());
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--child-desktop"), t.folder, QString::number(t.y.Year), QString::number(t.y.BigMain),
+                     QString::number(t.y.BigSub), ours ? QStringLiteral("ours") : QStringLiteral("base"), t.file});
+        if (!child.waitForFinished(-1) || child.exitCode() != 0)
+            throw OrvError(QStringLiteral("the desktop process failed: ") + QString::fromUtf8(child.readAllStandardOutput()));
+        QHash<QString, QString> v;
+        for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+            const QString l = QString::fromUtf8(line).trimmed();
+            const qsizetype sp = l.indexOf(u' ');
+            if (sp > 0) v.insert(l.left(sp), l.mid(sp + 1));
+        }
+        const double peak = v.value(QStringLiteral("hwm_kb")).toDouble() / 1024;
+        (ours ? peakOurs : peakBase) = std::max(ours ? peakOurs : peakBase, peak);
+        (ours ? rowsOurs : rowsBase) = v.value(QStringLiteral("rows")).toInt();
+        return v.value(QStringLiteral("ms")).toDouble();
+    };
+    const TSample s = Alternate(m_o.reps, [&] { return run(true); }, [&] { return run(false); });
+    Say(QStringLiteral("    rows shown: ours %1, baseline %2; peak memory of a process: ours %3 MB, baseline %4 MB")
+            .arg(rowsOurs)
+            .arg(rowsBase)
+            .arg(Num(peakOurs, 1), Num(peakBase, 1)));
+    Report(name, s, QStringLiteral("<= 2.0"));
+    g_summary.back().peakMb = peakOurs;
     Reopen(t);
 }
 
@@ -1111,6 +1524,7 @@ void TBench::CashBookCase(TYear& t) {
     const double open = v.value(QStringLiteral("hwm_open_kb")).toDouble() / 1024;
     const double composed = v.value(QStringLiteral("hwm_composed_kb")).toDouble() / 1024;
     const double peak = v.value(QStringLiteral("hwm_final_kb")).toDouble() / 1024;
+    g_summary.back().peakMb = composed;
     Say(QStringLiteral("    peak memory of the process (VmHWM): %1 MB after opening the year, %2 MB after the "
                        "first composition (the report's peak), %3 MB at the end, the baseline's pictures included (goal < 200 MB)")
             .arg(Num(open, 1), Num(composed, 1), Num(peak, 1)));
@@ -1149,10 +1563,11 @@ int TBench::Run() {
             .arg(load, m_root));
     try {
         std::pair<double, double> full{0, 0};
-        const QSet<int> onBig = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+        const QSet<int> onBig = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
         if (!(m_o.cases & onBig).isEmpty()) {
             TYear year;
             MakeYear(year, m_o.lines, QStringLiteral("year-%1").arg(m_o.lines));
+            ResetPeak(); // the build of the year is no case
             if (m_o.cases.contains(1)) {
                 SaveCase(year, false, year.y.SmallMain, year.y.SmallSub, year.y.SmallLines);
                 SaveCase(year, false, year.y.BigMain, year.y.BigSub, year.y.BigLines);
@@ -1168,11 +1583,14 @@ int TBench::Run() {
             if (m_o.cases.contains(6)) CashBookCase(year);
             if (m_o.cases.contains(8)) CashBookSheetCase(year);
             if (m_o.cases.contains(9)) PaymentRegisterCase(year);
+            if (m_o.cases.contains(10)) ClosingCase(year);
+            if (m_o.cases.contains(11)) DesktopCase(year);
             year.db().Disconnect();
         }
         if (m_o.cases.contains(7)) {
             TYear small;
             MakeYear(small, m_o.lines / 5, QStringLiteral("year-%1").arg(m_o.lines / 5));
+            ResetPeak();
             const auto fifth = RecalcCase(small, 7, QStringLiteral("recalc_all_N%1").arg(small.y.Lines), QStringLiteral("<= 1.5"));
             // Not a case of its own: the summary keeps it out.
             g_summary.pop_back();
@@ -1193,8 +1611,9 @@ int TBench::Run() {
     Say(QString());
     Say(QStringLiteral("== summary (ms; for the scaling line, \"baseline\" is ours on the year of a fifth of the lines) =="));
     for (const TSummary& s : g_summary)
-        Say(QStringLiteral("%1: ours %2 baseline %3 ratio %4")
-                .arg(s.name, Num(s.ours), Num(s.base), Num(s.base > 0 ? s.ours / s.base : 0)));
+        Say(QStringLiteral("%1: ours %2 baseline %3 ratio %4 goal %5%6")
+                .arg(s.name, Num(s.ours), Num(s.base), Num(s.base > 0 ? s.ours / s.base : 0), s.goal,
+                     s.peakMb >= 0 ? QStringLiteral(" peak %1 MB").arg(Num(s.peakMb, 1)) : QString()));
     for (const QString& s : g_extraSummary) Say(s);
     if (m_o.keep) Say(QStringLiteral("data kept in ") + m_root);
     return 0;
@@ -1204,8 +1623,10 @@ int TBench::Run() {
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    const auto started = std::chrono::steady_clock::now();
     QApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
+    if (args.value(0) == QLatin1String("--child-desktop")) return DesktopChild(args.mid(1), started);
     if (args.value(0) == QLatin1String("--child-cashbook")) return CashBookChild(args.mid(1));
     if (args.value(0) == QLatin1String("--child-cashbook-sheet")) return CashBookSheetChild(args.mid(1));
     TOptions o;

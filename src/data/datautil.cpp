@@ -745,15 +745,21 @@ QStringList TDataUtil::FillItems(const QString& statement, const QStringList& co
     q.setForwardOnly(true);
     const QString s = Sql(statement);
     CheckQuery(q, q.exec(s), s);
+    // The driver builds a record with a catalogue query per decimal column:
+    // the columns are looked up once, not on every row.
+    const QSqlRecord layout = q.record();
+    QList<int> at;
+    for (const QString& col : columns) at << layout.indexOf(col);
     while (q.next()) {
         QString item;
         bool first = true;
-        for (const QString& col : columns) {
+        for (int c = 0; c < columns.size(); ++c) {
+            const QString& col = columns.at(c);
             QString piece;
             if (col.startsWith(u'>')) piece = col.mid(1);
             else if (col.isEmpty()) continue;
             else if (col == QLatin1String("-")) piece = QStringLiteral(" - ");
-            else piece = q.value(col).toString().trimmed();
+            else piece = q.value(at.at(c)).toString().trimmed();
             item += piece;
             if (first) {
                 item += QStringLiteral("..");

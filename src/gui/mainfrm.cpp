@@ -10,6 +10,7 @@
 #include "common/thai.h"
 #include "data/datautil.h"
 #include "data/datamodule.h"
+#include "data/transaction.h"
 #include "gui/desktopshortcut.h"
 #include "ledger/ledger.h"
 #include "gui/ledgermodel.h"
@@ -734,6 +735,9 @@ void TMainFrm::ClearView() {
 
 void TMainFrm::AfterOpenYear() {
     TDataUtil& db = m_dm->Data();
+    // The reads below share one transaction: each statement on its own
+    // would start one, and with forced writes each start waits on the disk.
+    TTransaction read(db);
     const qint64 keep = CurrentActivity(1);
     BuildReportMenus();
     const QFileInfo file(db.ConnectedDatabase());
@@ -748,6 +752,7 @@ void TMainFrm::AfterOpenYear() {
         if (keep > 0) SelectItemByKey(m_combo1, keep);
     }
     ComboBox1Change();
+    read.Commit();
 }
 
 void TMainFrm::MenuItem2Click() {
@@ -831,6 +836,7 @@ void TMainFrm::ScheduleRefresh(qint64 line) {
 void TMainFrm::RefreshMain(qint64 line) {
     if (!m_dm || !m_dm->Data().Connected()) return;
     TDataUtil& db = m_dm->Data();
+    TTransaction read(db); // one transaction for all the reads (see AfterOpenYear)
     for (int n = 11; n <= 14; ++n) {
         m_labels[n]->setEnabled(m_combo2->isEnabled());
         m_labels[n]->setHidden(m_mainHasLines);
@@ -863,6 +869,7 @@ void TMainFrm::RefreshMain(qint64 line) {
         m_grid->scrollTo(m_model->index(row, 0));
     }
     BudSrcDataChange();
+    read.Commit();
 }
 
 void TMainFrm::FollowActivity(qint64 line) {

@@ -3,8 +3,10 @@
 #include "common/thai.h"
 #include "data/datautil.h"
 #include "data/query.h"
+#include "data/transaction.h"
 #include "ledger/borrowrecord.h"
 
+#include <QHash>
 #include <QSqlQuery>
 
 bool ActivityHasOwnLines(TDataUtil& db, qint64 main) {
@@ -60,14 +62,17 @@ QList<TMenuEntry> ActivityReportMenu(TDataUtil& db, qint64 insure, qint64 reward
     QSqlQuery mains = Select(db, QStringLiteral("SELECT ID, RNAME FROM TB_REGIS1 ORDER BY ID ASC"));
     QList<QPair<qint64, QString>> list;
     while (mains.next()) list.append({mains.value(0).toLongLong(), mains.value(1).toString().trimmed()});
+    // The sub-activities of all main activities in one statement: a
+    // statement per main activity made opening a year wait on the disk.
+    QHash<qint64, QList<QPair<qint64, QString>>> subsOf;
+    QSqlQuery subs = Select(db, QStringLiteral("SELECT ID, R1ID, RNAME FROM TB_REGIS2 ORDER BY ID ASC"));
+    while (subs.next())
+        subsOf[subs.value(1).toLongLong()].append({subs.value(0).toLongLong(), subs.value(2).toString().trimmed()});
     for (const auto& [id, name] : list) {
         if (id == insure || id == reward) continue;
         TMenuEntry e{name, int(id * base), false, {}, id, 0};
-        QSqlQuery subs =
-            Select(db, QStringLiteral("SELECT ID, RNAME FROM TB_REGIS2 WHERE R1ID=? ORDER BY ID ASC"), {qlonglong(id)});
-        while (subs.next())
-            e.Children.append({subs.value(1).toString().trimmed(), int(id * base + subs.value(0).toLongLong()), false,
-                               {}, id, subs.value(0).toLongLong()});
+        for (const auto& [sub, subName] : subsOf.value(id))
+            e.Children.append({subName, int(id * base + sub), false, {}, id, sub});
         out.append(e);
     }
     return out;
@@ -76,6 +81,9 @@ QList<TMenuEntry> ActivityReportMenu(TDataUtil& db, qint64 insure, qint64 reward
 QList<QSqlRecord> LedgerLines(TDataUtil& db, qint64 main, qint64 sub) {
     QList<QSqlRecord> rows;
     if (main <= 0) return rows;
+    // The lines and the driver's catalogue queries for their layout in one
+    // transaction rather than one each.
+    TTransaction read(db);
     QSqlQuery q = Select(db,
                          QStringLiteral("SELECT * FROM TB_BUDGET WHERE R1ID=? AND R2ID=? ORDER BY BILLDATE ASC, ID ASC"),
                          {qlonglong(main), qlonglong(sub)});
@@ -88,6 +96,8 @@ QList<QSqlRecord> LedgerLines(TDataUtil& db, qint64 main, qint64 sub) {
         for (int i = 0; i < n; ++i) r.setValue(i, q.value(i));
         rows.append(r);
     }
+    q.finish();
+    read.Commit();
     return rows;
 }
 

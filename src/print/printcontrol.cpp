@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QFile>
+#include <QHash>
 #include <QSaveFile>
 
 #include <sys/stat.h>
@@ -57,6 +58,58 @@ QString StripThaiMarks(const QString& text) {
 }
 
 // ---------------------------------------------------------------------------
+// Measured texts
+
+namespace {
+struct TMeasureKey {
+    int font = 0;
+    int box = 0; // the width a text was broken into lines for; -1 for a plain width
+    QString text;
+    bool operator==(const TMeasureKey&) const = default;
+};
+size_t qHash(const TMeasureKey& k, size_t seed = 0) { return qHashMulti(seed, k.font, k.box, k.text); }
+
+struct TBoxPiece {
+    QString text;
+    qreal width = 0;
+};
+struct TBoxLines {
+    QList<TBoxPiece> pieces;
+    int rows = 0;
+};
+} // namespace
+
+struct TPrintControl::TMeasureCache {
+    struct TFont {
+        QFont font;
+        int id = 0;
+        int lineHeightPx = 0;
+        qreal ascent = 0;
+    };
+    QHash<QString, TFont> applied; // name|size|style|dpi -> the font set
+    QHash<QString, int> fonts;     // QFont::key() -> id
+    QHash<TMeasureKey, qreal> advances;
+    QHash<TMeasureKey, TBoxLines> boxes;
+    // Bounds the memory a long report can tie up in texts set once only.
+    void Trim() {
+        if (advances.size() + boxes.size() > 20000) {
+            advances.clear();
+            boxes.clear();
+        }
+    }
+};
+
+qreal TPrintControl::Advance(const QString& text) const {
+    const TMeasureKey key{m_fontId, -1, text};
+    const auto it = m_measure->advances.constFind(key);
+    if (it != m_measure->advances.constEnd()) return *it;
+    m_measure->Trim();
+    const qreal w = QFontMetricsF(m_qfont).horizontalAdvance(text);
+    m_measure->advances.insert(key, w);
+    return w;
+}
+
+// ---------------------------------------------------------------------------
 // Creation and device metrics
 
 namespace {
@@ -81,7 +134,8 @@ TPrintFrontEnd* PrintFrontEnd() { return g_frontEnd; }
 
 TPrintControl::TPrintControl() : TPrintControl(DefaultDevice()) {}
 
-TPrintControl::TPrintControl(std::unique_ptr<TPrintDevice> device) : m_device(std::move(device)) {
+TPrintControl::TPrintControl(std::unique_ptr<TPrintDevice> device)
+    : m_measure(std::make_unique<TMeasureCache>()), m_device(std::move(device)) {
     if (!m_device) m_device = DefaultDevice();
     m_paperSize = m_device->currentPaperName();
     RecomputeMetrics();
@@ -276,17 +330,33 @@ bool TPrintControl::IsPageFull() const { return m_y > BottomLimit() - TopMargin(
 // Fonts
 
 void TPrintControl::ApplyFont() {
-    QFont f(m_font.name);
-    f.setPixelSize(std::max(1, int(std::lround(m_font.size * m_m.yDpi / 72.0))));
-    f.setBold(m_font.style & fsBold);
-    f.setItalic(m_font.style & fsItalic);
-    f.setUnderline(m_font.style & fsUnderline);
-    f.setStrikeOut(m_font.style & fsStrikeOut);
-    f.setHintingPreference(QFont::PreferNoHinting);
-    m_qfont = f;
-    const QFontMetrics fm(f);
-    m_lineHeightPx = fm.height() + std::max(0, fm.leading());
-    m_ascent = QFontMetricsF(f).ascent();
+    // A report switches between a few fonts on every row; each is built and
+    // measured once.
+    const QString key = m_font.name + u'|' + QString::number(m_font.size, 'g', 17) + u'|' +
+                        QString::number(m_font.style) + u'|' + QString::number(m_m.yDpi);
+    auto known = m_measure->applied.constFind(key);
+    if (known == m_measure->applied.constEnd()) {
+        TMeasureCache::TFont a;
+        QFont f(m_font.name);
+        f.setPixelSize(std::max(1, int(std::lround(m_font.size * m_m.yDpi / 72.0))));
+        f.setBold(m_font.style & fsBold);
+        f.setItalic(m_font.style & fsItalic);
+        f.setUnderline(m_font.style & fsUnderline);
+        f.setStrikeOut(m_font.style & fsStrikeOut);
+        f.setHintingPreference(QFont::PreferNoHinting);
+        a.font = f;
+        auto id = m_measure->fonts.constFind(f.key());
+        if (id == m_measure->fonts.constEnd()) id = m_measure->fonts.insert(f.key(), int(m_measure->fonts.size()));
+        a.id = *id;
+        const QFontMetrics fm(f);
+        a.lineHeightPx = fm.height() + std::max(0, fm.leading());
+        a.ascent = QFontMetricsF(f).ascent();
+        known = m_measure->applied.insert(key, a);
+    }
+    m_qfont = known->font;
+    m_fontId = known->id;
+    m_lineHeightPx = known->lineHeightPx;
+    m_ascent = known->ascent;
 }
 
 void TPrintControl::SetFont(const QString& name, double size, TFontStyles style, const QColor& color) {
@@ -302,7 +372,7 @@ void TPrintControl::SaveFont() { m_savedFont = m_font; }
 void TPrintControl::RestoreFont() { SetFont(m_savedFont.name, m_savedFont.size, m_savedFont.style, m_savedFont.color); }
 
 int TPrintControl::TextWidth(const QString& text) const {
-    return int(std::lround(QFontMetricsF(m_qfont).horizontalAdvance(StripThaiMarks(text))));
+    return int(std::lround(Advance(StripThaiMarks(text))));
 }
 
 // ---------------------------------------------------------------------------
@@ -416,37 +486,41 @@ void TPrintControl::PrintTextBox(const QString& text, int align, double x, doubl
     m_y = y;
 
     if (lines.size() == 1) {
-        // The row count is estimated from the line's width; the real wrap
-        // (which breaks at word boundaries) may need more rows, and then the
-        // cell grows so that no word is cut off.
-        double w = QFontMetricsF(m_qfont).horizontalAdvance(plain);
-        int rows = 0;
-        while (w > boxWidth) {
-            w -= boxWidth;
-            ++rows;
-        }
-        if (w > 0) ++rows;
+        const TMeasureKey key{m_fontId, boxWidth, plain};
+        auto cached = m_measure->boxes.constFind(key);
+        if (cached == m_measure->boxes.constEnd()) {
+            m_measure->Trim();
+            TBoxLines broken;
+            // The row count is estimated from the line's width; the real wrap
+            // (which breaks at word boundaries) may need more rows, and then the
+            // cell grows so that no word is cut off.
+            double w = Advance(plain);
+            int rows = 0;
+            while (w > boxWidth) {
+                w -= boxWidth;
+                ++rows;
+            }
+            if (w > 0) ++rows;
 
-        QTextLayout layout(plain, m_qfont);
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        struct Piece {
-            QString text;
-            qreal width;
-        };
-        QList<Piece> pieces;
-        for (;;) {
-            QTextLine line = layout.createLine();
-            if (!line.isValid()) break;
-            line.setLineWidth(boxWidth);
-            QString piece = plain.mid(line.textStart(), line.textLength());
-            while (!piece.isEmpty() && piece.back().isSpace()) piece.chop(1);
-            pieces.append({piece, line.naturalTextWidth()});
+            QTextLayout layout(plain, m_qfont);
+            QTextOption option;
+            option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            for (;;) {
+                QTextLine line = layout.createLine();
+                if (!line.isValid()) break;
+                line.setLineWidth(boxWidth);
+                QString piece = plain.mid(line.textStart(), line.textLength());
+                while (!piece.isEmpty() && piece.back().isSpace()) piece.chop(1);
+                broken.pieces.append({piece, line.naturalTextWidth()});
+            }
+            layout.endLayout();
+            broken.rows = std::max(rows, int(broken.pieces.size()));
+            cached = m_measure->boxes.insert(key, std::move(broken));
         }
-        layout.endLayout();
-        rows = std::max(rows, int(pieces.size()));
+        const QList<TBoxPiece>& pieces = cached->pieces;
+        const int rows = cached->rows;
 
         const int boxBottom = InchesToPixelsY(y + (rows + 1) * LineHeight());
         const QRectF box(boxLeft, boxTop, boxWidth, std::max(0, boxBottom - boxTop));

@@ -194,6 +194,14 @@ private:
     void RecordText(const QString& text, double xPx, double yPx, const QRectF& clip = QRectF());
     bool CanDraw() const { return !m_closed && m_page; }
     int ClampAt(int x, int minimum) const { return x < minimum ? minimum : x; }
+    qreal Advance(const QString& text) const;
+
+    // Widths and line breaks of the texts already set, per font: a report
+    // sets the same dates and activity and category names on row after row,
+    // and shaping Thai text is the costliest step of composing a page.
+    struct TMeasureCache;
+    mutable std::unique_ptr<TMeasureCache> m_measure;
+    int m_fontId = 0; // the current font in the cache
 
     std::unique_ptr<TPrintDevice> m_device;
     TPrintProgress* m_progress = nullptr;

@@ -192,6 +192,15 @@ QString TReportRun::CategoryText(qint64 category, int flags, qint64 main) {
 }
 
 QString TReportRun::ActivityText(qint64 main, qint64 sub, bool bracketed) {
+    if (!m_activitiesRead) {
+        // A register names an activity on nearly every row: all names are
+        // read at once rather than one statement per activity.
+        m_activitiesRead = true;
+        for (TRowCursor c(Db(), QStringLiteral("SELECT ID, RNAME FROM TB_REGIS1")); c.Valid(); c.Next())
+            m_mainNames.insert(c.Int(QStringLiteral("ID")), c.Text(QStringLiteral("RNAME")));
+        for (TRowCursor c(Db(), QStringLiteral("SELECT ID, RNAME FROM TB_REGIS2")); c.Valid(); c.Next())
+            m_subNames.insert(c.Int(QStringLiteral("ID")), c.Text(QStringLiteral("RNAME")));
+    }
     auto name = [this](QHash<qint64, QString>& cache, int level, qint64 id) {
         auto it = cache.constFind(id);
         if (it == cache.constEnd()) it = cache.insert(id, ActivityName(level, id));

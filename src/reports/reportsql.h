@@ -103,6 +103,7 @@ private:
     bool m_progressStarted = false;
     QHash<qint64, QString> m_mainNames, m_subNames, m_categories;
     bool m_categoriesRead = false;
+    bool m_activitiesRead = false;
 };
 
 // Finishes the progress however the report ends.

@@ -79,6 +79,8 @@ private Q_SLOTS:
     void textBoxAlignment();
     void textBoxBreaksOnlyAtRealLineFeeds();
     void textBoxKeepY();
+    void textSetAgainIsMeasuredInItsOwnFontAndBox_data();
+    void textSetAgainIsMeasuredInItsOwnFontAndBox();
     void columnArrayRowGrowsWithTheTallestCell();
     void columnArrayErrors_data();
     void columnArrayErrors();
@@ -767,6 +769,63 @@ void TstPrintControl::labeledField() {
     // Later rules are solid again.
     c->DrawLine(1, 1, 5, 2, 5);
     QCOMPARE(c->Pages().page(1)->lines().back().style, Qt::SolidLine);
+}
+
+void TstPrintControl::textSetAgainIsMeasuredInItsOwnFontAndBox_data() {
+    QTest::addColumn<double>("firstSize");
+    QTest::addColumn<int>("firstStyle");
+    QTest::addColumn<double>("firstWidth");
+    QTest::addColumn<double>("size");
+    QTest::addColumn<int>("style");
+    QTest::addColumn<double>("width");
+    QTest::addColumn<int>("align");
+    QTest::newRow("smaller size") << 16.0 << int(fsNone) << 1.5 << 12.0 << int(fsNone) << 1.5 << 0;
+    QTest::newRow("larger size, right") << 12.0 << int(fsNone) << 1.5 << 16.0 << int(fsNone) << 1.5 << 1;
+    QTest::newRow("bold") << 14.0 << int(fsNone) << 1.5 << 14.0 << int(fsBold) << 1.5 << 2;
+    QTest::newRow("narrower box") << 14.0 << int(fsNone) << 4.0 << 14.0 << int(fsNone) << 1.0 << 0;
+    QTest::newRow("wider box, centred") << 14.0 << int(fsNone) << 1.0 << 14.0 << int(fsNone) << 4.0 << 2;
+}
+
+// A report sets the same texts on row after row; what was measured for one
+// font and cell must never be used for another.
+void TstPrintControl::textSetAgainIsMeasuredInItsOwnFontAndBox() {
+    QFETCH(double, firstSize);
+    QFETCH(int, firstStyle);
+    QFETCH(double, firstWidth);
+    QFETCH(double, size);
+    QFETCH(int, style);
+    QFETCH(double, width);
+    QFETCH(int, align);
+    const QString text = QStringLiteral("ค่าจัดซื้อวัสดุการศึกษาสำหรับห้องเรียน 2,450.00");
+    auto c = Open();
+    c->SetFont(kFont, firstSize, firstStyle, Qt::black);
+    c->PrintTextBox(text, align, 1, 1, firstWidth, false);
+    const double firstWidthPx = c->TextWidth(text);
+    const size_t before = Texts(*c, 1).size();
+    c->SetFont(kFont, size, style, Qt::black);
+    c->PrintTextBox(text, align, 1, 4, width, false);
+    const double heightAfter = c->GetY() - 4;
+    const std::vector<PageText> again = Texts(*c, 1);
+
+    // The same text set once only, in a document of its own.
+    auto fresh = Open();
+    fresh->SetFont(kFont, size, style, Qt::black);
+    fresh->PrintTextBox(text, align, 1, 4, width, false);
+    const std::vector<PageText> once = Texts(*fresh, 1);
+    QVERIFY(!once.empty());
+    QCOMPARE(again.size() - before, once.size());
+    for (size_t i = 0; i < once.size(); ++i) {
+        const PageText& a = again[before + i];
+        QCOMPARE(a.text, once[i].text);
+        QCOMPARE(a.x, once[i].x);
+        QCOMPARE(a.y, once[i].y);
+        QCOMPARE(a.points, once[i].points);
+        QCOMPARE(a.bold, once[i].bold);
+    }
+    QCOMPARE(heightAfter, fresh->GetY() - 4);
+    QCOMPARE(c->TextWidth(text), fresh->TextWidth(text));
+    // The first font measured differently, so the case would show a mix-up.
+    QVERIFY(firstWidthPx != fresh->TextWidth(text) || firstWidth != width);
 }
 
 QTEST_MAIN(TstPrintControl)
