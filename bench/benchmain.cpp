@@ -53,6 +53,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -922,7 +923,9 @@ std::pair<double, double> TBench::RecalcCase(TYear& t, int caseNo, const QString
 }
 
 // Case 4: the consistency check of a sound year, against reading every line
-// once in date order and comparing its running values.
+// once in date order and comparing its running values, the activity totals,
+// every passbook row's balance and the account balances (the stored values
+// the check must prove; the small side registers are left out).
 void TBench::CheckCase(TYear& t) {
     TDataUtil& db = t.db();
     const QString name = QStringLiteral("check_N%1").arg(t.y.Lines);
@@ -950,6 +953,61 @@ void TBench::CheckCase(TYear& t) {
                 if (!(p == stored)) ++baseFound;
             }
             sel.finish();
+            // The activity totals: each sub-activity's final purses, each
+            // main activity's own or its sub-activities' sum.
+            QSqlQuery subs = Prepared(db, QStringLiteral("SELECT ID, R1ID, CASH, BANK, GOVEN FROM TB_REGIS2"));
+            QHash<qint64, TPurses> viaSubs;
+            Exec(subs);
+            while (subs.next()) {
+                const TPurses p = purses.value(qMakePair(L(subs, 1), L(subs, 0)));
+                if (!(p == TPurses{M(subs, 2), M(subs, 3), M(subs, 4)})) ++baseFound;
+                viaSubs[L(subs, 1)] += p;
+            }
+            subs.finish();
+            QSqlQuery mains = Prepared(db, QStringLiteral("SELECT ID, CASH, BANK, GOVEN FROM TB_REGIS1"));
+            Exec(mains);
+            while (mains.next()) {
+                const qint64 main = L(mains, 0);
+                const TPurses p = viaSubs.contains(main) ? viaSubs.value(main) : purses.value(qMakePair(main, qint64(0)));
+                if (!(p == TPurses{M(mains, 1), M(mains, 2), M(mains, 3)})) ++baseFound;
+            }
+            mains.finish();
+            // Every passbook once in date order from its carry-forward row,
+            // and the account balances.
+            QSqlQuery rows = Prepared(db, QStringLiteral("SELECT BKID, ID, RECEIVE, PAY, BALANCE, RESERV FROM TB_DEPOSIT "
+                                                         "ORDER BY BILLDATE, ID"));
+            struct Passbook {
+                qint64 carry = 0;
+                Money opening;
+                std::vector<std::tuple<qint64, Money, Money>> rows; // id, movement, stored balance
+            };
+            QHash<qint64, Passbook> passbooks;
+            Exec(rows);
+            while (rows.next()) {
+                Passbook& b = passbooks[L(rows, 0)];
+                const qint64 id = L(rows, 1);
+                if (I(rows, 5) < 0 && (b.carry == 0 || id < b.carry)) {
+                    b.carry = id;
+                    b.opening = M(rows, 4);
+                }
+                b.rows.emplace_back(id, M(rows, 2) - M(rows, 3), M(rows, 4));
+            }
+            rows.finish();
+            QHash<qint64, Money> balances;
+            for (auto it = passbooks.cbegin(); it != passbooks.cend(); ++it) {
+                Money running = it->opening;
+                for (const auto& [id, movement, stored] : it->rows) {
+                    if (id == it->carry) continue;
+                    running += movement;
+                    if (running != stored) ++baseFound;
+                }
+                balances.insert(it.key(), running);
+            }
+            QSqlQuery banks = Prepared(db, QStringLiteral("SELECT ID, BALANCE FROM TB_BANK"));
+            Exec(banks);
+            while (banks.next())
+                if (balances.value(L(banks, 0)) != M(banks, 1)) ++baseFound;
+            banks.finish();
             tx.Commit();
         });
     };

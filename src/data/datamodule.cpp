@@ -243,16 +243,20 @@ void TDatFrm::ReadSettings() { ReadYearSettings(*m_data, *m_config, m_settings);
 void TDatFrm::HandleOpenDatabase(TDataUtil& db) {
     if (!db.Connected()) return;
     TOpenFlags flags;
+    bool seeded = true;
     {
         // One transaction for all the reads instead of one each.
         TTransaction tx(db);
         flags = ReadYearSettings(db, *m_config, m_settings);
+        // The seeded lists are there once each has a row.
+        for (const char* table : {"TB_REGIS1", "TB_REGIS2", "TB_MATH"})
+            seeded = seeded && Select(db, QStringLiteral("SELECT ID FROM ") + QString::fromLatin1(table)).next();
         tx.Commit();
         // A year the closing did not finish is not a year to work in.
         if (flags.building) throw OrvError(IncompleteYearMessage);
     }
     RunMigrations(db);
-    SeedLists(db);
+    if (!seeded) SeedLists(db);
     if (!flags.linksNormalised) {
         // Lines written by another program may lack their sub-activity
         // link; once done, the year remembers it.

@@ -56,7 +56,7 @@ qint64 SaveReceipt(TDataUtil& db, int openYear, qint64 line, const TReceipt& r) 
     qint64 main = r.Main, sub = r.Sub;
     const QString dateText = DateToText(r.Date);
     // The running purses change from the earlier of the old and the new date.
-    QString changedFrom = dateText;
+    const QString changedFrom = ChangedFromDate(db, line, dateText);
     const TColumnValues values = {
         {QStringLiteral("BILLNO"), r.BillNo.trimmed()},
         {QStringLiteral("BILLDATE"), dateText},
@@ -72,16 +72,12 @@ qint64 SaveReceipt(TDataUtil& db, int openYear, qint64 line, const TReceipt& r) 
         insert.append({QStringLiteral("FLAGS"), int(bfReceipt)});
         line = InsertRow(db, QStringLiteral("TB_BUDGET"), insert);
     } else {
-        QSqlQuery q = Select(db, QStringLiteral("SELECT R1ID, R2ID, FLAGS, RESERV3, BILLDATE FROM TB_BUDGET WHERE ID=?"),
-                             {Id(line)});
+        QSqlQuery q = Select(db, QStringLiteral("SELECT R1ID, R2ID, FLAGS, RESERV3 FROM TB_BUDGET WHERE ID=?"), {Id(line)});
         if (!q.next() || I(q, 2) != bfReceipt || L(q, 3) != 0)
             throw OrvError(QStringLiteral("<SaveReceipt>: ledger line %1 is not a receipt").arg(line));
         // The line stays with its activity.
         main = L(q, 0);
         sub = L(q, 1);
-        const QString oldDate = q.value(4).toString().trimmed();
-        // A line without a date sorted first: everything may change.
-        changedFrom = oldDate.isEmpty() ? QString() : EarlierDateText(oldDate, dateText);
         UpdateRow(db, QStringLiteral("TB_BUDGET"), line, values);
     }
     if (r.Kind == rkBank) {

@@ -491,6 +491,13 @@ QString LineDateText(TDataUtil& db, qint64 line) {
     return q.next() ? q.value(0).toString().trimmed() : QString();
 }
 
+QString ChangedFromDate(TDataUtil& db, qint64 line, const QString& newDate) {
+    const QString date = newDate.trimmed();
+    if (line < 0 || date.isEmpty()) return date;
+    const QString old = LineDateText(db, line);
+    return old.isEmpty() ? QString() : EarlierDateText(old, date);
+}
+
 QString EarlierDateText(const QString& a, const QString& b) {
     const QString x = a.trimmed(), y = b.trimmed();
     if (x.isEmpty()) return y;

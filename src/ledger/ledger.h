@@ -102,6 +102,11 @@ TPurses RecalcActivityFrom(TDataUtil& db, qint64 main, qint64 sub, const QString
 
 // The stored BILLDATE of a ledger line (empty when there is none).
 QString LineDateText(TDataUtil& db, qint64 line);
+// The date from which saving a line dated newDate changes running values, to
+// pass to RecalcActivityFrom before the line is written: newDate for a new
+// line (line < 0), else the earlier of its stored date and newDate; empty
+// (walk everything) when either date is missing.
+QString ChangedFromDate(TDataUtil& db, qint64 line, const QString& newDate);
 // The earlier of two YYYYMMDD date texts; an empty one is ignored.
 QString EarlierDateText(const QString& a, const QString& b);
 
