@@ -71,6 +71,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -810,8 +811,11 @@ void TBench::MakeYear(TYear& t, int lines, const QString& name) {
 }
 
 // Cases 1 and 2: the full booking of a bank receipt, against inserting the
-// line, reading the activity's lines and writing the running values that
-// changed (the new line's, or every line's when back-dated).
+// line and its passbook row, reading the activity's lines and writing the
+// running values that changed (the new line's, or every line's when
+// back-dated), the passbook's balances from the receipt's date, the
+// account's balance and the activity totals: what any program must write
+// for a bank receipt.
 void TBench::SaveCase(TYear& t, bool backDated, qint64 main, qint64 sub, int lines) {
     TDataUtil& db = t.db();
     const QDate date = backDated ? t.y.FirstDay.addDays(1) : t.y.LastDay;
@@ -852,15 +856,35 @@ void TBench::SaveCase(TYear& t, bool backDated, qint64 main, qint64 sub, int lin
                                                         "RESERV2, RESERV3, RESERV4, FLAGS, MATNAME, FLAGX) VALUES "
                                                         "(?, ?, ?, ?, ?, ?, 0, 0, 0, 0, 0, 0, 1, 0, 0, ?, 1, ' ', 0) "
                                                         "RETURNING ID"));
+            QSqlQuery insRow = Prepared(db, QStringLiteral("INSERT INTO TB_DEPOSIT (BKID, R1ID, R2ID, BILLNO, BILLDATE, "
+                                                           "SCRIPT, RECEIVE, PAY, BALANCE, RESERV, CHECKNO, USECHECK, "
+                                                           "PAYCHECK) VALUES (?, ?, ?, ?, ?, ?, ?, 0, 0, ?, ?, 1, 0) "
+                                                           "RETURNING ID"));
             QSqlQuery sel = Prepared(db, QStringLiteral("SELECT ID, CASH, BANK, GOVEN, ") + kEffectColumns +
                                              QStringLiteral(" FROM TB_BUDGET WHERE R1ID=? AND R2ID=? "
                                                             "ORDER BY BILLDATE, ID"));
             QSqlQuery upd = Prepared(db, QStringLiteral("UPDATE TB_BUDGET SET CASH=?, BANK=?, GOVEN=? WHERE ID=?"));
-            Exec(ins, {Id(main), Id(sub), QStringLiteral("บค%1").arg(++m_billNo), dateText,
-                       QStringLiteral("รับเงินบริจาคเพื่อการศึกษา"), amount.toSqlValue(), amount.toSqlValue()});
+            QSqlQuery updNew = Prepared(db, QStringLiteral("UPDATE TB_BUDGET SET CASH=?, BANK=?, GOVEN=?, RESERV2=? WHERE ID=?"));
+            QSqlQuery selBank = Prepared(db, QStringLiteral("SELECT BALANCE FROM TB_BANK WHERE ID=?"));
+            QSqlQuery selRows = Prepared(db, QStringLiteral("SELECT ID, RECEIVE, PAY, BALANCE FROM TB_DEPOSIT WHERE BKID=? "
+                                                            "AND BILLDATE>=? ORDER BY BILLDATE DESC, ID DESC"));
+            QSqlQuery updRow = Prepared(db, QStringLiteral("UPDATE TB_DEPOSIT SET BALANCE=? WHERE ID=?"));
+            QSqlQuery updBank = Prepared(db, QStringLiteral("UPDATE TB_BANK SET BALANCE=? WHERE ID=?"));
+            QSqlQuery selSubs = Prepared(db, QStringLiteral("SELECT ID, CASH, BANK, GOVEN FROM TB_REGIS2 WHERE R1ID=?"));
+            QSqlQuery updSub = Prepared(db, QStringLiteral("UPDATE TB_REGIS2 SET CASH=?, BANK=?, GOVEN=? WHERE ID=?"));
+            QSqlQuery updMain = Prepared(db, QStringLiteral("UPDATE TB_REGIS1 SET CASH=?, BANK=?, GOVEN=? WHERE ID=?"));
+            const QString billNo = QStringLiteral("บค%1").arg(++m_billNo);
+            const QString script = QStringLiteral("รับเงินบริจาคเพื่อการศึกษา");
+            Exec(ins, {Id(main), Id(sub), billNo, dateText, script, amount.toSqlValue(), amount.toSqlValue()});
             ins.next();
             const qint64 line = ins.value(0).toLongLong();
             ins.finish();
+            // The passbook row the bank receipt makes, linked both ways.
+            Exec(insRow, {Id(account), Id(main), Id(sub), billNo, dateText, script, amount.toSqlValue(), Id(line),
+                          QStringLiteral("1234567")});
+            insRow.next();
+            const qint64 row = insRow.value(0).toLongLong();
+            insRow.finish();
             struct Row {
                 qint64 id;
                 TPurses p;
@@ -878,8 +902,37 @@ void TBench::SaveCase(TYear& t, bool backDated, qint64 main, qint64 sub, int lin
                 if (backDated || L(sel, 0) == line) rows.push_back({L(sel, 0), p});
             }
             sel.finish();
-            for (const Row& r : rows)
-                Exec(upd, {r.p.Cash.toSqlValue(), r.p.Bank.toSqlValue(), r.p.Goven.toSqlValue(), Id(r.id)});
+            for (const Row& r : rows) {
+                if (r.id == line)
+                    Exec(updNew, {r.p.Cash.toSqlValue(), r.p.Bank.toSqlValue(), r.p.Goven.toSqlValue(), Id(row), Id(r.id)});
+                else
+                    Exec(upd, {r.p.Cash.toSqlValue(), r.p.Bank.toSqlValue(), r.p.Goven.toSqlValue(), Id(r.id)});
+            }
+            // The account's new balance, and the passbook's running balances
+            // from the receipt's date, newest first.
+            Exec(selBank, {Id(account)});
+            selBank.next();
+            const Money balance = M(selBank, 0) + amount;
+            selBank.finish();
+            Exec(updBank, {balance.toSqlValue(), Id(account)});
+            std::vector<std::pair<qint64, Money>> passbook;
+            Money running = balance;
+            Exec(selRows, {Id(account), dateText});
+            while (selRows.next()) {
+                if (selRows.value(3).isNull() || M(selRows, 3) != running) passbook.emplace_back(L(selRows, 0), running);
+                running = running - M(selRows, 1) + M(selRows, 2);
+            }
+            selRows.finish();
+            for (const auto& [id, value] : passbook) Exec(updRow, {value.toSqlValue(), Id(id)});
+            // The sub-activity's total and the main activity's, the other
+            // sub-activities as they are stored.
+            TPurses total;
+            Exec(selSubs, {Id(main)});
+            while (selSubs.next())
+                total += L(selSubs, 0) == sub ? p : TPurses{M(selSubs, 1), M(selSubs, 2), M(selSubs, 3)};
+            selSubs.finish();
+            Exec(updSub, {p.Cash.toSqlValue(), p.Bank.toSqlValue(), p.Goven.toSqlValue(), Id(sub)});
+            Exec(updMain, {total.Cash.toSqlValue(), total.Bank.toSqlValue(), total.Goven.toSqlValue(), Id(main)});
             tx.Commit();
         });
     };
@@ -1007,7 +1060,9 @@ std::pair<double, double> TBench::RecalcCase(TYear& t, int caseNo, const QString
 }
 
 // Case 4: the consistency check of a sound year, against reading every line
-// once in date order and comparing its running values.
+// once in date order and comparing its running values, the activity totals,
+// every passbook row's balance and the account balances (the stored values
+// the check must prove; the small side registers are left out).
 void TBench::CheckCase(TYear& t) {
     TDataUtil& db = t.db();
     const QString name = QStringLiteral("check_N%1").arg(t.y.Lines);
@@ -1035,6 +1090,61 @@ void TBench::CheckCase(TYear& t) {
                 if (!(p == stored)) ++baseFound;
             }
             sel.finish();
+            // The activity totals: each sub-activity's final purses, each
+            // main activity's own or its sub-activities' sum.
+            QSqlQuery subs = Prepared(db, QStringLiteral("SELECT ID, R1ID, CASH, BANK, GOVEN FROM TB_REGIS2"));
+            QHash<qint64, TPurses> viaSubs;
+            Exec(subs);
+            while (subs.next()) {
+                const TPurses p = purses.value(qMakePair(L(subs, 1), L(subs, 0)));
+                if (!(p == TPurses{M(subs, 2), M(subs, 3), M(subs, 4)})) ++baseFound;
+                viaSubs[L(subs, 1)] += p;
+            }
+            subs.finish();
+            QSqlQuery mains = Prepared(db, QStringLiteral("SELECT ID, CASH, BANK, GOVEN FROM TB_REGIS1"));
+            Exec(mains);
+            while (mains.next()) {
+                const qint64 main = L(mains, 0);
+                const TPurses p = viaSubs.contains(main) ? viaSubs.value(main) : purses.value(qMakePair(main, qint64(0)));
+                if (!(p == TPurses{M(mains, 1), M(mains, 2), M(mains, 3)})) ++baseFound;
+            }
+            mains.finish();
+            // Every passbook once in date order from its carry-forward row,
+            // and the account balances.
+            QSqlQuery rows = Prepared(db, QStringLiteral("SELECT BKID, ID, RECEIVE, PAY, BALANCE, RESERV FROM TB_DEPOSIT "
+                                                         "ORDER BY BILLDATE, ID"));
+            struct Passbook {
+                qint64 carry = 0;
+                Money opening;
+                std::vector<std::tuple<qint64, Money, Money>> rows; // id, movement, stored balance
+            };
+            QHash<qint64, Passbook> passbooks;
+            Exec(rows);
+            while (rows.next()) {
+                Passbook& b = passbooks[L(rows, 0)];
+                const qint64 id = L(rows, 1);
+                if (I(rows, 5) < 0 && (b.carry == 0 || id < b.carry)) {
+                    b.carry = id;
+                    b.opening = M(rows, 4);
+                }
+                b.rows.emplace_back(id, M(rows, 2) - M(rows, 3), M(rows, 4));
+            }
+            rows.finish();
+            QHash<qint64, Money> balances;
+            for (auto it = passbooks.cbegin(); it != passbooks.cend(); ++it) {
+                Money running = it->opening;
+                for (const auto& [id, movement, stored] : it->rows) {
+                    if (id == it->carry) continue;
+                    running += movement;
+                    if (running != stored) ++baseFound;
+                }
+                balances.insert(it.key(), running);
+            }
+            QSqlQuery banks = Prepared(db, QStringLiteral("SELECT ID, BALANCE FROM TB_BANK"));
+            Exec(banks);
+            while (banks.next())
+                if (balances.value(L(banks, 0)) != M(banks, 1)) ++baseFound;
+            banks.finish();
             tx.Commit();
         });
     };

@@ -3,6 +3,7 @@
 #include "common/errors.h"
 #include "common/fiscaldates.h"
 #include "data/dialect.h"
+#include "data/query.h"
 #include "data/schema.h"
 #include "data/yearlock.h"
 
@@ -10,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QSqlQuery>
 
 #include <optional>
 
@@ -111,7 +114,6 @@ void TDatFrm::OpenYear(int year, bool remember) {
         // run on every open and add only what is missing, so a year left
         // half-built where it cannot be built aside is completed here.
         m_data->OpenDatabase(name, QString::fromLatin1(SchemaScriptResource), true);
-        NormaliseLinks();
     } catch (...) {
         m_settings = TYearSettings();
         if (m_data->Connected()) m_data->Disconnect();
@@ -200,39 +202,117 @@ void TDatFrm::BuildYear(const QString& name) {
     }
 }
 
-void TDatFrm::ReadSettings() {
-    TConfig& c = *m_config;
-    TYearSettings& s = m_settings;
-    const QString sys = QStringLiteral("System");
-    s.Company = c.ReadString(sys, QStringLiteral("Company"), QStringLiteral("สำนักงบประมาณหน่วยงานย่อย"));
-    s.Owner = c.ReadString(sys, QStringLiteral("Owner"), QStringLiteral("สำนักงานเขตพื้นที่การศึกษา"));
-    s.Address = c.ReadString(sys, QStringLiteral("Address"), QStringLiteral("ที่อยู่หน่วยงาน"));
-    s.Insure = c.ReadString(sys, QStringLiteral("Insure"), QStringLiteral("8"));
-    s.Reward = c.ReadString(sys, QStringLiteral("Reward"), QStringLiteral("7"));
-    s.BossName = c.ReadString(sys, QStringLiteral("BossName"), QString());
-    s.Position = c.ReadString(sys, QStringLiteral("Position"), QString());
-    s.Number = c.ReadString(sys, QStringLiteral("Number"), QStringLiteral("ศธ 01234.01"));
-    s.Font = c.ReadString(QStringLiteral("Print"), QStringLiteral("Font"), QStringLiteral("AngsanaUPC"));
-    s.Password = c.ReadString(sys, QStringLiteral("Password"), QString());
-    s.BudNo = c.ReadInteger(sys, QStringLiteral("BudNo"), 0);
+namespace {
+
+// Set once the links of a year have been normalised: the program itself
+// never stores a line without its sub-activity link, so later opens need not
+// look through every table again.
+const QString LinksNormalisedItem = QStringLiteral("LinksNormalised");
+
+// Every row of TB_CONFIG in one read, sector and item -> value (the first
+// row of a pair counts, as a lookup finds it). On MySQL names compare
+// without regard to case, as its lookups do. Nothing when the read fails.
+std::optional<QHash<QString, QString>> ReadConfigRows(TDataUtil& db, bool foldCase) {
+    try {
+        QHash<QString, QString> rows;
+        QSqlQuery q = Select(db, QStringLiteral("SELECT SECTOR, ITEMS, VALS FROM TB_CONFIG ORDER BY ID ASC"));
+        while (q.next()) {
+            QString key = q.value(0).toString().trimmed() + u'\n' + q.value(1).toString().trimmed();
+            if (foldCase) key = key.toLower();
+            if (!rows.contains(key)) rows.insert(key, q.value(2).toString().trimmed());
+        }
+        return rows;
+    } catch (const OrvError&) {
+        return std::nullopt;
+    }
 }
+
+struct TOpenFlags {
+    bool building = false;        // the closing that made the year did not finish
+    bool linksNormalised = false; // see LinksNormalisedItem
+};
+
+// The year's settings, and the flags opening needs, in one read of TB_CONFIG.
+TOpenFlags ReadYearSettings(TDataUtil& db, TConfig& c, TYearSettings& s) {
+    const bool foldCase = db.DataType() == tdtWinMySQL || db.DataType() == tdtLXMySQL;
+    const std::optional<QHash<QString, QString>> rows = ReadConfigRows(db, foldCase);
+    // A setting from the rows read at once, else (the read failed) on its own.
+    auto read = [&](const QString& sector, const QString& item, const QString& def) -> QString {
+        if (!rows) return c.ReadString(sector, item, def);
+        QString key = sector + u'\n' + item;
+        if (foldCase) key = key.toLower();
+        const auto it = rows->constFind(key);
+        return it == rows->constEnd() ? def : *it;
+    };
+    auto found = [&](const QString& sector, const QString& item) {
+        if (!rows) {
+            c.ReadString(sector, item, QString());
+            return c.LastStatus() == TConfig::Found;
+        }
+        QString key = sector + u'\n' + item;
+        if (foldCase) key = key.toLower();
+        return rows->contains(key);
+    };
+    const QString sys = QStringLiteral("System");
+    s.Company = read(sys, QStringLiteral("Company"), QStringLiteral("สำนักงบประมาณหน่วยงานย่อย"));
+    s.Owner = read(sys, QStringLiteral("Owner"), QStringLiteral("สำนักงานเขตพื้นที่การศึกษา"));
+    s.Address = read(sys, QStringLiteral("Address"), QStringLiteral("ที่อยู่หน่วยงาน"));
+    s.Insure = read(sys, QStringLiteral("Insure"), QStringLiteral("8"));
+    s.Reward = read(sys, QStringLiteral("Reward"), QStringLiteral("7"));
+    s.BossName = read(sys, QStringLiteral("BossName"), QString());
+    s.Position = read(sys, QStringLiteral("Position"), QString());
+    s.Number = read(sys, QStringLiteral("Number"), QStringLiteral("ศธ 01234.01"));
+    s.Font = read(QStringLiteral("Print"), QStringLiteral("Font"), QStringLiteral("AngsanaUPC"));
+    s.Password = read(sys, QStringLiteral("Password"), QString());
+    {
+        const QString budNo = read(sys, QStringLiteral("BudNo"), QString());
+        bool ok = true;
+        const qint64 v = budNo.isEmpty() ? 0 : budNo.toLongLong(&ok);
+        if (!ok) throw OrvError(QStringLiteral("'%1' is not a valid integer value").arg(budNo));
+        s.BudNo = v;
+    }
+    TOpenFlags flags;
+    flags.building = found(sys, YearBuildingItem);
+    flags.linksNormalised = found(sys, LinksNormalisedItem);
+    return flags;
+}
+
+} // namespace
+
+void TDatFrm::ReadSettings() { ReadYearSettings(*m_data, *m_config, m_settings); }
 
 void TDatFrm::HandleOpenDatabase(TDataUtil& db) {
     if (!db.Connected()) return;
+    TOpenFlags flags;
+    bool seeded = true;
     {
         // One transaction for all the reads instead of one each.
         TTransaction tx(db);
-        ReadSettings();
-        // A year the closing did not finish is not a year to work in.
-        m_config->ReadString(QStringLiteral("System"), YearBuildingItem, QString());
-        const bool building = m_config->LastStatus() == TConfig::Found;
+        flags = ReadYearSettings(db, *m_config, m_settings);
+        // The seeded lists are there once each has a row.
+        for (const char* table : {"TB_REGIS1", "TB_REGIS2", "TB_MATH"})
+            seeded = seeded && Select(db, QStringLiteral("SELECT ID FROM ") + QString::fromLatin1(table)).next();
         tx.Commit();
-        if (building) throw OrvError(IncompleteYearMessage);
+        // A year the closing did not finish is not a year to work in.
+        if (flags.building) throw OrvError(IncompleteYearMessage);
     }
     RunMigrations(db);
     // Seeding fills empty lists with content, not layout: a year that is
     // only read is shown as it is.
-    if (!db.ReadOnly()) SeedLists(db);
+    if (!seeded && !db.ReadOnly()) SeedLists(db);
+    if (!flags.linksNormalised) {
+        // Lines written by another program may lack their sub-activity
+        // link; once done, the year remembers it. A reading session only
+        // tells whether a line still lacks it.
+        if (db.ReadOnly()) {
+            NormaliseLinks();
+        } else {
+            TTransaction tx(db);
+            NormaliseLinks();
+            m_config->WriteString(QStringLiteral("System"), LinksNormalisedItem, QStringLiteral("1"));
+            tx.Commit();
+        }
+    }
 }
 
 void TDatFrm::NormaliseLinks() {

@@ -405,8 +405,11 @@ bool TDataUtil::OpenDatabase(const QString& name, const QString& scriptFile, boo
                 if (!first.isEmpty() && !Catalogue().HasTable(first))
                     throw OrvError(ForeignDatabaseMessage.arg(m_database));
             }
+            // Only a layout that changed needs a fresh connection; an
+            // existing year keeps this one and the catalogue already read.
+            const quint64 before = m_writes;
             RunSchemaScript(lines);
-            Disconnect();
+            if (m_writes != before) Disconnect();
         }
     } catch (...) {
         // A year database made a moment ago and left without its tables
@@ -417,7 +420,7 @@ bool TDataUtil::OpenDatabase(const QString& name, const QString& scriptFile, boo
         }
         throw;
     }
-    const bool ok = ConnectDB();
+    const bool ok = Connected() || ConnectDB();
     if (OnOpenDatabase) OnOpenDatabase(*this);
     return ok;
 }

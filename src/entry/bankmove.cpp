@@ -98,6 +98,8 @@ qint64 SaveBankMove(TDataUtil& db, int openYear, qint64 line, const TBankMove& m
     if (const QString over = BankMoveOverdraft(db, line, m); !over.isEmpty()) throw OrvError(over);
 
     const QString dateText = DateToText(m.Date);
+    // The running purses change from the earlier of the old and the new date.
+    const QString changedFrom = ChangedFromDate(db, line, dateText);
     const TColumnValues values = {
         {QStringLiteral("BILLNO"), m.BillNo.trimmed()},
         {QStringLiteral("BILLDATE"), dateText},
@@ -125,7 +127,7 @@ qint64 SaveBankMove(TDataUtil& db, int openYear, qint64 line, const TBankMove& m
     (m.Direction == bdWithdrawal ? e.Pay : e.Receive) = m.Amount;
     SyncPassbook(db, openYear, line, &e);
 
-    RecalcActivity(db, main, sub, line);
+    RecalcActivityFrom(db, main, sub, changedFrom, line);
     tx.Commit();
     return line;
 }

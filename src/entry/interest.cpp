@@ -40,6 +40,8 @@ qint64 SaveInterest(TDataUtil& db, int openYear, qint64 line, const TInterest& t
     TTransaction tx(db);
     qint64 main = t.Main, sub = t.Sub;
     const QString dateText = DateToText(t.Date);
+    // The running purses change from the earlier of the old and the new date.
+    const QString changedFrom = ChangedFromDate(db, line, dateText);
     const TColumnValues values = {
         {QStringLiteral("BILLNO"), t.BillNo.trimmed()},
         {QStringLiteral("BILLDATE"), dateText},
@@ -76,7 +78,7 @@ qint64 SaveInterest(TDataUtil& db, int openYear, qint64 line, const TInterest& t
     e.Receive = t.Amount;
     SyncPassbook(db, openYear, line, &e);
 
-    RecalcActivity(db, main, sub, line);
+    RecalcActivityFrom(db, main, sub, changedFrom, line);
     tx.Commit();
     return line;
 }

@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 
 #include <map>
+#include <set>
 
 using namespace ledger_detail;
 
@@ -20,13 +21,16 @@ struct OldRow {
     qint64 id = 0;
     qint64 account = 0;
     Money receive, pay;
+    QString date;
 };
 
 std::vector<OldRow> RowsOf(TDataUtil& db, qint64 line) {
     std::vector<OldRow> rows;
-    QSqlQuery q = Select(db, QStringLiteral("SELECT ID, BKID, RECEIVE, PAY FROM TB_DEPOSIT WHERE RESERV=? ORDER BY ID ASC"),
+    QSqlQuery q = Select(db,
+                         QStringLiteral("SELECT ID, BKID, RECEIVE, PAY, BILLDATE FROM TB_DEPOSIT WHERE RESERV=? "
+                                        "ORDER BY ID ASC"),
                          {Id(line)});
-    while (q.next()) rows.push_back({L(q, 0), L(q, 1), M(q, 2), M(q, 3)});
+    while (q.next()) rows.push_back({L(q, 0), L(q, 1), M(q, 2), M(q, 3), q.value(4).toString().trimmed()});
     return rows;
 }
 
@@ -47,12 +51,24 @@ void SyncPassbook(TDataUtil& db, int openYear, qint64 line, const TPassbookEntry
     const std::vector<OldRow> old = RowsOf(db, line);
     // What each account gains: the old rows' effect taken back, the new one's added.
     std::map<qint64, Money> delta;
-    for (const OldRow& r : old) delta[r.account] -= r.receive - r.pay;
+    // The earliest date each account's passbook changes from: rows before it
+    // keep their balances. An old row without a date walks all.
+    std::map<qint64, QString> from;
+    std::set<qint64> walkAll;
+    auto changedFrom = [&](qint64 account, const QString& date) {
+        if (date.isEmpty()) walkAll.insert(account);
+        from[account] = EarlierDateText(from[account], date);
+    };
+    for (const OldRow& r : old) {
+        delta[r.account] -= r.receive - r.pay;
+        changedFrom(r.account, r.date);
+    }
 
     qint64 rowId = 0;
     size_t kept = 0;
     if (entry) {
         delta[entry->Account] += entry->Receive - entry->Pay;
+        changedFrom(entry->Account, entry->DateText.trimmed());
         const QString cheque = entry->ChequeNo.trimmed();
         const TColumnValues values = {
             {QStringLiteral("BKID"), qlonglong(entry->Account)},
@@ -84,7 +100,7 @@ void SyncPassbook(TDataUtil& db, int openYear, qint64 line, const TPassbookEntry
         if (!AccountExists(db, account)) continue; // an account deleted earlier has no balance to move
         if (!change.isZero()) {
             // Walks the passbook (already in its new order) from the new balance.
-            AdjustBankBalance(db, account, change, openYear);
+            AdjustBankBalance(db, account, change, openYear, walkAll.count(account) ? QString() : from[account]);
         } else {
             // No amount moved, but a changed date reorders the passbook.
             TWriteSink sink(db);

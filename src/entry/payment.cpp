@@ -112,6 +112,8 @@ qint64 SavePayment(TDataUtil& db, int openYear, qint64 line, const TPayment& p) 
     if (cheque && ChequeOverdraws(db, line, p.Bank, p.Amount)) throw OrvError(PaymentOverBalance);
     const qint64 main = old.main, sub = old.sub;
     const QString dateText = DateToText(p.Date);
+    // The running purses change from the earlier of the old and the new date.
+    const QString changedFrom = ChangedFromDate(db, line, dateText);
     const Money match = p.Advance ? Money() : p.Amount;
     const Money debt = p.Advance ? p.Amount : Money();
 
@@ -186,7 +188,7 @@ qint64 SavePayment(TDataUtil& db, int openYear, qint64 line, const TPayment& p) 
         if (p.Contract > 0) Run(db, QStringLiteral("DELETE FROM TB_8500 WHERE ID=?"), {Id(p.Contract)});
     }
 
-    RecalcActivity(db, main, sub, line);
+    RecalcActivityFrom(db, main, sub, changedFrom, line);
     tx.Commit();
     return line;
 }

@@ -49,10 +49,14 @@ void Check(TDataUtil& db, qint64 line, const TReceipt& r) {
 } // namespace
 
 qint64 SaveReceipt(TDataUtil& db, int openYear, qint64 line, const TReceipt& r) {
-    Check(db, line, r);
+    // The checks read in the save's own transaction: one transaction for
+    // the whole operation, and what was checked is what is written to.
     TTransaction tx(db);
+    Check(db, line, r);
     qint64 main = r.Main, sub = r.Sub;
     const QString dateText = DateToText(r.Date);
+    // The running purses change from the earlier of the old and the new date.
+    const QString changedFrom = ChangedFromDate(db, line, dateText);
     const TColumnValues values = {
         {QStringLiteral("BILLNO"), r.BillNo.trimmed()},
         {QStringLiteral("BILLDATE"), dateText},
@@ -90,7 +94,7 @@ qint64 SaveReceipt(TDataUtil& db, int openYear, qint64 line, const TReceipt& r) 
     } else {
         SyncPassbook(db, openYear, line, nullptr);
     }
-    RecalcActivity(db, main, sub, line);
+    RecalcActivityFrom(db, main, sub, changedFrom, line);
     tx.Commit();
     return line;
 }

@@ -72,9 +72,12 @@ qint64 SaveRefund(TDataUtil& db, int /*openYear*/, qint64 line, const TRefund& r
     qint64 main = r.Main, sub = r.Sub;
     qint64 oldCategory = 0;
     Money oldAmount;
+    const QString dateText = DateToText(r.Date);
+    // The running purses change from the earlier of the old and the new date.
+    const QString changedFrom = ChangedFromDate(db, line, dateText);
     const TColumnValues values = {
         {QStringLiteral("BILLNO"), r.BillNo.trimmed()},
-        {QStringLiteral("BILLDATE"), DateToText(r.Date)},
+        {QStringLiteral("BILLDATE"), dateText},
         {QStringLiteral("SCRIPT"), r.Script.trimmed()},
         {QStringLiteral("MATCH"), QVariant::fromValue(-r.Amount)}, // a negative expense
         {QStringLiteral("MCODE"), qlonglong(r.Category)},
@@ -103,7 +106,7 @@ qint64 SaveRefund(TDataUtil& db, int /*openYear*/, qint64 line, const TRefund& r
     if (oldCategory > 0 && !oldAmount.isZero()) AdjustCategoryBalance(db, oldCategory, oldAmount);
     AdjustCategoryBalance(db, r.Category, -r.Amount);
 
-    RecalcActivity(db, main, sub, line);
+    RecalcActivityFrom(db, main, sub, changedFrom, line);
     tx.Commit();
     return line;
 }

@@ -157,27 +157,58 @@ void TCollectSink::Row(const char* table, qint64 id, const std::vector<TCell>& c
             Differences.push_back({QString::fromLatin1(table), id, QString::fromLatin1(c.Column), c.Stored, c.Expected});
 }
 
-TPurses WalkLedger(TDataUtil& db, qint64 main, qint64 sub, TBalanceSink& sink, int* lineCount) {
-    struct Line {
-        qint64 id;
-        TLineEffect effect;
-        std::optional<Money> cash, bank, goven;
-    };
-    std::vector<Line> lines;
+TPurses WalkLedgerLines(const std::vector<TLedgerLine>& lines, TBalanceSink& sink, qint64* current) {
     TPurses p;
     bool haveOpening = false;
     qint64 openingId = 0;
-    // The line being read or applied, named in the message of an amount
-    // out of range (looked up once the walk's own query is closed).
+    for (const TLedgerLine& l : lines) {
+        // The opening line holds the opening balances; with more than one,
+        // the first booked counts.
+        if (l.effect.Flags == bfOpening && (!haveOpening || l.id < openingId)) {
+            haveOpening = true;
+            openingId = l.id;
+            p = TPurses{l.cash.value_or(Money()), l.bank.value_or(Money()), l.goven.value_or(Money())};
+        }
+    }
+    for (const TLedgerLine& l : lines) {
+        if (l.effect.Flags == bfOpening) continue;
+        if (current) *current = l.id;
+        ApplyLineRule(p, l.effect);
+        sink.Row("TB_BUDGET", l.id,
+                 {{"CASH", l.cash, p.Cash}, {"BANK", l.bank, p.Bank}, {"GOVEN", l.goven, p.Goven}});
+    }
+    return p;
+}
+
+Money WalkDepositRows(const std::vector<TDepositRow>& rows, TBalanceSink& sink) {
+    qint64 carryId = 0;
+    Money running;
+    for (const TDepositRow& r : rows) {
+        if (r.carry && (carryId == 0 || r.id < carryId)) {
+            carryId = r.id;
+            running = r.balance.value_or(Money());
+        }
+    }
+    for (const TDepositRow& r : rows) {
+        if (r.id == carryId) continue; // the opening balance itself, wherever it sorts
+        running += r.receive - r.pay;
+        sink.Row("TB_DEPOSIT", r.id, {{"BALANCE", r.balance, running}});
+    }
+    return running;
+}
+
+TPurses WalkLedger(TDataUtil& db, qint64 main, qint64 sub, TBalanceSink& sink, int* lineCount) {
+    std::vector<TLedgerLine> lines;
+    int walked = 0;
     qint64 current = 0;
-    try {
+    NamingTheLine(db, current, [&] {
         QSqlQuery q = Select(db,
                              QStringLiteral("SELECT ID, FLAGS, RESERV1, RESERV2, FLAGX, RECEIVE, DEBT, MATCH, RESERV4, "
                                             "CASH, BANK, GOVEN FROM TB_BUDGET WHERE R1ID=? AND R2ID=? "
                                             "ORDER BY BILLDATE ASC, ID ASC"),
                              {Id(main), Id(sub)});
         while (q.next()) {
-            Line l;
+            TLedgerLine l;
             l.id = current = L(q, 0);
             l.effect.Flags = I(q, 1);
             l.effect.Reserv1 = I(q, 2);
@@ -190,30 +221,83 @@ TPurses WalkLedger(TDataUtil& db, qint64 main, qint64 sub, TBalanceSink& sink, i
             l.cash = StoredM(q, 9);
             l.bank = StoredM(q, 10);
             l.goven = StoredM(q, 11);
-            if (l.effect.Flags == bfOpening) {
-                // The opening line holds the opening balances; with more than
-                // one, the first booked counts.
-                if (!haveOpening || l.id < openingId) {
-                    haveOpening = true;
-                    openingId = l.id;
-                    p = TPurses{l.cash.value_or(Money()), l.bank.value_or(Money()), l.goven.value_or(Money())};
-                }
-                continue;
-            }
+            if (l.effect.Flags != bfOpening) ++walked;
             lines.push_back(std::move(l));
         }
-        current = 0;
+    });
+    current = 0;
+    const TPurses p = NamingTheLine(db, current, [&] { return WalkLedgerLines(lines, sink, &current); });
+    if (lineCount) *lineCount += walked;
+    return p;
+}
+
+std::optional<TPurses> WalkLedgerFrom(TDataUtil& db, qint64 main, qint64 sub, const QString& fromDate,
+                                      TBalanceSink& sink) {
+    TPurses p;
+    bool started = false;
+    {
+        // The last line before the date in the walk's order (a line without
+        // a date sorts first) holds the running purses the walk goes on from.
+        QSqlQuery q = Select(db,
+                             QStringLiteral("SELECT CASH, BANK, GOVEN FROM TB_BUDGET WHERE R1ID=? AND R2ID=? "
+                                            "AND (BILLDATE IS NULL OR BILLDATE<?) AND (FLAGS IS NULL OR FLAGS<>7) "
+                                            "ORDER BY BILLDATE DESC, ID DESC"),
+                             {Id(main), Id(sub), fromDate});
+        if (q.next()) {
+            const std::optional<Money> cash = StoredM(q, 0), bank = StoredM(q, 1), goven = StoredM(q, 2);
+            if (!cash || !bank || !goven) return std::nullopt;
+            p = TPurses{*cash, *bank, *goven};
+            started = true;
+        }
+    }
+    if (!started) {
+        // No line before: the opening balances (the first booked opening line).
+        QSqlQuery q = Select(db,
+                             QStringLiteral("SELECT CASH, BANK, GOVEN FROM TB_BUDGET WHERE R1ID=? AND R2ID=? AND FLAGS=7 "
+                                            "ORDER BY ID ASC"),
+                             {Id(main), Id(sub)});
+        if (q.next()) p = TPurses{M(q, 0), M(q, 1), M(q, 2)};
+    }
+    struct Line {
+        qint64 id;
+        TLineEffect effect;
+        std::optional<Money> cash, bank, goven;
+    };
+    std::vector<Line> lines;
+    qint64 current = 0;
+    NamingTheLine(db, current, [&] {
+        QSqlQuery q = Select(db,
+                             QStringLiteral("SELECT ID, FLAGS, RESERV1, RESERV2, FLAGX, RECEIVE, DEBT, MATCH, RESERV4, "
+                                            "CASH, BANK, GOVEN FROM TB_BUDGET WHERE R1ID=? AND R2ID=? AND BILLDATE>=? "
+                                            "ORDER BY BILLDATE ASC, ID ASC"),
+                             {Id(main), Id(sub), fromDate});
+        while (q.next()) {
+            Line l;
+            l.id = current = L(q, 0);
+            l.effect.Flags = I(q, 1);
+            if (l.effect.Flags == bfOpening) continue;
+            l.effect.Reserv1 = I(q, 2);
+            l.effect.Reserv2 = I(q, 3);
+            l.effect.FlagX = I(q, 4);
+            l.effect.Receive = M(q, 5);
+            l.effect.Debt = M(q, 6);
+            l.effect.Match = M(q, 7);
+            l.effect.Reserv4 = M(q, 8);
+            l.cash = StoredM(q, 9);
+            l.bank = StoredM(q, 10);
+            l.goven = StoredM(q, 11);
+            lines.push_back(std::move(l));
+        }
+    });
+    current = 0;
+    NamingTheLine(db, current, [&] {
         for (const Line& l : lines) {
             current = l.id;
             ApplyLineRule(p, l.effect);
             sink.Row("TB_BUDGET", l.id,
                      {{"CASH", l.cash, p.Cash}, {"BANK", l.bank, p.Bank}, {"GOVEN", l.goven, p.Goven}});
         }
-    } catch (const OrvError& e) {
-        if (current == 0) throw;
-        throw OrvError(LedgerLineMessage(db, current, e.message()));
-    }
-    if (lineCount) *lineCount += int(lines.size());
+    });
     return p;
 }
 
@@ -267,35 +351,64 @@ TPurses WalkActivity(TDataUtil& db, qint64 main, bool viaSubs, TBalanceSink& sin
     return total;
 }
 
-Money WalkBank(TDataUtil& db, qint64 account, TBalanceSink& sink) {
-    struct Row {
+namespace {
+
+// The activity totals after a change of one activity's lines from a date:
+// its own lines from the date, the other sub-activities as stored. Nothing
+// when a stored value it needs is missing or the sub-activity is not one of
+// the main activity's.
+std::optional<TPurses> WalkActivityFrom(TDataUtil& db, qint64 main, qint64 sub, const QString& fromDate,
+                                        TBalanceSink& sink) {
+    if (sub == 0) {
+        const std::optional<TPurses> p = WalkLedgerFrom(db, main, 0, fromDate, sink);
+        if (!p) return std::nullopt;
+        PursesRow(sink, "TB_REGIS1", main, ReadPurses(db, QStringLiteral("TB_REGIS1"), main), *p);
+        return p;
+    }
+    struct Sibling {
         qint64 id;
-        Money receive, pay;
-        std::optional<Money> balance;
-        bool carry;
+        StoredPurses stored;
     };
-    std::vector<Row> rows;
-    qint64 carryId = 0;
-    Money running;
+    std::vector<Sibling> siblings;
+    bool listed = false;
+    {
+        QSqlQuery q = Select(db, QStringLiteral("SELECT ID, CASH, BANK, GOVEN FROM TB_REGIS2 WHERE R1ID=? ORDER BY ID ASC"),
+                             {Id(main)});
+        while (q.next()) {
+            Sibling s{L(q, 0), {true, StoredM(q, 1), StoredM(q, 2), StoredM(q, 3)}};
+            if (s.id == sub) listed = true;
+            else if (!s.stored.cash || !s.stored.bank || !s.stored.goven) return std::nullopt;
+            siblings.push_back(std::move(s));
+        }
+    }
+    if (!listed) return std::nullopt;
+    const std::optional<TPurses> own = WalkLedgerFrom(db, main, sub, fromDate, sink);
+    if (!own) return std::nullopt;
+    TPurses total;
+    for (const Sibling& s : siblings) {
+        if (s.id == sub) {
+            PursesRow(sink, "TB_REGIS2", sub, s.stored, *own);
+            total += *own;
+        } else {
+            total += TPurses{*s.stored.cash, *s.stored.bank, *s.stored.goven};
+        }
+    }
+    PursesRow(sink, "TB_REGIS1", main, ReadPurses(db, QStringLiteral("TB_REGIS1"), main), total);
+    return total;
+}
+
+} // namespace
+
+Money WalkBank(TDataUtil& db, qint64 account, TBalanceSink& sink) {
+    std::vector<TDepositRow> rows;
     {
         QSqlQuery q = Select(db,
                              QStringLiteral("SELECT ID, RECEIVE, PAY, BALANCE, RESERV FROM TB_DEPOSIT WHERE BKID=? "
                                             "ORDER BY BILLDATE ASC, ID ASC"),
                              {Id(account)});
-        while (q.next()) {
-            Row r{L(q, 0), M(q, 1), M(q, 2), StoredM(q, 3), I(q, 4) < 0};
-            if (r.carry && (carryId == 0 || r.id < carryId)) {
-                carryId = r.id;
-                running = r.balance.value_or(Money());
-            }
-            rows.push_back(r);
-        }
+        while (q.next()) rows.push_back({L(q, 0), M(q, 1), M(q, 2), StoredM(q, 3), I(q, 4) < 0});
     }
-    for (const Row& r : rows) {
-        if (r.id == carryId) continue; // the opening balance itself, wherever it sorts
-        running += r.receive - r.pay;
-        sink.Row("TB_DEPOSIT", r.id, {{"BALANCE", r.balance, running}});
-    }
+    const Money running = WalkDepositRows(rows, sink);
     QSqlQuery q = Select(db, QStringLiteral("SELECT BALANCE FROM TB_BANK WHERE ID=?"), {Id(account)});
     if (q.next()) sink.Row("TB_BANK", account, {{"BALANCE", StoredM(q, 0), running}});
     return running;
@@ -342,6 +455,10 @@ void WalkCategories(TDataUtil& db, TBalanceSink& sink) {
         while (q.next())
             if (ChargesCategory(I(q, 2))) totals[L(q, 0)] += M(q, 1);
     }
+    WalkCategories(db, totals, sink);
+}
+
+void WalkCategories(TDataUtil& db, const QHash<qint64, Money>& totals, TBalanceSink& sink) {
     QSqlQuery q = Select(db, QStringLiteral("SELECT ID, BALANCE FROM TB_MATH ORDER BY ID ASC"));
     std::vector<std::pair<qint64, std::optional<Money>>> rows;
     while (q.next()) rows.emplace_back(L(q, 0), StoredM(q, 1));
@@ -366,6 +483,37 @@ TPurses RecalcLedger(TDataUtil& db, qint64 main, qint64 sub) {
     return p;
 }
 
+TPurses RecalcActivityFrom(TDataUtil& db, qint64 main, qint64 sub, const QString& fromDate, qint64 line) {
+    if (fromDate.trimmed().isEmpty()) return RecalcActivity(db, main, sub, line);
+    TTransaction tx(db);
+    TWriteSink sink(db);
+    std::optional<TPurses> total = WalkActivityFrom(db, main, sub, fromDate.trimmed(), sink);
+    if (!total) total = WalkActivity(db, main, sub != 0, sink);
+    tx.Commit();
+    if (LedgerEvents().ActivityRecalculated) LedgerEvents().ActivityRecalculated(main, sub, line);
+    return *total;
+}
+
+QString LineDateText(TDataUtil& db, qint64 line) {
+    if (line <= 0) return QString();
+    QSqlQuery q = Select(db, QStringLiteral("SELECT BILLDATE FROM TB_BUDGET WHERE ID=?"), {Id(line)});
+    return q.next() ? q.value(0).toString().trimmed() : QString();
+}
+
+QString ChangedFromDate(TDataUtil& db, qint64 line, const QString& newDate) {
+    const QString date = newDate.trimmed();
+    if (line < 0 || date.isEmpty()) return date;
+    const QString old = LineDateText(db, line);
+    return old.isEmpty() ? QString() : EarlierDateText(old, date);
+}
+
+QString EarlierDateText(const QString& a, const QString& b) {
+    const QString x = a.trimmed(), y = b.trimmed();
+    if (x.isEmpty()) return y;
+    if (y.isEmpty()) return x;
+    return x < y ? x : y;
+}
+
 TPurses RecalcActivity(TDataUtil& db, qint64 main, qint64 sub, qint64 line) {
     TTransaction tx(db);
     TWriteSink sink(db);
@@ -375,7 +523,7 @@ TPurses RecalcActivity(TDataUtil& db, qint64 main, qint64 sub, qint64 line) {
     return total;
 }
 
-void AdjustBankBalance(TDataUtil& db, qint64 account, Money delta, int openYear) {
+void AdjustBankBalance(TDataUtil& db, qint64 account, Money delta, int openYear, const QString& fromDate) {
     if (delta.isZero()) return;
     TTransaction tx(db);
     Money balance;
@@ -394,16 +542,51 @@ void AdjustBankBalance(TDataUtil& db, qint64 account, Money delta, int openYear)
         bool carry;
     };
     std::vector<Row> rows;
-    {
+    auto readRows = [&](const QString& from) {
+        rows.clear();
+        bool carry = false;
+        QSqlQuery q = from.isEmpty()
+                          ? Select(db,
+                                   QStringLiteral("SELECT ID, RECEIVE, PAY, BALANCE, RESERV FROM TB_DEPOSIT WHERE BKID=? "
+                                                  "ORDER BY BILLDATE DESC, ID DESC"),
+                                   {Id(account)})
+                          : Select(db,
+                                   QStringLiteral("SELECT ID, RECEIVE, PAY, BALANCE, RESERV FROM TB_DEPOSIT WHERE BKID=? "
+                                                  "AND BILLDATE>=? ORDER BY BILLDATE DESC, ID DESC"),
+                                   {Id(account), from});
+        while (q.next()) {
+            rows.push_back({L(q, 0), M(q, 1), M(q, 2), StoredM(q, 3), I(q, 4) < 0});
+            carry = carry || rows.back().carry;
+        }
+        return carry;
+    };
+    // Rows dated before the change keep their balances: the new balance less
+    // the movements after them moves by delta on both sides. Only when the
+    // row just before the date holds a balance and no carry-forward row is
+    // among the newer ones is that enough; otherwise the whole passbook is
+    // derived again.
+    const QString from = fromDate.trimmed();
+    bool partial = false;
+    if (!from.isEmpty()) {
         QSqlQuery q = Select(db,
-                             QStringLiteral("SELECT ID, RECEIVE, PAY, BALANCE, RESERV FROM TB_DEPOSIT WHERE BKID=? "
+                             QStringLiteral("SELECT BALANCE FROM TB_DEPOSIT WHERE BKID=? AND BILLDATE<? "
                                             "ORDER BY BILLDATE DESC, ID DESC"),
-                             {Id(account)});
-        while (q.next()) rows.push_back({L(q, 0), M(q, 1), M(q, 2), StoredM(q, 3), I(q, 4) < 0});
+                             {Id(account), from});
+        partial = q.next() && !q.value(0).isNull();
     }
+    if (partial && readRows(from)) partial = false;
+    if (!partial) readRows(QString());
     QSqlQuery update = Prepare(db, QStringLiteral("UPDATE TB_DEPOSIT SET BALANCE=? WHERE ID=?"));
     QSqlQuery remove = Prepare(db, QStringLiteral("DELETE FROM TB_DEPOSIT WHERE ID=?"));
     Money running = newBalance;
+    if (partial) {
+        for (const Row& r : rows) {
+            if (!r.balance || *r.balance != running) ExecPrepared(update, {running.toSqlValue(), Id(r.id)});
+            running = running - r.receive + r.pay;
+        }
+        tx.Commit();
+        return;
+    }
     qint64 carryId = 0; // the surviving carry-forward row with the lowest record number
     for (const Row& r : rows) {
         if (running >= kOneBaht || !r.carry) {

@@ -90,13 +90,38 @@ TPurses RecalcLedger(TDataUtil& db, qint64 main, qint64 sub);
 // Returns the main activity's totals.
 TPurses RecalcActivity(TDataUtil& db, qint64 main, qint64 sub, qint64 line = -1);
 
+// The same after a change of non-opening lines of one activity dated on or
+// after fromDate (YYYYMMDD text; on an edit the earlier of the old and the new
+// date): only that activity's lines from the date are walked, starting from
+// the running purses stored in the line before them (or the opening line),
+// and the other sub-activities count with the totals they have stored. Lines
+// before the date and the other sub-activities cannot change. When a stored
+// value it would start from is missing it walks the whole main activity like
+// RecalcActivity. An empty fromDate walks everything.
+TPurses RecalcActivityFrom(TDataUtil& db, qint64 main, qint64 sub, const QString& fromDate, qint64 line = -1);
+
+// The stored BILLDATE of a ledger line (empty when there is none).
+QString LineDateText(TDataUtil& db, qint64 line);
+// The date from which saving a line dated newDate changes running values, to
+// pass to RecalcActivityFrom before the line is written: newDate for a new
+// line (line < 0), else the earlier of its stored date and newDate; empty
+// (walk everything) when either date is missing.
+QString ChangedFromDate(TDataUtil& db, qint64 line, const QString& newDate);
+// The earlier of two YYYYMMDD date texts; an empty one is ignored.
+QString EarlierDateText(const QString& a, const QString& b);
+
 // Moves a bank account's balance by delta and derives the passbook's running
 // balances from it, newest row first. Money the movements do not explain is
 // kept in the account's carry-forward row (RESERV -1, dated the first day of
 // the open fiscal year), created when needed; a carry-forward row left with
 // less than 1.00 is removed. A zero delta does nothing. Raises OrvError when
 // the account does not exist.
-void AdjustBankBalance(TDataUtil& db, qint64 account, Money delta, int openYear);
+// With fromDate (YYYYMMDD text) the change is known to touch only rows dated
+// on or after it: rows before it keep their balances (the delta cancels out
+// there), so only the rows from the date are read and written. When a
+// carry-forward row lies in that range, or no row lies before it, the whole
+// passbook is walked as without a date.
+void AdjustBankBalance(TDataUtil& db, qint64 account, Money delta, int openYear, const QString& fromDate = QString());
 
 // Moves an expense category's total by delta (a missing category is left alone).
 void AdjustCategoryBalance(TDataUtil& db, qint64 category, Money delta);

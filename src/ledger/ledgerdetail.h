@@ -8,6 +8,8 @@
 
 #include "data/query.h"
 #include "ledger.h"
+#include "linemessage.h"
+#include "common/errors.h"
 
 #include <QHash>
 #include <QSqlQuery>
@@ -87,11 +89,50 @@ public:
     int RowsSeen = 0;
 };
 
+// A ledger line as the walks read it.
+struct TLedgerLine {
+    qint64 id = 0;
+    TLineEffect effect;
+    std::optional<Money> cash, bank, goven;
+};
+// The running purses over one activity's lines in date order (opening lines
+// among them give the start); returns the final purses. `current`, when
+// given, follows the line being applied.
+TPurses WalkLedgerLines(const std::vector<TLedgerLine>& lines, TBalanceSink& sink, qint64* current = nullptr);
+// Runs one step of a walk; an error met in it (an amount out of range, most
+// often) names the ledger line `current` was at, if any. The line is looked
+// up after the step's own queries are closed.
+template <class Step>
+auto NamingTheLine(TDataUtil& db, const qint64& current, Step&& step) -> decltype(step()) {
+    try {
+        return step();
+    } catch (const OrvError& e) {
+        if (current == 0) throw;
+        throw OrvError(LedgerLineMessage(db, current, e.message()));
+    }
+}
+// A passbook row as the walks read it.
+struct TDepositRow {
+    qint64 id = 0;
+    Money receive, pay;
+    std::optional<Money> balance;
+    bool carry = false;
+};
+// A passbook's running balances over its rows in date order, forwards from
+// its carry-forward row's balance; returns the account's balance.
+Money WalkDepositRows(const std::vector<TDepositRow>& rows, TBalanceSink& sink);
+
 // The running purses of one activity's lines; returns the final purses.
 TPurses WalkLedger(TDataUtil& db, qint64 main, qint64 sub, TBalanceSink& sink, int* lineCount = nullptr);
 // The activity totals of a main activity: through its sub-activities when
 // viaSubs, else from its own lines. Returns the main activity's totals.
 TPurses WalkActivity(TDataUtil& db, qint64 main, bool viaSubs, TBalanceSink& sink, int* lineCount = nullptr);
+// The running purses of one activity's lines dated on or after fromDate,
+// starting from the purses stored in the line before them (or the opening
+// line's). Returns nothing, and hands nothing to the sink, when a stored
+// value it would start from is missing.
+std::optional<TPurses> WalkLedgerFrom(TDataUtil& db, qint64 main, qint64 sub, const QString& fromDate,
+                                      TBalanceSink& sink);
 // Whether a main activity has sub-activities.
 bool HasSubActivities(TDataUtil& db, qint64 main);
 // A bank account's passbook, forwards from its carry-forward row's balance
@@ -103,11 +144,15 @@ void WalkRevenueKind(TDataUtil& db, qint64 kind, TBalanceSink& sink);
 void WalkRevenueAll(TDataUtil& db, TBalanceSink& sink);
 // Expense category totals.
 void WalkCategories(TDataUtil& db, TBalanceSink& sink);
+// The same from totals already summed (MCODE -> charged MATCH).
+void WalkCategories(TDataUtil& db, const QHash<qint64, Money>& totals, TBalanceSink& sink);
 // Advances: the running balance of their clearing records in date order, and
 // the cash and document totals.
 void WalkAdvances(TDataUtil& db, TBalanceSink& sink);
 // Parent-agency deposits: the total taken back by their withdrawal lines.
 void WalkParentDeposits(TDataUtil& db, TBalanceSink& sink);
+// The same from totals already summed (TB_GOVEN record -> taken back).
+void WalkParentDeposits(TDataUtil& db, const QHash<qint64, Money>& withdrawn, TBalanceSink& sink);
 
 // Record numbers of a table in order.
 

@@ -73,18 +73,20 @@ private:
         struct Row {
             qint64 id, account;
             Money receive, pay;
+            QString date;
         };
         std::vector<Row> rows;
         {
-            QSqlQuery q = Select(m_db, QStringLiteral("SELECT ID, BKID, RECEIVE, PAY FROM TB_DEPOSIT WHERE RESERV=? "
+            QSqlQuery q = Select(m_db, QStringLiteral("SELECT ID, BKID, RECEIVE, PAY, BILLDATE FROM TB_DEPOSIT WHERE RESERV=? "
                                                       "ORDER BY ID ASC"),
                                  {Id(lineId)});
-            while (q.next()) rows.push_back({L(q, 0), L(q, 1), M(q, 2), M(q, 3)});
+            while (q.next()) rows.push_back({L(q, 0), L(q, 1), M(q, 2), M(q, 3), q.value(4).toString().trimmed()});
         }
         for (const Row& r : rows) {
             ledger_detail::Run(m_db, QStringLiteral("DELETE FROM TB_DEPOSIT WHERE ID=?"), {Id(r.id)});
             ++m_result.PassbookRowsDeleted;
-            if (AccountExists(r.account)) AdjustBankBalance(m_db, r.account, r.pay - r.receive, m_year);
+            // Rows dated before the removed one keep their balances.
+            if (AccountExists(r.account)) AdjustBankBalance(m_db, r.account, r.pay - r.receive, m_year, r.date);
         }
     }
 

@@ -28,57 +28,200 @@ struct ProgressCloser {
     }
 };
 
-// Visits every stored balance in the order of the full recomputation.
+// Passes the rows on and counts them.
+struct CountingSink : TBalanceSink {
+    explicit CountingSink(TBalanceSink& to) : To(to) {}
+    void Row(const char* table, qint64 id, const std::vector<TCell>& cells) override {
+        ++Rows;
+        To.Row(table, id, cells);
+    }
+    TBalanceSink& To;
+    int Rows = 0;
+};
+
+// The whole ledger read in one pass, in the walk's order, sorted out by
+// activity, with the category totals and the parent-deposit withdrawals
+// summed on the way: each table is read once however many activities the
+// year has.
+struct TLedgerPass {
+    QHash<QPair<qint64, qint64>, std::vector<TLedgerLine>> activities;
+    QHash<qint64, Money> categories; // MCODE -> MATCH charged to it
+    QHash<qint64, Money> withdrawn;  // TB_GOVEN record -> taken back
+};
+
+TLedgerPass ReadLedger(TDataUtil& db) {
+    TLedgerPass pass;
+    qint64 current = 0;
+    NamingTheLine(db, current, [&] {
+        QSqlQuery q = Select(db, QStringLiteral("SELECT ID, R1ID, R2ID, FLAGS, RESERV1, RESERV2, FLAGX, RECEIVE, DEBT, "
+                                                "MATCH, RESERV4, CASH, BANK, GOVEN, MCODE, RESERV3 FROM TB_BUDGET "
+                                                "ORDER BY BILLDATE ASC, ID ASC"));
+        while (q.next()) {
+            TLedgerLine l;
+            l.id = current = L(q, 0);
+            l.effect.Flags = I(q, 3);
+            l.effect.Reserv1 = I(q, 4);
+            l.effect.Reserv2 = I(q, 5);
+            l.effect.FlagX = I(q, 6);
+            l.effect.Receive = M(q, 7);
+            l.effect.Debt = M(q, 8);
+            l.effect.Match = M(q, 9);
+            l.effect.Reserv4 = M(q, 10);
+            l.cash = StoredM(q, 11);
+            l.bank = StoredM(q, 12);
+            l.goven = StoredM(q, 13);
+            if (!l.effect.Match.isZero() && ChargesCategory(l.effect.Flags)) pass.categories[L(q, 14)] += l.effect.Match;
+            if (l.effect.Flags == bfParentMove && l.effect.Reserv1 != 0) pass.withdrawn[L(q, 15)] += l.effect.Reserv4;
+            pass.activities[qMakePair(L(q, 1), L(q, 2))].push_back(std::move(l));
+        }
+    });
+    return pass;
+}
+
+struct TStoredPurses {
+    qint64 id = 0;
+    std::optional<Money> cash, bank, goven;
+};
+
+void PursesRow(TBalanceSink& sink, const char* table, const TStoredPurses& s, const TPurses& p) {
+    sink.Row(table, s.id, {{"CASH", s.cash, p.Cash}, {"BANK", s.bank, p.Bank}, {"GOVEN", s.goven, p.Goven}});
+}
+
+std::vector<TStoredPurses> ReadActivityRows(TDataUtil& db, const QString& statement, std::vector<qint64>* parents) {
+    std::vector<TStoredPurses> rows;
+    QSqlQuery q = Select(db, statement);
+    while (q.next()) {
+        rows.push_back({L(q, 0), StoredM(q, 1), StoredM(q, 2), StoredM(q, 3)});
+        if (parents) parents->push_back(L(q, 4));
+    }
+    return rows;
+}
+
+// Visits every stored balance in the order of the full recomputation: each
+// main activity (through its sub-activities when it has any), every passbook
+// and account, the state revenue, the expense categories, the advances and
+// the parent-agency deposits.
 void WalkAll(TDataUtil& db, TBalanceSink& sink, const TProgress& progress, TRecalcSummary& s) {
+    // Everything is read before the first write: the write sink's updates
+    // never meet an open cursor of the same table.
+    const TLedgerPass pass = ReadLedger(db);
     {
         const QString caption = QStringLiteral("กำลังคำนวณ - ข้อมูลหลัก");
-        const std::vector<qint64> mains = Ids(db, QStringLiteral("SELECT ID FROM TB_REGIS1 ORDER BY ID ASC"));
+        const std::vector<TStoredPurses> mains =
+            ReadActivityRows(db, QStringLiteral("SELECT ID, CASH, BANK, GOVEN FROM TB_REGIS1 ORDER BY ID ASC"), nullptr);
+        std::vector<qint64> parents;
+        const std::vector<TStoredPurses> subRows = ReadActivityRows(
+            db, QStringLiteral("SELECT ID, CASH, BANK, GOVEN, R1ID FROM TB_REGIS2 ORDER BY ID ASC"), &parents);
+        QHash<qint64, std::vector<const TStoredPurses*>> subsOf;
+        for (size_t i = 0; i < subRows.size(); ++i) subsOf[parents[i]].push_back(&subRows[i]);
+        const std::vector<TLedgerLine> none;
+        auto walk = [&](qint64 main, qint64 sub) {
+            const auto it = pass.activities.constFind(qMakePair(main, sub));
+            const std::vector<TLedgerLine>& lines = it == pass.activities.constEnd() ? none : *it;
+            for (const TLedgerLine& l : lines)
+                if (l.effect.Flags != bfOpening) ++s.Lines;
+            qint64 current = 0;
+            return NamingTheLine(db, current, [&] { return WalkLedgerLines(lines, sink, &current); });
+        };
         const int n = int(mains.size());
         progress(caption, 0, n);
         for (int i = 0; i < n; ++i) {
-            WalkActivity(db, mains[i], HasSubActivities(db, mains[i]), sink, &s.Lines);
+            const qint64 main = mains[size_t(i)].id;
+            TPurses total;
+            const auto subs = subsOf.constFind(main);
+            if (subs != subsOf.constEnd()) {
+                for (const TStoredPurses* sub : *subs) {
+                    const TPurses p = walk(main, sub->id);
+                    PursesRow(sink, "TB_REGIS2", *sub, p);
+                    total += p;
+                }
+            } else {
+                total = walk(main, 0);
+            }
+            PursesRow(sink, "TB_REGIS1", mains[size_t(i)], total);
             progress(caption, i + 1, n);
         }
         s.Activities = n;
     }
     {
         const QString caption = QStringLiteral("กำลังคำนวณ - เงินฝากธนาคาร");
-        const std::vector<qint64> accounts = Ids(db, QStringLiteral("SELECT ID FROM TB_BANK ORDER BY ID ASC"));
+        QHash<qint64, std::vector<TDepositRow>> passbooks;
+        {
+            QSqlQuery q = Select(db, QStringLiteral("SELECT BKID, ID, RECEIVE, PAY, BALANCE, RESERV FROM TB_DEPOSIT "
+                                                    "ORDER BY BILLDATE ASC, ID ASC"));
+            while (q.next()) passbooks[L(q, 0)].push_back({L(q, 1), M(q, 2), M(q, 3), StoredM(q, 4), I(q, 5) < 0});
+        }
+        std::vector<std::pair<qint64, std::optional<Money>>> accounts;
+        {
+            QSqlQuery q = Select(db, QStringLiteral("SELECT ID, BALANCE FROM TB_BANK ORDER BY ID ASC"));
+            while (q.next()) accounts.emplace_back(L(q, 0), StoredM(q, 1));
+        }
+        const std::vector<TDepositRow> none;
         const int n = int(accounts.size());
         progress(caption, 0, n);
         for (int i = 0; i < n; ++i) {
-            WalkBank(db, accounts[i], sink);
+            const auto& [account, stored] = accounts[size_t(i)];
+            const auto it = passbooks.constFind(account);
+            const Money balance = WalkDepositRows(it == passbooks.constEnd() ? none : *it, sink);
+            sink.Row("TB_BANK", account, {{"BALANCE", stored, balance}});
             progress(caption, i + 1, n);
         }
         s.Accounts = n;
     }
     {
         const QString caption = QStringLiteral("กำลังคำนวณ - เงินรายได้แผ่นดิน");
-        const std::vector<qint64> kinds = Ids(db, QStringLiteral("SELECT ID FROM TB_RREWD ORDER BY ID ASC"));
+        struct Row {
+            qint64 id, kind;
+            Money receive, pay;
+            std::optional<Money> own, all;
+        };
+        std::vector<Row> rows;
+        {
+            QSqlQuery q = Select(db, QStringLiteral("SELECT ID, RID, RECEIVE, PAY, SBALANCE, BALANCE FROM TB_RDETAIL "
+                                                    "ORDER BY BILLDATE ASC, ID ASC"));
+            while (q.next()) rows.push_back({L(q, 0), L(q, 1), M(q, 2), M(q, 3), StoredM(q, 4), StoredM(q, 5)});
+        }
+        QHash<qint64, std::vector<const Row*>> byKind;
+        for (const Row& r : rows) byKind[r.kind].push_back(&r);
+        std::vector<std::pair<qint64, std::optional<Money>>> kinds;
+        {
+            QSqlQuery q = Select(db, QStringLiteral("SELECT ID, BALANCE FROM TB_RREWD ORDER BY ID ASC"));
+            while (q.next()) kinds.emplace_back(L(q, 0), StoredM(q, 1));
+        }
         const int n = int(kinds.size()) + 1;
         progress(caption, 0, n);
         for (int i = 0; i < int(kinds.size()); ++i) {
-            WalkRevenueKind(db, kinds[i], sink);
+            const auto& [kind, stored] = kinds[size_t(i)];
+            Money running;
+            for (const Row* r : byKind.value(kind)) {
+                running += r->receive - r->pay;
+                sink.Row("TB_RDETAIL", r->id, {{"SBALANCE", r->own, running}});
+            }
+            sink.Row("TB_RREWD", kind, {{"BALANCE", stored, running}});
             progress(caption, i + 1, n);
         }
-        WalkRevenueAll(db, sink);
+        Money running;
+        for (const Row& r : rows) {
+            running += r.receive - r.pay;
+            sink.Row("TB_RDETAIL", r.id, {{"BALANCE", r.all, running}});
+        }
         progress(caption, n, n);
         s.RevenueKinds = int(kinds.size());
     }
     {
         const QString caption = QStringLiteral("กำลังคำนวณ - หมวดรายจ่าย");
         progress(caption, 0, 1);
-        WalkCategories(db, sink);
+        CountingSink counting(sink);
+        WalkCategories(db, pass.categories, counting);
         progress(caption, 1, 1);
-        QSqlQuery q = Select(db, QStringLiteral("SELECT COUNT(*) FROM TB_MATH"));
-        s.Categories = q.next() ? q.value(0).toInt() : 0;
+        s.Categories = counting.Rows;
     }
     {
         const QString caption = QStringLiteral("กำลังคำนวณ - ลูกหนี้เงินยืมและเงินฝากต้นสังกัด");
         progress(caption, 0, 2);
         WalkAdvances(db, sink);
         progress(caption, 1, 2);
-        WalkParentDeposits(db, sink);
+        WalkParentDeposits(db, pass.withdrawn, sink);
         progress(caption, 2, 2);
     }
 }

@@ -51,6 +51,10 @@ void WalkParentDeposits(TDataUtil& db, TBalanceSink& sink) {
         QSqlQuery q = Select(db, QStringLiteral("SELECT RESERV3, RESERV4 FROM TB_BUDGET WHERE FLAGS=4 AND RESERV1<>0"));
         while (q.next()) withdrawn[L(q, 0)] += M(q, 1);
     }
+    WalkParentDeposits(db, withdrawn, sink);
+}
+
+void WalkParentDeposits(TDataUtil& db, const QHash<qint64, Money>& withdrawn, TBalanceSink& sink) {
     std::vector<std::pair<qint64, std::optional<Money>>> rows;
     {
         QSqlQuery q = Select(db, QStringLiteral("SELECT ID, WITHDRAWAL FROM TB_GOVEN ORDER BY ID ASC"));

@@ -292,12 +292,17 @@ void TstDataModule::openYearNormalisesAndRemembers() {
     {
         TDatFrm dm(dir.path());
         dm.OpenYear(2569);
+        QCOMPARE(dm.Config().ReadString("System", "LinksNormalised", QString()), QStringLiteral("1"));
+        // A year last written by another program: a line without its
+        // sub-activity link, and no mark that the links were normalised.
         dm.Data().QueryExecSQL("INSERT INTO TB_BUDGET (R1ID, FLAGS) VALUES (1, 1)");
+        dm.Data().QueryExecSQL("DELETE FROM TB_CONFIG WHERE ITEMS='LinksNormalised'");
         QCOMPARE(dm.ReadLastYear(), 0); // the command line does not remember
     }
     TDatFrm dm(dir.path());
     dm.OpenYear(2569, true);
     QCOMPARE(dm.Data().ScalarValue("SELECT COUNT(*) FROM TB_BUDGET WHERE R2ID=0").toInt(), 1);
+    QCOMPARE(dm.Config().ReadString("System", "LinksNormalised", QString()), QStringLiteral("1"));
     QCOMPARE(dm.ReadLastYear(), 2569);
 }
 

@@ -74,6 +74,8 @@ private Q_SLOTS:
     void rebook_data();
     void rebook();
     void redatedReceiptReordersThePassbook();
+    void saveInAnActivityWithHistory_data();
+    void saveInAnActivityWithHistory();
     void deletedReceiptGivesTheMoneyBack();
     void refusedInputWritesNothing_data();
     void refusedInputWritesNothing();
@@ -217,6 +219,82 @@ void TstReceipt::redatedReceiptReordersThePassbook() {
     SaveReceipt(w.y.db(), LedgerYear::Year, later, w.receipt(rkBank, "A", B(50), QDate(2025, 11, 1)));
     QCOMPARE(w.y.money("TB_DEPOSIT", laterRow, "BALANCE"), B(1050));
     QCOMPARE(w.balance(w.a), B(1150));
+    QCOMPARE(w.problems(), QStringList());
+}
+
+void TstReceipt::saveInAnActivityWithHistory_data() {
+    QTest::addColumn<int>("edit");     // index of the booked receipt changed; -1: a new one
+    QTest::addColumn<QDate>("day");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("stale"); // a stored value cleared before the save
+    QTest::addColumn<QString>("sub1");  // cash/bank/goven of the first sub-activity
+    QTest::addColumn<QString>("main");  // of the main activity
+    QTest::addColumn<QString>("balance");
+
+    // Booked first, in the first sub-activity: 0 cash 100 on 10 Oct, 1 bank
+    // 200 on 10 Nov, 2 cash 300 on 10 Dec; in the second: bank 50 on 20 Nov.
+    const int c = rkCash, k = rkBank;
+    const QDate end(2026, 1, 15), middle(2025, 11, 15), first(2025, 10, 2), sameDay(2025, 11, 10);
+    QTest::newRow("new at the end") << -1 << end << k << "7" << "" << "400/207/0" << "400/257/0" << "1257";
+    QTest::newRow("new in the middle") << -1 << middle << k << "7" << "" << "400/207/0" << "400/257/0" << "1257";
+    QTest::newRow("new before every line") << -1 << first << c << "7" << "" << "407/200/0" << "407/250/0" << "1250";
+    QTest::newRow("new on the day of a line") << -1 << sameDay << k << "7" << "" << "400/207/0" << "400/257/0" << "1257";
+    QTest::newRow("new taking money out") << -1 << middle << k << "-20" << "" << "400/180/0" << "400/230/0" << "1230";
+    QTest::newRow("edit moved later") << 1 << end << k << "200" << "" << "400/200/0" << "400/250/0" << "1250";
+    QTest::newRow("edit moved earlier") << 2 << first << k << "300" << "" << "100/500/0" << "100/550/0" << "1550";
+    QTest::newRow("edit to cash on the same day") << 1 << sameDay << c << "200" << "" << "600/0/0" << "600/50/0" << "1050";
+    QTest::newRow("line before without purses") << -1 << end << c << "7" << "line" << "407/200/0" << "407/250/0" << "1250";
+    QTest::newRow("other sub-activity without totals") << -1 << end << c << "7" << "sibling" << "407/200/0" << "407/250/0" << "1250";
+    QTest::newRow("passbook row before without balance") << -1 << end << k << "7" << "passbook" << "400/207/0" << "400/257/0" << "1257";
+}
+
+void TstReceipt::saveInAnActivityWithHistory() {
+    QFETCH(int, edit);
+    QFETCH(QDate, day);
+    QFETCH(int, kind);
+    QFETCH(QString, amount);
+    QFETCH(QString, stale);
+    QFETCH(QString, sub1);
+    QFETCH(QString, main);
+    QFETCH(QString, balance);
+    World w;
+    const qint64 m = w.y.AddMain(QStringLiteral("มีประวัติ %1").arg(g_case));
+    const qint64 s1 = w.y.AddSub(m, QStringLiteral("ย่อย 1"));
+    const qint64 s2 = w.y.AddSub(m, QStringLiteral("ย่อย 2"));
+    auto booking = [&](qint64 sub, int k, int amount, const QDate& d) {
+        TReceipt r = w.receipt(k, k == rkBank ? "A" : "-", B(amount), d);
+        r.Main = m;
+        r.Sub = sub;
+        return r;
+    };
+    const std::vector<qint64> lines = {
+        SaveReceipt(w.y.db(), LedgerYear::Year, -1, booking(s1, rkCash, 100, QDate(2025, 10, 10))),
+        SaveReceipt(w.y.db(), LedgerYear::Year, -1, booking(s1, rkBank, 200, QDate(2025, 11, 10))),
+        SaveReceipt(w.y.db(), LedgerYear::Year, -1, booking(s1, rkCash, 300, QDate(2025, 12, 10))),
+    };
+    SaveReceipt(w.y.db(), LedgerYear::Year, -1, booking(s2, rkBank, 50, QDate(2025, 11, 20)));
+    QCOMPARE(w.problems(), QStringList());
+
+    if (stale == QLatin1String("line"))
+        w.y.exec(QStringLiteral("UPDATE TB_BUDGET SET CASH=NULL WHERE ID=?"), {QVariant(qlonglong(lines[2]))});
+    else if (stale == QLatin1String("sibling"))
+        w.y.exec(QStringLiteral("UPDATE TB_REGIS2 SET BANK=NULL WHERE ID=?"), {QVariant(qlonglong(s2))});
+    else if (stale == QLatin1String("passbook"))
+        w.y.exec(QStringLiteral("UPDATE TB_DEPOSIT SET BALANCE=NULL WHERE BKID=? AND RESERV>0"), {QVariant(qlonglong(w.a))});
+    if (!stale.isEmpty()) QVERIFY(!w.y.differences().isEmpty());
+
+    TReceipt r = booking(s1, kind, 0, day);
+    r.Amount = A(amount);
+    const qint64 line = edit < 0 ? -1 : lines[size_t(edit)];
+    SaveReceipt(w.y.db(), LedgerYear::Year, line, r);
+
+    const QStringList p1 = sub1.split(u'/'), pm = main.split(u'/');
+    QCOMPARE(w.y.regis(2, s1), (LedgerYear::P{A(p1[0]), A(p1[1]), A(p1[2])}));
+    QCOMPARE(w.y.regis(1, m), (LedgerYear::P{A(pm[0]), A(pm[1]), A(pm[2])}));
+    QCOMPARE(w.balance(w.a), A(balance));
+    // Every stored running value, total and passbook balance is what a full
+    // recomputation gives, the cleared one included.
     QCOMPARE(w.problems(), QStringList());
 }
 

@@ -203,6 +203,13 @@ void TstLedger::subActivitiesRollUp() {
     y->exec("UPDATE TB_REGIS2 SET CASH=999, BANK=1, GOVEN=2 WHERE ID=?", {s2});
     const qint64 bank = y->AddBank("SUB-1");
     y->Receipt({main, s3}, "25681106", B(50), 1, bank);
+    // A booking walks its own sub-activity; the others count with the
+    // totals they have stored.
+    QCOMPARE(y->regis(2, s3), (LedgerYear::P{Money(), B(50), Money()}));
+    QCOMPARE(y->regis(2, s2), (LedgerYear::P{B(999), B(1), B(2)}));
+    QCOMPARE(y->regis(1, main), (LedgerYear::P{B(999), B(51), B(2)}));
+    // The recomputation of the activity walks every sub-activity.
+    RecalcActivity(y->db(), main, s3);
     QCOMPARE(y->line(raw).cash, B(100));
     QCOMPARE(y->regis(2, s1), (LedgerYear::P{B(100), Money(), Money()}));
     QCOMPARE(y->regis(2, s2), (LedgerYear::P{}));
