@@ -82,22 +82,29 @@ int TDatFrm::DefaultYear(const QDate& today) const {
     return FiscalYearOf(today);
 }
 
+namespace {
+// The year open so far lets go of its database while it still counts as
+// the open one (for whoever watches the disconnect); afterwards, failed or
+// not, no year is open.
+void LetGoOfYear(TDataUtil& db, int& year, TYearSettings& settings) {
+    try {
+        if (db.Connected()) db.Disconnect();
+    } catch (...) {
+        year = 0;
+        settings = TYearSettings();
+        throw;
+    }
+    year = 0;
+    settings = TYearSettings();
+}
+} // namespace
+
 void TDatFrm::OpenYear(int year, bool remember) {
     if (year == 0) return;
     if (!IsFiscalYear(year)) throw OrvError(FiscalYearRangeMessage(year));
     // Until every step has succeeded no year is open: a failed open leaves
     // neither its number nor the settings of the year open before.
-    try {
-        // The year open so far lets go of its database while it still
-        // counts as the open one (for whoever watches the disconnect).
-        if (m_data->Connected()) m_data->Disconnect();
-    } catch (...) {
-        m_year = 0;
-        m_settings = TYearSettings();
-        throw;
-    }
-    m_year = 0;
-    m_settings = TYearSettings();
+    LetGoOfYear(*m_data, m_year, m_settings);
     m_data->SetReadOnly(false);
     try {
         const QString name = YearDatabaseName(year);
@@ -140,15 +147,7 @@ const QString TDatFrm::UpgradeNeededMessage =
 
 void TDatFrm::OpenYearForReading(int year) {
     if (!IsFiscalYear(year)) throw OrvError(FiscalYearRangeMessage(year));
-    try {
-        if (m_data->Connected()) m_data->Disconnect();
-    } catch (...) {
-        m_year = 0;
-        m_settings = TYearSettings();
-        throw;
-    }
-    m_year = 0;
-    m_settings = TYearSettings();
+    LetGoOfYear(*m_data, m_year, m_settings);
     const QString name = YearDatabaseName(year);
     try {
         m_data->SetReadOnly(true);
@@ -300,18 +299,14 @@ void TDatFrm::HandleOpenDatabase(TDataUtil& db) {
     // Seeding fills empty lists with content, not layout: a year that is
     // only read is shown as it is.
     if (!seeded && !db.ReadOnly()) SeedLists(db);
-    if (!flags.linksNormalised) {
-        // Lines written by another program may lack their sub-activity
-        // link; once done, the year remembers it. A reading session only
-        // tells whether a line still lacks it.
-        if (db.ReadOnly()) {
-            NormaliseLinks();
-        } else {
-            TTransaction tx(db);
-            NormaliseLinks();
-            m_config->WriteString(QStringLiteral("System"), LinksNormalisedItem, QStringLiteral("1"));
-            tx.Commit();
-        }
+    // Lines written by another program may lack their sub-activity link;
+    // once done, the year remembers it. A reading session asks on every
+    // open (see OpenYearForReading).
+    if (!flags.linksNormalised && !db.ReadOnly()) {
+        TTransaction tx(db);
+        NormaliseLinks();
+        m_config->WriteString(QStringLiteral("System"), LinksNormalisedItem, QStringLiteral("1"));
+        tx.Commit();
     }
 }
 

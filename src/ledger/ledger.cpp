@@ -157,6 +157,23 @@ void TCollectSink::Row(const char* table, qint64 id, const std::vector<TCell>& c
             Differences.push_back({QString::fromLatin1(table), id, QString::fromLatin1(c.Column), c.Stored, c.Expected});
 }
 
+TLedgerLine ReadLedgerLine(const QSqlQuery& q) {
+    TLedgerLine l;
+    l.id = L(q, 0);
+    l.effect.Flags = I(q, 1);
+    l.effect.Reserv1 = I(q, 2);
+    l.effect.Reserv2 = I(q, 3);
+    l.effect.FlagX = I(q, 4);
+    l.effect.Receive = M(q, 5);
+    l.effect.Debt = M(q, 6);
+    l.effect.Match = M(q, 7);
+    l.effect.Reserv4 = M(q, 8);
+    l.cash = StoredM(q, 9);
+    l.bank = StoredM(q, 10);
+    l.goven = StoredM(q, 11);
+    return l;
+}
+
 TPurses WalkLedgerLines(const std::vector<TLedgerLine>& lines, TBalanceSink& sink, qint64* current) {
     TPurses p;
     bool haveOpening = false;
@@ -203,24 +220,12 @@ TPurses WalkLedger(TDataUtil& db, qint64 main, qint64 sub, TBalanceSink& sink, i
     qint64 current = 0;
     NamingTheLine(db, current, [&] {
         QSqlQuery q = Select(db,
-                             QStringLiteral("SELECT ID, FLAGS, RESERV1, RESERV2, FLAGX, RECEIVE, DEBT, MATCH, RESERV4, "
-                                            "CASH, BANK, GOVEN FROM TB_BUDGET WHERE R1ID=? AND R2ID=? "
+                             QStringLiteral("SELECT " ORV_LEDGER_LINE_COLUMNS " FROM TB_BUDGET WHERE R1ID=? AND R2ID=? "
                                             "ORDER BY BILLDATE ASC, ID ASC"),
                              {Id(main), Id(sub)});
         while (q.next()) {
-            TLedgerLine l;
-            l.id = current = L(q, 0);
-            l.effect.Flags = I(q, 1);
-            l.effect.Reserv1 = I(q, 2);
-            l.effect.Reserv2 = I(q, 3);
-            l.effect.FlagX = I(q, 4);
-            l.effect.Receive = M(q, 5);
-            l.effect.Debt = M(q, 6);
-            l.effect.Match = M(q, 7);
-            l.effect.Reserv4 = M(q, 8);
-            l.cash = StoredM(q, 9);
-            l.bank = StoredM(q, 10);
-            l.goven = StoredM(q, 11);
+            current = L(q, 0);
+            TLedgerLine l = ReadLedgerLine(q);
             if (l.effect.Flags != bfOpening) ++walked;
             lines.push_back(std::move(l));
         }
@@ -258,40 +263,22 @@ std::optional<TPurses> WalkLedgerFrom(TDataUtil& db, qint64 main, qint64 sub, co
                              {Id(main), Id(sub)});
         if (q.next()) p = TPurses{M(q, 0), M(q, 1), M(q, 2)};
     }
-    struct Line {
-        qint64 id;
-        TLineEffect effect;
-        std::optional<Money> cash, bank, goven;
-    };
-    std::vector<Line> lines;
+    std::vector<TLedgerLine> lines;
     qint64 current = 0;
     NamingTheLine(db, current, [&] {
         QSqlQuery q = Select(db,
-                             QStringLiteral("SELECT ID, FLAGS, RESERV1, RESERV2, FLAGX, RECEIVE, DEBT, MATCH, RESERV4, "
-                                            "CASH, BANK, GOVEN FROM TB_BUDGET WHERE R1ID=? AND R2ID=? AND BILLDATE>=? "
-                                            "ORDER BY BILLDATE ASC, ID ASC"),
+                             QStringLiteral("SELECT " ORV_LEDGER_LINE_COLUMNS " FROM TB_BUDGET WHERE R1ID=? AND R2ID=? "
+                                            "AND BILLDATE>=? ORDER BY BILLDATE ASC, ID ASC"),
                              {Id(main), Id(sub), fromDate});
         while (q.next()) {
-            Line l;
-            l.id = current = L(q, 0);
-            l.effect.Flags = I(q, 1);
-            if (l.effect.Flags == bfOpening) continue;
-            l.effect.Reserv1 = I(q, 2);
-            l.effect.Reserv2 = I(q, 3);
-            l.effect.FlagX = I(q, 4);
-            l.effect.Receive = M(q, 5);
-            l.effect.Debt = M(q, 6);
-            l.effect.Match = M(q, 7);
-            l.effect.Reserv4 = M(q, 8);
-            l.cash = StoredM(q, 9);
-            l.bank = StoredM(q, 10);
-            l.goven = StoredM(q, 11);
-            lines.push_back(std::move(l));
+            current = L(q, 0);
+            if (I(q, 1) == bfOpening) continue;
+            lines.push_back(ReadLedgerLine(q));
         }
     });
     current = 0;
     NamingTheLine(db, current, [&] {
-        for (const Line& l : lines) {
+        for (const TLedgerLine& l : lines) {
             current = l.id;
             ApplyLineRule(p, l.effect);
             sink.Row("TB_BUDGET", l.id,

@@ -95,6 +95,10 @@ struct TLedgerLine {
     TLineEffect effect;
     std::optional<Money> cash, bank, goven;
 };
+// What the walks read of a ledger line, in the order ReadLedgerLine takes
+// it from the start of a row.
+#define ORV_LEDGER_LINE_COLUMNS "ID, FLAGS, RESERV1, RESERV2, FLAGX, RECEIVE, DEBT, MATCH, RESERV4, CASH, BANK, GOVEN"
+TLedgerLine ReadLedgerLine(const QSqlQuery& q);
 // The running purses over one activity's lines in date order (opening lines
 // among them give the start); returns the final purses. `current`, when
 // given, follows the line being applied.

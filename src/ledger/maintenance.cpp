@@ -53,26 +53,14 @@ TLedgerPass ReadLedger(TDataUtil& db) {
     TLedgerPass pass;
     qint64 current = 0;
     NamingTheLine(db, current, [&] {
-        QSqlQuery q = Select(db, QStringLiteral("SELECT ID, R1ID, R2ID, FLAGS, RESERV1, RESERV2, FLAGX, RECEIVE, DEBT, "
-                                                "MATCH, RESERV4, CASH, BANK, GOVEN, MCODE, RESERV3 FROM TB_BUDGET "
-                                                "ORDER BY BILLDATE ASC, ID ASC"));
+        QSqlQuery q = Select(db, QStringLiteral("SELECT " ORV_LEDGER_LINE_COLUMNS ", R1ID, R2ID, MCODE, RESERV3 "
+                                                "FROM TB_BUDGET ORDER BY BILLDATE ASC, ID ASC"));
         while (q.next()) {
-            TLedgerLine l;
-            l.id = current = L(q, 0);
-            l.effect.Flags = I(q, 3);
-            l.effect.Reserv1 = I(q, 4);
-            l.effect.Reserv2 = I(q, 5);
-            l.effect.FlagX = I(q, 6);
-            l.effect.Receive = M(q, 7);
-            l.effect.Debt = M(q, 8);
-            l.effect.Match = M(q, 9);
-            l.effect.Reserv4 = M(q, 10);
-            l.cash = StoredM(q, 11);
-            l.bank = StoredM(q, 12);
-            l.goven = StoredM(q, 13);
+            current = L(q, 0);
+            TLedgerLine l = ReadLedgerLine(q);
             if (!l.effect.Match.isZero() && ChargesCategory(l.effect.Flags)) pass.categories[L(q, 14)] += l.effect.Match;
             if (l.effect.Flags == bfParentMove && l.effect.Reserv1 != 0) pass.withdrawn[L(q, 15)] += l.effect.Reserv4;
-            pass.activities[qMakePair(L(q, 1), L(q, 2))].push_back(std::move(l));
+            pass.activities[qMakePair(L(q, 12), L(q, 13))].push_back(std::move(l));
         }
     });
     return pass;
