@@ -529,40 +529,30 @@ void AdjustBankBalance(TDataUtil& db, qint64 account, Money delta, int openYear,
         bool carry;
     };
     std::vector<Row> rows;
-    auto readRows = [&](const QString& from) {
+    // Rows dated before the change keep their balances: the new balance less
+    // the movements after them moves by delta on both sides. So with a date
+    // only the rows from it are read, in the same pass as any row of the
+    // account that lacks a balance. The whole passbook is derived again when
+    // such a row lies before the date, or when a carry-forward row lies in
+    // the range (it may have to grow, shrink or go).
+    const QString from = fromDate.trimmed();
+    bool partial = !from.isEmpty();
+    auto readRows = [&](bool ranged) {
         rows.clear();
-        bool carry = false;
-        QSqlQuery q = from.isEmpty()
-                          ? Select(db,
-                                   QStringLiteral("SELECT ID, RECEIVE, PAY, BALANCE, RESERV FROM TB_DEPOSIT WHERE BKID=? "
-                                                  "ORDER BY BILLDATE DESC, ID DESC"),
-                                   {Id(account)})
-                          : Select(db,
-                                   QStringLiteral("SELECT ID, RECEIVE, PAY, BALANCE, RESERV FROM TB_DEPOSIT WHERE BKID=? "
-                                                  "AND BILLDATE>=? ORDER BY BILLDATE DESC, ID DESC"),
-                                   {Id(account), from});
+        QSqlQuery q = Select(db,
+                             QStringLiteral("SELECT ID, RECEIVE, PAY, BALANCE, RESERV, BILLDATE FROM TB_DEPOSIT WHERE BKID=? ") +
+                                 (ranged ? QStringLiteral("AND (BILLDATE>=? OR BALANCE IS NULL) ") : QString()) +
+                                 QStringLiteral("ORDER BY BILLDATE DESC, ID DESC"),
+                             ranged ? QVariantList{Id(account), from} : QVariantList{Id(account)});
+        bool inRange = true;
         while (q.next()) {
             rows.push_back({L(q, 0), M(q, 1), M(q, 2), StoredM(q, 3), I(q, 4) < 0});
-            carry = carry || rows.back().carry;
+            inRange = inRange && !rows.back().carry && q.value(5).toString().trimmed() >= from;
         }
-        return carry;
+        return inRange;
     };
-    // Rows dated before the change keep their balances: the new balance less
-    // the movements after them moves by delta on both sides. Only when the
-    // row just before the date holds a balance and no carry-forward row is
-    // among the newer ones is that enough; otherwise the whole passbook is
-    // derived again.
-    const QString from = fromDate.trimmed();
-    bool partial = false;
-    if (!from.isEmpty()) {
-        QSqlQuery q = Select(db,
-                             QStringLiteral("SELECT BALANCE FROM TB_DEPOSIT WHERE BKID=? AND BILLDATE<? "
-                                            "ORDER BY BILLDATE DESC, ID DESC"),
-                             {Id(account), from});
-        partial = q.next() && !q.value(0).isNull();
-    }
-    if (partial && readRows(from)) partial = false;
-    if (!partial) readRows(QString());
+    if (partial) partial = readRows(true);
+    if (!partial) readRows(false);
     QSqlQuery update = Prepare(db, QStringLiteral("UPDATE TB_DEPOSIT SET BALANCE=? WHERE ID=?"));
     QSqlQuery remove = Prepare(db, QStringLiteral("DELETE FROM TB_DEPOSIT WHERE ID=?"));
     Money running = newBalance;

@@ -119,8 +119,8 @@ QString EarlierDateText(const QString& a, const QString& b);
 // With fromDate (YYYYMMDD text) the change is known to touch only rows dated
 // on or after it: rows before it keep their balances (the delta cancels out
 // there), so only the rows from the date are read and written. When a
-// carry-forward row lies in that range, or no row lies before it, the whole
-// passbook is walked as without a date.
+// carry-forward row lies in that range, or a row of the account without a
+// balance lies before it, the whole passbook is walked as without a date.
 void AdjustBankBalance(TDataUtil& db, qint64 account, Money delta, int openYear, const QString& fromDate = QString());
 
 // Moves an expense category's total by delta (a missing category is left alone).

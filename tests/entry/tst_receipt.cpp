@@ -247,6 +247,7 @@ void TstReceipt::saveInAnActivityWithHistory_data() {
     QTest::newRow("line before without purses") << -1 << end << c << "7" << "line" << "407/200/0" << "407/250/0" << "1250";
     QTest::newRow("other sub-activity without totals") << -1 << end << c << "7" << "sibling" << "407/200/0" << "407/250/0" << "1250";
     QTest::newRow("passbook row before without balance") << -1 << end << k << "7" << "passbook" << "400/207/0" << "400/257/0" << "1257";
+    QTest::newRow("oldest passbook row without balance") << -1 << end << k << "7" << "carry" << "400/207/0" << "400/257/0" << "1257";
 }
 
 void TstReceipt::saveInAnActivityWithHistory() {
@@ -282,6 +283,10 @@ void TstReceipt::saveInAnActivityWithHistory() {
         w.y.exec(QStringLiteral("UPDATE TB_REGIS2 SET BANK=NULL WHERE ID=?"), {QVariant(qlonglong(s2))});
     else if (stale == QLatin1String("passbook"))
         w.y.exec(QStringLiteral("UPDATE TB_DEPOSIT SET BALANCE=NULL WHERE BKID=? AND RESERV>0"), {QVariant(qlonglong(w.a))});
+    else if (stale == QLatin1String("carry")) { // the carried-forward row, well before the row just before the date
+        QCOMPARE(w.y.count(QStringLiteral("SELECT COUNT(*) FROM TB_DEPOSIT WHERE RESERV<0 AND BKID=%1").arg(w.a)), qint64(1));
+        w.y.exec(QStringLiteral("UPDATE TB_DEPOSIT SET BALANCE=NULL WHERE BKID=? AND RESERV<0"), {QVariant(qlonglong(w.a))});
+    }
     if (!stale.isEmpty()) QVERIFY(!w.y.differences().isEmpty());
 
     TReceipt r = booking(s1, kind, 0, day);
