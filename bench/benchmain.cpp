@@ -10,7 +10,7 @@
 //
 //   orv_bench [--quick] [--lines N] [--cashbook-lines N] [--reps N]
 //             [--heavy-reps N] [--cases 1,2,...] [--async-writes]
-//             [--with-indexes] [--dir FOLDER] [--keep]
+//             [--dir FOLDER] [--keep]
 
 #include "synthyear.h"
 
@@ -22,6 +22,7 @@
 #include "entry/receipt.h"
 #include "data/datamodule.h"
 #include "ledger/ledger.h"
+#include "ledger/linedelete.h"
 #include "gui/ledgermodel.h"
 #include "gui/logfrm.h"
 #include "gui/mainfrm.h"
@@ -620,14 +621,13 @@ struct TOptions {
     int heavyReps = 3; // whole-year cases
     QSet<int> cases = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
     bool asyncWrites = false;
-    bool indexes = false;
     QString dir;
     bool keep = false;
 };
 
 const char* kUsage =
     "usage: orv_bench [--quick] [--lines N] [--cashbook-lines N] [--reps N] [--heavy-reps N]\n"
-    "                 [--cases 1,2,...] [--async-writes] [--with-indexes] [--dir FOLDER] [--keep]\n"
+    "                 [--cases 1,2,...] [--async-writes] [--dir FOLDER] [--keep]\n"
     "  --quick            a year of 10,000 lines, a cash book of 4,000 lines, 3 rounds\n"
     "  --lines N          lines of the year (default 50,000); its two measured activities\n"
     "                     hold 2 % and 20 % of them, the scaling case also uses N/5\n"
@@ -637,8 +637,6 @@ const char* kUsage =
     "  --cases LIST       which cases to run (default all: 1..11)\n"
     "  --async-writes     switch forced writes off, as the test suite does\n"
     "                     (default: on, as in the program's own databases)\n"
-    "  --with-indexes     add indexes on the columns the ledger looks rows up by\n"
-    "                     (not part of the schema; shows what they would change)\n"
     "  --dir FOLDER       where the temporary data folders go; --keep leaves them\n";
 
 bool Parse(const QStringList& args, TOptions& o) {
@@ -671,8 +669,6 @@ bool Parse(const QStringList& args, TOptions& o) {
             }
         } else if (a == QLatin1String("--async-writes")) {
             o.asyncWrites = true;
-        } else if (a == QLatin1String("--with-indexes")) {
-            o.indexes = true;
         } else if (a == QLatin1String("--dir")) {
             o.dir = args.value(++i);
             if (o.dir.isEmpty()) return false;
@@ -785,14 +781,6 @@ void TBench::MakeYear(TYear& t, int lines, const QString& name) {
     t.db().Disconnect();
     if (!SetForcedWrites(t.file, !m_o.asyncWrites)) throw OrvError(QStringLiteral("cannot set forced writes"));
     Reopen(t);
-    if (m_o.indexes) {
-        for (const char* s : {"CREATE INDEX BENCH_BUDGET_ACTIVITY ON TB_BUDGET (R1ID, R2ID)",
-                              "CREATE INDEX BENCH_BUDGET_DATE ON TB_BUDGET (BILLDATE)",
-                              "CREATE INDEX BENCH_DEPOSIT_ACCOUNT ON TB_DEPOSIT (BKID)",
-                              "CREATE INDEX BENCH_DEPOSIT_LINE ON TB_DEPOSIT (RESERV)",
-                              "CREATE INDEX BENCH_REGIS2_MAIN ON TB_REGIS2 (R1ID)"})
-            ::Run(t.db(), QString::fromLatin1(s));
-    }
     const int differences = int(CheckConsistency(t.db(), [](const QString&, int, int) {}).size());
     Say(QStringLiteral("year of %1 lines built in %2 s: %3 activities (%4 main), %5 passbook rows, "
                        "activity %6/%7 with %8 lines, activity %9/%10 with %11 lines, %12 differences")
@@ -946,6 +934,27 @@ void TBench::SaveCase(TYear& t, bool backDated, qint64 main, qint64 sub, int lin
                            "one run: %2 ms)")
                 .arg(grid.rowCount())
                 .arg(Num(ms)));
+        // Nor these: the other things a user waits for on such a line, each
+        // timed once: loading a receipt into its form for editing, and
+        // deleting it (its activity and passbook walked again).
+        TReceipt r;
+        r.Main = main;
+        r.Sub = sub;
+        r.BillNo = QStringLiteral("บค%1").arg(++m_billNo);
+        r.Date = date;
+        r.Script = QStringLiteral("รับเงินบริจาคเพื่อการศึกษา");
+        r.Amount = amount;
+        r.Kind = rkBank;
+        r.Bank = account;
+        r.ChequeNo = QStringLiteral("1234567");
+        const qint64 line = SaveReceipt(db, t.y.Year, -1, r);
+        std::optional<TReceipt> loaded;
+        const double load = Ms([&] { loaded = LoadReceipt(db, line); });
+        if (!loaded || loaded->Amount != amount) throw OrvError(QStringLiteral("the saved receipt did not load back"));
+        const double del = Ms([&] { DeleteLine(db, line, t.y.Year); });
+        Say(QStringLiteral("    (loading a receipt for editing: %1 ms; deleting it: %2 ms; one run each)")
+                .arg(Num(load))
+                .arg(Num(del)));
     }
 }
 
@@ -1662,13 +1671,12 @@ int TBench::Run() {
     const QString load = loadavg.open(QIODevice::ReadOnly) ? QString::fromLatin1(loadavg.readAll()).section(u' ', 0, 2)
                                                             : QStringLiteral("?");
     Say(QStringLiteral("orv_bench: year of %1 lines, cash book of %2 rows, %3 rounds (%4 for whole-year cases), "
-                       "forced writes %5%6; %7 processors, load %8; data in %9")
+                       "forced writes %5; %6 processors, load %7; data in %8")
             .arg(m_o.lines)
             .arg(m_o.cashbookLines)
             .arg(m_o.reps)
             .arg(m_o.heavyReps)
             .arg(m_o.asyncWrites ? QStringLiteral("off") : QStringLiteral("on"))
-            .arg(m_o.indexes ? QStringLiteral(", with the extra indexes") : QString())
             .arg(QThread::idealThreadCount())
             .arg(load, m_root));
     try {
