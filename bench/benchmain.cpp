@@ -72,6 +72,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -819,7 +820,7 @@ void TBench::SaveCase(TYear& t, bool backDated, qint64 main, qint64 sub, int lin
             .arg(lines)
             .arg(name));
 
-    auto ours = [&] {
+    auto receipt = [&] {
         TReceipt r;
         r.Main = main;
         r.Sub = sub;
@@ -830,6 +831,10 @@ void TBench::SaveCase(TYear& t, bool backDated, qint64 main, qint64 sub, int lin
         r.Kind = rkBank;
         r.Bank = account;
         r.ChequeNo = QStringLiteral("1234567");
+        return r;
+    };
+    auto ours = [&] {
+        const TReceipt r = receipt();
         return Ms([&] { SaveReceipt(db, t.y.Year, -1, r); });
     };
 
@@ -937,17 +942,7 @@ void TBench::SaveCase(TYear& t, bool backDated, qint64 main, qint64 sub, int lin
         // Nor these: the other things a user waits for on such a line, each
         // timed once: loading a receipt into its form for editing, and
         // deleting it (its activity and passbook walked again).
-        TReceipt r;
-        r.Main = main;
-        r.Sub = sub;
-        r.BillNo = QStringLiteral("บค%1").arg(++m_billNo);
-        r.Date = date;
-        r.Script = QStringLiteral("รับเงินบริจาคเพื่อการศึกษา");
-        r.Amount = amount;
-        r.Kind = rkBank;
-        r.Bank = account;
-        r.ChequeNo = QStringLiteral("1234567");
-        const qint64 line = SaveReceipt(db, t.y.Year, -1, r);
+        const qint64 line = SaveReceipt(db, t.y.Year, -1, receipt());
         std::optional<TReceipt> loaded;
         const double load = Ms([&] { loaded = LoadReceipt(db, line); });
         if (!loaded || loaded->Amount != amount) throw OrvError(QStringLiteral("the saved receipt did not load back"));
