@@ -730,6 +730,32 @@ TLineEffect Effect(const QSqlQuery& q, int first) {
 
 const QString kEffectColumns = QStringLiteral("FLAGS, RESERV1, RESERV2, FLAGX, RECEIVE, DEBT, MATCH, RESERV4");
 
+using TActivityPurses = QHash<QPair<qint64, qint64>, TPurses>; // (main, sub) -> purses
+
+// The ledger lines whose stored running purses differ from one pass over
+// all lines in date order: the baselines' check of the ledger, in the
+// caller's transaction. `finals` gets each activity's final purses.
+int StaleLines(TDataUtil& db, TActivityPurses* finals = nullptr) {
+    QSqlQuery sel = Prepared(db, QStringLiteral("SELECT ID, R1ID, R2ID, CASH, BANK, GOVEN, ") + kEffectColumns +
+                                     QStringLiteral(" FROM TB_BUDGET ORDER BY BILLDATE, ID"));
+    TActivityPurses purses;
+    int stale = 0;
+    Exec(sel);
+    while (sel.next()) {
+        const TLineEffect e = Effect(sel, 6);
+        TPurses& p = purses[qMakePair(L(sel, 1), L(sel, 2))];
+        const TPurses stored{M(sel, 3), M(sel, 4), M(sel, 5)};
+        if (e.Flags == bfOpening) {
+            p = stored;
+            continue;
+        }
+        ApplyLineRule(p, e);
+        if (!(p == stored)) ++stale;
+    }
+    if (finals) *finals = std::move(purses);
+    return stale;
+}
+
 // ==================================================================================
 
 class TBench {
@@ -1077,23 +1103,8 @@ void TBench::CheckCase(TYear& t) {
     auto base = [&] {
         return Ms([&] {
             TTransaction tx(db);
-            QSqlQuery sel = Prepared(db, QStringLiteral("SELECT ID, R1ID, R2ID, CASH, BANK, GOVEN, ") + kEffectColumns +
-                                             QStringLiteral(" FROM TB_BUDGET ORDER BY BILLDATE, ID"));
-            QHash<QPair<qint64, qint64>, TPurses> purses;
-            baseFound = 0;
-            Exec(sel);
-            while (sel.next()) {
-                const TLineEffect e = Effect(sel, 6);
-                TPurses& p = purses[qMakePair(L(sel, 1), L(sel, 2))];
-                const TPurses stored{M(sel, 3), M(sel, 4), M(sel, 5)};
-                if (e.Flags == bfOpening) {
-                    p = stored;
-                    continue;
-                }
-                ApplyLineRule(p, e);
-                if (!(p == stored)) ++baseFound;
-            }
-            sel.finish();
+            TActivityPurses purses;
+            baseFound = StaleLines(db, &purses);
             // The activity totals: each sub-activity's final purses, each
             // main activity's own or its sub-activities' sum.
             QSqlQuery subs = Prepared(db, QStringLiteral("SELECT ID, R1ID, CASH, BANK, GOVEN FROM TB_REGIS2"));
@@ -1368,23 +1379,7 @@ void TBench::ClosingCase(TYear& t) {
                 TRows r;
                 {
                     TTransaction tx(db);
-                    QSqlQuery sel = Prepared(db, QStringLiteral("SELECT ID, R1ID, R2ID, CASH, BANK, GOVEN, ") +
-                                                     kEffectColumns + QStringLiteral(" FROM TB_BUDGET ORDER BY BILLDATE, ID"));
-                    QHash<QPair<qint64, qint64>, TPurses> purses;
-                    baseWrong = 0;
-                    Exec(sel);
-                    while (sel.next()) {
-                        const TLineEffect e = Effect(sel, 6);
-                        TPurses& p = purses[qMakePair(L(sel, 1), L(sel, 2))];
-                        const TPurses stored{M(sel, 3), M(sel, 4), M(sel, 5)};
-                        if (e.Flags == bfOpening) {
-                            p = stored;
-                            continue;
-                        }
-                        ApplyLineRule(p, e);
-                        if (!(p == stored)) ++baseWrong;
-                    }
-                    sel.finish();
+                    baseWrong = StaleLines(db);
                     // What is carried.
                     auto all = [&](const QString& statement, QList<QSqlRecord>& into) {
                         QSqlQuery q = Prepared(db, statement);

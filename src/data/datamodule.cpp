@@ -97,6 +97,11 @@ void LetGoOfYear(TDataUtil& db, int& year, TYearSettings& settings) {
     year = 0;
     settings = TYearSettings();
 }
+// What a failed open leaves: no settings and no connection.
+void AbandonOpen(TDataUtil& db, TYearSettings& settings) {
+    settings = TYearSettings();
+    if (db.Connected()) db.Disconnect();
+}
 } // namespace
 
 void TDatFrm::OpenYear(int year, bool remember) {
@@ -122,8 +127,7 @@ void TDatFrm::OpenYear(int year, bool remember) {
         // half-built where it cannot be built aside is completed here.
         m_data->OpenDatabase(name, QString::fromLatin1(SchemaScriptResource), true);
     } catch (...) {
-        m_settings = TYearSettings();
-        if (m_data->Connected()) m_data->Disconnect();
+        AbandonOpen(*m_data, m_settings);
         throw;
     }
     m_year = year;
@@ -159,13 +163,11 @@ void TDatFrm::OpenYearForReading(int year) {
         m_data->OpenDatabase(name, QString::fromLatin1(SchemaScriptResource), false);
         NormaliseLinks();
     } catch (const OrvError& e) {
-        m_settings = TYearSettings();
-        if (m_data->Connected()) m_data->Disconnect();
+        AbandonOpen(*m_data, m_settings);
         if (e.message() == TDataUtil::ReadOnlyMessage) throw OrvError(UpgradeNeededMessage.arg(m_data->FullDatabaseName(name)));
         throw;
     } catch (...) {
-        m_settings = TYearSettings();
-        if (m_data->Connected()) m_data->Disconnect();
+        AbandonOpen(*m_data, m_settings);
         throw;
     }
     m_year = year;
@@ -211,13 +213,17 @@ const QString LinksNormalisedItem = QStringLiteral("LinksNormalised");
 // Every row of TB_CONFIG in one read, sector and item -> value (the first
 // row of a pair counts, as a lookup finds it). On MySQL names compare
 // without regard to case, as its lookups do. Nothing when the read fails.
+QString ConfigKey(const QString& sector, const QString& item, bool foldCase) {
+    const QString key = sector + u'\n' + item;
+    return foldCase ? key.toLower() : key;
+}
+
 std::optional<QHash<QString, QString>> ReadConfigRows(TDataUtil& db, bool foldCase) {
     try {
         QHash<QString, QString> rows;
         QSqlQuery q = Select(db, QStringLiteral("SELECT SECTOR, ITEMS, VALS FROM TB_CONFIG ORDER BY ID ASC"));
         while (q.next()) {
-            QString key = q.value(0).toString().trimmed() + u'\n' + q.value(1).toString().trimmed();
-            if (foldCase) key = key.toLower();
+            const QString key = ConfigKey(q.value(0).toString().trimmed(), q.value(1).toString().trimmed(), foldCase);
             if (!rows.contains(key)) rows.insert(key, q.value(2).toString().trimmed());
         }
         return rows;
@@ -238,9 +244,7 @@ TOpenFlags ReadYearSettings(TDataUtil& db, TConfig& c, TYearSettings& s) {
     // A setting from the rows read at once, else (the read failed) on its own.
     auto read = [&](const QString& sector, const QString& item, const QString& def) -> QString {
         if (!rows) return c.ReadString(sector, item, def);
-        QString key = sector + u'\n' + item;
-        if (foldCase) key = key.toLower();
-        const auto it = rows->constFind(key);
+        const auto it = rows->constFind(ConfigKey(sector, item, foldCase));
         return it == rows->constEnd() ? def : *it;
     };
     auto found = [&](const QString& sector, const QString& item) {
@@ -248,9 +252,7 @@ TOpenFlags ReadYearSettings(TDataUtil& db, TConfig& c, TYearSettings& s) {
             c.ReadString(sector, item, QString());
             return c.LastStatus() == TConfig::Found;
         }
-        QString key = sector + u'\n' + item;
-        if (foldCase) key = key.toLower();
-        return rows->contains(key);
+        return rows->contains(ConfigKey(sector, item, foldCase));
     };
     const QString sys = QStringLiteral("System");
     s.Company = read(sys, QStringLiteral("Company"), QStringLiteral("สำนักงบประมาณหน่วยงานย่อย"));

@@ -174,14 +174,15 @@ TLedgerLine ReadLedgerLine(const QSqlQuery& q) {
     return l;
 }
 
-TPurses WalkLedgerLines(const std::vector<TLedgerLine>& lines, TBalanceSink& sink, qint64* current) {
-    TPurses p;
+TPurses WalkLedgerLines(const std::vector<TLedgerLine>& lines, TBalanceSink& sink, qint64* current,
+                        const std::optional<TPurses>& start) {
+    TPurses p = start.value_or(TPurses());
     bool haveOpening = false;
     qint64 openingId = 0;
     for (const TLedgerLine& l : lines) {
         // The opening line holds the opening balances; with more than one,
         // the first booked counts.
-        if (l.effect.Flags == bfOpening && (!haveOpening || l.id < openingId)) {
+        if (!start && l.effect.Flags == bfOpening && (!haveOpening || l.id < openingId)) {
             haveOpening = true;
             openingId = l.id;
             p = TPurses{l.cash.value_or(Money()), l.bank.value_or(Money()), l.goven.value_or(Money())};
@@ -272,20 +273,11 @@ std::optional<TPurses> WalkLedgerFrom(TDataUtil& db, qint64 main, qint64 sub, co
                              {Id(main), Id(sub), fromDate});
         while (q.next()) {
             current = L(q, 0);
-            if (I(q, 1) == bfOpening) continue;
             lines.push_back(ReadLedgerLine(q));
         }
     });
     current = 0;
-    NamingTheLine(db, current, [&] {
-        for (const TLedgerLine& l : lines) {
-            current = l.id;
-            ApplyLineRule(p, l.effect);
-            sink.Row("TB_BUDGET", l.id,
-                     {{"CASH", l.cash, p.Cash}, {"BANK", l.bank, p.Bank}, {"GOVEN", l.goven, p.Goven}});
-        }
-    });
-    return p;
+    return NamingTheLine(db, current, [&] { return WalkLedgerLines(lines, sink, &current, p); });
 }
 
 bool HasSubActivities(TDataUtil& db, qint64 main) {
@@ -293,29 +285,23 @@ bool HasSubActivities(TDataUtil& db, qint64 main) {
     return q.next() && q.value(0).toLongLong() > 0;
 }
 
-namespace {
-
-struct StoredPurses {
-    bool found = false;
-    std::optional<Money> cash, bank, goven;
-};
-
-StoredPurses ReadPurses(TDataUtil& db, const QString& table, qint64 id) {
-    StoredPurses s;
-    QSqlQuery q = Select(db, QStringLiteral("SELECT CASH, BANK, GOVEN FROM ") + table + QStringLiteral(" WHERE ID=?"),
-                         {Id(id)});
-    if (q.next()) {
-        s.found = true;
-        s.cash = StoredM(q, 0);
-        s.bank = StoredM(q, 1);
-        s.goven = StoredM(q, 2);
-    }
-    return s;
+void PursesRow(TBalanceSink& sink, const char* table, const TStoredPurses& s, const TPurses& p) {
+    sink.Row(table, s.id, {{"CASH", s.cash, p.Cash}, {"BANK", s.bank, p.Bank}, {"GOVEN", s.goven, p.Goven}});
 }
 
-void PursesRow(TBalanceSink& sink, const char* table, qint64 id, const StoredPurses& s, const TPurses& p) {
-    if (!s.found) return;
-    sink.Row(table, id, {{"CASH", s.cash, p.Cash}, {"BANK", s.bank, p.Bank}, {"GOVEN", s.goven, p.Goven}});
+namespace {
+
+// The stored totals of one activity row; nothing when the row is not there.
+std::optional<TStoredPurses> ReadPurses(TDataUtil& db, const QString& table, qint64 id) {
+    QSqlQuery q = Select(db, QStringLiteral("SELECT CASH, BANK, GOVEN FROM ") + table + QStringLiteral(" WHERE ID=?"),
+                         {Id(id)});
+    if (!q.next()) return std::nullopt;
+    return TStoredPurses{id, StoredM(q, 0), StoredM(q, 1), StoredM(q, 2)};
+}
+
+// The row of the activity `id` of `table` as stored and as derived, when it is there.
+void ActivityRow(TDataUtil& db, TBalanceSink& sink, const char* table, qint64 id, const TPurses& p) {
+    if (const std::optional<TStoredPurses> s = ReadPurses(db, QString::fromLatin1(table), id)) PursesRow(sink, table, *s, p);
 }
 
 } // namespace
@@ -328,13 +314,13 @@ TPurses WalkActivity(TDataUtil& db, qint64 main, bool viaSubs, TBalanceSink& sin
                         QStringLiteral(" ORDER BY ID ASC"));
         for (qint64 sub : subs) {
             const TPurses p = WalkLedger(db, main, sub, sink, lineCount);
-            PursesRow(sink, "TB_REGIS2", sub, ReadPurses(db, QStringLiteral("TB_REGIS2"), sub), p);
+            ActivityRow(db, sink, "TB_REGIS2", sub, p);
             total += p;
         }
     } else {
         total = WalkLedger(db, main, 0, sink, lineCount);
     }
-    PursesRow(sink, "TB_REGIS1", main, ReadPurses(db, QStringLiteral("TB_REGIS1"), main), total);
+    ActivityRow(db, sink, "TB_REGIS1", main, total);
     return total;
 }
 
@@ -349,22 +335,18 @@ std::optional<TPurses> WalkActivityFrom(TDataUtil& db, qint64 main, qint64 sub, 
     if (sub == 0) {
         const std::optional<TPurses> p = WalkLedgerFrom(db, main, 0, fromDate, sink);
         if (!p) return std::nullopt;
-        PursesRow(sink, "TB_REGIS1", main, ReadPurses(db, QStringLiteral("TB_REGIS1"), main), *p);
+        ActivityRow(db, sink, "TB_REGIS1", main, *p);
         return p;
     }
-    struct Sibling {
-        qint64 id;
-        StoredPurses stored;
-    };
-    std::vector<Sibling> siblings;
+    std::vector<TStoredPurses> siblings;
     bool listed = false;
     {
         QSqlQuery q = Select(db, QStringLiteral("SELECT ID, CASH, BANK, GOVEN FROM TB_REGIS2 WHERE R1ID=? ORDER BY ID ASC"),
                              {Id(main)});
         while (q.next()) {
-            Sibling s{L(q, 0), {true, StoredM(q, 1), StoredM(q, 2), StoredM(q, 3)}};
+            TStoredPurses s{L(q, 0), StoredM(q, 1), StoredM(q, 2), StoredM(q, 3)};
             if (s.id == sub) listed = true;
-            else if (!s.stored.cash || !s.stored.bank || !s.stored.goven) return std::nullopt;
+            else if (!s.cash || !s.bank || !s.goven) return std::nullopt;
             siblings.push_back(std::move(s));
         }
     }
@@ -372,15 +354,15 @@ std::optional<TPurses> WalkActivityFrom(TDataUtil& db, qint64 main, qint64 sub, 
     const std::optional<TPurses> own = WalkLedgerFrom(db, main, sub, fromDate, sink);
     if (!own) return std::nullopt;
     TPurses total;
-    for (const Sibling& s : siblings) {
+    for (const TStoredPurses& s : siblings) {
         if (s.id == sub) {
-            PursesRow(sink, "TB_REGIS2", sub, s.stored, *own);
+            PursesRow(sink, "TB_REGIS2", s, *own);
             total += *own;
         } else {
-            total += TPurses{*s.stored.cash, *s.stored.bank, *s.stored.goven};
+            total += TPurses{*s.cash, *s.bank, *s.goven};
         }
     }
-    PursesRow(sink, "TB_REGIS1", main, ReadPurses(db, QStringLiteral("TB_REGIS1"), main), total);
+    ActivityRow(db, sink, "TB_REGIS1", main, total);
     return total;
 }
 
@@ -401,38 +383,45 @@ Money WalkBank(TDataUtil& db, qint64 account, TBalanceSink& sink) {
     return running;
 }
 
-void WalkRevenueKind(TDataUtil& db, qint64 kind, TBalanceSink& sink) {
+Money WalkRevenueKindRows(const std::vector<TRevenueRow>& rows, TBalanceSink& sink) {
     Money running;
-    QSqlQuery q = Select(db,
-                         QStringLiteral("SELECT ID, RECEIVE, PAY, SBALANCE FROM TB_RDETAIL WHERE RID=? "
-                                        "ORDER BY BILLDATE ASC, ID ASC"),
-                         {Id(kind)});
-    std::vector<std::pair<qint64, std::optional<Money>>> rows;
-    std::vector<Money> values;
-    while (q.next()) {
-        running += M(q, 1) - M(q, 2);
-        rows.emplace_back(L(q, 0), StoredM(q, 3));
-        values.push_back(running);
+    for (const TRevenueRow& r : rows) {
+        running += r.receive - r.pay;
+        sink.Row("TB_RDETAIL", r.id, {{"SBALANCE", r.own, running}});
     }
-    for (size_t i = 0; i < rows.size(); ++i) sink.Row("TB_RDETAIL", rows[i].first, {{"SBALANCE", rows[i].second, values[i]}});
+    return running;
+}
+
+void WalkRevenueAllRows(const std::vector<TRevenueRow>& rows, TBalanceSink& sink) {
+    Money running;
+    for (const TRevenueRow& r : rows) {
+        running += r.receive - r.pay;
+        sink.Row("TB_RDETAIL", r.id, {{"BALANCE", r.all, running}});
+    }
+}
+
+void WalkRevenueKind(TDataUtil& db, qint64 kind, TBalanceSink& sink) {
+    std::vector<TRevenueRow> rows;
+    {
+        QSqlQuery q = Select(db,
+                             QStringLiteral("SELECT ID, RECEIVE, PAY, SBALANCE FROM TB_RDETAIL WHERE RID=? "
+                                            "ORDER BY BILLDATE ASC, ID ASC"),
+                             {Id(kind)});
+        while (q.next()) rows.push_back({L(q, 0), kind, M(q, 1), M(q, 2), StoredM(q, 3), std::nullopt});
+    }
+    const Money running = WalkRevenueKindRows(rows, sink);
     QSqlQuery k = Select(db, QStringLiteral("SELECT BALANCE FROM TB_RREWD WHERE ID=?"), {Id(kind)});
     if (k.next()) sink.Row("TB_RREWD", kind, {{"BALANCE", StoredM(k, 0), running}});
 }
 
 void WalkRevenueAll(TDataUtil& db, TBalanceSink& sink) {
-    Money running;
-    std::vector<std::pair<qint64, std::optional<Money>>> rows;
-    std::vector<Money> values;
+    std::vector<TRevenueRow> rows;
     {
         QSqlQuery q = Select(db, QStringLiteral("SELECT ID, RECEIVE, PAY, BALANCE FROM TB_RDETAIL "
                                                 "ORDER BY BILLDATE ASC, ID ASC"));
-        while (q.next()) {
-            running += M(q, 1) - M(q, 2);
-            rows.emplace_back(L(q, 0), StoredM(q, 3));
-            values.push_back(running);
-        }
+        while (q.next()) rows.push_back({L(q, 0), 0, M(q, 1), M(q, 2), std::nullopt, StoredM(q, 3)});
     }
-    for (size_t i = 0; i < rows.size(); ++i) sink.Row("TB_RDETAIL", rows[i].first, {{"BALANCE", rows[i].second, values[i]}});
+    WalkRevenueAllRows(rows, sink);
 }
 
 void WalkCategories(TDataUtil& db, TBalanceSink& sink) {
@@ -556,14 +545,6 @@ void AdjustBankBalance(TDataUtil& db, qint64 account, Money delta, int openYear,
     QSqlQuery update = Prepare(db, QStringLiteral("UPDATE TB_DEPOSIT SET BALANCE=? WHERE ID=?"));
     QSqlQuery remove = Prepare(db, QStringLiteral("DELETE FROM TB_DEPOSIT WHERE ID=?"));
     Money running = newBalance;
-    if (partial) {
-        for (const Row& r : rows) {
-            if (!r.balance || *r.balance != running) ExecPrepared(update, {running.toSqlValue(), Id(r.id)});
-            running = running - r.receive + r.pay;
-        }
-        tx.Commit();
-        return;
-    }
     qint64 carryId = 0; // the surviving carry-forward row with the lowest record number
     for (const Row& r : rows) {
         if (running >= kOneBaht || !r.carry) {
@@ -574,7 +555,9 @@ void AdjustBankBalance(TDataUtil& db, qint64 account, Money delta, int openYear,
         }
         running = running - r.receive + r.pay;
     }
-    if (running > Money()) {
+    // A partial walk stops at the rows before the date, whose balances stay;
+    // the whole passbook's remainder belongs in the carry-forward row.
+    if (!partial && running > Money()) {
         if (carryId != 0) {
             ExecPrepared(update, {running.toSqlValue(), Id(carryId)});
         } else {

@@ -99,10 +99,19 @@ struct TLedgerLine {
 // it from the start of a row.
 #define ORV_LEDGER_LINE_COLUMNS "ID, FLAGS, RESERV1, RESERV2, FLAGX, RECEIVE, DEBT, MATCH, RESERV4, CASH, BANK, GOVEN"
 TLedgerLine ReadLedgerLine(const QSqlQuery& q);
-// The running purses over one activity's lines in date order (opening lines
-// among them give the start); returns the final purses. `current`, when
-// given, follows the line being applied.
-TPurses WalkLedgerLines(const std::vector<TLedgerLine>& lines, TBalanceSink& sink, qint64* current = nullptr);
+// The running purses over one activity's lines in date order; returns the
+// final purses. They start from `start` when given, else from the first
+// booked opening line among the lines; opening lines are not walked.
+// `current`, when given, follows the line being applied.
+TPurses WalkLedgerLines(const std::vector<TLedgerLine>& lines, TBalanceSink& sink, qint64* current = nullptr,
+                        const std::optional<TPurses>& start = std::nullopt);
+// An activity's stored totals (a TB_REGIS1 or TB_REGIS2 row).
+struct TStoredPurses {
+    qint64 id = 0;
+    std::optional<Money> cash, bank, goven;
+};
+// Hands an activity's stored totals and the derived ones to the sink.
+void PursesRow(TBalanceSink& sink, const char* table, const TStoredPurses& s, const TPurses& p);
 // Runs one step of a walk; an error met in it (an amount out of range, most
 // often) names the ledger line `current` was at, if any. The line is looked
 // up after the step's own queries are closed.
@@ -146,6 +155,17 @@ Money WalkBank(TDataUtil& db, qint64 account, TBalanceSink& sink);
 void WalkRevenueKind(TDataUtil& db, qint64 kind, TBalanceSink& sink);
 // State revenue: the running balance over all kinds.
 void WalkRevenueAll(TDataUtil& db, TBalanceSink& sink);
+// A state-revenue row (TB_RDETAIL) as the walks read it: its kind's running
+// balance (SBALANCE) and the one over all kinds (BALANCE) as stored.
+struct TRevenueRow {
+    qint64 id = 0, kind = 0;
+    Money receive, pay;
+    std::optional<Money> own, all;
+};
+// The same two walks over rows already read in date order: one kind's rows
+// (returns the kind's balance), and all rows.
+Money WalkRevenueKindRows(const std::vector<TRevenueRow>& rows, TBalanceSink& sink);
+void WalkRevenueAllRows(const std::vector<TRevenueRow>& rows, TBalanceSink& sink);
 // Expense category totals.
 void WalkCategories(TDataUtil& db, TBalanceSink& sink);
 // The same from totals already summed (MCODE -> charged MATCH).

@@ -66,15 +66,6 @@ TLedgerPass ReadLedger(TDataUtil& db) {
     return pass;
 }
 
-struct TStoredPurses {
-    qint64 id = 0;
-    std::optional<Money> cash, bank, goven;
-};
-
-void PursesRow(TBalanceSink& sink, const char* table, const TStoredPurses& s, const TPurses& p) {
-    sink.Row(table, s.id, {{"CASH", s.cash, p.Cash}, {"BANK", s.bank, p.Bank}, {"GOVEN", s.goven, p.Goven}});
-}
-
 std::vector<TStoredPurses> ReadActivityRows(TDataUtil& db, const QString& statement, std::vector<qint64>* parents) {
     std::vector<TStoredPurses> rows;
     QSqlQuery q = Select(db, statement);
@@ -158,19 +149,14 @@ void WalkAll(TDataUtil& db, TBalanceSink& sink, const TProgress& progress, TReca
     }
     {
         const QString caption = QStringLiteral("กำลังคำนวณ - เงินรายได้แผ่นดิน");
-        struct Row {
-            qint64 id, kind;
-            Money receive, pay;
-            std::optional<Money> own, all;
-        };
-        std::vector<Row> rows;
+        std::vector<TRevenueRow> rows;
         {
             QSqlQuery q = Select(db, QStringLiteral("SELECT ID, RID, RECEIVE, PAY, SBALANCE, BALANCE FROM TB_RDETAIL "
                                                     "ORDER BY BILLDATE ASC, ID ASC"));
             while (q.next()) rows.push_back({L(q, 0), L(q, 1), M(q, 2), M(q, 3), StoredM(q, 4), StoredM(q, 5)});
         }
-        QHash<qint64, std::vector<const Row*>> byKind;
-        for (const Row& r : rows) byKind[r.kind].push_back(&r);
+        QHash<qint64, std::vector<TRevenueRow>> byKind;
+        for (const TRevenueRow& r : rows) byKind[r.kind].push_back(r);
         std::vector<std::pair<qint64, std::optional<Money>>> kinds;
         {
             QSqlQuery q = Select(db, QStringLiteral("SELECT ID, BALANCE FROM TB_RREWD ORDER BY ID ASC"));
@@ -180,19 +166,11 @@ void WalkAll(TDataUtil& db, TBalanceSink& sink, const TProgress& progress, TReca
         progress(caption, 0, n);
         for (int i = 0; i < int(kinds.size()); ++i) {
             const auto& [kind, stored] = kinds[size_t(i)];
-            Money running;
-            for (const Row* r : byKind.value(kind)) {
-                running += r->receive - r->pay;
-                sink.Row("TB_RDETAIL", r->id, {{"SBALANCE", r->own, running}});
-            }
+            const Money running = WalkRevenueKindRows(byKind.value(kind), sink);
             sink.Row("TB_RREWD", kind, {{"BALANCE", stored, running}});
             progress(caption, i + 1, n);
         }
-        Money running;
-        for (const Row& r : rows) {
-            running += r.receive - r.pay;
-            sink.Row("TB_RDETAIL", r.id, {{"BALANCE", r.all, running}});
-        }
+        WalkRevenueAllRows(rows, sink);
         progress(caption, n, n);
         s.RevenueKinds = int(kinds.size());
     }
