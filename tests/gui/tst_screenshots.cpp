@@ -10,6 +10,7 @@
 #include "gui/entry/recfrm.h"
 #include "gui/formconventions.h"
 #include "gui/guidriver.h"
+#include "gui/ledgermodel.h"
 #include "gui/logfrm.h"
 #include "gui/mainfrm.h"
 #include "gui/messages.h"
