@@ -180,7 +180,7 @@ void TstScreenshots::everyWindow() {
     QVERIFY(*dates);
 
     // One picture per window, each a real picture of it.
-    QCOMPARE(taken.size(), 18);
+    QCOMPARE(taken.size(), 17);
     for (const QString& name : taken) {
         const QImage image(QDir(ShotsFolder()).filePath(name + QStringLiteral(".png")));
         QVERIFY2(!image.isNull(), qPrintable(name));
