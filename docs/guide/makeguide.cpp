@@ -64,6 +64,7 @@ int main(int argc, char** argv) {
     doc.setDefaultStyleSheet(QStringLiteral("code { font-family: 'Tlwg Typo'; }"));
     static const QRegularExpression picture(QStringLiteral("!\\[([^\\]]*)\\]\\(shots/([^)]+)\\)"));
     QString all;
+    QList<std::pair<QUrl, QImage>> images;
     for (int i = 3; i < argc; ++i) {
         QFile f(QString::fromLocal8Bit(argv[i]));
         if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return Fail(QStringLiteral("cannot read ") + f.fileName());
@@ -74,11 +75,13 @@ int main(int argc, char** argv) {
             const QImage image(pictures.filePath(name));
             if (image.isNull())
                 return Fail(QStringLiteral("%1 names the picture %2, which is missing").arg(f.fileName(), name));
-            doc.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("shots/") + name), image);
+            images.append({QUrl(QStringLiteral("shots/") + name), image});
         }
         all += text + QStringLiteral("\n\n");
     }
     doc.setMarkdown(all);
+    // (after the text: setting it clears the document's resources)
+    for (const auto& [url, image] : images) doc.addResource(QTextDocument::ImageResource, url, image);
     // Each chapter (a first-level heading) starts on a page of its own.
     bool first = true;
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
