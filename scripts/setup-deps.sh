@@ -11,6 +11,8 @@ PACKAGES=(
   fonts-thai-tlwg xvfb xauth poppler-utils imagemagick
   python3-openpyxl python3-xlrd unzip
   qt6-l10n-tools
+  # the Debian package: dpkg-shlibdeps names its libraries, desktop-file-validate checks its menu entry
+  dpkg-dev desktop-file-utils
   # the server tests; mariadb-server is also what the private MySQL kind runs
   firebird3.0-server mariadb-server
 )

@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 #include <termios.h>
@@ -209,12 +210,67 @@ QString CliUsage() {
         "  --help            show this help and exit\n"
         "  --version         show the version and exit\n"
         "  --data-dir DIR    keep the year databases in DIR (default: $ORVANTA_DATA, else the\n"
-        "                    program folder)\n"
+        "                    settings' [Data] Folder, else ~/.local/share/orvanta)\n"
         "\n"
         "commands:\n");
     for (const CliCommand& c : CliCommands())
         u += QStringLiteral("  %1 %2\n      %3\n").arg(c.name, c.usage, c.summary);
     return u;
+}
+
+namespace {
+// Text for roff: backslashes and hyphens escaped, a line never starting
+// with a control character, the help's continuation lines joined.
+QString Roff(QString text) {
+    text.replace(QLatin1Char('\\'), QStringLiteral("\\e"));
+    text.replace(QLatin1Char('-'), QStringLiteral("\\-"));
+    static const QRegularExpression continuation(QStringLiteral("\\n\\s*"));
+    text.replace(continuation, QStringLiteral(" "));
+    if (text.startsWith(u'.') || text.startsWith(u'\'')) text.prepend(QStringLiteral("\\&"));
+    return text;
+}
+} // namespace
+
+QString CliManPage() {
+    QString m = QStringLiteral(
+        ".TH ORVANTA 1 \"\" \"orvanta %1\" \"User Commands\"\n"
+        ".SH NAME\n"
+        "orvanta \\- budget-control registers of a Thai government sub-unit\n"
+        ".SH SYNOPSIS\n"
+        ".B orvanta\n"
+        "[\\fB\\-\\-data\\-dir\\fR \\fIDIR\\fR] [\\fICOMMAND\\fR \\fIARGS\\fR...]\n"
+        ".SH DESCRIPTION\n"
+        "Without a command the desktop program starts. Each fiscal year (Buddhist era,\n"
+        "October to September) has a database of its own in the data folder.\n"
+        "A user's guide in Thai is installed as\n"
+        ".IR /usr/share/doc/orvanta/orvanta\\-guide.pdf .\n"
+        ".SH OPTIONS\n"
+        ".TP\n.B \\-\\-help\nshow the help and exit\n"
+        ".TP\n.B \\-\\-version\nshow the version and exit\n"
+        ".TP\n.BI \\-\\-data\\-dir \" DIR\"\n"
+        "keep the year databases in \\fIDIR\\fR\n"
+        ".SH COMMANDS\n")
+                    .arg(QStringLiteral(ORVANTA_VERSION));
+    for (const CliCommand& c : CliCommands()) {
+        m += QStringLiteral(".TP\n.BR %1").arg(Roff(c.name));
+        if (!c.usage.isEmpty()) m += QStringLiteral(" \" %1\"").arg(Roff(c.usage));
+        m += QStringLiteral("\n%1\n").arg(Roff(c.summary));
+    }
+    m += QStringLiteral(
+        ".SH FILES\n"
+        ".TP\n.I ~/.local/share/orvanta/\n"
+        "the data folder when none is named: ORVANTA\\fIYEAR\\fR.FDB for each fiscal year,\n"
+        "checked.dxt (the year opened last), the optional CONNECT.conf and backup/\n"
+        ".TP\n.I ~/.config/orvanta/orvanta.ini\n"
+        "the installation settings (mode 0600); [Data] Folder names another data folder\n"
+        ".TP\n.I /usr/share/orvanta/\n"
+        "the empty year database ORVANTA.FD_ and the translations\n"
+        ".SH ENVIRONMENT\n"
+        ".TP\n.B ORVANTA_DATA\nthe data folder, before the settings\n"
+        ".TP\n.B ORVANTA_SETTINGS\nanother settings file\n"
+        ".SH EXIT STATUS\n"
+        "0 success, 1 failure (a message on standard error), 2 wrong arguments.\n");
+    return m;
 }
 
 int RunCli(const QStringList& arguments, QString& dataDir, QTextStream& out, QTextStream& err) {

@@ -29,3 +29,5 @@ const QList<CliCommand>& CliCommands();
 int RunCli(const QStringList& arguments, QString& dataDir, QTextStream& out, QTextStream& err);
 
 QString CliUsage();
+// The manual page orvanta(1) in roff, made from the same table as CliUsage().
+QString CliManPage();

@@ -24,6 +24,9 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
+    // The name the user's data and settings folders are made from (e.g.
+    // ~/.local/share/orvanta), whatever the program file is called.
+    QCoreApplication::setApplicationName(QStringLiteral("orvanta"));
     QStringList arguments;
     for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
 
@@ -64,7 +67,6 @@ int main(int argc, char** argv) {
     BlockQuitSignals();
     QApplication app(argc, argv);
     WatchQuitSignals();
-    QApplication::setApplicationName(QStringLiteral("orvanta"));
     QApplication::setApplicationDisplayName(QStringLiteral("ทะเบียนคุมงบประมาณหน่วยงานย่อย"));
     ApplyThaiFont();
     InstallPrintWindows();

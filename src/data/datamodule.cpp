@@ -2,6 +2,7 @@
 
 #include "common/errors.h"
 #include "common/fiscaldates.h"
+#include "common/installsettings.h"
 #include "data/dialect.h"
 #include "data/query.h"
 #include "data/schema.h"
@@ -13,13 +14,21 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSqlQuery>
+#include <QStandardPaths>
 
 #include <optional>
 
 TDatFrm::TDatFrm(const QString& dataFolder) {
     m_data = std::make_unique<TDataUtil>();
     m_data->SetProgramFolder(ProgramFolder());
-    m_data->SetPath(dataFolder.isEmpty() ? DefaultDataFolder() : dataFolder);
+    QString folder = dataFolder;
+    if (folder.isEmpty()) {
+        folder = DefaultDataFolder();
+        // Made at the first start; a folder that cannot be made is reported
+        // by the first open, which names it.
+        m_madeDataFolder = !QFileInfo::exists(folder) && QDir().mkpath(folder);
+    }
+    m_data->SetPath(folder);
     m_data->SetProgress(true);
     m_data->OnOpenDatabase = [this](TDataUtil& db) { HandleOpenDatabase(db); };
     m_data->LoadConnectSettings();
@@ -34,16 +43,43 @@ TDatFrm::~TDatFrm() {
     }
 }
 
-QString TDatFrm::ProgramFolder() {
-    QString p = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
+const char* const DataFolderKey = "Data/Folder";
+
+namespace {
+QString WithSlash(QString p) {
     if (!p.endsWith(u'/')) p += u'/';
     return p;
+}
+QString ExecutableFolder() {
+    return WithSlash(QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath());
+}
+QString InstalledFilesFolder() {
+    return WithSlash(QDir::cleanPath(ExecutableFolder() + QStringLiteral("../share/orvanta")));
+}
+const char* const TemplateName = "ORVANTA.FD_";
+} // namespace
+
+QString TDatFrm::ProgramFolder() {
+    const QString beside = ExecutableFolder();
+    if (!Installed()) return beside;
+    return InstalledFilesFolder();
+}
+
+bool TDatFrm::Installed() {
+    return !QFileInfo::exists(ExecutableFolder() + QLatin1String(TemplateName)) &&
+           QFileInfo::exists(InstalledFilesFolder() + QLatin1String(TemplateName));
 }
 
 QString TDatFrm::DefaultDataFolder() {
     const QString env = qEnvironmentVariable("ORVANTA_DATA");
     if (!env.isEmpty()) return env;
-    return ProgramFolder();
+    const QString chosen = InstallSettings()->value(QLatin1String(DataFolderKey)).toString().trimmed();
+    if (!chosen.isEmpty()) {
+        if (chosen == QLatin1String("~") || chosen.startsWith(QLatin1String("~/")))
+            return QDir::homePath() + chosen.mid(1);
+        return chosen;
+    }
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
 }
 
 QString TDatFrm::YearDatabaseName(int year) {

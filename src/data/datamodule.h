@@ -24,11 +24,15 @@ struct TYearSettings {
     qint64 BudNo = 0;
 };
 
+// The settings key naming the data folder ("Data/Folder"); "~/" stands for
+// the home folder.
+extern const char* const DataFolderKey;
+
 // The data module: owns the access object and the configuration store for the
 // whole run, and opens fiscal years.
 class TDatFrm {
 public:
-    // dataFolder empty: the program folder.
+    // dataFolder empty: DefaultDataFolder(), made when missing.
     explicit TDatFrm(const QString& dataFolder = QString());
     ~TDatFrm();
 
@@ -69,8 +73,20 @@ public:
     // Last opened year, else the fiscal year of today.
     int DefaultYear(const QDate& today = QDate::currentDate()) const;
 
+    // The folder of the program's own files (the template database ORVANTA.FD_,
+    // the schema script, the picture, the translations), with a trailing "/":
+    // beside the program when the template is there (the build folder, or a
+    // copy unpacked anywhere), else the installed ../share/orvanta.
     static QString ProgramFolder();
+    // True when the program runs installed: its files are under
+    // ../share/orvanta, not beside it.
+    static bool Installed();
+    // The data folder when none is given: $ORVANTA_DATA, else the settings'
+    // [Data] Folder, else the user's own (~/.local/share/orvanta).
     static QString DefaultDataFolder();
+    // True when this data module made its (default) data folder: the
+    // program's first start for this user.
+    bool MadeDataFolder() const { return m_madeDataFolder; }
 
 private:
     // Builds a missing year database under the engine's build name and
@@ -84,4 +100,5 @@ private:
     std::unique_ptr<TConfig> m_config;
     TYearSettings m_settings;
     int m_year = 0;
+    bool m_madeDataFolder = false;
 };

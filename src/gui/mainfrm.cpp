@@ -1,5 +1,6 @@
 #include "mainfrm.h"
 
+#include "gui/aboutfrm.h"
 #include "gui/askchoice.h"
 #include "common/errors.h"
 #include "common/fiscaldates.h"
@@ -406,6 +407,7 @@ QString MenuCaption(QWidget* container, const QString& name, const QString& capt
         if (name == QLatin1String("MenuItem1")) return WithAccelerator(caption, QLatin1Char('F'));
         if (name == QLatin1String("MenuItem5")) return WithAccelerator(caption, QLatin1Char('D'));
         if (name == QLatin1String("MenuItem27")) return WithAccelerator(caption, QLatin1Char('S'));
+        if (name == QLatin1String("MenuHelp")) return WithAccelerator(caption, QLatin1Char('H'));
     }
     int entries = 0;
     for (QAction* a : container->actions())
@@ -540,6 +542,19 @@ void TMainFrm::BuildMenus() {
             31, [this] { MenuItem34Click(); }, has(&TMainOpeners::Backup));
     AddItem(backup, QStringLiteral("MenuItem35"), QStringLiteral("เรียกข้อมูลที่สำรองไว้เข้ามาในโปรแกรม"),
             QStringLiteral("MenuItem35Click"), 14, [this] { MenuItem35Click(); }, has(&TMainOpeners::Restore));
+
+    // The help menu works whatever state the program is in, before the login too.
+    QMenu* help = AddGroup(nullptr, QStringLiteral("MenuHelp"), QStringLiteral("ช่วยเหลือ"));
+    QAction* guide = help->addAction(MenuCaption(help, QString(), QStringLiteral("คู่มือการใช้งาน")));
+    guide->setObjectName(QStringLiteral("MenuGuide"));
+    guide->setShortcut(QKeySequence(Qt::Key_F1));
+    connect(guide, &QAction::triggered, this, [this] { OpenGuide(this); });
+    QAction* about = help->addAction(MenuCaption(help, QString(), QStringLiteral("เกี่ยวกับโปรแกรม")));
+    about->setObjectName(QStringLiteral("MenuAbout"));
+    connect(about, &QAction::triggered, this, [this] {
+        TAboutFrm frm(m_dm, this);
+        frm.exec();
+    });
 }
 
 QAction* TMainFrm::Action(const QString& name) const {
@@ -622,7 +637,8 @@ void TMainFrm::ApplyMenuState() {
     }
     const auto groups = menuBar()->findChildren<QMenu*>();
     for (QMenu* m : groups) {
-        bool on = usable || m->objectName() == QLatin1String("MenuItem1");
+        bool on = usable || m->objectName() == QLatin1String("MenuItem1") ||
+                  m->objectName() == QLatin1String("MenuHelp");
         if (m->objectName() == QLatin1String("MenuItem6") || m->objectName() == QLatin1String("MenuItem9"))
             on = on && !special;
         m->menuAction()->setEnabled(on);
@@ -667,8 +683,12 @@ void TMainFrm::FormActivate() {
 
     const int year = m_dm->DefaultYear();
     m_dm->OnAfterOpen = [this](TDatFrm&) { AfterOpenYear(); };
+    // The first start tells where the years are kept.
+    if (m_dm->MadeDataFolder()) Msg::Information(FirstStartMessage(m_dm->Data().Path()), this);
     if (!OpenYearNow(year)) return; // the error was shown; only the year choice and quit are offered
-    EnsureDesktopShortcut(QCoreApplication::applicationFilePath(), TDatFrm::ProgramFolder());
+    // An installed program has its menu entry from the package.
+    if (!TDatFrm::Installed())
+        EnsureDesktopShortcut(QCoreApplication::applicationFilePath(), TDatFrm::ProgramFolder());
     if (!RunLogin()) {
         Terminate();
         return;

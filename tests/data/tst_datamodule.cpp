@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSettings>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -34,6 +35,10 @@ private Q_SLOTS:
     void commandLine();
     void commandLineOpenYear();
     void desktopProgramEndsOnTerminate();
+    void defaultDataFolder_data();
+    void defaultDataFolder();
+    void installedOrBuildProgram_data();
+    void installedOrBuildProgram();
 };
 
 void TstDataModule::yearDatabaseName() {
@@ -451,6 +456,111 @@ void TstDataModule::desktopProgramEndsOnTerminate() {
     QVERIFY2(p.waitForFinished(30000), "the program did not end on SIGTERM");
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
     QCOMPARE(p.exitCode(), 0);
+}
+
+void TstDataModule::defaultDataFolder_data() {
+    QTest::addColumn<QString>("env");     // ORVANTA_DATA
+    QTest::addColumn<QString>("setting"); // [Data] Folder
+    QTest::addColumn<QString>("expected"); // under the private home
+    QTest::newRow("the user's own") << "" << "" << "home/.local/share/orvanta";
+    QTest::newRow("the settings name one") << "" << "/srv/years" << "/srv/years";
+    QTest::newRow("the settings, under the home") << "" << "~/ปีงบประมาณ" << "home/ปีงบประมาณ";
+    QTest::newRow("the environment first") << "/data/orv" << "/srv/years" << "/data/orv";
+}
+
+void TstDataModule::defaultDataFolder() {
+    QFETCH(QString, env);
+    QFETCH(QString, setting);
+    QFETCH(QString, expected);
+    TestFolder dir;
+    const QString home = dir.file("home");
+    const QByteArray savedHome = qgetenv("HOME"), savedData = qgetenv("XDG_DATA_HOME"),
+                     savedEnv = qgetenv("ORVANTA_DATA"), savedSettings = qgetenv("ORVANTA_SETTINGS"),
+                     savedName = QCoreApplication::applicationName().toUtf8();
+    qputenv("HOME", QFile::encodeName(home));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home + "/.local/share"));
+    qputenv("ORVANTA_SETTINGS", QFile::encodeName(dir.file("settings.ini")));
+    if (env.isEmpty()) qunsetenv("ORVANTA_DATA");
+    else qputenv("ORVANTA_DATA", QFile::encodeName(env));
+    QCoreApplication::setApplicationName("orvanta");
+    if (!setting.isEmpty()) {
+        QSettings s(dir.file("settings.ini"), QSettings::IniFormat);
+        s.setValue(DataFolderKey, setting);
+    }
+    const QString folder = TDatFrm::DefaultDataFolder();
+    if (!expected.startsWith(u'/')) {
+        // The user's own folder is made at the first start, and only then.
+        QCOMPARE(folder, dir.file(expected));
+        QVERIFY(!QFileInfo::exists(folder));
+        {
+            TDatFrm first;
+            QVERIFY(first.MadeDataFolder());
+            QCOMPARE(first.Data().Path(), folder + "/");
+        }
+        QVERIFY(QFileInfo(folder).isDir());
+        TDatFrm second;
+        QVERIFY(!second.MadeDataFolder());
+    } else {
+        QCOMPARE(folder, expected);
+    }
+    QCoreApplication::setApplicationName(QString::fromUtf8(savedName));
+    qputenv("HOME", savedHome);
+    qputenv("XDG_DATA_HOME", savedData);
+    qputenv("ORVANTA_SETTINGS", savedSettings);
+    if (savedEnv.isEmpty()) qunsetenv("ORVANTA_DATA");
+    else qputenv("ORVANTA_DATA", savedEnv);
+}
+
+void TstDataModule::installedOrBuildProgram_data() {
+    QTest::addColumn<QString>("layout");   // "installed": PREFIX/bin and PREFIX/share/orvanta; "build": the build's bin
+    QTest::addColumn<bool>("askBuild");    // ORVANTA_DATA names the build folder (scripts/run.sh)
+    QTest::newRow("installed") << "installed" << false;
+    QTest::newRow("from the build folder") << "build" << false;
+    QTest::newRow("from the build folder, years kept there") << "build" << true;
+}
+
+// The program finds its template wherever it runs from, and keeps the years
+// in the user's own data folder unless told otherwise.
+void TstDataModule::installedOrBuildProgram() {
+    QFETCH(QString, layout);
+    QFETCH(bool, askBuild);
+    TestFolder dir;
+    QString program = BuildProgramFolder() + "/orvanta";
+    QString dataFolder = dir.file("home/.local/share/orvanta");
+    if (layout == "installed") {
+        QVERIFY(QDir().mkpath(dir.file("usr/bin")));
+        QVERIFY(QDir().mkpath(dir.file("usr/share/orvanta")));
+        QVERIFY(QFile::copy(program, dir.file("usr/bin/orvanta")));
+        QVERIFY(QFile::copy(BuildProgramFolder() + "/ORVANTA.FD_", dir.file("usr/share/orvanta/ORVANTA.FD_")));
+        program = dir.file("usr/bin/orvanta");
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("ORVANTA_DATA");
+    env.insert("HOME", dir.file("home"));
+    env.insert("XDG_DATA_HOME", dir.file("home/.local/share"));
+    env.insert("XDG_CONFIG_HOME", dir.file("home/.config"));
+    env.insert("ORVANTA_SETTINGS", dir.file("settings.ini"));
+    const QString buildYears = dir.file("buildyears");
+    if (askBuild) {
+        env.insert("ORVANTA_DATA", buildYears);
+        dataFolder = buildYears;
+    }
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(program, {"open-year", "2569"});
+    QVERIFY(p.waitForFinished(60000));
+    QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+    QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()).trimmed(), dataFolder + "/ORVANTA2569.FDB");
+    QVERIFY(QFile::exists(dataFolder + "/ORVANTA2569.FDB"));
+    if (layout == "installed") {
+        QCOMPARE(QDir(dir.file("usr/bin")).entryList(QDir::Files), QStringList{"orvanta"});
+        // Without its template the installed program says what it misses.
+        QVERIFY(QFile::remove(dir.file("usr/share/orvanta/ORVANTA.FD_")));
+        p.start(program, {"open-year", "2570"});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 1);
+        QVERIFY(!QFile::exists(dataFolder + "/ORVANTA2570.FDB"));
+    }
 }
 
 QTEST_GUILESS_MAIN(TstDataModule)

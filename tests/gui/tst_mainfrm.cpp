@@ -181,7 +181,7 @@ void TstMainFrm::firstStartOpensDefaultYearThenLogin() {
     run.w->show();
     QVERIFY(QTest::qWaitFor([&] { return *done && run.w->LoggedIn(); }, kWait));
     QCOMPARE(atLogin, (QStringList{"ทะเบียนคุมงบประมาณหน่วยงานย่อย ปี 2544 for 32/64B. V.3.34",
-                                   QStringLiteral("Year: %1").arg(year), "MenuItem1,MenuItem2,MenuItem4", "0", "0",
+                                   QStringLiteral("Year: %1").arg(year), "MenuAbout,MenuGuide,MenuHelp,MenuItem1,MenuItem2,MenuItem4", "0", "0",
                                    "1"}));
     QVERIFY(QFile::exists(dir.file(QStringLiteral("ORVANTA%1.FDB").arg(year))));
     QCOMPARE(run.dm->ReadLastYear(), year);
@@ -255,7 +255,7 @@ void TstMainFrm::failedFirstOpenKeepsLoginAhead() {
     QVERIFY(QTest::qWaitFor([&] { return !responder.records().isEmpty(); }, kWait));
     QCOMPARE(responder.records().first().kind, Msg::Kind::Error);
     QTest::qWait(50);
-    QCOMPARE(EnabledEntries(*run.w), (QStringList{"MenuItem1", "MenuItem2", "MenuItem4"}));
+    QCOMPARE(EnabledEntries(*run.w), (QStringList{"MenuAbout", "MenuGuide", "MenuHelp", "MenuItem1", "MenuItem2", "MenuItem4"}));
     QVERIFY(!run.w->Panel1()->isVisible());
     QVERIFY(!run.w->LoggedIn());
 
@@ -274,7 +274,7 @@ void TstMainFrm::failedFirstOpenKeepsLoginAhead() {
     run.w->Action("MenuItem2")->trigger();
     QVERIFY(*asked);
     QVERIFY(*login);
-    QCOMPARE(atLogin, (QStringList{"Year: 2570", "MenuItem1,MenuItem2,MenuItem4"}));
+    QCOMPARE(atLogin, (QStringList{"Year: 2570", "MenuAbout,MenuGuide,MenuHelp,MenuItem1,MenuItem2,MenuItem4"}));
     QCOMPARE(run.ended, !accept);
     QCOMPARE(run.w->LoggedIn(), accept);
     if (accept) {
@@ -340,7 +340,7 @@ void TstMainFrm::brokenYearAfterLoginLeavesOnlyYearChoice() {
     };
     QVERIFY(year(QStringLiteral("2572")));
     QCOMPARE(responder.texts(Msg::Kind::Error).size(), 1);
-    QCOMPARE(EnabledEntries(*run->w), (QStringList{"MenuItem1", "MenuItem2", "MenuItem4"}));
+    QCOMPARE(EnabledEntries(*run->w), (QStringList{"MenuAbout", "MenuGuide", "MenuHelp", "MenuItem1", "MenuItem2", "MenuItem4"}));
     QCOMPARE(run->w->ComboBox1()->count(), 0);
     QCOMPARE(run->w->StatusPanel(1)->text(), QStringLiteral("Year: "));
     // Back to a sound year: no second login, everything usable again.
