@@ -729,7 +729,10 @@ void TMainFrm::Terminate() {
 
 void TMainFrm::FocusLedger() {
     // Not the activity lists, where an arrow key would switch the activity.
-    if (m_loggedIn && m_panel2->isVisibleTo(this)) m_grid->setFocus(Qt::OtherFocusReason);
+    if (!m_loggedIn || !m_panel2->isVisibleTo(this)) return;
+    m_grid->setFocus(Qt::OtherFocusReason);
+    // Some window managers leave no window active once a dialog has gone.
+    if (!QApplication::activeModalWidget() && !isActiveWindow()) activateWindow();
 }
 
 void TMainFrm::ShowPanels(bool on) {
