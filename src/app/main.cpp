@@ -3,6 +3,7 @@
 #include "common/errors.h"
 #include "common/installsettings.h"
 #include "gui/formconventions.h"
+#include "gui/keyboard.h"
 #include "gui/messages.h"
 #include "gui/entry/entryforms.h"
 #include "gui/reports/reportmenus.h"
@@ -71,6 +72,7 @@ int main(int argc, char** argv) {
     ApplyThaiFont();
     InstallPrintWindows();
     InstallQtTranslation();
+    InstallKeyboardConventions();
     QString dataDir;
     QTextStream out(stdout), err(stderr);
     // "--data-dir" with an empty or missing folder: said and refused.

@@ -55,7 +55,9 @@ TLogFrm::TLogFrm(QWidget* parent) : QDialog(parent) {
 
     connect(m_ok, &QPushButton::clicked, this, &TLogFrm::BitBtn1Click);
     connect(m_cancel, &QPushButton::clicked, this, &TLogFrm::BitBtn2Click);
-    InstallEnterAdvance(this);
+    // One field: Enter in it logs in at once.
+    m_ok->setDefault(true);
+    m_cancel->setAutoDefault(false);
     resize(400, 170);
     ShowRounded(this);
 }

@@ -16,6 +16,7 @@
 #include "ledger/ledger.h"
 #include "gui/ledgermodel.h"
 #include "ledger/linedelete.h"
+#include "ledger/linedeletescope.h"
 #include "gui/logfrm.h"
 #include "gui/mainlogic.h"
 #include "gui/mainopeners.h"
@@ -281,7 +282,10 @@ void TMainFrm::BuildHeader() {
         SetGlyph(1, b);
         b->setToolTip(QStringLiteral("คลิก เพิ่ม/แก้ไข/ลบทะเบียน"));
         b->setAutoRaise(true);
-        connect(b, &QToolButton::clicked, this, [this, tag] { Guarded([this, tag] { SpeedButton1Click(tag); }); });
+        connect(b, &QToolButton::clicked, this, [this, tag] {
+            Guarded([this, tag] { SpeedButton1Click(tag); });
+            FocusLedger();
+        });
         return b;
     };
     m_speed1 = speed(QStringLiteral("SpeedButton1"), 0);
@@ -326,6 +330,9 @@ void TMainFrm::BuildLedger() {
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setAlternatingRowColors(true);
     m_grid->setWordWrap(false);
+    // A ring the user sees when the keys go to the ledger.
+    m_grid->setStyleSheet(QStringLiteral("QTableView#DBGrid1 { border: 2px solid transparent; } "
+                                         "QTableView#DBGrid1:focus { border: 2px solid palette(highlight); }"));
     m_grid->verticalHeader()->hide();
     m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
     m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
@@ -369,8 +376,14 @@ void TMainFrm::BuildLedger() {
     del->setObjectName(QStringLiteral("MenuItem42"));
     del->setProperty("handler", QStringLiteral("MenuItem42Click"));
     SetGlyph(12, del);
-    connect(edit, &QAction::triggered, this, [this] { Guarded([this] { MenuItem40Click(); }); });
-    connect(del, &QAction::triggered, this, [this] { Guarded([this] { MenuItem42Click(); }); });
+    connect(edit, &QAction::triggered, this, [this] {
+        Guarded([this] { MenuItem40Click(); });
+        FocusLedger();
+    });
+    connect(del, &QAction::triggered, this, [this] {
+        Guarded([this] { MenuItem42Click(); });
+        FocusLedger();
+    });
 }
 
 void TMainFrm::BuildStatusBar() {
@@ -424,7 +437,10 @@ QAction* TMainFrm::AddItem(QMenu* menu, const QString& name, const QString& capt
     a->setObjectName(name);
     a->setProperty("handler", handler);
     SetGlyph(glyph, a);
-    connect(a, &QAction::triggered, this, [this, run] { Guarded(run); });
+    connect(a, &QAction::triggered, this, [this, run] {
+        Guarded(run);
+        FocusLedger();
+    });
     m_available.insert(a, std::move(available));
     return a;
 }
@@ -695,6 +711,7 @@ void TMainFrm::FormActivate() {
     }
     ShowPanels(true);
     ApplyMenuState();
+    FocusLedger();
 }
 
 bool TMainFrm::OpenYearNow(int year) {
@@ -728,6 +745,14 @@ void TMainFrm::Terminate() {
     }
     close();
     QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+}
+
+void TMainFrm::FocusLedger() {
+    // Not the activity lists, where an arrow key would switch the activity.
+    if (!m_loggedIn || !m_panel2->isVisibleTo(this)) return;
+    m_grid->setFocus(Qt::OtherFocusReason);
+    // Some window managers leave no window active once a dialog has gone.
+    if (!QApplication::activeModalWidget() && !isActiveWindow()) activateWindow();
 }
 
 void TMainFrm::ShowPanels(bool on) {
@@ -999,7 +1024,8 @@ void TMainFrm::MenuItem42Click() {
     if (!i.isValid()) return;
     const QSqlRecord r = m_model->Record(i.row());
     const qint64 line = r.value(QStringLiteral("ID")).toLongLong();
-    if (!Msg::Question(LineDeleteQuestion(r.value(QStringLiteral("BILLNO")).toString()), this)) return;
+    const QStringList alongside = LineDeleteScope(m_dm->Data(), line).Texts();
+    if (!Msg::Question(LineDeleteQuestion(r.value(QStringLiteral("BILLNO")).toString(), alongside), this)) return;
     try {
         DeleteLine(m_dm->Data(), line, m_dm->OpenYearNumber());
     } catch (const OrvError& e) {

@@ -66,6 +66,9 @@ public:
     void SpeedButton1Click(int tag);
     // The line the grid is on, -1 when none.
     qint64 CurrentLine() const;
+    // The keys go to the ledger grid: after the login and whenever a window
+    // opened from here closes.
+    void FocusLedger();
 
     // --- menu handlers ----------------------------------------------------------------
     void MenuItem2Click();  // choose the fiscal year

@@ -27,8 +27,11 @@ QString LinePopupCaption(bool edit, const QString& billNo) {
            billNo.trimmed() + u'"';
 }
 
-QString LineDeleteQuestion(const QString& billNo) {
-    return LinePopupCaption(false, billNo) + QStringLiteral(" ใช่หรือไม่ ?");
+QString LineDeleteQuestion(const QString& billNo, const QStringList& alongside) {
+    QString q = LinePopupCaption(false, billNo) + QStringLiteral(" ใช่หรือไม่ ?");
+    if (!alongside.isEmpty())
+        q += QStringLiteral("\nจะลบรายการที่ผูกอยู่ไปด้วย:\n- ") + alongside.join(QStringLiteral("\n- "));
+    return q;
 }
 
 TEntryForm EditFormOf(const QSqlRecord& r) {

@@ -11,6 +11,7 @@
 #include <QList>
 #include <QSqlRecord>
 #include <QString>
+#include <QStringList>
 
 class TDataUtil;
 
@@ -24,8 +25,9 @@ QString LineAmountText(Money amount);
 
 // Captions of the line popup: "แก้ไข" / "ลบ" + ' "เอกสารเลขที่ ' + BILLNO + '"'.
 QString LinePopupCaption(bool edit, const QString& billNo);
-// The delete question: the popup caption + " ใช่หรือไม่ ?".
-QString LineDeleteQuestion(const QString& billNo);
+// The delete question: the popup caption + " ใช่หรือไม่ ?", then the records
+// that go with the line, one a line.
+QString LineDeleteQuestion(const QString& billNo, const QStringList& alongside = {});
 
 // The entry forms of ledger lines.
 enum class TEntryForm {

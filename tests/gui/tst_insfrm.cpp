@@ -86,11 +86,11 @@ void TstInsFrm::recordThreeReturnOne() {
     QCOMPARE(f.HeaderLabel()->text(), QStringLiteral("8..เงินรับฝากประกันสัญญา"));
     QCOMPARE(f.IdLabel()->text(), QStringLiteral("Tag: 9, ID: -1"));
     QCOMPARE(f.Mode(), TInsFrm::mList);
-    QCOMPARE(f.SpeedButton6()->text(), QStringLiteral("พิมพ์"));
+    QCOMPARE(f.SpeedButton6()->text(), QStringLiteral("พิมพ์ (&P)"));
 
     f.MenuItem7Click();
     QCOMPARE(f.Mode(), TInsFrm::mEntry);
-    QCOMPARE(f.SpeedButton6()->text(), QStringLiteral("บันทึก"));
+    QCOMPARE(f.SpeedButton6()->text(), QStringLiteral("บันทึก (&S)"));
     QVERIFY(f.KindButton(gkCash)->isChecked());
     QVERIFY(f.ActionButton(gsHeld)->isChecked());
     f.SpeedButton2Click();

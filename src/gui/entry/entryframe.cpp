@@ -216,6 +216,12 @@ bool TEntryFrame::Load(qint64 line, qint64 main, qint64 sub) {
         return false;
     }
     m_loading = false;
+    // The form's fields were made after the bar: the buttons go to the end
+    // of the tab order, so Tab and Enter run through the fields first.
+    if (QWidget* last = previousInFocusChain(); last && last != m_close && !m_panel3->isAncestorOf(last)) {
+        setTabOrder(last, m_save);
+        setTabOrder(m_save, m_close);
+    }
     ShowTag();
     FitSize();
     return ok;

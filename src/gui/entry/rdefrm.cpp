@@ -7,6 +7,7 @@
 #include "gui/datefield.h"
 #include "gui/entry/picklists.h"
 #include "gui/formconventions.h"
+#include "gui/keyboard.h"
 #include "gui/messages.h"
 #include "registers/fieldlimits.h"
 
@@ -173,6 +174,7 @@ TRDeFrm::TRDeFrm(const TEntryContext& context, QWidget* parent)
         if (!m_filling) DebSrcDataChange();
     });
     connect(m_debtors, &QTableWidget::cellDoubleClicked, this, &TRDeFrm::DBGrid1DblClick);
+    BindListKeys(m_debtors, {}, [this] { DBGrid1DblClick(); });
     connect(m_search, &QToolButton::clicked, this, &TRDeFrm::SpeedButton3Click);
     connect(m_print, &QToolButton::clicked, this, &TRDeFrm::SpeedButton4Click);
 

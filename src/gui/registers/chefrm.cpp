@@ -6,6 +6,7 @@
 #include "data/datautil.h"
 #include "gui/datefield.h"
 #include "gui/formconventions.h"
+#include "gui/keyboard.h"
 #include "gui/messages.h"
 #include "registers/bankaccounts.h"
 
@@ -220,6 +221,7 @@ TCheFrm::TCheFrm(TDataUtil& db, QWidget* parent) : QDialog(parent), m_db(db) {
     connect(m_register, &QLineEdit::textChanged, this, [this] { UpdateSummary(); });
     connect(m_statement, &QLineEdit::textChanged, this, [this] { UpdateSummary(); });
     connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this] { DBGrid1DblClick(); });
+    BindListKeys(m_grid, [this] { MenuItem6Click(); }, [this] { MenuItem5Click(); });
     connect(m_edit, &QAction::triggered, this, &TCheFrm::MenuItem6Click);
     connect(m_delete, &QAction::triggered, this, &TCheFrm::MenuItem5Click);
     connect(m_restart, &QAction::triggered, this, &TCheFrm::MenuItem7Click);

@@ -8,6 +8,7 @@
 #include "export/guaranteeexport.h"
 #include "gui/datefield.h"
 #include "gui/formconventions.h"
+#include "gui/keyboard.h"
 #include "gui/messages.h"
 #include "gui/reports/reportprint.h"
 #include "ledger/ledger.h"
@@ -224,6 +225,7 @@ TInsFrm::TInsFrm(TDatFrm& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
     connect(m_item5, &QAction::triggered, this, &TInsFrm::MenuItem5Click);
     connect(m_item6, &QAction::triggered, this, &TInsFrm::MenuItem6Click);
     connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this] { MenuItem1Click(); });
+    BindListKeys(m_grid, [this] { MenuItem1Click(); }, [this] { MenuItem3Click(); });
     connect(m_grid, &QTableWidget::currentCellChanged, this, [this](int row) {
         if (m_mode == mList && row >= 0) SetId(CurrentId());
     });
@@ -274,7 +276,7 @@ void TInsFrm::SetMode(TMode mode) {
     m_pages->setCurrentIndex(int(mode));
     m_button1->setVisible(mode == mList);
     m_button3->setVisible(mode == mList);
-    m_button6->setText(mode == mList ? QStringLiteral("พิมพ์") : QStringLiteral("บันทึก"));
+    m_button6->setText(WithFixedKey(mode == mList ? QStringLiteral("พิมพ์") : QStringLiteral("บันทึก")));
     SetGlyph(mode == mList ? 26 : 31, m_button6);
 }
 

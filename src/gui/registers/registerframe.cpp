@@ -2,6 +2,7 @@
 
 #include "common/errors.h"
 #include "gui/formconventions.h"
+#include "gui/keyboard.h"
 #include "gui/messages.h"
 
 #include <QEvent>
@@ -86,6 +87,9 @@ TRegisterFrame::TRegisterFrame(QWidget* parent) : QDialog(parent) {
     connect(m_button3, &QToolButton::clicked, this, &TRegisterFrame::SpeedButton3Click);
     connect(m_button2, &QToolButton::clicked, this, &TRegisterFrame::SpeedButton2Click);
     connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this] { DBGrid1DblClick(); });
+    BindListKeys(m_grid, [this] { DBGrid1DblClick(); }, [this] {
+        if (m_listing) SpeedButton3Click();
+    });
     InstallEnterAdvance(this);
     SetListMode(true);
 }

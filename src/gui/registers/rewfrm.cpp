@@ -8,6 +8,7 @@
 #include "gui/datefield.h"
 #include "gui/entry/entryframe.h"
 #include "gui/formconventions.h"
+#include "gui/keyboard.h"
 #include "gui/messages.h"
 #include "gui/registers/banfrm.h"
 #include "gui/registers/matfrm.h"
@@ -180,6 +181,7 @@ void TRewFrm::BuildList(QWidget* page) {
         if (!m_filling) ComboBox1Change();
     });
     connect(m_list, &QTableWidget::cellDoubleClicked, this, [this] { SpeedButton1Click(); });
+    BindListKeys(m_list, [this] { MenuItem2Click(); }, [this] { MenuItem3Click(); });
     connect(m_buttons[6], &QToolButton::clicked, this, [this] {
         TMatFrm list(m_db, this);
         list.Open(2);
@@ -442,7 +444,7 @@ void TRewFrm::SetMode(Mode mode) {
     m_mode = mode;
     m_pages->setCurrentIndex(int(mode));
     m_buttons[1]->setVisible(mode == mdList);
-    m_buttons[7]->setText(mode == mdList ? QStringLiteral("พิมพ์") : QStringLiteral("บันทึก"));
+    m_buttons[7]->setText(WithFixedKey(mode == mdList ? QStringLiteral("พิมพ์") : QStringLiteral("บันทึก")));
 }
 
 void TRewFrm::ComboBox1Change() {
@@ -725,8 +727,8 @@ void TRewFrm::MenuItem5Click(int tag) {
     SetMode(mdTransfer);
     m_pages->setTabText(mdTransfer, in ? QStringLiteral("ส่งรายได้แผ่นดินฝากธนาคาร") : QStringLiteral("ถอนรายได้แผ่นดินจากธนาคาร"));
     ResetInputs(m_pages->widget(mdTransfer));
-    m_labels[24]->setText(in ? QStringLiteral("ฝากเข้าบัญชี") : QStringLiteral("ถอนจากบัญชี"));
-    m_labels[31]->setText(in ? QStringLiteral(" รวมส่งฝาก") : QStringLiteral("รวมที่ถอน"));
+    SetKeyedText(m_labels[24], in ? QStringLiteral("ฝากเข้าบัญชี") : QStringLiteral("ถอนจากบัญชี"));
+    SetKeyedText(m_labels[31], in ? QStringLiteral(" รวมส่งฝาก") : QStringLiteral("รวมที่ถอน"));
     FillAccounts(m_combos[4], m_labels[27]);
     FillHoldings(m_rgrid, false);
     Edit4Change();

@@ -6,6 +6,7 @@
 #include "export/relatedexport.h"
 #include "gui/askchoice.h"
 #include "gui/formconventions.h"
+#include "gui/keyboard.h"
 #include "gui/messages.h"
 #include "gui/reports/datefrm.h"
 #include "registers/related.h"
@@ -329,6 +330,7 @@ TShwFrm::TShwFrm(TDatFrm& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
         if (!m_filling && m_pages->currentIndex() == rpBankAccounts) DBGrid1Change();
     });
     connect(m_passbook, &QTableView::doubleClicked, this, [this] { DBGrid2DblClick(); });
+    BindListKeys(m_passbook, {}, [this] { DBGrid2DblClick(); });
     connect(m_excel, &QToolButton::clicked, this, &TShwFrm::SpeedButton3Click);
     connect(m_print, &QToolButton::clicked, this, &TShwFrm::SpeedButton1Click);
     connect(m_close, &QToolButton::clicked, this, &TShwFrm::SpeedButton2Click);

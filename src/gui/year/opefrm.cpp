@@ -2,6 +2,7 @@
 
 #include "common/errors.h"
 #include "gui/formconventions.h"
+#include "gui/keyboard.h"
 #include "gui/messages.h"
 #include "common/thai.h"
 #include "gui/entry/entryframe.h"
@@ -425,8 +426,9 @@ void TOpeFrm::PageControl1Change() {
     const int tab = m_pages->currentIndex();
     m_hint->setVisible(tab != TabActivities);
     m_list->setVisible(tab == TabActivities || tab == TabRevenue);
-    m_list->setText(tab == TabRevenue ? QStringLiteral("เพิ่ม/ลบรายได้แผ่นดิน") : QStringLiteral("เพิ่ม/ลบบัญชีธนาคาร"));
-    m_list->setToolTip(m_list->text());
+    const QString list = tab == TabRevenue ? QStringLiteral("เพิ่ม/ลบรายได้แผ่นดิน") : QStringLiteral("เพิ่ม/ลบบัญชีธนาคาร");
+    SetKeyedText(m_list, list);
+    m_list->setToolTip(list);
 }
 
 void TOpeFrm::SpeedButton2Click() { reject(); }
