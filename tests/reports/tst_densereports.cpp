@@ -208,6 +208,10 @@ void TstDenseReports::everyReportKeepsItsPages() {
     const auto c = rt::Compose(rt::Env(*m_year), params); // fails the test for anything off the paper
     if (QTest::currentTestFailed()) return;
     if (qEnvironmentVariableIsSet("ORV_DUMP")) qDebug().noquote() << rt::Dump(*c);
+    // Not a check: the pages as PDF for a person to look at.
+    if (qEnvironmentVariableIsSet("ORV_PDF_DIR"))
+        c->SaveAsPdf(qEnvironmentVariable("ORV_PDF_DIR") + u'/' + QString::fromUtf8(QTest::currentDataTag()) +
+                     QStringLiteral(".pdf"));
     QVERIFY2(c->PageCount() >= minPages, qPrintable(QStringLiteral("%1 pages").arg(c->PageCount())));
 
     std::vector<rt::Row> rows;
