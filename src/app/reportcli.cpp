@@ -55,6 +55,8 @@ QString Usage() {
         kinds += QStringLiteral("         %1  %2\n").arg(name, -20).arg(what);
     };
     for (const TCliReport& r : kReports) kind(QString::fromLatin1(r.kind), QString::fromUtf8(r.what));
+    kind(QStringLiteral("MAIN*100+SUB"), QStringLiteral("the register of that activity, numbered as in the menu (1101)"));
+    kind(QStringLiteral("MAIN*10000+SUB"), QStringLiteral("its payments by expense category (110001)"));
     kind(QStringLiteral("all"), QStringLiteral("every report above that needs no record, one PDF each into --pdf-dir"));
     return QStringLiteral(
                "usage: orvanta [--data-dir DIR] report YEAR KIND [--from YYYYMMDD] [--to YYYYMMDD]\n"
@@ -168,16 +170,19 @@ QString Parse(const QStringList& args, Args& a) {
     } else if (kind == QLatin1String("register-by-category")) {
         p.Kind = TReportKind::RegisterByCategory;
     } else {
-        const int no = kind.toInt(&ok);
-        if (!ok || !FindReport(no)) {
-            if (ok && no >= 100)
-                return QStringLiteral("report %1: the register of an activity is asked for with "
-                                      "\"register --activity MAIN/SUB\"")
-                    .arg(no);
+        static const QRegularExpression digits(QStringLiteral("^\\d{1,9}$"));
+        const qint64 no = digits.match(kind).hasMatch() ? kind.toLongLong() : -1;
+        if (ActivityReportByNumber(no, p)) {
+            // The number of a menu entry names the activity itself.
+            if (!a.activity.isEmpty())
+                return QStringLiteral("report %1 names its activity: leave out --activity").arg(no);
+            a.activity = p.Sub ? QStringLiteral("%1/%2").arg(p.Main).arg(p.Sub) : QString::number(p.Main);
+        } else if (no >= 0 && FindReport(int(no))) {
+            p.Kind = TReportKind::Numbered;
+            p.ReportNo = int(no);
+        } else {
             return QStringLiteral("unknown report kind ") + kind;
         }
-        p.Kind = TReportKind::Numbered;
-        p.ReportNo = no;
     }
 
     if (p.Kind == TReportKind::Numbered) {

@@ -13,6 +13,30 @@ QString TPageRecording::plainText() const {
     return parts.join(QLatin1Char('\n'));
 }
 
+QStringList TPageRecording::itemsOutside() const {
+    // Positions are whole pixels, widths measured: half a pixel is rounding.
+    const QRectF page = QRectF(QPointF(0, 0), QSizeF(m_size)).adjusted(-0.5, -0.5, 0.5, 0.5);
+    QStringList out;
+    for (const TextRun& t : m_texts) {
+        const QRectF box(t.topLeft, t.size);
+        if (!page.contains(box))
+            out << QStringLiteral("text \"%1\" at (%2, %3)-(%4, %5) px")
+                       .arg(t.text)
+                       .arg(box.left())
+                       .arg(box.top())
+                       .arg(box.right())
+                       .arg(box.bottom());
+    }
+    for (const Line& l : m_lines)
+        if (!page.contains(l.line.p1()) || !page.contains(l.line.p2()))
+            out << QStringLiteral("rule (%1, %2)-(%3, %4) px")
+                       .arg(l.line.x1())
+                       .arg(l.line.y1())
+                       .arg(l.line.x2())
+                       .arg(l.line.y2());
+    return out;
+}
+
 void TPageRecording::replay(QPainter& painter, const QPointF& at) const {
     painter.save();
     painter.translate(at);

@@ -7,7 +7,9 @@
 #include <QPointF>
 #include <QRectF>
 #include <QSize>
+#include <QSizeF>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -29,6 +31,7 @@ public:
         qreal pointSize = 0;
         QColor color;
         QRectF clip;       // empty when the run is not clipped
+        QSizeF size;       // the room the text takes: its width and one line
     };
     struct Line {
         QLineF line;       // printable-area pixels
@@ -50,6 +53,9 @@ public:
     const std::vector<Line>& lines() const { return m_lines; }
     // All texts of the page joined by line feeds, in recording order.
     QString plainText() const;
+    // Texts and rules that do not lie wholly on the page (its printable
+    // area): each would be cut off or lost on paper. One description per item.
+    QStringList itemsOutside() const;
 
     // Replays the page in its recorded size with its corner at `at`.
     void replay(QPainter& painter, const QPointF& at) const;

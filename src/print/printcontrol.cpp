@@ -258,7 +258,7 @@ void TPrintControl::BeginDoc() {
 }
 
 void TPrintControl::NewPage() {
-    if (!m_closed) {
+    if (!m_closed && !m_measuring) {
         FinishPage();
         m_page = m_pages.append(QSize(m_m.printableWidth, m_m.printableHeight));
         ApplyFont();
@@ -314,6 +314,11 @@ double TPrintControl::BottomLimit() const { return m_m.paperHeightInches - doubl
 double TPrintControl::RightLimit() const { return m_m.paperWidthInches - double(m_rightMargin) / m_m.xDpi; }
 double TPrintControl::LineHeight() const { return double(m_lineHeightPx) / m_m.yDpi; }
 
+void TPrintControl::SetLineSpacing(double share) {
+    m_lineSpacing = std::clamp(share, 0.5, 2.0);
+    ApplyFont();
+}
+
 void TPrintControl::NewLine() {
     m_x = LeftMargin();
     m_y += LineHeight();
@@ -325,6 +330,43 @@ void TPrintControl::NewLines(quint16 count) {
 }
 
 bool TPrintControl::IsPageFull() const { return m_y > BottomLimit() - TopMargin() - 0.2; }
+
+double TPrintControl::Measure(const std::function<void()>& compose) {
+    const double x = m_x, y = m_y;
+    const bool measuring = m_measuring;
+    const TPrintFont font = m_font;
+    const auto columns = m_columns;
+    const int columnCount = m_columnCount;
+    const auto restore = [&] {
+        m_measuring = measuring;
+        m_x = x;
+        m_y = y;
+        m_columns = columns;
+        m_columnCount = columnCount;
+        if (!m_closed) SetFont(font.name, font.size, font.style, font.color);
+    };
+    m_measuring = true;
+    double height = 0;
+    try {
+        compose();
+        height = m_y - y;
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+    return height;
+}
+
+bool TPrintControl::Fits(double height) const { return m_y + height + kTextDrop <= BottomLimit(); }
+
+QStringList TPrintControl::ItemsOutsidePages() const {
+    QStringList out;
+    for (int n = 1; n <= m_pages.count(); ++n)
+        for (const QString& item : m_pages.page(n)->itemsOutside())
+            out << QStringLiteral("page %1: %2").arg(n).arg(item);
+    return out;
+}
 
 // ---------------------------------------------------------------------------
 // Fonts
@@ -355,7 +397,7 @@ void TPrintControl::ApplyFont() {
     }
     m_qfont = known->font;
     m_fontId = known->id;
-    m_lineHeightPx = known->lineHeightPx;
+    m_lineHeightPx = std::max(1, int(std::lround(known->lineHeightPx * m_lineSpacing)));
     m_ascent = known->ascent;
 }
 
@@ -378,7 +420,8 @@ int TPrintControl::TextWidth(const QString& text) const {
 // ---------------------------------------------------------------------------
 // Text
 
-void TPrintControl::RecordText(const QString& text, double xPx, double yPx, const QRectF& clip) {
+void TPrintControl::RecordText(const QString& text, double xPx, double yPx, qreal widthPx, const QRectF& clip) {
+    if (m_measuring) return;
     TPageRecording::TextRun run;
     run.text = text;
     run.topLeft = QPointF(xPx - m_m.leftOffset, yPx - m_m.topOffset);
@@ -387,6 +430,7 @@ void TPrintControl::RecordText(const QString& text, double xPx, double yPx, cons
     run.pointSize = m_font.size;
     run.color = m_font.color;
     if (!clip.isEmpty()) run.clip = clip.translated(-m_m.leftOffset, -m_m.topOffset);
+    run.size = QSizeF(widthPx, m_lineHeightPx);
     m_page->addText(std::move(run));
 }
 
@@ -394,8 +438,9 @@ void TPrintControl::DrawTextAt(const QString& text, double x, double y) {
     if (!CanDraw() || text.isEmpty()) return;
     const int px = std::max(InchesToPixelsX(x), m_m.leftOffset);
     const int py = std::max(InchesToPixelsY(y), m_m.topOffset);
-    RecordText(text, px, py);
-    m_x = x + double(TextWidth(text)) / m_m.xDpi + 0.001;
+    const int width = TextWidth(text);
+    RecordText(text, px, py, width);
+    m_x = x + double(width) / m_m.xDpi + 0.001;
 }
 
 void TPrintControl::DrawAtPixels(const QString& text, int xPx, double y) {
@@ -480,7 +525,7 @@ void TPrintControl::PrintTextBox(const QString& text, int align, double x, doubl
     const QStringList lines = plain.split(QLatin1Char('\n'));
 
     const int boxLeft = InchesToPixelsX(x + 0.03);
-    const int boxTop = InchesToPixelsY(y + 0.075);
+    const int boxTop = InchesToPixelsY(y + kTextDrop);
     const int boxWidth = std::max(1, InchesToPixelsX(width));
     const double remembered = m_y;
     m_y = y;
@@ -532,7 +577,7 @@ void TPrintControl::PrintTextBox(const QString& text, int align, double x, doubl
                 lx = boxLeft + boxWidth - w2;
             else if (align == 2)
                 lx = boxLeft + (boxWidth - w2) / 2;
-            RecordText(pieces[i].text, lx, boxTop + i * m_lineHeightPx, box);
+            RecordText(pieces[i].text, lx, boxTop + i * m_lineHeightPx, w2, box);
         }
         m_y = keepY ? remembered : y + rows * LineHeight();
     } else {
@@ -630,7 +675,7 @@ double TPrintControl::DrawColumnLines(int fromCol, int toCol, double topY, bool 
 }
 
 void TPrintControl::DrawLine(int penWidth, double x1, double y1, double x2, double y2) {
-    if (!CanDraw()) return;
+    if (!CanDraw() || m_measuring) return;
     TPageRecording::Line l;
     l.line = QLineF(InchesToPixelsX(x1) - m_m.leftOffset, InchesToPixelsY(y1 + 0.05) - m_m.topOffset,
                     InchesToPixelsX(x2) - m_m.leftOffset, InchesToPixelsY(y2 + 0.05) - m_m.topOffset);

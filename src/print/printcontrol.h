@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class QPainter;
@@ -106,10 +107,27 @@ public:
     double BottomLimit() const;
     double RightLimit() const;
     double LineHeight() const;
+    // The share of each font's own line height that a line takes (1 by
+    // default). A form that must fit one sheet sets its lines closer: the
+    // Thai faces keep much room above and below for stacked marks.
+    void SetLineSpacing(double share);
+    double LineSpacing() const { return m_lineSpacing; }
     void NewLine();
     void NewLines(quint16 count);
     bool IsPageFull() const;
     int PageCount() const { return m_pageCount; }
+    // How far down the page `compose` would move the cursor, found by running
+    // it without recording anything; the cursor, font and columns are left
+    // as they were. It must not start a page. Lets a report see whether a row, with
+    // what has to stay under it, still fits before it sets the row.
+    double Measure(const std::function<void()>& compose);
+    // Whether rows of this height, set from the cursor, end above the bottom
+    // margin (a text box sits a little below the cursor).
+    bool Fits(double height) const;
+    // Every recorded text or rule that does not lie wholly inside its page's
+    // printable area ("page n: ..."): what a printer would cut off. A report
+    // must leave this empty.
+    QStringList ItemsOutsidePages() const;
 
     // --- fonts ---
     void SetFont(const QString& name, double size, TFontStyles style, const QColor& color);
@@ -191,7 +209,10 @@ private:
     void FinishPage();
     void DrawPageNumber();
     void DrawAtPixels(const QString& text, int xPx, double y);
-    void RecordText(const QString& text, double xPx, double yPx, const QRectF& clip = QRectF());
+    void RecordText(const QString& text, double xPx, double yPx, qreal widthPx, const QRectF& clip = QRectF());
+    // The top of a text box lies this far under the cursor (inches).
+    static constexpr double kTextDrop = 0.075;
+    bool m_measuring = false;
     bool CanDraw() const { return !m_closed && m_page; }
     int ClampAt(int x, int minimum) const { return x < minimum ? minimum : x; }
     qreal Advance(const QString& text) const;
@@ -225,6 +246,7 @@ private:
     QFont m_qfont;
     qreal m_ascent = 0;
     int m_lineHeightPx = 0;
+    double m_lineSpacing = 1.0;
     Qt::PenStyle m_penStyle = Qt::SolidLine;
     PageNumberFormat m_pageNumberFormat;
 

@@ -18,7 +18,8 @@ QString DateCell(const QString& text) {
     const QDate d = TextToDate(t);
     return d.isValid() ? ThaiDateText(true, d) : QString();
 }
-bool PageFull(TPrintControl& c) { return c.GetY() >= c.BottomLimit() - c.TopMargin(); }
+// Whether the page is full for a row of the given height.
+bool PageFull(TPrintControl& c, double row) { return c.GetY() >= c.BottomLimit() - c.TopMargin() || !c.Fits(row); }
 
 // Report 0.
 double BalanceHeading(TReportRun& run) {
@@ -97,20 +98,26 @@ void PrintBankBalances(TReportRun& run) {
     run.PrintHeader(QStringLiteral("ยอดคงเหลือบัญชีเงินฝากธนาคาร"), false);
     double top = BalanceHeading(run);
     Money total;
+    const auto newPage = [&] {
+        c.DrawColumnLines(1, 4, top, true);
+        c.NewPage();
+        top = BalanceHeading(run);
+    };
     for (TRowCursor r(db, QStringLiteral("SELECT * FROM TB_BANK ORDER BY ID ASC")); r.Valid(); r.Next()) {
-        if (PageFull(c)) {
-            c.DrawColumnLines(1, 4, top, true);
-            c.NewPage();
-            top = BalanceHeading(run);
-        }
-        run.Step();
         const Money balance = r.Amount(QStringLiteral("BALANCE"));
-        run.PrintRow({1, 2, 3}, {1, 0, 2},
-                     {r.Text(QStringLiteral("BACC")), r.Text(QStringLiteral("BNAME")), Amount(balance)}, {2});
+        const QList<int> cols{1, 2, 3}, aligns{1, 0, 2};
+        const QStringList texts{r.Text(QStringLiteral("BACC")), r.Text(QStringLiteral("BNAME")), Amount(balance)};
+        if (PageFull(c, run.RowHeight(cols, aligns, texts, {2}))) newPage();
+        run.Step();
+        run.PrintRow(cols, aligns, texts, {2});
         total += balance;
     }
-    const double y = c.DrawColumnLines(1, 4, top, true);
     c.SetFont(run.Font(), 14, fsBold, Qt::black);
+    if (!c.Fits(c.LineHeight())) {
+        newPage();
+        c.SetFont(run.Font(), 14, fsBold, Qt::black);
+    }
+    const double y = c.DrawColumnLines(1, 4, top, true);
     run.PrintRow({2, 3}, {1, 2}, {QStringLiteral("รวมทั้งสิ้น"), Amount(total)});
     c.SetFont(run.Font(), 14, fsNone, Qt::black);
     c.DrawColumnLines(3, 3, y, true);
@@ -149,19 +156,19 @@ void PrintBankMovements(TReportRun& run) {
     TRowCursor r(db, QStringLiteral("SELECT *") + from + QStringLiteral(" ORDER BY BILLDATE ASC, ID ASC"));
     double top = MovementHeading(run);
     for (; r.Valid(); r.Next()) {
-        if (PageFull(c)) {
+        const QList<int> cols{1, 2, 3, 4, 5, 6}, aligns{1, 0, 2, 2, 2, 0};
+        const QStringList texts{DateCell(r.Text(QStringLiteral("BILLDATE"))), r.Text(QStringLiteral("SCRIPT")),
+                                Amount(r.Amount(QStringLiteral("RECEIVE"))), Amount(r.Amount(QStringLiteral("PAY"))),
+                                Amount(r.Amount(QStringLiteral("BALANCE"))),
+                                run.ActivityText(r.Int(QStringLiteral("R1ID")), r.Int(QStringLiteral("R2ID")), false)};
+        if (PageFull(c, run.RowHeight(cols, aligns, texts, {2, 6}))) {
             c.DrawColumnLines(1, 7, top, true);
             c.NewPage();
             c.SetY(1.55);
             top = MovementHeading(run);
         }
         run.Step();
-        run.PrintRow({1, 2, 3, 4, 5, 6}, {1, 0, 2, 2, 2, 0},
-                     {DateCell(r.Text(QStringLiteral("BILLDATE"))), r.Text(QStringLiteral("SCRIPT")),
-                      Amount(r.Amount(QStringLiteral("RECEIVE"))), Amount(r.Amount(QStringLiteral("PAY"))),
-                      Amount(r.Amount(QStringLiteral("BALANCE"))),
-                      run.ActivityText(r.Int(QStringLiteral("R1ID")), r.Int(QStringLiteral("R2ID")), false)},
-                     {2, 6});
+        run.PrintRow(cols, aligns, texts, {2, 6});
     }
     c.DrawColumnLines(1, 7, top, true);
 }
@@ -177,20 +184,21 @@ void PrintParentDeposits(TReportRun& run) {
     TRowCursor r(db, QStringLiteral("SELECT *") + from + QStringLiteral(" ORDER BY BILLDATE ASC, ID ASC"));
     double top = DepositHeading(run);
     for (; r.Valid(); r.Next()) {
-        if (PageFull(c)) {
+        const QList<int> cols{1, 2, 3, 4, 5, 6, 7, 8, 9}, aligns{1, 1, 0, 2, 0, 1, 1, 0, 0};
+        const QStringList texts{
+            DateCell(r.Text(QStringLiteral("BILLDATE"))), r.Text(QStringLiteral("BILLNO")),
+            r.Text(QStringLiteral("SCRIPT")), Amount(r.Amount(QStringLiteral("RECEIVE"))),
+            DepositKind(r.Int(QStringLiteral("FLAGS1"))), r.Text(QStringLiteral("WNUMB")),
+            DateCell(r.Text(QStringLiteral("WDATE"))),
+            run.ActivityText(r.Int(QStringLiteral("R1ID")), r.Int(QStringLiteral("R2ID")), false),
+            r.Int(QStringLiteral("FLAGS2")) == 1 ? QStringLiteral("ถอนแล้ว") : QStringLiteral("ถืออยู่")};
+        if (PageFull(c, run.RowHeight(cols, aligns, texts, {3, 5, 8}))) {
             c.DrawColumnLines(1, 9, top, true);
             c.NewPage();
             top = DepositHeading(run);
         }
         run.Step();
-        run.PrintRow({1, 2, 3, 4, 5, 6, 7, 8, 9}, {1, 1, 0, 2, 0, 1, 1, 0, 0},
-                     {DateCell(r.Text(QStringLiteral("BILLDATE"))), r.Text(QStringLiteral("BILLNO")),
-                      r.Text(QStringLiteral("SCRIPT")), Amount(r.Amount(QStringLiteral("RECEIVE"))),
-                      DepositKind(r.Int(QStringLiteral("FLAGS1"))), r.Text(QStringLiteral("WNUMB")),
-                      DateCell(r.Text(QStringLiteral("WDATE"))),
-                      run.ActivityText(r.Int(QStringLiteral("R1ID")), r.Int(QStringLiteral("R2ID")), false),
-                      r.Int(QStringLiteral("FLAGS2")) == 1 ? QStringLiteral("ถอนแล้ว") : QStringLiteral("ถืออยู่")},
-                     {3, 5, 8});
+        run.PrintRow(cols, aligns, texts, {3, 5, 8});
     }
     c.SetY(c.GetY() + 0.02);
     c.DrawColumnLines(1, 9, top, true);

@@ -31,17 +31,17 @@ public:
         for (; d.Valid(); d.Next()) {
             m_run.Step();
             any = true;
-            if (Full()) {
+            const QList<int> cols{1, 2, 3, 4, 10}, aligns{1, 1, 0, 2, 0};
+            const QStringList texts{d.Text(QStringLiteral("BILLNO2")), DateCell(d.Text(QStringLiteral("BILLDATE"))),
+                                    d.Text(QStringLiteral("SCRIPT")), Cell(d.Amount(QStringLiteral("RECEIVE"))),
+                                    d.Text(QStringLiteral("BILLNO"))};
+            if (Full(m_run.RowHeight(cols, aligns, texts, {3}))) {
                 c.DrawColumnLines(1, 10, top, true);
                 c.NewPage();
                 top = Heading();
             }
             const double y = c.GetY();
-            m_run.PrintRow({1, 2, 3, 4, 10}, {1, 1, 0, 2, 0},
-                           {d.Text(QStringLiteral("BILLNO2")), DateCell(d.Text(QStringLiteral("BILLDATE"))),
-                            d.Text(QStringLiteral("SCRIPT")), Cell(d.Amount(QStringLiteral("RECEIVE"))),
-                            d.Text(QStringLiteral("BILLNO"))},
-                           {3});
+            m_run.PrintRow(cols, aligns, texts, {3});
             const double below = c.GetY();
             c.SetY(y);
             TRowCursor k(db, QStringLiteral("SELECT * FROM TB_DOCUMENT WHERE DID=? ORDER BY BILLDATE ASC, ID ASC"),
@@ -58,7 +58,7 @@ public:
                                 Cell(k.Amount(QStringLiteral("BALANCE")))});
                 k.Next();
                 // A page that fills among the clearings continues them under a new heading.
-                if (k.Valid() && Full()) {
+                if (k.Valid() && Full(c.LineHeight())) {
                     c.DrawColumnLines(1, 10, top, true);
                     c.NewPage();
                     top = Heading();
@@ -83,33 +83,46 @@ public:
         m_run.PrintCentered(QStringLiteral("รายการส่งใช้เงินยืม"));
         c.NewLine();
         Font(14, fsBold);
-        c.DefineColumns({0.5, 1.0, 2.1, 0.9, 2.0, 1.0});
-        const double y0 = c.GetY();
-        c.DrawLine(1, c.ColumnLeft(1), y0, c.ColumnRight(6), y0);
-        c.PrintColumnArray({3}, {1}, {QStringLiteral("รายการส่งใช้")});
-        const double y1 = c.DrawColumnLines(1, 6, y0, false);
-        c.DrawLine(1, c.ColumnLeft(3), y1, c.ColumnRight(3), y1);
-        c.DefineColumns({0.5, 1.0, 1.2, 0.9, 0.9, 2.0, 1.0});
-        m_run.PrintRow({1, 2, 3, 5, 6, 7}, {1, 1, 1, 1, 1, 1},
-                       {QStringLiteral("ครั้งที่"), QStringLiteral("วันเดือนปี"), QStringLiteral("เงินสดหรือ"),
-                        QStringLiteral("คงค้าง"), QStringLiteral("ลายมือชื่อผู้รับ"), QStringLiteral("ใบรับเลขที่")});
-        const double y2 = c.DrawColumnLines(1, 7, y1, false);
-        c.SetY(y2 - c.LineHeight() / 2);
-        c.PrintColumnArray({4}, {1}, {QStringLiteral("จำนวนเงิน")});
-        c.SetY(y2);
-        c.PrintColumnArray({3}, {1}, {QStringLiteral("ใบสำคัญ")});
-        const double top = c.DrawColumnLines(1, 7, y2, true);
-        Font(14, fsNone);
+        const auto heading = [&] {
+            Font(14, fsBold);
+            c.DefineColumns({0.5, 1.0, 2.1, 0.9, 2.0, 1.0});
+            const double y0 = c.GetY();
+            c.DrawLine(1, c.ColumnLeft(1), y0, c.ColumnRight(6), y0);
+            c.PrintColumnArray({3}, {1}, {QStringLiteral("รายการส่งใช้")});
+            const double y1 = c.DrawColumnLines(1, 6, y0, false);
+            c.DrawLine(1, c.ColumnLeft(3), y1, c.ColumnRight(3), y1);
+            c.DefineColumns({0.5, 1.0, 1.2, 0.9, 0.9, 2.0, 1.0});
+            m_run.PrintRow({1, 2, 3, 5, 6, 7}, {1, 1, 1, 1, 1, 1},
+                           {QStringLiteral("ครั้งที่"), QStringLiteral("วันเดือนปี"), QStringLiteral("เงินสดหรือ"),
+                            QStringLiteral("คงค้าง"), QStringLiteral("ลายมือชื่อผู้รับ"), QStringLiteral("ใบรับเลขที่")});
+            const double y2 = c.DrawColumnLines(1, 7, y1, false);
+            c.SetY(y2 - c.LineHeight() / 2);
+            c.PrintColumnArray({4}, {1}, {QStringLiteral("จำนวนเงิน")});
+            c.SetY(y2);
+            c.PrintColumnArray({3}, {1}, {QStringLiteral("ใบสำคัญ")});
+            const double rows = c.DrawColumnLines(1, 7, y2, true);
+            Font(14, fsNone);
+            return rows;
+        };
+        double top = heading();
         TRowCursor k(db, QStringLiteral("SELECT * FROM TB_DOCUMENT WHERE DID=? ORDER BY BILLDATE ASC, ID ASC"),
                      {QVariant(m_run.Params().Record)});
         int n = 0;
         for (; k.Valid(); k.Next()) {
             ++n;
-            m_run.PrintRow({1, 2, 3, 4, 5, 7}, {1, 1, 0, 2, 2, 0},
-                           {QString::number(n) + u'.', DateCell(k.Text(QStringLiteral("BILLDATE"))),
-                            k.Int(QStringLiteral("FLAGS")) == 0 ? QStringLiteral("เงินสด") : QStringLiteral("ใบสำคัญ"),
-                            Cell(k.Amount(QStringLiteral("RECEIVE"))), Cell(k.Amount(QStringLiteral("BALANCE"))),
-                            k.Text(QStringLiteral("BILLNO"))});
+            const QList<int> cols{1, 2, 3, 4, 5, 7}, aligns{1, 1, 0, 2, 2, 0};
+            const QStringList texts{
+                QString::number(n) + u'.', DateCell(k.Text(QStringLiteral("BILLDATE"))),
+                k.Int(QStringLiteral("FLAGS")) == 0 ? QStringLiteral("เงินสด") : QStringLiteral("ใบสำคัญ"),
+                Cell(k.Amount(QStringLiteral("RECEIVE"))), Cell(k.Amount(QStringLiteral("BALANCE"))),
+                k.Text(QStringLiteral("BILLNO"))};
+            // A long list goes on under the heading on a further sheet.
+            if (!c.Fits(m_run.RowHeight(cols, aligns, texts))) {
+                c.DrawColumnLines(1, 7, top, true);
+                c.NewPage();
+                top = heading();
+            }
+            m_run.PrintRow(cols, aligns, texts);
         }
         // Ruled room down to three quarters of the paper for repayments to come.
         if (c.GetY() < c.BottomLimit() * 0.75) c.SetY(c.BottomLimit() * 0.75);
@@ -117,7 +130,8 @@ public:
     }
 
 private:
-    bool Full() const { return c.GetY() >= c.BottomLimit() - c.TopMargin(); }
+    // Whether the page is full for a row of the given height.
+    bool Full(double row) const { return c.GetY() >= c.BottomLimit() - c.TopMargin() || !c.Fits(row); }
     void Font(double size, TFontStyles style) { c.SetFont(m_run.Font(), size, style, Qt::black); }
 
     double Heading() {

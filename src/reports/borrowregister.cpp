@@ -25,9 +25,9 @@ public:
 
 private:
     double PageHeading();
-    // Ends the page and starts the next under a new heading when the next
-    // line would lie too low.
-    void PageCheck();
+    // Ends the page and starts the next under a new heading when rows of the
+    // given height would lie too low.
+    void PageCheck(double rows);
     void Subtotal();
     void Total(const QString& label, Money amount, int count) {
         m_run.PrintRow({2, 5, 6}, {2, 2, 1}, {label, Cell(amount), QString::number(count) + QStringLiteral(" รายการ")});
@@ -69,14 +69,16 @@ double TBorrowPrinter::PageHeading() {
     return top;
 }
 
-void TBorrowPrinter::PageCheck() {
-    if (c.GetY() < c.BottomLimit() - c.TopMargin() - 0.2) return;
+void TBorrowPrinter::PageCheck(double rows) {
+    if (c.GetY() < c.BottomLimit() - c.TopMargin() - 0.2 && c.Fits(rows)) return;
     c.DrawColumnLines(1, 7, m_rowsTop, true);
     c.NewPage();
     m_rowsTop = PageHeading();
 }
 
 void TBorrowPrinter::Subtotal() {
+    Font(12, fsBold);
+    PageCheck(c.Measure([&] { Total(QStringLiteral("ค้างชำระคืน"), m_s, m_n); }));
     m_rowsTop = c.DrawColumnLines(1, 7, m_rowsTop, false);
     c.DrawLine(1, c.ColumnLeft(3), m_rowsTop, c.ColumnRight(7), m_rowsTop);
     Font(12, fsBold);
@@ -95,13 +97,9 @@ void TBorrowPrinter::Run() {
     TRowCursor r(db, QStringLiteral("SELECT * FROM TB_BDDEBT ORDER BY R1ID_1 ASC, R2ID_1 ASC, ID ASC"));
     for (; r.Valid(); r.Next()) {
         m_run.Step();
-        PageCheck();
         const qint64 main = r.Int(QStringLiteral("R1ID_1")), sub = r.Int(QStringLiteral("R2ID_1"));
         if (!anyGroup || main != groupMain || sub != groupSub) {
-            if (anyGroup) {
-                Subtotal();
-                PageCheck();
-            }
+            if (anyGroup) Subtotal();
             anyGroup = true;
             groupMain = main;
             groupSub = sub;
@@ -123,23 +121,26 @@ void TBorrowPrinter::Run() {
             payNo = paid.first().BillNo;
             payDate = paid.first().DateText;
         }
-        // Long activity names wrap in their cells; the rest is set smaller when it must.
-        m_run.PrintRow({1, 2, 3, 4, 5, 6, 7}, {0, 0, 0, 1, 2, 0, 1},
-                           {r.Text(QStringLiteral("R1NM_1")), r.Text(QStringLiteral("R1NM_2")), r.Text(QStringLiteral("BILLNO")),
-                            DateCell(r.Text(QStringLiteral("BILLDATE"))), Cell(amount), payNo, DateCell(payDate)},
-                       {1, 2});
+        // Long activity names wrap in their cells; the rest is set smaller
+        // when it must. The loan's line and its sub-activities' line stay
+        // together; an empty sub-activity name shows as a dash.
         const QString borrowerSub = r.Text(QStringLiteral("R2NM_1")), lenderSub = r.Text(QStringLiteral("R2NM_2"));
-        if (!borrowerSub.isEmpty() || !lenderSub.isEmpty()) {
-            PageCheck();
-            m_run.PrintRow({1, 2}, {0, 0},
-                           {borrowerSub.isEmpty() ? QString() : QStringLiteral("  - ") + borrowerSub,
-                            lenderSub.isEmpty() ? QString() : QStringLiteral("  - ") + lenderSub},
+        const auto loan = [&] {
+            m_run.PrintRow({1, 2, 3, 4, 5, 6, 7}, {0, 0, 0, 1, 2, 0, 1},
+                           {r.Text(QStringLiteral("R1NM_1")), r.Text(QStringLiteral("R1NM_2")),
+                            r.Text(QStringLiteral("BILLNO")), DateCell(r.Text(QStringLiteral("BILLDATE"))),
+                            Cell(amount), payNo, DateCell(payDate)},
                            {1, 2});
-        }
+            if (!borrowerSub.isEmpty() || !lenderSub.isEmpty())
+                m_run.PrintRow({1, 2}, {0, 0},
+                               {QStringLiteral("  - ") + borrowerSub, QStringLiteral("  - ") + lenderSub}, {1, 2});
+        };
+        PageCheck(c.Measure(loan));
+        loan();
         if (!inOne) {
             Font(12, fsItalic);
             for (const TBorrowRepayment& p : paid) {
-                PageCheck();
+                PageCheck(c.LineHeight());
                 Font(12, fsItalic);
                 m_run.PrintRow({4, 5, 6, 7}, {1, 2, 0, 1},
                                    {QStringLiteral("ใช้คืน"), Cell(p.Amount), p.BillNo, DateCell(p.DateText)});
@@ -160,6 +161,12 @@ void TBorrowPrinter::Run() {
         c.PrintAt(QStringLiteral("ไม่มีรายการยืมเงินระหว่างกิจกรรม"), c.ColumnLeft(1) + 0.1, c.GetY());
         c.NewLine();
     }
+    // The two closing lines stay together, under the table.
+    Font(12, fsBold);
+    PageCheck(c.Measure([&] {
+        if (anyGroup) Total(QStringLiteral("ค้างชำระคืน"), m_s, m_n);
+        Total(QStringLiteral("ค้างชำระคืนทั้งหมด"), m_g, m_m);
+    }));
     const double y = c.DrawColumnLines(1, 7, m_rowsTop, true);
     Font(12, fsBold);
     if (anyGroup) Total(QStringLiteral("ค้างชำระคืน"), m_s, m_n);

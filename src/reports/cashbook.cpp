@@ -22,9 +22,13 @@ private:
     void TitleAndHeadings();
     void Regular() { c.SetFont(m_run.Font(), 10, fsNone, Qt::black); }
     void Bold() { c.SetFont(m_run.Font(), 10, fsBold, Qt::black); }
-    // A new page when the next row would not fit.
-    void PageCheck();
+    // A new page when rows of the given height, and the block's closing
+    // rows under them, would not fit.
+    void PageCheck(double rows);
     void PrintRow(const TCashBookRow& row, bool receipt);
+    // The totals row and the carried-forward row that close a block.
+    void Closing(const TCashBookWalk& walk);
+    double ClosingHeight(const TCashBookWalk& walk) { return c.Measure([&] { Closing(walk); }); }
 
     TReportRun& m_run;
     TPrintControl& c;
@@ -79,8 +83,8 @@ void TCashBookPrinter::TitleAndHeadings() {
     m_tableTop = m_leftY = m_rightY = c.GetY();
 }
 
-void TCashBookPrinter::PageCheck() {
-    if (c.GetY() <= c.BottomLimit() - c.TopMargin() - 0.2) return;
+void TCashBookPrinter::PageCheck(double rows) {
+    if (c.GetY() <= c.BottomLimit() - c.TopMargin() - 0.2 && c.Fits(rows)) return;
     c.DrawColumnLines(1, 14, m_tableTop, true);
     c.NewPage();
     TitleAndHeadings();
@@ -89,17 +93,28 @@ void TCashBookPrinter::PageCheck() {
 void TCashBookPrinter::PrintRow(const TCashBookRow& row, bool receipt) {
     const QString date = DateTextDisplay(row.DateText);
     // Every amount cell of a row shows its amount, zero as 0.00; the budget
-    // column holds no money of this book, so it shows 0.00 throughout.
+    // column holds no money of this book and is left empty.
     if (receipt)
-        m_run.PrintRow({1, 2, 3, 4, 5, 6, 7}, {1, 1, 0, 2, 2, 2, 2},
-                           {date, row.BillNo, row.Script, PlainAmount(row.Cash), PlainAmount(Money()),
-                            PlainAmount(row.Revenue), PlainAmount(row.OffBudget)},
-                           {3});
+        m_run.PrintRow({1, 2, 3, 4, 6, 7}, {1, 1, 0, 2, 2, 2},
+                       {date, row.BillNo, row.Script, PlainAmount(row.Cash), PlainAmount(row.Revenue),
+                        PlainAmount(row.OffBudget)},
+                       {3});
     else
-        m_run.PrintRow({8, 9, 10, 11, 12, 13, 14}, {1, 1, 0, 2, 2, 2, 2},
-                           {date, row.BillNo, row.Script, PlainAmount(row.Cash), PlainAmount(Money()),
-                            PlainAmount(row.Revenue), PlainAmount(row.OffBudget)},
-                           {10});
+        m_run.PrintRow({8, 9, 10, 11, 13, 14}, {1, 1, 0, 2, 2, 2},
+                       {date, row.BillNo, row.Script, PlainAmount(row.Cash), PlainAmount(row.Revenue),
+                        PlainAmount(row.OffBudget)},
+                       {10});
+}
+
+void TCashBookPrinter::Closing(const TCashBookWalk& walk) {
+    const TCashBookTotals& t = walk.Totals();
+    const QString total = QStringLiteral("รวมเงิน");
+    Bold();
+    m_run.PrintRow({3, 4, 6, 7, 10, 11, 13, 14}, {2, 2, 2, 2, 2, 2, 2, 2},
+                   {total, PlainAmount(t.R), PlainAmount(t.Rrev), PlainAmount(t.Roff), total, PlainAmount(t.P),
+                    PlainAmount(t.Prev), PlainAmount(t.Poff)});
+    Regular();
+    m_run.PrintRow({10, 11}, {2, 2}, {QStringLiteral("ยอดยกไป"), PlainAmount(walk.CarriedOut())});
 }
 
 void TCashBookPrinter::Run() {
@@ -110,42 +125,35 @@ void TCashBookPrinter::Run() {
     TitleAndHeadings();
     TCashBookRow row;
     while (walk.NextBlock()) {
+        // Every row is set only where the block's totals still fit under it,
+        // so a block never ends on a page without them.
+        const double closing = ClosingHeight(walk);
         if (walk.CarriedIn()) {
-            PageCheck();
-            m_run.PrintRow({3, 4}, {2, 2}, {QStringLiteral("ยอดยกมา"), PlainAmount(walk.Totals().R)});
+            const QList<int> cols{3, 4}, aligns{2, 2};
+            const QStringList texts{QStringLiteral("ยอดยกมา"), PlainAmount(walk.Totals().R)};
+            PageCheck(m_run.RowHeight(cols, aligns, texts) + closing);
+            m_run.PrintRow(cols, aligns, texts);
             m_leftY = m_rightY = c.GetY();
         }
-        if (walk.StartReceipts()) {
-            c.SetY(m_leftY);
-            while (walk.NextReceipt(row)) {
-                PageCheck();
-                PrintRow(row, true);
-                m_leftY = c.GetY();
+        const auto side = [&](bool receipt, double& y) {
+            c.SetY(y);
+            while (receipt ? walk.NextReceipt(row) : walk.NextPayment(row)) {
+                PageCheck(c.Measure([&] { PrintRow(row, receipt); }) + closing);
+                PrintRow(row, receipt);
+                y = c.GetY();
             }
-        }
-        if (walk.StartPayments()) {
-            c.SetY(m_rightY);
-            while (walk.NextPayment(row)) {
-                PageCheck();
-                PrintRow(row, false);
-                m_rightY = c.GetY();
-            }
-        }
+        };
+        if (walk.StartReceipts()) side(true, m_leftY);
+        if (walk.StartPayments()) side(false, m_rightY);
         // The block ends under its longer side.
         c.SetY(std::max(m_leftY, m_rightY));
         const double y = c.GetY();
         c.DrawLine(1, c.ColumnLeft(4), y, c.ColumnRight(7), y);
         c.DrawLine(1, c.ColumnLeft(11), y, c.ColumnRight(14), y);
         walk.EndBlock();
-        const TCashBookTotals& t = walk.Totals();
-        const QString total = QStringLiteral("รวมเงิน");
-        Bold();
-        const QString none = PlainAmount(Money());
-        m_run.PrintRow({3, 4, 5, 6, 7, 10, 11, 12, 13, 14}, {2, 2, 2, 2, 2, 2, 2, 2, 2, 2},
-                           {total, PlainAmount(t.R), none, PlainAmount(t.Rrev), PlainAmount(t.Roff), total,
-                            PlainAmount(t.P), none, PlainAmount(t.Prev), PlainAmount(t.Poff)});
-        Regular();
-        m_run.PrintRow({10, 11}, {2, 2}, {QStringLiteral("ยอดยกไป"), PlainAmount(walk.CarriedOut())});
+        // Totals grown wider than the room kept for them take the next page.
+        if (!c.Fits(ClosingHeight(walk))) PageCheck(c.BottomLimit());
+        Closing(walk);
         c.DrawColumnLines(1, 14, m_tableTop, true);
         m_tableTop = m_leftY = m_rightY = c.GetY();
     }

@@ -178,6 +178,7 @@ void TCategoryPrinter::Run() {
         first = false;
         Heading();
         BroughtForward();
+        bool pageEmpty = true;
         while (r.Valid()) {
             const int k = category();
             if (k < 0) {
@@ -188,8 +189,17 @@ void TCategoryPrinter::Run() {
             const TMonth month = TMonth::Of(r.Text(BILLDATE));
             const bool closes = !(month == m_month);
             // Room for the line (which may wrap), a month closed before it
-            // and the page's foot.
-            if (c.GetY() + (closes ? 5 : 3) * c.LineHeight() > limit + c.LineHeight()) break;
+            // and the page's foot: the month's two totals lines. A page takes
+            // at least one line, however long.
+            const QList<int> cols{1, 2, 3, 4 + k}, aligns{1, 1, 0, 2};
+            const QStringList texts{r.Text(QStringLiteral("BILLNO")), ThaiDateText(true, TextToDate(r.Text(BILLDATE))),
+                                    r.Text(QStringLiteral("SCRIPT")), Amount(r.Amount(MATCH))};
+            const double totals = 2 * c.LineHeight() + 0.1;
+            const double need = m_run.RowHeight(cols, aligns, texts, {3}) + (closes ? 2 : 1) * totals;
+            if (!pageEmpty &&
+                (c.GetY() + (closes ? 5 : 3) * c.LineHeight() > limit + c.LineHeight() || !c.Fits(need)))
+                break;
+            pageEmpty = false;
             m_run.Step();
             if (closes) {
                 MonthTotals();
@@ -201,10 +211,7 @@ void TCategoryPrinter::Run() {
             t.month += match;
             // A date or number wider than its narrow column is set smaller;
             // the description wraps.
-            m_run.PrintRow({1, 2, 3, 4 + k}, {1, 1, 0, 2},
-                           {r.Text(QStringLiteral("BILLNO")), ThaiDateText(true, TextToDate(r.Text(BILLDATE))),
-                            r.Text(QStringLiteral("SCRIPT")), Amount(match)},
-                           {3});
+            m_run.PrintRow(cols, aligns, texts, {3});
             r.Next();
         }
         if (!r.Valid()) break;

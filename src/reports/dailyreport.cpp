@@ -27,8 +27,9 @@ private:
     QString Z(Money m) const { return m_blankZeros && m.isZero() ? QString() : PlainAmount(m); }
     // Whether an activity with these lines, or this total, gets a row.
     bool Shows(bool condition) const { return m_all || condition; }
-    // Ends the page with the totals so far when the next row would lie too low.
-    void PageCheck();
+    // Ends the page with the totals so far when the next row, of the given
+    // height, would lie too low or leave no room for that carried row.
+    void PageCheck(double row);
     // One activity's row over the lines the cursor walks (in R2ID order):
     // each sub-activity group adds its purses after its last line.
     Money ActivityRow(const QString& label, TRowCursor& lines, bool addToTotals);
@@ -60,8 +61,9 @@ double TDailyPrinter::ReportHeader() {
     return top;
 }
 
-void TDailyPrinter::PageCheck() {
-    if (c.GetY() < kLastRowY) return;
+void TDailyPrinter::PageCheck(double row) {
+    // The row must fit with the carried-forward row under it.
+    if (c.GetY() < kLastRowY && c.Fits(row + c.LineHeight() + 0.1)) return;
     const double y = c.DrawColumnLines(1, 5, m_tableTop, true);
     Font(14, fsBold);
     m_run.PrintRow({1, 2, 3, 4, 5}, {1, 2, 2, 2, 2},
@@ -84,9 +86,11 @@ Money TDailyPrinter::ActivityRow(const QString& label, TRowCursor& lines, bool a
     }
     const Money t = sum.Total();
     if (Shows(t > Money())) {
-        PageCheck();
+        const QList<int> cols{1, 2, 3, 4, 5}, aligns{0, 2, 2, 2, 2};
+        const QStringList texts{label, Z(sum.Cash), Z(sum.Bank), Z(sum.Goven), Z(t)};
+        PageCheck(m_run.RowHeight(cols, aligns, texts, {1}));
         if (addToTotals) m_g += sum;
-        m_run.PrintRow({1, 2, 3, 4, 5}, {0, 2, 2, 2, 2}, {label, Z(sum.Cash), Z(sum.Bank), Z(sum.Goven), Z(t)}, {1});
+        m_run.PrintRow(cols, aligns, texts, {1});
     }
     return t;
 }
@@ -95,13 +99,13 @@ void TDailyPrinter::RevenueActivity(const QString& name, int& n) {
     const QDate day = m_run.Params().DateTo;
     const TCashBank held = RevenueHeldOn(m_run.Db(), day);
     if (!Shows(!(held.Cash + held.Bank).isZero())) return;
-    PageCheck();
+    const QList<int> cols{1, 2, 3, 5}, aligns{0, 2, 2, 2};
+    const QStringList texts{QString::number(n) + QStringLiteral(".   ") + name, Z(held.Cash), Z(held.Bank),
+                            Z(held.Cash + held.Bank)};
+    PageCheck(m_run.RowHeight(cols, aligns, texts, {1}));
     m_g.Cash += held.Cash;
     m_g.Bank += held.Bank;
-    m_run.PrintRow({1, 2, 3, 5}, {0, 2, 2, 2},
-                   {QString::number(n) + QStringLiteral(".   ") + name, Z(held.Cash), Z(held.Bank),
-                    Z(held.Cash + held.Bank)},
-                   {1});
+    m_run.PrintRow(cols, aligns, texts, {1});
     // The revenue kinds under it, for information: they are part of the
     // activity's row and add nothing to the grand total.
     Font(14, fsItalic);
@@ -110,11 +114,11 @@ void TDailyPrinter::RevenueActivity(const QString& name, int& n) {
          kind.Next()) {
         const TCashBank h = RevenueHeldOn(m_run.Db(), day, kind.Int(QStringLiteral("ID")));
         if (!Shows(!(h.Cash + h.Bank).isZero())) continue;
-        PageCheck();
-        m_run.PrintRow({1, 2, 3, 5}, {0, 2, 2, 2},
-                       {QStringLiteral("      %1.%2   ").arg(n).arg(k) + kind.Text(QStringLiteral("RNAME")),
-                        Z(h.Cash), Z(h.Bank), Z(h.Cash + h.Bank)},
-                       {1});
+        const QStringList kindTexts{QStringLiteral("      %1.%2   ").arg(n).arg(k) + kind.Text(QStringLiteral("RNAME")),
+                                    Z(h.Cash), Z(h.Bank), Z(h.Cash + h.Bank)};
+        PageCheck(m_run.RowHeight(cols, aligns, kindTexts, {1}));
+        Font(14, fsItalic);
+        m_run.PrintRow(cols, aligns, kindTexts, {1});
         ++k;
     }
     Font(14, fsNone);
@@ -155,7 +159,8 @@ void TDailyPrinter::Signatures() {
     c.PrintColumnArray({1, 2, 3}, {1, 1, 1}, {member, member, member});
 
     SignatureCheck(3);
-    c.DefineColumns({4.0, 2.0, 2.0});
+    // The role's column ends at the right margin rather than past the paper.
+    c.DefineColumns({3.5, 2.0, 1.7});
     c.PrintColumnArray({1, 3}, {2, 0}, {QStringLiteral("ลงชื่อ"), QStringLiteral("หัวหน้าหน่วยราชการ")});
     c.PrintColumnArray({1, 2, 3}, {2, 1, 0}, {QStringLiteral("("), s.BossName.trimmed(), QStringLiteral(")")});
     if (s.Position.trimmed().isEmpty())
@@ -219,6 +224,8 @@ void TDailyPrinter::Run() {
     }
 
     if (c.GetY() < kTotalsTopY) c.SetY(kTotalsTopY);
+    Font(14, fsBold);
+    if (!c.Fits(c.LineHeight())) PageCheck(c.BottomLimit());
     const double y = c.DrawColumnLines(1, 5, m_tableTop, true);
     Font(14, fsBold);
     m_run.PrintRow({1, 2, 3, 4, 5}, {1, 2, 2, 2, 2},

@@ -90,6 +90,13 @@ private:
     double Heading();
     // The month's two total rows, framed; `label` is "รวม" or "ยกไป".
     void Totals(const QString& label);
+    // The height of those rows, nothing set.
+    double TotalsHeight() {
+        const double top = m_rowsTop;
+        const double h = c.Measure([&] { Totals(QStringLiteral("ยกไป")); });
+        m_rowsTop = top;
+        return h;
+    }
     // The amounts of the row under the cursor, in the order of TSums.
     TSums RowSums(TRowCursor& r) const;
     void PrintLine(TRowCursor& r, const TSums& sums);
@@ -219,12 +226,19 @@ void TEvidencePrinter::Run() {
         if (!first) c.NewPage();
         first = false;
         m_rowsTop = Heading();
-        // Room for the row, a month closed before it and the page's two
-        // closing rows.
+        // Room for the row (which may wrap), a month closed before it and the
+        // page's two closing rows. A page takes at least one row.
+        bool pageEmpty = true;
         while (r.Valid()) {
             const TMonth month = TMonth::Of(r.Text(BILLDATE));
             const bool closes = !(month == m_month);
-            if (c.GetY() + (closes ? 5 : 3) * line > c.BottomLimit() - c.TopMargin()) break;
+            if (!pageEmpty) {
+                if (c.GetY() + (closes ? 5 : 3) * line > c.BottomLimit() - c.TopMargin()) break;
+                const TSums s = RowSums(r);
+                const double row = c.Measure([&] { PrintLine(r, s); });
+                if (!c.Fits(row + (closes ? 2 : 1) * TotalsHeight())) break;
+            }
+            pageEmpty = false;
             m_run.Step();
             if (closes) {
                 Totals(QStringLiteral("รวม"));

@@ -75,12 +75,12 @@ void TGuaranteePrinter::Run() {
     Money total;
     int n = 0;
     TRowCursor r(db, QStringLiteral("SELECT * FROM TB_INSURE ORDER BY ID ASC"));
+    const auto newPage = [&] {
+        c.DrawColumnLines(1, 12, rowsTop, true);
+        c.NewPage();
+        rowsTop = Heading();
+    };
     for (; r.Valid(); r.Next()) {
-        if (c.GetY() >= c.BottomLimit() - c.TopMargin()) {
-            c.DrawColumnLines(1, 12, rowsTop, true);
-            c.NewPage();
-            rowsTop = Heading();
-        }
         m_run.Step();
         ++n;
         const qint64 state = r.Int(QStringLiteral("RESERV"));
@@ -100,14 +100,18 @@ void TGuaranteePrinter::Run() {
         }
         const Money receive = r.Amount(QStringLiteral("RECEIVE"));
         // The contract party wraps in its cell; the rest is set smaller when it must.
-        m_run.PrintRow({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, {1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
-                       {QString::number(n) + QStringLiteral("."), r.Text(QStringLiteral("SCRIPT")),
-                        Name(kKinds, r.Int(QStringLiteral("TBILL"))), DateCell(r.Text(QStringLiteral("BILLDATE"))),
-                        r.Text(QStringLiteral("BILLNO")), Cell(receive), retDate, retNo, retAmount, contractEnd, returned,
-                        Name(kStates, state)},
-                       {2});
+        const QList<int> cols{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, aligns{1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+        const QStringList texts{QString::number(n) + QStringLiteral("."), r.Text(QStringLiteral("SCRIPT")),
+                                Name(kKinds, r.Int(QStringLiteral("TBILL"))), DateCell(r.Text(QStringLiteral("BILLDATE"))),
+                                r.Text(QStringLiteral("BILLNO")), Cell(receive), retDate, retNo, retAmount, contractEnd,
+                                returned, Name(kStates, state)};
+        if (c.GetY() >= c.BottomLimit() - c.TopMargin() || !c.Fits(m_run.RowHeight(cols, aligns, texts, {2})))
+            newPage();
+        m_run.PrintRow(cols, aligns, texts, {2});
         if (state != 3) total += receive;
     }
+    // The total stays under the table.
+    if (!c.Fits(c.LineHeight())) newPage();
     const double y2 = c.DrawColumnLines(1, 12, rowsTop, true);
     m_run.PrintRow({2, 6}, {1, 2}, {QStringLiteral("รวมเงิน"), Cell(total)});
     c.DrawColumnLines(6, 6, y2, true);

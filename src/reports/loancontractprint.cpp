@@ -10,9 +10,13 @@
 #include "print/printcontrol.h"
 #include "reports/reportsql.h"
 
+#include <algorithm>
+
 namespace {
 
 QString Cell(Money m) { return FormatMoney(QStringLiteral("###,###,###,##0.00"), m); }
+
+constexpr double kLineSpacing = 0.72;
 
 class TContractPrinter {
 public:
@@ -29,6 +33,9 @@ public:
         const double m = c.RightLimit() / 2 + 0.02;
         QString indent;
         c.MakeFiller(QStringLiteral(" "), indent, 0.5);
+        // The form is one sheet: its lines stand closer than the Thai faces'
+        // own line height, which keeps room for marks stacked two high.
+        c.SetLineSpacing(kLineSpacing);
 
         // Heading box.
         c.DefineColumns({5.5, 2.0});
@@ -61,8 +68,16 @@ public:
         c.NewLine();
         c.PrintLabeledField(QStringLiteral("มีความประสงค์ขอยืมเงินจาก"), k.BorrowedFrom, x, c.GetY(), 5.0, 0, true);
         c.NewLine();
-        c.PrintLabeledField(QStringLiteral("เพื่อเป็นค่าใช้จ่ายในการ"), k.Purpose, x, c.GetY(), 4.5, 0, true);
-        c.PrintAt(QStringLiteral("ดังรายละเอียดต่อไปนี้"), c.GetX(), c.GetY());
+        // The purpose's dotted line gives way so that the words after it stay
+        // on the paper.
+        const QString purpose = QStringLiteral("เพื่อเป็นค่าใช้จ่ายในการ"), follows = QStringLiteral("ดังรายละเอียดต่อไปนี้");
+        const double dpi = c.Metrics().xDpi;
+        Font(14, fsBold);
+        const double labelWidth = c.TextWidth(purpose) / dpi;
+        Font(14, fsNone);
+        const double room = c.RightLimit() - x - labelWidth - c.TextWidth(follows) / dpi - 0.05;
+        c.PrintLabeledField(purpose, k.Purpose, x, c.GetY(), std::min(4.5, room), 0, true);
+        c.PrintAt(follows, c.GetX(), c.GetY());
         c.NewLine();
         top = Section(top);
 
@@ -117,29 +132,34 @@ public:
         Signature(QStringLiteral("ลงชื่อผู้อนุมัติ"), QString(), m);
         top = c.DrawColumnLines(1, 1, top, true);
 
-        // The receipt. With a print font larger than the form was drawn for it
-        // would run off the paper: it goes on a second sheet rather than be lost.
-        if (c.GetY() + 5 * c.LineHeight() > c.BottomLimit()) {
+        // The receipt and the activity under it. With a print font larger
+        // than the form was drawn for, or many items, they would run off the
+        // paper: they go on a second sheet rather than be lost.
+        const QString main = QString::number(k.Main) + QStringLiteral(" : ") + m_run.ActivityName(1, k.Main);
+        const QString sub = k.Sub != 0 ? QStringLiteral(" - ") + QString::number(k.Sub) + QStringLiteral(" : ") +
+                                             m_run.ActivityName(2, k.Sub)
+                                       : QString();
+        const auto receipt = [&] {
+            Font(18, fsBold);
+            c.PrintColumnArray({1}, {1}, {QStringLiteral("ใบรับเงิน")});
+            Font(14, fsNone);
+            c.PrintColumnArray({1}, {0},
+                               {indent + QStringLiteral("ได้รับเงินยืมจำนวน  ") + Cell(total) + QStringLiteral("  บาท  (") +
+                                BahtText(total) + u')'});
+            c.PrintColumnArray({1}, {0}, {QStringLiteral("ไว้เป็นการถูกต้องแล้ว")});
+            Signature(QStringLiteral("ลงชื่อ"), QStringLiteral("ผู้รับเงิน"), m);
+            c.DrawColumnLines(1, 1, top, true);
+            // Footer: the activity, on the line under the frame.
+            c.PrintAt(QStringLiteral("กิจกรรม ") + main, c.LeftMargin(), c.GetY());
+            if (!sub.isEmpty()) c.PrintAt(sub, c.GetX(), c.GetY());
+            c.NewLine();
+        };
+        if (!c.Fits(c.Measure(receipt))) {
             c.NewPage();
             top = c.GetY();
             c.DrawLine(1, c.ColumnLeft(1), top, c.ColumnRight(1), top);
         }
-        Font(18, fsBold);
-        c.PrintColumnArray({1}, {1}, {QStringLiteral("ใบรับเงิน")});
-        Font(14, fsNone);
-        c.PrintColumnArray({1}, {0},
-                           {indent + QStringLiteral("ได้รับเงินยืมจำนวน  ") + Cell(total) + QStringLiteral("  บาท  (") +
-                            BahtText(total) + u')'});
-        c.PrintColumnArray({1}, {0}, {QStringLiteral("ไว้เป็นการถูกต้องแล้ว")});
-        Signature(QStringLiteral("ลงชื่อ"), QStringLiteral("ผู้รับเงิน"), m);
-        c.DrawColumnLines(1, 1, top, true);
-
-        // Footer: the activity.
-        const QString main = QString::number(k.Main) + QStringLiteral(" : ") + m_run.ActivityName(1, k.Main);
-        c.PrintAt(QStringLiteral("กิจกรรม ") + main, c.LeftMargin(), c.GetY());
-        if (k.Sub != 0)
-            c.PrintAt(QStringLiteral(" - ") + QString::number(k.Sub) + QStringLiteral(" : ") + m_run.ActivityName(2, k.Sub),
-                      c.GetX(), c.GetY());
+        receipt();
     }
 
 private:

@@ -27,7 +27,8 @@ private:
     Opening OpeningOf(qint64 main, qint64 sub);
     QString AccountText(qint64 main, qint64 sub, const Opening& o);
     void Heading();
-    void PageCheck(bool beforeMain);
+    // A new page when rows of the given height would not fit.
+    void PageCheck(bool beforeMain, double rows);
     void ActivityRow(const QString& label, qint64 main, qint64 sub, const Opening& o);
     void Font(double size, TFontStyles style) { c.SetFont(m_run.Font(), size, style, Qt::black); }
 
@@ -81,8 +82,8 @@ void TOpeningListPrinter::Heading() {
     m_rowsTop = c.DrawColumnLines(1, 5, kHeadingY, true);
 }
 
-void TOpeningListPrinter::PageCheck(bool beforeMain) {
-    if (c.GetY() <= c.BottomLimit() - c.TopMargin()) return;
+void TOpeningListPrinter::PageCheck(bool beforeMain, double rows) {
+    if (c.GetY() <= c.BottomLimit() - c.TopMargin() && c.Fits(rows)) return;
     if (beforeMain) c.SetY(c.GetY() + 0.03);
     c.DrawColumnLines(1, 5, m_rowsTop, true);
     c.NewPage();
@@ -119,7 +120,7 @@ void TOpeningListPrinter::Run() {
         if (subs.empty()) {
             const Opening o = OpeningOf(m.id, 0);
             if (!o.found) continue;
-            PageCheck(true);
+            PageCheck(true, c.Measure([&] { ActivityRow(m.name, m.id, 0, o); }));
             ActivityRow(m.name, m.id, 0, o);
             continue;
         }
@@ -127,12 +128,14 @@ void TOpeningListPrinter::Run() {
         for (const Activity& s : subs) {
             const Opening o = OpeningOf(m.id, s.id);
             if (!o.found) continue;
-            PageCheck(!named);
-            if (!named) {
-                m_run.PrintRow({1}, {0}, {m.name});
-                named = true;
-            }
-            ActivityRow(QStringLiteral("     - ") + s.name, m.id, s.id, o);
+            // The main activity's name stays with its first sub-activity.
+            const auto rows = [&] {
+                if (!named) m_run.PrintRow({1}, {0}, {m.name});
+                ActivityRow(QStringLiteral("     - ") + s.name, m.id, s.id, o);
+            };
+            PageCheck(!named, c.Measure(rows));
+            rows();
+            named = true;
         }
     }
     c.SetY(c.GetY() + 0.03);

@@ -27,6 +27,12 @@ private:
     // A heading at the body's left with a bold word ("หัก", "บวก") before it.
     void MarkedHeading(const QString& mark, const QString& text);
     void Heading(const QString& text);
+    // The adjusted balance, the register's balance and the signature.
+    void Closing(const TReconStatement& s);
+    // A new sheet when rows of the given height would not fit.
+    void Room(double height) {
+        if (!c.Fits(height)) c.NewPage();
+    }
 
     TReportRun& m_run;
     TPrintControl& c;
@@ -42,14 +48,19 @@ Money TReconPrinter::PrintList(const QList<TChequeItem>& items) {
     double last = c.GetY();
     for (const TChequeItem& i : items) {
         total += i.Price;
-        last = c.GetY();
         // A bank's own entry (a charge, interest) often has no number: its
         // description tells what it is.
         const QString what = i.ChequeNo.trimmed().isEmpty()
                                  ? i.Script.trimmed()
                                  : QStringLiteral("เลขที่เช็ค/ใบโอน  ") + i.ChequeNo.trimmed();
-        c.PrintColumnArray({2, 3, 4, 5}, {0, 2, 2, 0},
-                           {what, QStringLiteral("จำนวนเงิน  "), PlainAmount(i.Price), QStringLiteral("บาท")});
+        const auto row = [&] {
+            c.PrintColumnArray({2, 3, 4, 5}, {0, 2, 2, 0},
+                               {what, QStringLiteral("จำนวนเงิน  "), PlainAmount(i.Price), QStringLiteral("บาท")});
+        };
+        // A long list goes on at the top of the next sheet.
+        Room(c.Measure(row));
+        last = c.GetY();
+        row();
     }
     if (!total.isZero()) {
         const double after = c.GetY();
@@ -108,20 +119,34 @@ void TReconPrinter::Run() {
     c.PrintColumnArray({2, 3}, {0, 2},
                        {QStringLiteral("ยอดคงเหลือตามใบแจ้งยอดจากธนาคาร (Bank Statement)"), PlainAmount(s.Statement)});
 
+    // A heading stays with the first line under it.
+    const double line = c.LineHeight();
+    Room(3 * line);
     MarkedHeading(QStringLiteral("หัก"), QStringLiteral("1.  เช็คสั่งจ่ายที่ยังไม่ได้นำไปขึ้นธนาคาร"));
     PrintList(s.Uncashed);
+    Room(3 * line);
     Heading(QStringLiteral("         2.  เงินที่โอนเข้าบัญชีธนาคารแต่โรงเรียนยังไม่บันทึกรับ"));
     PrintList(s.BankIn);
 
     c.NewLine();
     c.DefineColumns({0.5, 5.0, 1.0});
+    Room(3 * line);
     MarkedHeading(QStringLiteral("บวก"), QStringLiteral("1.  เงินที่โรงเรียนบันทึกรับแล้วแต่ธนาคารยังไม่ได้บันทึกรับ"));
     PrintList(s.UnitIn);
+    Room(3 * line);
     Heading(QStringLiteral("         2.  เงินที่ธนาคารหักจากบัญชีแต่โรงเรียนยังไม่บันทึกจ่าย"));
     PrintList(s.BankOut);
     for (int i = 0; i < int(items.size()); ++i) m_run.Step();
 
+    // The balances and the signature stay together.
     c.NewLine();
+    c.DefineColumns({0.5, 5.0, 1.0});
+    const auto closing = [&] { Closing(s); };
+    Room(c.Measure(closing));
+    closing();
+}
+
+void TReconPrinter::Closing(const TReconStatement& s) {
     c.DefineColumns({0.5, 5.0, 1.0});
     c.PrintColumnArray({2, 3}, {0, 2},
                        {QStringLiteral("ยอดคงเหลือตามบัญชีเงินฝากธนาคารหลังปรับปรุงแล้ว"), PlainAmount(s.Adjusted())});

@@ -149,13 +149,42 @@ void TRegisterPrinter::Run() {
         m_run.Step();
     }
 
+    // One line of the register; its description and remark wrap.
+    const QList<int> cols{2, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11}, aligns{1, 1, 0, 2, 2, 2, 2, 2, 2, 2, 1}, wrap{3, 11};
+    const auto lineTexts = [&] {
+        QString remark;
+        if (line.Int(FLAGS) == bfPayment && line.Int(QStringLiteral("RESERV3")) != 0 &&
+            line.Int(QStringLiteral("DEBT_ID")) != 0) {
+            remark = line.Text(QStringLiteral("DEBT_BILLNO2"));
+            if (remark.isEmpty()) remark = line.Text(QStringLiteral("DEBT_BILLNO"));
+        }
+        QStringList texts{line.Text(QStringLiteral("BILLNO")), DateTextDisplay(line.Text(BILLDATE)),
+                          line.Text(QStringLiteral("SCRIPT"))};
+        for (const Money& m : amounts()) texts << FormatMoney(kAmountPattern, m);
+        texts << remark;
+        return texts;
+    };
+    // Whether the next line fits with the two totals rows that may have to
+    // follow it on this page (the month's, or those carried to the next page),
+    // and the month's totals before it when its month starts here.
+    const auto fits = [&](bool monthEnds) {
+        if (c.GetY() >= RowLimit()) return false;
+        const double totals = c.Measure([&] {
+            TotalsRow(QStringLiteral("ยอดเดือน") + m_month.Text() + QStringLiteral(" ยกไป"), m_m);
+            TotalsRow(QStringLiteral("ยอดแต่ต้นปียกไป"), m_y);
+        });
+        return c.Fits(m_run.RowHeight(cols, aligns, lineTexts(), wrap) + totals * (monthEnds ? 2 : 1));
+    };
+
     m_tableTop = RegisterHeader();
     const bool anyInRange = line.Valid();
     double y2 = m_tableTop;
     while (line.Valid()) {
         bool newPage = true;
         BroughtForward();
-        while (line.Valid() && c.GetY() < RowLimit()) {
+        // A new page takes at least one line, however long.
+        while (line.Valid() &&
+               (newPage || fits(!(TMonth::Of(line.Text(BILLDATE)) == m_month)))) {
             const TMonth month = TMonth::Of(line.Text(BILLDATE));
             if (!(month == m_month)) {
                 if (!newPage) {
@@ -183,19 +212,7 @@ void TRegisterPrinter::Run() {
                 m_m[i] += r[i];
             }
             for (int i = 4; i < kAmounts; ++i) m_y[i] = m_m[i] = r[i];
-
-            QString remark;
-            if (line.Int(FLAGS) == bfPayment && line.Int(QStringLiteral("RESERV3")) != 0 &&
-                line.Int(QStringLiteral("DEBT_ID")) != 0) {
-                remark = line.Text(QStringLiteral("DEBT_BILLNO2"));
-                if (remark.isEmpty()) remark = line.Text(QStringLiteral("DEBT_BILLNO"));
-            }
-            QStringList texts{line.Text(QStringLiteral("BILLNO")), DateTextDisplay(line.Text(BILLDATE)),
-                              line.Text(QStringLiteral("SCRIPT"))};
-            for (const Money& m : r) texts << FormatMoney(kAmountPattern, m);
-            texts << remark;
-            m_run.PrintRow({2, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11}, {1, 1, 0, 2, 2, 2, 2, 2, 2, 2, 1}, texts,
-                           {3, 11});
+            m_run.PrintRow(cols, aligns, lineTexts(), wrap);
             m_run.Step();
             line.Next();
         }

@@ -46,6 +46,22 @@ TReportParams TReportParams::RegisterByCategory(qint64 main, qint64 sub, const Q
     return p;
 }
 
+bool ActivityReportByNumber(qint64 number, TReportParams& p) {
+    if (number >= 100 && number <= 9999) {
+        p.Kind = TReportKind::Register;
+        p.Main = number / 100;
+        p.Sub = number % 100;
+        return true;
+    }
+    if (number >= 10000) {
+        p.Kind = TReportKind::RegisterByCategory;
+        p.Main = number / 10000;
+        p.Sub = number % 10000;
+        return true;
+    }
+    return false;
+}
+
 const QList<TReportInfo>& ReportTable() {
     using D = TReportDates;
     static const QList<TReportInfo> table = {
@@ -175,6 +191,7 @@ void ComposeReport(const TReportEnv& env, const TReportParams& params, TPrintCon
     pc.SetOrientation(ReportLandscape(params) ? TPrinterOrientation::Landscape : TPrinterOrientation::Portrait);
     pc.SetPageNumber(ReportPageNumbers(params));
     pc.SetMargins(0.5, 0.5, 0.5, 0.5);
+    pc.SetLineSpacing(1.0);
     pc.SetPageNumberFormat(QStringLiteral("หน้า"), 1, 0.5, font, 14, fsNone, QColor(192, 192, 192));
     pc.BeginDoc();
 

@@ -65,6 +65,12 @@ struct TReportInfo {
     bool Available;      // composed by this build
 };
 
+// The report a menu number stands for, as the main window numbers its
+// per-activity entries: main x 100 + sub (100 .. 9999) for the register of an
+// activity, main x 10000 + sub (10000 and above) for its payments by expense
+// category. False for any other number (0 .. 20 are the numbered reports).
+bool ActivityReportByNumber(qint64 number, TReportParams& p);
+
 // The numbered reports 0 .. 20 in number order.
 const QList<TReportInfo>& ReportTable();
 // The entry of a numbered report; nullptr outside 0 .. 20.

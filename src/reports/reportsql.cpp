@@ -76,17 +76,12 @@ void TReportRun::PrintCentered(const QString& text) {
             c.SetFont(font.name, size, font.style, font.color);
             c.PrintCenter(text);
         } else {
+            // Centred lines broken inside the room, as many as it takes; the
+            // cursor is left on the last of them.
             c.SetFont(font.name, font.size * kSmallestShare, font.style, font.color);
-            const int half = int(text.size() / 2);
-            int cut = text.lastIndexOf(QLatin1Char(' '), half);
-            if (cut <= 0) cut = text.indexOf(QLatin1Char(' '), half);
-            if (cut <= 0) {
-                c.PrintCenter(text);
-            } else {
-                c.PrintCenter(text.left(cut).trimmed());
-                c.NewLine();
-                c.PrintCenter(text.mid(cut).trimmed());
-            }
+            const double y = c.GetY();
+            c.PrintTextBox(text, 2, c.LeftMargin() - 0.03, y - 0.075, room, false);
+            c.SetY(std::max(y, c.GetY() - 0.075 - c.LineHeight()));
         }
         c.SetFont(font.name, font.size, font.style, font.color);
     } else {
@@ -161,6 +156,11 @@ void TReportRun::PrintRow(const QList<int>& columns, const QList<int>& aligns, c
         bottom = std::max(bottom, c.GetY());
     }
     c.SetY(bottom);
+}
+
+double TReportRun::RowHeight(const QList<int>& columns, const QList<int>& aligns, const QStringList& texts,
+                             const QList<int>& wrap) {
+    return m_pc.Measure([&] { PrintRow(columns, aligns, texts, wrap); });
 }
 
 QString TReportRun::ActivityName(int level, qint64 id) const { return ::ActivityName(Db(), level, id); }

@@ -85,6 +85,9 @@ public:
     // row is at least one line of the current font high.
     void PrintRow(const QList<int>& columns, const QList<int>& aligns, const QStringList& texts,
                   const QList<int>& wrap = {});
+    // The height PrintRow would give the row, nothing set.
+    double RowHeight(const QList<int>& columns, const QList<int>& aligns, const QStringList& texts,
+                     const QList<int>& wrap = {});
     // Name of a main activity (level 1) or a sub-activity (level 2).
     QString ActivityName(int level, qint64 id) const;
 

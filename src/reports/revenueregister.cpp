@@ -37,7 +37,9 @@ public:
 
 private:
     void PageHeading();
-    void PageCheck();
+    // A new page when rows of the given height would not fit.
+    void PageCheck(double rows);
+    void TotalsRow(const std::array<Sums, kPerPage>& sums, const QString& label);
     void MonthTotals();
     void Font(double size, TFontStyles style) { c.SetFont(m_run.Font(), size, style, Qt::black); }
     int Position(qint64 kind) const {
@@ -85,11 +87,28 @@ void TRevenuePrinter::PageHeading() {
     Font(12, fsNone);
 }
 
-void TRevenuePrinter::PageCheck() {
-    if (c.GetY() <= c.BottomLimit() - c.TopMargin()) return;
+void TRevenuePrinter::PageCheck(double rows) {
+    if (c.GetY() <= c.BottomLimit() - c.TopMargin() && c.Fits(rows)) return;
     c.DrawColumnLines(1, 14, m_rowsTop, true);
     c.NewPage();
     PageHeading();
+}
+
+void TRevenuePrinter::TotalsRow(const std::array<Sums, kPerPage>& sums, const QString& label) {
+    QList<int> cols{3};
+    QList<int> aligns{2};
+    QStringList texts{label};
+    Money total;
+    for (int p = 0; p < int(m_group.size()); ++p) {
+        cols << 4 + 3 * p << 5 + 3 * p << 6 + 3 * p;
+        aligns << 2 << 2 << 2;
+        texts << Cell(sums[p].receive) << Cell(sums[p].pay) << Cell(sums[p].balance);
+        total += sums[p].balance;
+    }
+    cols << 13;
+    aligns << 2;
+    texts << Cell(total);
+    m_run.PrintRow(cols, aligns, texts);
 }
 
 void TRevenuePrinter::MonthTotals() {
@@ -97,30 +116,21 @@ void TRevenuePrinter::MonthTotals() {
     for (int p = 0; p < int(m_group.size()); ++p)
         if (!(m_month[p].receive + m_month[p].pay).isZero()) moved = true;
     if (!moved) return;
+    const QString month =
+        QStringLiteral("รวมเดือน") + MonthName(m_monthNo, false) + u' ' + QString::number(m_monthYear + 543);
+    const QString year = QStringLiteral("รวมแต่ต้นปี");
+    // The month's two lines stay together: on a new page when they do not fit.
+    Font(12, fsBold);
+    PageCheck(c.Measure([&] {
+        TotalsRow(m_month, month);
+        TotalsRow(m_year, year);
+    }));
     m_rowsTop = c.DrawColumnLines(1, 14, m_rowsTop, false);
     Font(12, fsBold);
     const double y0 = c.GetY();
     c.DrawLine(1, c.ColumnLeft(4), y0, c.ColumnRight(13), y0);
-    auto line = [&](const std::array<Sums, kPerPage>& sums, const QString& label) {
-        const double y = c.GetY();
-        QList<int> cols{3};
-        QList<int> aligns{2};
-        QStringList texts{label};
-        Money total;
-        for (int p = 0; p < int(m_group.size()); ++p) {
-            cols << 4 + 3 * p << 5 + 3 * p << 6 + 3 * p;
-            aligns << 2 << 2 << 2;
-            texts << Cell(sums[p].receive) << Cell(sums[p].pay) << Cell(sums[p].balance);
-            total += sums[p].balance;
-        }
-        cols << 13;
-        aligns << 2;
-        texts << Cell(total);
-        c.SetY(y);
-        m_run.PrintRow(cols, aligns, texts);
-    };
-    line(m_month, QStringLiteral("รวมเดือน") + MonthName(m_monthNo, false) + u' ' + QString::number(m_monthYear + 543));
-    line(m_year, QStringLiteral("รวมแต่ต้นปี"));
+    TotalsRow(m_month, month);
+    TotalsRow(m_year, year);
     for (Sums& s : m_month) s = Sums{};
     m_rowsTop = c.DrawColumnLines(1, 14, m_rowsTop, true);
     Font(12, fsNone);
@@ -149,7 +159,6 @@ void TRevenuePrinter::Run() {
             m_run.Step();
             const int p = Position(r.Int(QStringLiteral("RID")));
             if (p < 0) continue;
-            PageCheck();
             const QDate date = TextToDate(r.Text(QStringLiteral("BILLDATE")));
             if (m_monthNo == 0) {
                 m_monthNo = date.month();
@@ -162,11 +171,16 @@ void TRevenuePrinter::Run() {
             const Money receive = r.Amount(QStringLiteral("RECEIVE")), pay = r.Amount(QStringLiteral("PAY"));
             const Money balance = r.Amount(QStringLiteral("SBALANCE"));
             const int col = 4 + 3 * p;
-            m_run.PrintRow({1, 2, 3, col, col + 1, col + 2, 13}, {1, 1, 0, 2, 2, 2, 2},
-                           {date.isValid() ? ThaiDateText(true, date) : QString(), r.Text(QStringLiteral("BILLNO")),
-                            r.Text(QStringLiteral("SCRIPT")), Cell(receive), Cell(pay), Cell(balance),
-                            Cell(r.Amount(QStringLiteral("BALANCE")))},
-                           {3});
+            const QList<int> cols{1, 2, 3, col, col + 1, col + 2, 13}, aligns{1, 1, 0, 2, 2, 2, 2};
+            const QStringList texts{date.isValid() ? ThaiDateText(true, date) : QString(),
+                                    r.Text(QStringLiteral("BILLNO")),
+                                    r.Text(QStringLiteral("SCRIPT")),
+                                    Cell(receive),
+                                    Cell(pay),
+                                    Cell(balance),
+                                    Cell(r.Amount(QStringLiteral("BALANCE")))};
+            PageCheck(m_run.RowHeight(cols, aligns, texts, {3}));
+            m_run.PrintRow(cols, aligns, texts, {3});
             for (std::array<Sums, kPerPage>* s : {&m_month, &m_year}) {
                 (*s)[p].receive += receive;
                 (*s)[p].pay += pay;

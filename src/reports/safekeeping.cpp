@@ -10,6 +10,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace {
 
 QString Amount(Money m) { return FormatMoney(QStringLiteral("###,###,###,##0.00"), m); }
@@ -60,8 +62,8 @@ void PrintSafekeeping(TReportRun& run) {
     c.NewLine();
     double top = Heading(run);
 
-    const auto pageCheck = [&] {
-        if (c.GetY() < c.BottomLimit() - c.TopMargin()) return;
+    const auto pageCheck = [&](double row) {
+        if (c.GetY() < c.BottomLimit() - c.TopMargin() && c.Fits(row)) return;
         c.DrawColumnLines(1, 3, top, true);
         c.NewPage();
         top = Heading(run);
@@ -69,8 +71,9 @@ void PrintSafekeeping(TReportRun& run) {
     const auto balanceRow = [&](const QString& label, qint64 main, qint64 sub) {
         const Money m = cash.value({main, sub});
         if (!m.isZero()) {
-            pageCheck();
-            run.PrintRow({1, 2}, {0, 2}, {label, Amount(m)}, {1});
+            const QStringList texts{label, Amount(m)};
+            pageCheck(run.RowHeight({1, 2}, {0, 2}, texts, {1}));
+            run.PrintRow({1, 2}, {0, 2}, texts, {1});
         }
         return m;
     };
@@ -83,10 +86,11 @@ void PrintSafekeeping(TReportRun& run) {
         const QString name = r.Text(QStringLiteral("RNAME"));
         const auto own = subs.constFind(main);
         if (own != subs.constEnd()) {
-            pageCheck();
+            const QStringList title{QString::number(n) + QStringLiteral(".   ") + name};
+            pageCheck(run.RowHeight({1}, {0}, title, {1}));
             const double y0 = c.GetY();
             const int page = c.PageCount();
-            run.PrintRow({1}, {0}, {QString::number(n) + QStringLiteral(".   ") + name}, {1});
+            run.PrintRow({1}, {0}, title, {1});
             c.SetFont(run.Font(), 14, fsItalic, Qt::black);
             Money subtotal;
             int k = 1;
@@ -105,8 +109,9 @@ void PrintSafekeeping(TReportRun& run) {
                 run.PrintRow({2}, {2}, {Amount(subtotal)});
                 c.SetY(std::max(y1, c.GetY()));
             } else {
-                pageCheck();
-                run.PrintRow({1, 2}, {0, 2}, {QStringLiteral("    รวม  ") + name, Amount(subtotal)}, {1});
+                const QStringList texts{QStringLiteral("    รวม  ") + name, Amount(subtotal)};
+                pageCheck(run.RowHeight({1, 2}, {0, 2}, texts, {1}));
+                run.PrintRow({1, 2}, {0, 2}, texts, {1});
             }
             ++n;
         } else {
@@ -116,43 +121,64 @@ void PrintSafekeeping(TReportRun& run) {
         }
     }
 
-    // The total stands about 3.3 inches above the page-full limit.
-    const double limit = c.BottomLimit() - c.TopMargin() - 3.3;
-    if (c.GetY() < limit) c.SetY(limit - c.LineHeight());
+    const auto signature = [&](const QString& role, const QString& name) {
+        // The role's column takes the rest of the line to the right margin,
+        // so that the role is not broken in two.
+        c.DefineColumns({3.5, 2.0, 1.7});
+        run.PrintRow({1, 3}, {2, 0}, {QStringLiteral("ลงชื่อ"), role});
+        run.PrintRow({1, 2, 3}, {2, 1, 0}, {QStringLiteral("("), name.trimmed(), QStringLiteral(")")});
+    };
+    // Under the words line: the head's signature, the officer's
+    // acknowledgement with its signature, and the standing note.
+    const auto closing = [&] {
+        c.NewLines(2);
+        signature(QStringLiteral("หัวหน้าสถานศึกษา"), s.BossName);
+        c.SetY(c.GetY() + c.LineHeight() / 2);
+        c.DrawLine(1, c.LeftMargin(), c.GetY(), c.RightLimit(), c.GetY());
+        c.SetY(c.GetY() + c.LineHeight() / 2);
+        c.DefineColumns({7.3});
+        run.PrintRow({1}, {0},
+                     {QStringLiteral("                ข้าพเจ้าได้รับเงินจำนวน    ") + PlainAmount(total) +
+                      QStringLiteral("    บาท    คืนจากหัวหน้าสถานศึกษาในวันที่......................................"
+                                     " เพื่อนำไปจ่ายตามระเบียบของทางราชการ")},
+                     {1});
+        signature(QStringLiteral("เจ้าหน้าที่การเงิน"), p.FinanceOfficer);
+        c.NewLine();
+        c.DefineColumns({7.3});
+        run.PrintRow({1}, {0},
+                     {QStringLiteral("หมายเหตุ    กรณีมีเงินสดเก็บรักษาซึ่งระบุไว้ในรายงานเงินคงเหลือประจำวันแล้ว"
+                                     "โรงเรียนไม่มีตู้นิรภัย ให้จัดทำบันทึกการรับเงินเพื่อเก็บรักษาโดยผู้บริหารสถานศึกษา"
+                                     "เป็นผู้เก็บรักษาเงินสด และจัดทำบันทึกการรับเงินเพื่อเก็บรักษาไว้เป็นหลักฐาน"
+                                     "ประกอบรายงานเงินคงเหลือประจำวัน")},
+                     {1});
+    };
+    c.SetFont(run.Font(), 14, fsBold, Qt::black);
+    const QList<int> totalCols{1, 2}, totalAligns{1, 2};
+    const QStringList totalTexts{QStringLiteral("รวมทั้งสิ้น"), Amount(total)};
+    const double totalHeight = run.RowHeight(totalCols, totalAligns, totalTexts);
+    c.SetFont(run.Font(), 14, fsNone, Qt::black);
+    const double closingHeight = c.Measure(closing);
+
+    // The table is drawn down so that its total stands about 3.3 inches above
+    // the page-full limit, and never so far that the closing part leaves the
+    // page: a short record keeps total, signatures and note on one page.
+    // (The words line stands half a line under the total and the closing
+    // part follows from it.)
+    const double lowest = c.BottomLimit() - 0.1 - closingHeight - totalHeight - c.LineHeight() / 2;
+    const double limit = std::min(c.BottomLimit() - c.TopMargin() - 3.3 - c.LineHeight(), lowest);
+    if (c.GetY() < limit) c.SetY(limit);
+    // The total and the words line under it stay together under the table.
+    if (!c.Fits(totalHeight + 1.5 * c.LineHeight())) pageCheck(c.BottomLimit());
     const double y2 = c.DrawColumnLines(1, 3, top, true);
     c.SetFont(run.Font(), 14, fsBold, Qt::black);
-    run.PrintRow({1, 2}, {1, 2}, {QStringLiteral("รวมทั้งสิ้น"), Amount(total)});
+    run.PrintRow(totalCols, totalAligns, totalTexts);
     c.SetFont(run.Font(), 14, fsNone, Qt::black);
     c.DrawColumnLines(2, 2, y2, true);
     // A purse overdrawn on the day can make the total negative: the words
     // routine spells it with "ลบ" in front.
     c.PrintAt(QStringLiteral("จำนวนเงิน (ตัวอักษร)  =") + BahtText(total) + u'=', 0.5,
               c.GetY() + c.LineHeight() / 2);
-    if (c.GetY() > 8.05) c.NewPage();
-
-    const auto signature = [&](const QString& role, const QString& name) {
-        c.DefineColumns({3.5, 2.0, 1.0});
-        run.PrintRow({1, 3}, {2, 0}, {QStringLiteral("ลงชื่อ"), role});
-        run.PrintRow({1, 2, 3}, {2, 1, 0}, {QStringLiteral("("), name.trimmed(), QStringLiteral(")")});
-    };
-    c.NewLines(2);
-    signature(QStringLiteral("หัวหน้าสถานศึกษา"), s.BossName);
-    c.SetY(c.GetY() + c.LineHeight() / 2);
-    c.DrawLine(1, c.LeftMargin(), c.GetY(), c.RightLimit(), c.GetY());
-    c.SetY(c.GetY() + c.LineHeight() / 2);
-    c.DefineColumns({7.3});
-    run.PrintRow({1}, {0},
-                 {QStringLiteral("                ข้าพเจ้าได้รับเงินจำนวน    ") + PlainAmount(total) +
-                  QStringLiteral("    บาท    คืนจากหัวหน้าสถานศึกษาในวันที่......................................"
-                                 " เพื่อนำไปจ่ายตามระเบียบของทางราชการ")},
-                 {1});
-    signature(QStringLiteral("เจ้าหน้าที่การเงิน"), p.FinanceOfficer);
-    c.NewLine();
-    c.DefineColumns({7.3});
-    run.PrintRow({1}, {0},
-                 {QStringLiteral("หมายเหตุ    กรณีมีเงินสดเก็บรักษาซึ่งระบุไว้ในรายงานเงินคงเหลือประจำวันแล้ว"
-                                 "โรงเรียนไม่มีตู้นิรภัย ให้จัดทำบันทึกการรับเงินเพื่อเก็บรักษาโดยผู้บริหารสถานศึกษา"
-                                 "เป็นผู้เก็บรักษาเงินสด และจัดทำบันทึกการรับเงินเพื่อเก็บรักษาไว้เป็นหลักฐาน"
-                                 "ประกอบรายงานเงินคงเหลือประจำวัน")},
-                 {1});
+    // A long list puts both signature blocks and the note on a new page.
+    if (c.GetY() > 8.05 || !c.Fits(closingHeight)) c.NewPage();
+    closing();
 }

@@ -13,7 +13,8 @@
 namespace {
 
 QString Amount(Money m) { return FormatMoney(QStringLiteral("###,###,###,##0.00"), m); }
-bool PageFull(TPrintControl& c) { return c.GetY() >= c.BottomLimit() - c.TopMargin(); }
+// Whether the page is full for a row of the given height.
+bool PageFull(TPrintControl& c, double row) { return c.GetY() >= c.BottomLimit() - c.TopMargin() || !c.Fits(row); }
 
 // Report 8's table heading; returns the rows' top.
 double SummaryHeading(TReportRun& run) {
@@ -69,8 +70,8 @@ void PrintBalanceSummary(TReportRun& run) {
         subs[s.Int(QStringLiteral("R1ID"))].append(
             {s.Text(QStringLiteral("RNAME")), Amount(cash), Amount(bank), Amount(goven), Amount(cash + bank + goven)});
     }
-    const auto pageCheck = [&] {
-        if (c.GetY() < 10.0) return;
+    const auto pageCheck = [&](double row) {
+        if (c.GetY() < 10.0 && c.Fits(row)) return;
         c.DrawColumnLines(1, 5, top, true);
         c.NewPage();
         c.SetY(1.25);
@@ -80,26 +81,29 @@ void PrintBalanceSummary(TReportRun& run) {
     int n = 1;
     for (TRowCursor r(db, QStringLiteral("SELECT * FROM TB_REGIS1 ORDER BY ID ASC")); r.Valid(); r.Next(), ++n) {
         run.Step();
-        pageCheck();
         const Money c1 = r.Amount(QStringLiteral("CASH")), b1 = r.Amount(QStringLiteral("BANK")),
                     g1 = r.Amount(QStringLiteral("GOVEN"));
-        run.PrintRow({1, 2, 3, 4, 5}, {0, 2, 2, 2, 2},
-                     {QString::number(n) + QStringLiteral(".  ") + r.Text(QStringLiteral("RNAME")), Amount(c1),
-                      Amount(b1), Amount(g1), Amount(c1 + b1 + g1)},
-                     {1});
+        const QList<int> cols{1, 2, 3, 4, 5}, aligns{0, 2, 2, 2, 2};
+        const QStringList texts{QString::number(n) + QStringLiteral(".  ") + r.Text(QStringLiteral("RNAME")),
+                                Amount(c1), Amount(b1), Amount(g1), Amount(c1 + b1 + g1)};
+        pageCheck(run.RowHeight(cols, aligns, texts, {1}));
+        run.PrintRow(cols, aligns, texts, {1});
         cash += c1;
         bank += b1;
         goven += g1;
         int k = 1;
         for (const QStringList& s : subs.value(r.Int(QStringLiteral("ID")))) {
-            pageCheck();
+            const QStringList subTexts{QStringLiteral("     %1.%2  ").arg(n).arg(k) + s[0], s[1], s[2], s[3], s[4]};
             c.SetFont(run.Font(), 14, fsItalic, Qt::black);
-            run.PrintRow({1, 2, 3, 4, 5}, {0, 2, 2, 2, 2},
-                         {QStringLiteral("     %1.%2  ").arg(n).arg(k) + s[0], s[1], s[2], s[3], s[4]}, {1});
+            pageCheck(run.RowHeight(cols, aligns, subTexts, {1}));
+            c.SetFont(run.Font(), 14, fsItalic, Qt::black);
+            run.PrintRow(cols, aligns, subTexts, {1});
             ++k;
         }
         c.SetFont(run.Font(), 14, fsNone, Qt::black);
     }
+    c.SetFont(run.Font(), 14, fsBold, Qt::black);
+    if (!c.Fits(c.LineHeight())) pageCheck(c.BottomLimit());
     const double y = c.DrawColumnLines(1, 5, top, true);
     c.SetFont(run.Font(), 14, fsBold, Qt::black);
     run.PrintRow({1, 2, 3, 4, 5}, {1, 2, 2, 2, 2},
@@ -115,18 +119,23 @@ void PrintCategoryBalances(TReportRun& run) {
     run.StartProgress(QStringLiteral("บัญชีสรุปรายจ่าย"), CountRows(db, QStringLiteral("FROM TB_MATH")));
     int n = 0;
     Money total;
+    const auto newPage = [&] {
+        c.DrawColumnLines(1, 4, top, true);
+        c.NewPage();
+        top = CategoryHeading(run, true);
+    };
     for (TRowCursor r(db, QStringLiteral("SELECT * FROM TB_MATH ORDER BY ID ASC")); r.Valid(); r.Next()) {
-        if (PageFull(c)) {
-            c.DrawColumnLines(1, 4, top, true);
-            c.NewPage();
-            top = CategoryHeading(run, true);
-        }
-        run.Step();
         const Money balance = r.Amount(QStringLiteral("BALANCE"));
-        run.PrintRow({1, 2, 3}, {1, 0, 2},
-                     {QString::number(++n) + u'.', r.Text(QStringLiteral("MNAME")), Amount(balance)}, {2});
+        const QList<int> cols{1, 2, 3}, aligns{1, 0, 2};
+        const QStringList texts{QString::number(n + 1) + u'.', r.Text(QStringLiteral("MNAME")), Amount(balance)};
+        if (PageFull(c, run.RowHeight(cols, aligns, texts, {2}))) newPage();
+        run.Step();
+        ++n;
+        run.PrintRow(cols, aligns, texts, {2});
         total += balance;
     }
+    c.SetFont(run.Font(), 16, fsBold, Qt::black);
+    if (!c.Fits(c.LineHeight())) newPage();
     const double y = c.DrawColumnLines(1, 4, top, true);
     c.SetFont(run.Font(), 16, fsBold, Qt::black);
     run.PrintRow({2, 3}, {1, 2}, {QStringLiteral("รวมทั้งสิ้น"), Amount(total)});
@@ -156,16 +165,20 @@ void PrintCategorySpending(TReportRun& run) {
     }
     double top = CategoryHeading(run, false);
     Money total;
+    const auto newPage = [&] {
+        c.DrawColumnLines(1, 3, top, true);
+        c.NewPage();
+        top = CategoryHeading(run, false);
+    };
     for (TRowCursor r(db, QStringLiteral("SELECT * FROM TB_MATH ORDER BY ID ASC")); r.Valid(); r.Next()) {
-        if (PageFull(c)) {
-            c.DrawColumnLines(1, 3, top, true);
-            c.NewPage();
-            top = CategoryHeading(run, false);
-        }
         const Money s = spent.value(r.Int(QStringLiteral("ID")));
+        const QStringList texts{r.Text(QStringLiteral("MNAME")), Amount(s)};
+        if (PageFull(c, run.RowHeight({1, 2}, {0, 2}, texts, {1}))) newPage();
         total += s;
-        run.PrintRow({1, 2}, {0, 2}, {r.Text(QStringLiteral("MNAME")), Amount(s)}, {1});
+        run.PrintRow({1, 2}, {0, 2}, texts, {1});
     }
+    c.SetFont(run.Font(), 14, fsBold, Qt::black);
+    if (!c.Fits(c.LineHeight())) newPage();
     const double y = c.DrawColumnLines(1, 3, top, true);
     c.SetFont(run.Font(), 14, fsBold, Qt::black);
     run.PrintRow({1, 2}, {1, 2}, {QStringLiteral("รวมทั้งสิ้น"), Amount(total)});

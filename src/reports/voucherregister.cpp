@@ -112,32 +112,18 @@ void TVoucherPrinter::Run() {
     Heading();
     const double line = c.LineHeight();
     const double limit = c.BottomLimit() - c.TopMargin() - 0.2;
+    // The height of a month's two totals rows (bold; large sums may take more).
+    const auto totalsHeight = [&] {
+        Font(fsBold);
+        const double h = m_run.RowHeight({4, 5}, {2, 2}, {QStringLiteral("รวมตั้งแต่ต้นปี 2569"), Amount(m_y + m_m)});
+        Font(fsNone);
+        return 2 * h;
+    };
+    bool pageEmpty = true;
     while (r.Valid()) {
         const TMonth month = TMonth::Of(TextToDate(r.Text(BILLDATE)));
         const bool closes = !(month == m_month);
-        // Room for the row, a month closed before it, and the month closed
-        // at the foot of the page.
-        if (c.GetY() + (closes ? 5 : 3) * line > limit + line) {
-            if (closes) {
-                MonthTotals(false);
-                m_month = month;
-            }
-            c.DrawColumnLines(1, 6, m_rowsTop, true);
-            c.NewPage();
-            Heading();
-            continue;
-        }
-        m_run.Step();
-        if (closes) {
-            MonthTotals(true);
-            m_month = month;
-        }
         const QString date = r.Text(BILLDATE);
-        QString dateCell;
-        if (date != previous) {
-            dateCell = ThaiDateText(true, TextToDate(date));
-            previous = date;
-        }
         const QString no = r.Text(QStringLiteral("BILLNO")).toUpper();
         const bool series2 = no.startsWith(QStringLiteral("บจ"));
         QString remark;
@@ -146,11 +132,37 @@ void TVoucherPrinter::Run() {
             if (remark.isEmpty()) remark = r.Text(QStringLiteral("DEBT_BILLNO"));
         }
         const Money amount = r.Amount(QStringLiteral("RESERV4"));
+        const QList<int> cols{1, 2, 3, 4, 5, 6}, aligns{1, 1, 1, 0, 2, 0};
+        const QStringList texts{date != previous ? ThaiDateText(true, TextToDate(date)) : QString(),
+                                series2 ? QString() : no,
+                                series2 ? no : QString(),
+                                r.Text(QStringLiteral("SCRIPT")),
+                                Amount(amount),
+                                remark};
+        // Room for the row (which may wrap), a month closed before it, and
+        // the month closed at the foot of the page. A page takes at least
+        // one row.
+        if (!pageEmpty && (c.GetY() + (closes ? 5 : 3) * line > limit + line ||
+                           !c.Fits(m_run.RowHeight(cols, aligns, texts, {4, 6}) + (closes ? 2 : 1) * totalsHeight()))) {
+            if (closes) {
+                MonthTotals(false);
+                m_month = month;
+            }
+            c.DrawColumnLines(1, 6, m_rowsTop, true);
+            c.NewPage();
+            Heading();
+            pageEmpty = true;
+            continue;
+        }
+        pageEmpty = false;
+        m_run.Step();
+        if (closes) {
+            MonthTotals(true);
+            m_month = month;
+        }
+        previous = date;
         m_m += amount;
-        m_run.PrintRow({1, 2, 3, 4, 5, 6}, {1, 1, 1, 0, 2, 0},
-                       {dateCell, series2 ? QString() : no, series2 ? no : QString(), r.Text(QStringLiteral("SCRIPT")),
-                        Amount(amount), remark},
-                       {4, 6});
+        m_run.PrintRow(cols, aligns, texts, {4, 6});
         r.Next();
     }
     MonthTotals(false);

@@ -182,6 +182,11 @@ void TstReportCli::moreReportsAsPdf_data() {
         << QStringLiteral("บันทึกการรับเงินเพื่อเก็บรักษา") << QStringLiteral("นางสาวการเงิน ดีเด่น");
     QTest::newRow("receipt evidence") << QStringList{"5"} << QStringLiteral("ทะเบียนคุมหลักฐานการรับเงิน")
                                       << QStringLiteral("1,674.50");
+    // The numbers of the menus' per-activity entries.
+    QTest::newRow("register by its menu number") << QStringList{"100"} << QStringLiteral("ทะเบียนเงินนอกงบประมาณ")
+                                                 << QStringLiteral("1,674.50");
+    QTest::newRow("by category by its menu number")
+        << QStringList{"20000"} << QStringLiteral("ตามหมวดรายจ่าย") << QStringLiteral("ลูกจ้างชั่วคราว");
 }
 
 void TstReportCli::moreReportsAsPdf() {
@@ -241,8 +246,14 @@ void TstReportCli::wrongArguments_data() {
                                   << "unknown report kind ledger";
     QTest::newRow("report number out of range") << QStringList{"report", "2569", "21", "--pdf", pdf} << 2
                                                  << "unknown report kind 21";
-    QTest::newRow("packed register number")
-        << QStringList{"report", "2569", "1203", "--pdf", pdf} << 2 << "report 1203: the register of an activity is asked for with \"register --activity MAIN/SUB\"";
+    QTest::newRow("register number of an unknown activity")
+        << QStringList{"report", "2569", "9901", "--pdf", pdf} << 1 << "activity 99 does not exist in the year 2569";
+    QTest::newRow("by-category number of an unknown sub-activity")
+        << QStringList{"report", "2569", "10007", "--pdf", pdf} << 1
+        << "sub-activity 7 of activity 1 does not exist in the year 2569";
+    QTest::newRow("register number and an activity")
+        << QStringList{"report", "2569", "101", "--activity", "1", "--pdf", pdf} << 2
+        << "report 101 names its activity: leave out --activity";
     QTest::newRow("not a date") << QStringList{"report", "2569", "13", "--from", "25681301", "--pdf", pdf} << 2
                                 << "not a date: 25681301";
     QTest::newRow("from before the fiscal year")

@@ -252,6 +252,19 @@ inline std::vector<QLineF> Lines(const TPrintControl& c, int page) {
     return out;
 }
 
+// Fails the running test when a recorded text or rule lies off its page's
+// printable area, naming each one: what a printer would cut off.
+inline bool AllOnPages(const TPrintControl& c, const QString& what, const char* file, int line) {
+    const QStringList lost = c.ItemsOutsidePages();
+    if (lost.isEmpty()) return true;
+    QTest::qFail(qPrintable(QStringLiteral("%1: %2 item(s) off the printable area:\n  %3")
+                                .arg(what)
+                                .arg(lost.size())
+                                .arg(lost.mid(0, 20).join(QStringLiteral("\n  ")))),
+                 file, line);
+    return false;
+}
+
 inline const PageText* Find(const std::vector<PageText>& texts, const QString& text) {
     for (const auto& t : texts)
         if (t.text == text) return &t;

@@ -86,6 +86,9 @@ private Q_SLOTS:
     void columnArrayErrors();
     void labeledField_data();
     void labeledField();
+    void itemsOffThePrintableArea_data();
+    void itemsOffThePrintableArea();
+    void measureSetsNothing();
 };
 
 // ---------------------------------------------------------------------------
@@ -826,6 +829,82 @@ void TstPrintControl::textSetAgainIsMeasuredInItsOwnFontAndBox() {
     QCOMPARE(c->TextWidth(text), fresh->TextWidth(text));
     // The first font measured differently, so the case would show a mix-up.
     QVERIFY(firstWidthPx != fresh->TextWidth(text) || firstWidth != width);
+}
+
+// What a printer would cut off is found on the recorded pages: a text or a
+// rule that reaches past the printable area of its page, wholly or in part.
+// The A4 test printer's printable area ends 0.2 inch from the paper's right
+// and bottom edges (at 8.067 and 11.493 inches).
+void TstPrintControl::itemsOffThePrintableArea_data() {
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<double>("x");
+    QTest::addColumn<double>("y");
+    QTest::addColumn<int>("lost");
+    QTest::newRow("text well inside") << "text" << 1.0 << 10.5 << 0;
+    QTest::newRow("text whose line runs past the bottom edge") << "text" << 1.0 << 11.35 << 1;
+    QTest::newRow("text below the page") << "text" << 1.0 << 12.5 << 1;
+    QTest::newRow("text running past the right edge") << "text" << 7.5 << 2.0 << 1;
+    QTest::newRow("rule inside") << "rule" << 7.9 << 11.3 << 0;
+    QTest::newRow("rule ending below the page") << "rule" << 4.0 << 11.6 << 1;
+    QTest::newRow("rule ending past the right edge") << "rule" << 8.2 << 5.0 << 1;
+}
+
+void TstPrintControl::itemsOffThePrintableArea() {
+    QFETCH(QString, what);
+    QFETCH(double, x);
+    QFETCH(double, y);
+    QFETCH(int, lost);
+    auto c = Open();
+    c->PrintAt(QStringLiteral("หัวกระดาษ"), 1.0, 1.0);
+    c->NewPage();
+    if (what == QLatin1String("text"))
+        c->PrintAt(QStringLiteral("รวมเงินทั้งสิ้น"), x, y);
+    else
+        c->DrawLine(1, 1.0, 1.0, x, y);
+    c->PrintRange(0, 0); // closes the document
+    const QStringList items = c->ItemsOutsidePages();
+    QCOMPARE(items.size(), lost);
+    if (lost) {
+        QVERIFY2(items[0].startsWith(QStringLiteral("page 2: ") + what), qPrintable(items[0]));
+        if (what == QLatin1String("text")) QVERIFY(items[0].contains(QStringLiteral("รวมเงินทั้งสิ้น")));
+    }
+}
+
+// A measured row takes the height it will take when it is set, and sets
+// nothing: no text, no rule, no page, the cursor, font and columns left as
+// they were.
+void TstPrintControl::measureSetsNothing() {
+    auto c = Open();
+    c->DefineColumns({1.0, 0.8});
+    c->SetXY(2.0, 3.0);
+    const QString longText = QStringLiteral("ค่าจัดซื้อวัสดุอุปกรณ์การเรียนการสอนสำหรับนักเรียนชั้นประถมศึกษาปีที่หก");
+    const auto row = [&] {
+        c->SetFont(kFont, 12, fsBold, Qt::black);
+        c->PrintColumnArray({1, 2}, {0, 2}, {longText, QStringLiteral("1,234.50")});
+        c->DrawLine(1, 0.5, c->GetY(), 2.5, c->GetY());
+        c->NewPage();
+        c->DefineColumns({7.3});
+    };
+    const double height = c->Measure(row);
+    QVERIFY(c->Pages().page(1)->texts().empty());
+    QVERIFY(c->Pages().page(1)->lines().empty());
+    QCOMPARE(c->PageCount(), 1);
+    QCOMPARE(c->GetX(), 2.0);
+    QCOMPARE(c->GetY(), 3.0);
+    QCOMPARE(c->CurrentFont().size, 16.0);
+    QCOMPARE(c->CurrentFont().style, int(fsNone));
+    QCOMPARE(c->ColumnCount(), 2);
+    QCOMPARE(c->ColumnRight(2), c->LeftMargin() + 1.8);
+    c->SetY(3.0);
+    c->SetFont(kFont, 12, fsBold, Qt::black);
+    c->PrintColumnArray({1, 2}, {0, 2}, {longText, QStringLiteral("1,234.50")});
+    QVERIFY2(height >= 2 * c->LineHeight(), "the long text wraps");
+    QCOMPARE(c->GetY() - 3.0, height);
+    // Rows fit when their text, which sits a little under the cursor, ends
+    // above the bottom margin.
+    c->SetY(c->BottomLimit() - 1.0);
+    QVERIFY(c->Fits(0.9));
+    QVERIFY(!c->Fits(1.0));
 }
 
 QTEST_MAIN(TstPrintControl)

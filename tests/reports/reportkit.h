@@ -48,11 +48,13 @@ inline TReportEnv Env(LedgerYear& y, TReportProgress* progress = nullptr) {
 }
 
 // Composes the report on an A4 printer at 300 dpi and closes the document,
-// so that every page carries its number.
+// so that every page carries its number. Every report composed here is
+// checked to keep all it sets on the printable area of its pages.
 inline std::unique_ptr<TPrintControl> Compose(const TReportEnv& env, const TReportParams& p) {
     auto c = std::make_unique<TPrintControl>(std::make_unique<printtest::FixedDevice>());
     ComposeReport(env, p, *c);
     c->PrintRange(0, 0); // ends the document without printing
+    printtest::AllOnPages(*c, ReportDescription(p), __FILE__, __LINE__);
     return c;
 }
 

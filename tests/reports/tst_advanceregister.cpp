@@ -175,9 +175,9 @@ void TstAdvanceRegister::loanContract() {
     k.Purpose = QStringLiteral("ประชุมวิชาการ");
     const qint64 id = SaveLoanContract(y.db(), k);
     const auto c = rt::Compose(rt::Env(y), Report(19, id));
-    // One sheet with the form's own font; the receipt moves to a second one
-    // when a larger font leaves no room for it.
-    QVERIFY(c->PageCount() == 1 || c->PageCount() == 2);
+    // One sheet, with the installed Thai faces too (the receipt would move to
+    // a second one only when many items or a larger font leave no room).
+    QCOMPARE(c->PageCount(), 1);
     QVERIFY(!ReportLandscape(Report(19)));
     if (qEnvironmentVariableIsSet("ORV_DUMP")) qDebug().noquote() << rt::Dump(*c);
     std::vector<rt::Row> rows = rt::Rows(*c, 1);

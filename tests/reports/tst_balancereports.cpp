@@ -244,6 +244,10 @@ void TstBalanceReports::safekeeping() {
     QVERIFY(text.contains(QStringLiteral("นายใหญ่ ใจดี")));
     QVERIFY(text.contains(QStringLiteral("นางการเงิน ดีมาก")));
     QCOMPARE(RowOf(*c, g, QStringLiteral("รวมทั้งสิ้น")), QStringLiteral("รวมทั้งสิ้น|") + total + u'|');
+    // A short record is one page, down to its standing note (every item of
+    // it on the paper: the kit checks that for every report it composes).
+    QCOMPARE(c->PageCount(), 1);
+    QVERIFY2(text.contains(QStringLiteral("หมายเหตุ    กรณีมีเงินสดเก็บรักษา")), qPrintable(text));
     if (overdrawn) return;
     // The seeded school activity is numbered first (it has sub-activities,
     // none with cash); activities without cash are passed over.

@@ -51,7 +51,7 @@ void Repay(LedgerYear& y, qint64 record, const char* no, const char* date, Money
 
 // Three borrowers: the first with a loan paid back in two parts and one
 // open; the second with a loan paid back in one go; a sub-activity with a
-// loan from its sister, partly paid back.
+// loan from its sister, partly paid back, and one from a main activity.
 Names Build(LedgerYear& y) {
     Names n;
     n.lender = y.AddMain(QStringLiteral("ผู้ให้ยืม"));
@@ -70,6 +70,8 @@ Names Build(LedgerYear& y) {
     Repay(y, l4, "ค4", "25681108", B(400));
     const qint64 l3 = Loan(y, {n.parent, n.sub1}, {n.parent, n.sub2}, "ก3", "25681109", B(300), bpBank);
     Repay(y, l3, "ค3", "25681110", B(100), bpBank);
+    // From a main activity: its empty sub-activity name shows as a dash.
+    Loan(y, {n.parent, n.sub1}, {n.lender, 0}, "ก5", "25681112", B(50));
     return n;
 }
 
@@ -112,8 +114,8 @@ void TstBorrowRegister::loansByBorrower() {
     const auto c = rt::Compose(rt::Env(y, &progress), Register14());
     QCOMPARE(c->PageCount(), 1);
     QVERIFY(!ReportLandscape(Register14()));
-    QCOMPARE(progress.maximum, 4);
-    QCOMPARE(progress.steps, 4);
+    QCOMPARE(progress.maximum, 5);
+    QCOMPARE(progress.steps, 5);
     const std::vector<rt::Row> rows = rt::Rows(*c, 1);
     QVERIFY2(rt::FindRow(rows, QStringLiteral("ทะเบียนการยืมเงินระหว่างกิจกรรม")) >= 0, qPrintable(rt::Dump(*c)));
     QVERIFY(rt::FindRow(rows, QStringLiteral("หน่วย โรงเรียนบ้านทดสอบ  สังกัด สำนักงานเขตทดสอบ")) >= 0);
@@ -133,8 +135,10 @@ void TstBorrowRegister::loansByBorrower() {
         "มีกิจกรรมย่อย|มีกิจกรรมย่อย|ก3|9 พ.ย.68|300.00||",
         "- ย่อยหนึ่ง|- ย่อยสอง|||||",
         "|||ใช้คืน|100.00|ค3|10 พ.ย.68",
-        "|ค้างชำระคืน|||200.00|1 รายการ|",
-        "|ค้างชำระคืนทั้งหมด|||1,200.00|2 รายการ|",
+        "มีกิจกรรมย่อย|ผู้ให้ยืม|ก5|12 พ.ย.68|50.00||",
+        "- ย่อยหนึ่ง|-|||||",
+        "|ค้างชำระคืน|||250.00|2 รายการ|",
+        "|ค้างชำระคืนทั้งหมด|||1,250.00|3 รายการ|",
     };
     QCOMPARE(TableRows(*c, 1), expected);
     // The closing lines are bold.
@@ -211,8 +215,8 @@ void TstBorrowRegister::commandLineWritesThePdf() {
     text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     QVERIFY(text.waitForFinished(60000));
     const QString t = QString::fromUtf8(text.readAllStandardOutput());
-    for (const char* s : {"5,000.00", "2,000.00", "1,200.00"}) QVERIFY2(t.contains(QString::fromLatin1(s)), qPrintable(t));
-    QVERIFY2(t.contains(QRegularExpression(QStringLiteral("1,200\\.00\\s+2 "))), qPrintable(t)); // the grand total
+    for (const char* s : {"5,000.00", "2,000.00", "1,250.00"}) QVERIFY2(t.contains(QString::fromLatin1(s)), qPrintable(t));
+    QVERIFY2(t.contains(QRegularExpression(QStringLiteral("1,250\\.00\\s+3 "))), qPrintable(t)); // the grand total
 }
 
 QTEST_MAIN(TstBorrowRegister)

@@ -62,7 +62,7 @@ void TstCashBook::titleAndHeadings() {
     QVERIFY(qAbs((rows[4].y - rows[3].y) - (rows[5].y - rows[4].y)) < 0.01); // half a line apart each
     // The first row of the book is regular type, 10 points, the date too.
     QVERIFY(!rows[6].bold());
-    QCOMPARE(rows[6].runs.size(), size_t(7));
+    QCOMPARE(rows[6].runs.size(), size_t(6)); // the budget-money cell is empty
     QCOMPARE(rows[6].runs[2].text, QStringLiteral("รายการ"));
     QCOMPARE(rows[6].runs[2].points, 10.0);
     QCOMPARE(rows[6].runs[0].text, QStringLiteral("1 พ.ย.68"));
@@ -90,21 +90,21 @@ void TstCashBook::blocksSideBySide() {
     QCOMPARE(Cells(rows[i]).mid(2, 2), (QStringList{"ยอดยกมา", "1,000.00"}));
     // Block 1: the two receipts and the payment of 1 November.
     const QString date = QStringLiteral("1 พ.ย.68");
-    QCOMPARE(Cells(rows[i + 1]), (QStringList{date, BillNo(y, r1), "รายการ", "1,500.25", "0.00", "0.00", "1,500.25", date,
-                                              BillNo(y, p1), "รายการ", "200.00", "0.00", "0.00", "200.00"}));
+    QCOMPARE(Cells(rows[i + 1]), (QStringList{date, BillNo(y, r1), "รายการ", "1,500.25", "", "0.00", "1,500.25", date,
+                                              BillNo(y, p1), "รายการ", "200.00", "", "0.00", "200.00"}));
     QCOMPARE(Cells(rows[i + 2]),
-             (QStringList{date, BillNo(y, rev), "รายการ", "50.00", "0.00", "50.00", "0.00", "", "", "", "", "", "", ""}));
-    QCOMPARE(Cells(rows[i + 3]), (QStringList{"", "", "รวมเงิน", "2,550.25", "0.00", "50.00", "1,500.25", "", "",
-                                              "รวมเงิน", "200.00", "0.00", "0.00", "200.00"}));
+             (QStringList{date, BillNo(y, rev), "รายการ", "50.00", "", "50.00", "0.00", "", "", "", "", "", "", ""}));
+    QCOMPARE(Cells(rows[i + 3]), (QStringList{"", "", "รวมเงิน", "2,550.25", "", "50.00", "1,500.25", "", "",
+                                              "รวมเงิน", "200.00", "", "0.00", "200.00"}));
     QVERIFY(rows[i + 3].bold());
     QCOMPARE(Cells(rows[i + 4]).mid(9, 2), (QStringList{"ยอดยกไป", "2,350.25"}));
     QCOMPARE(Cells(rows[i + 4]).mid(0, 9).join(QString()), QString());
     // Block 2: the payment of 3 November alone, after the balance carried in.
     QCOMPARE(Cells(rows[i + 5]).mid(2, 2), (QStringList{"ยอดยกมา", "2,350.25"}));
     QCOMPARE(Cells(rows[i + 6]), (QStringList{"", "", "", "", "", "", "", "3 พ.ย.68", BillNo(y, p2), "รายการ", "300.00",
-                                              "0.00", "0.00", "300.00"}));
-    QCOMPARE(Cells(rows[i + 7]), (QStringList{"", "", "รวมเงิน", "2,350.25", "0.00", "0.00", "0.00", "", "", "รวมเงิน",
-                                              "300.00", "0.00", "0.00", "300.00"}));
+                                              "", "0.00", "300.00"}));
+    QCOMPARE(Cells(rows[i + 7]), (QStringList{"", "", "รวมเงิน", "2,350.25", "", "0.00", "0.00", "", "", "รวมเงิน",
+                                              "300.00", "", "0.00", "300.00"}));
     QCOMPARE(Cells(rows[i + 8]).mid(9, 2), (QStringList{"ยอดยกไป", "2,050.25"}));
     QCOMPARE(int(rows.size()), i + 9);
     QVERIFY(rows[0].contains(QStringLiteral("หน้า 1"))); // level with the title
@@ -201,7 +201,8 @@ void TstCashBook::legibleDates() {
     for (const char* d : {"30 พ.ย.68", "28 ธ.ค.68", "29 ธ.ค.68"})
         QVERIFY2(dates.contains(QString::fromUtf8(d)), qPrintable(dump));
     // One rule for zero amounts: every amount cell of a line or total row is
-    // filled, zero as 0.00.
+    // filled, zero as 0.00, but for the budget-money column, which this book
+    // leaves empty.
     const auto bookRows = rt::Rows(*c, 1);
     QVERIFY(bookRows.size() > 6);
     for (size_t i = 6; i < bookRows.size(); ++i) { // below the title and the headings
@@ -210,8 +211,9 @@ void TstCashBook::legibleDates() {
             const bool line = !cells.at(side + 1).isEmpty();
             const bool total = cells.at(side + 2) == QStringLiteral("รวมเงิน");
             if (!line && !total) continue;
-            for (int col : {3, 4, 5, 6})
+            for (int col : {3, 5, 6})
                 QVERIFY2(!cells.at(side + col).isEmpty(), qPrintable(cells.join(u'|')));
+            QVERIFY2(cells.at(side + 4).isEmpty(), qPrintable(cells.join(u'|')));
         }
     }
     // Not a check: the book as a PDF for a person to look at.
