@@ -197,8 +197,9 @@ void TstReportCli::moreReportsAsPdf() {
                  .hasMatch(),
              qPrintable(r.out));
     const QString t = Tool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-    QVERIFY2(Letters(t).contains(Letters(title)), qPrintable(t));
-    QVERIFY2(Letters(t).contains(Letters(text)), qPrintable(t));
+    // The headings with their marks.
+    QVERIFY2(ExtractedThai(t).contains(ExtractedThai(title)), qPrintable(t));
+    QVERIFY2(ExtractedThai(t).contains(ExtractedThai(text)), qPrintable(t));
 }
 
 // Every report that needs no record, one PDF each, one line each.
@@ -222,7 +223,9 @@ void TstReportCli::allReportsIntoAFolder() {
         if (numbers[i] == 11) continue;
         const QString title = FindReport(numbers[i])->Title;
         const QString t = Tool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-        QVERIFY2(Letters(t).contains(Letters(title)), qPrintable(title + u'\n' + t));
+        // Its heading with the marks as printed, no private codes in its place.
+        QVERIFY2(ExtractedThai(t).contains(ExtractedThai(title)), qPrintable(title + u'\n' + t));
+        QVERIFY2(!t.contains(QRegularExpression(QStringLiteral("[\\x{F700}-\\x{F71A}]"))), qPrintable(t));
     }
     // The cash book of the whole year carries the year's receipts.
     QVERIFY(Tool(QStringLiteral("pdftotext"), {dir.filePath(QStringLiteral("report13.pdf")), QStringLiteral("-")})
