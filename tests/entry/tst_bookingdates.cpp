@@ -61,37 +61,33 @@ struct World {
         r.Amount = B(1000);
         return r;
     }
+    // An entry of 100 on the activity: the fields the entry kinds share.
+    template <class T>
+    T entry(const QDate& date) const {
+        T t;
+        t.Main = act.main;
+        t.BillNo = QStringLiteral("ที่ 9");
+        t.Date = date;
+        t.Script = QStringLiteral("รายการทดสอบ");
+        t.Amount = B(100);
+        return t;
+    }
     // Books one kind of entry dated `date`.
     void book(const QString& kind, const QDate& date) {
         TDataUtil& db = y.db();
         const QString no = QStringLiteral("ที่ 9");
         if (kind == QLatin1String("receipt")) {
-            TReceipt r;
-            r.Main = act.main;
-            r.BillNo = no;
-            r.Date = date;
-            r.Script = QStringLiteral("รับเงิน");
-            r.Amount = B(100);
-            SaveReceipt(db, kYear, -1, r);
+            SaveReceipt(db, kYear, -1, entry<TReceipt>(date));
         } else if (kind == QLatin1String("payment")) {
-            TPayment p;
-            p.Main = act.main;
-            p.BillNo = no;
-            p.Date = date;
-            p.Script = QStringLiteral("จ่ายค่าวัสดุ");
-            p.Amount = B(100);
+            TPayment p = entry<TPayment>(date);
             p.Category = category;
             SavePayment(db, kYear, -1, p);
         } else if (kind == QLatin1String("bank deposit")) {
-            SaveBankMove(db, kYear, -1, TBankMove{act.main, act.sub, no, date, QStringLiteral("ฝาก"), B(100), bdDeposit, bank});
+            TBankMove m = entry<TBankMove>(date);
+            m.Bank = bank;
+            SaveBankMove(db, kYear, -1, m);
         } else if (kind == QLatin1String("parent send")) {
-            TParentSend s;
-            s.Main = act.main;
-            s.BillNo = no;
-            s.Date = date;
-            s.Script = QStringLiteral("ส่งฝากต้นสังกัด");
-            s.Amount = B(100);
-            SaveParentSend(db, kYear, -1, s);
+            SaveParentSend(db, kYear, -1, entry<TParentSend>(date));
         } else if (kind == QLatin1String("borrowing")) {
             SaveBorrowing(db, kYear, loan(date));
         } else if (kind == QLatin1String("borrowing paid back")) {

@@ -3,6 +3,7 @@
 
 #include "print/pdfthaitext.h"
 #include "printtestkit.h"
+#include "support/testsupport.h"
 
 #include "common/errors.h"
 #include "gui/print/printwindows.h"
