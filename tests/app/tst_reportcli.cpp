@@ -197,9 +197,10 @@ void TstReportCli::moreReportsAsPdf() {
                  .hasMatch(),
              qPrintable(r.out));
     const QString t = Tool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-    // The headings with their marks.
+    // The heading with its marks; in the body, extraction's layout may set
+    // a mark after the next letter, so the letters are compared there.
     QVERIFY2(ExtractedThai(t).contains(ExtractedThai(title)), qPrintable(t));
-    QVERIFY2(ExtractedThai(t).contains(ExtractedThai(text)), qPrintable(t));
+    QVERIFY2(Letters(t).contains(Letters(text)), qPrintable(t));
 }
 
 // Every report that needs no record, one PDF each, one line each.
