@@ -462,7 +462,8 @@ void TstEntryMain::borrowFromTheMenu() {
         f->Edit1()->setText(QStringLiteral("ยืม 1/2569"));
         f->Edit2()->setText(QStringLiteral("5,000"));
         f->SpeedButton1()->click();
-        // The loan is picked: 2,000 of it paid back now.
+        // A new, empty borrowing follows; the loan picked, 2,000 of it is paid back.
+        f->DBGrid1()->setCurrentCell(0, 0);
         f->Edit1()->setText(QStringLiteral("คืน 1/2569"));
         f->Edit2()->setText(QStringLiteral("2000"));
         f->SpeedButton1()->click();
