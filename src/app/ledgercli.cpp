@@ -76,14 +76,20 @@ int RunCheckCommand(const QString& dataDir, const QStringList& args, QTextStream
         auto dm = OpenExistingYear(dataDir, year, err, true);
         if (!dm) return 1;
         const QList<TDifference> diffs = CheckConsistency(dm->Data(), kQuiet);
+        const QList<TDateOutside> dates = DatesOutsideYear(dm->Data(), year);
         dm->Data().Disconnect();
         for (const TDifference& d : diffs) out << d.Text() << "\n";
-        if (diffs.isEmpty()) {
+        for (const TDateOutside& d : dates) out << d.Text(year) << "\n";
+        if (diffs.isEmpty() && dates.isEmpty()) {
             out << "year " << year << ": no difference\n";
             return 0;
         }
-        out << "year " << year << ": " << diffs.size() << (diffs.size() == 1 ? " difference" : " differences")
-            << " (\"orvanta recalc " << year << "\" corrects them)\n";
+        if (!diffs.isEmpty())
+            out << "year " << year << ": " << diffs.size() << (diffs.size() == 1 ? " difference" : " differences")
+                << " (\"orvanta recalc " << year << "\" corrects them)\n";
+        if (!dates.isEmpty())
+            out << "year " << year << ": " << dates.size() << (dates.size() == 1 ? " row" : " rows")
+                << " dated outside the year (correct their dates in the program)\n";
         return 1;
     } catch (const OrvError& e) {
         err << "orvanta: " << e.message() << "\n";

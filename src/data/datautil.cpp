@@ -4,6 +4,7 @@
 #include "common/installsettings.h"
 #include "data/dialect_engines.h"
 #include "data/privateserver.h"
+#include "data/yearlock.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -278,6 +279,10 @@ bool TDataUtil::ConnectDB() {
     }
     m_connectedDatabase = ok ? dbName : QString();
     if (OnConnect) OnConnect(*this, ok);
+    // The embedded engine of another process (the program's window, most
+    // often) has the file open: said in Thai, with what to do about it.
+    if (!ok && m_dataType == tdtEmbed && err.contains(QLatin1String("Database already opened with engine instance")))
+        throw OrvError(YearInUseMessage.arg(dbName));
     if (!ok)
         throw OrvError(QStringLiteral("<ConnectDB>: Cannot connect to \"%1\": %2").arg(dialect.Where(*this, dbName), err));
     return ok;

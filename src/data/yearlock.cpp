@@ -4,6 +4,10 @@
 
 #include <QDir>
 
+const QString YearInUseMessage =
+    QStringLiteral("ฐานข้อมูล %1 เปิดใช้งานอยู่ในโปรแกรม ต้องปิดปีงบประมาณนี้ในโปรแกรมก่อน "
+                   "(ปิดโปรแกรม หรือเลือกปีอื่น) แล้วสั่งใหม่อีกครั้ง");
+
 QString TYearCreationLock::LockFileName(const QString& folder, const QString& databaseName) {
     return QDir(folder).filePath(QStringLiteral(".") + databaseName.toUpper() + QStringLiteral(".lock"));
 }

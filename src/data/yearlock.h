@@ -7,6 +7,10 @@
 // year database: two creators of the same year would otherwise drop or
 // overwrite each other's half-built copy. The lock is a file beside the year
 // databases; a lock left by a process that died is taken over at once.
+// Said when another process of the program (its window, most often) has the
+// year file open on the embedded engine (%1: the file).
+extern const QString YearInUseMessage;
+
 class TYearCreationLock {
 public:
     // Waits up to waitMs for a creator of the same year in another process;

@@ -77,6 +77,7 @@ QString BankMoveOverdraft(TDataUtil& db, qint64 line, const TBankMove& m) {
 }
 
 qint64 SaveBankMove(TDataUtil& db, int openYear, qint64 line, const TBankMove& m) {
+    RequireDateInYear(m.Date, openYear);
     if (m.Amount.isZero()) throw OrvError(BankMoveNoAmount);
     if (m.Direction != bdDeposit && m.Direction != bdWithdrawal)
         throw OrvError(QStringLiteral("<SaveBankMove>: unknown direction %1").arg(m.Direction));

@@ -1,6 +1,7 @@
 #include "entry/bookingchecks.h"
 
 #include "common/errors.h"
+#include "common/fiscaldates.h"
 #include "common/thai.h"
 #include "data/datautil.h"
 #include "ledger/ledgerdetail.h"
@@ -14,6 +15,11 @@ const QString ScriptField = QStringLiteral("คำอธิบาย");
 const QString ChequeNoField = QStringLiteral("เลขที่เช็ค");
 const QString BorrowerField = QStringLiteral("ชื่อผู้ยืม");
 const QString LoanNoField = QStringLiteral("เลขใบยืม");
+
+void RequireDateInYear(const QDate& date, int openYear) {
+    if (!date.isValid()) throw OrvError(BadDateMessage);
+    if (openYear > 0 && !DateInFiscalYear(date, openYear)) throw OrvError(DateOutsideYearMessage(openYear));
+}
 
 QString DocumentPhrase(const QString& billNo, const QDate& date) {
     return QStringLiteral(" ตามเอกสารเลขที่ ") + billNo + QStringLiteral(" ลว.") + ThaiDateText(true, date);

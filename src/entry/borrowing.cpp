@@ -123,8 +123,9 @@ TActivityPurses ActivityPurses(TDataUtil& db, qint64 main, qint64 sub) {
     return {M(q, 0), M(q, 1)};
 }
 
-qint64 SaveBorrowing(TDataUtil& db, const TBorrowing& b) {
+qint64 SaveBorrowing(TDataUtil& db, int openYear, const TBorrowing& b) {
     if (b.Amount <= Money()) throw OrvError(BorrowNoAmount);
+    RequireDateInYear(b.Date, openYear);
     CheckTexts(b.BillNo, b.Script);
     RequireBookableActivity(db, b.Main, b.Sub);
     CheckLender(db, b);
@@ -162,9 +163,10 @@ qint64 SaveBorrowing(TDataUtil& db, const TBorrowing& b) {
     return record;
 }
 
-qint64 SaveRepayment(TDataUtil& db, const TRepayment& p) {
+qint64 SaveRepayment(TDataUtil& db, int openYear, const TRepayment& p) {
     if (p.Record <= 0) throw OrvError(BorrowNoRecord);
     if (p.Amount <= Money()) throw OrvError(BorrowNoAmount);
+    RequireDateInYear(p.Date, openYear);
     CheckTexts(p.BillNo, p.Script);
     const int purse = p.Purse == bpBank ? bpBank : bpCash;
 

@@ -82,15 +82,16 @@ QString RepayDescription(const QString& lenderMain, const QString& lenderSub);
 // OrvError (Thai), with nothing written, when the amount is not above 0, a
 // text does not fit its column, the borrower takes no lines, no lender is
 // chosen (a sub-activity where the lender has some), the lender is the
-// borrower, or the lender's purse holds less than the amount.
-qint64 SaveBorrowing(TDataUtil& db, const TBorrowing& borrowing);
+// borrower, the lender's purse holds less than the amount, or the date lies
+// outside the open year.
+qint64 SaveBorrowing(TDataUtil& db, int openYear, const TBorrowing& borrowing);
 
 // Writes a repayment (all or part of what is open) in one transaction and
 // returns the borrower's line. Raises OrvError (Thai), with nothing written,
 // when the amount is not above 0 or above what is open, the borrowing is
 // missing or repaid in full, a text does not fit, or the borrower's purse
-// holds less than the amount.
-qint64 SaveRepayment(TDataUtil& db, const TRepayment& repayment);
+// holds less than the amount, or the date lies outside the open year.
+qint64 SaveRepayment(TDataUtil& db, int openYear, const TRepayment& repayment);
 
 // Changes the amount of the movement a line belongs to (the loan or one
 // repayment), both lines and the record, and recomputes both activities, in

@@ -32,6 +32,7 @@ bool IsInterestLine(TDataUtil& db, qint64 line) {
 }
 
 qint64 SaveInterest(TDataUtil& db, int openYear, qint64 line, const TInterest& t) {
+    RequireDateInYear(t.Date, openYear);
     if (!BankAccountExists(db, t.Bank)) throw OrvError(QStringLiteral("ยังไม่ได้กำหนดบัญชีธนาคาร"));
     if (t.Amount.isZero()) throw OrvError(InterestNoAmount);
     RequireWidth(t.BillNo, Width::BillNo, BillNoField);

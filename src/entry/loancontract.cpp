@@ -52,6 +52,7 @@ QString ContractItemsProblem(const QList<TContractItem>& items) {
 // --- the contract row -------------------------------------------------------------
 
 #include "common/errors.h"
+#include "entry/bookingchecks.h"
 #include "data/config.h"
 #include "data/datautil.h"
 #include "data/query.h"
@@ -145,9 +146,10 @@ QString LoanContractProblem(const TLoanContract& c) {
     return ContractItemsProblem(c.Items);
 }
 
-qint64 SaveLoanContract(TDataUtil& db, TLoanContract& c) {
+qint64 SaveLoanContract(TDataUtil& db, int openYear, TLoanContract& c) {
     const QString problem = LoanContractProblem(c);
     if (!problem.isEmpty()) throw OrvError(problem);
+    RequireDateInYear(c.Date, openYear);
     TTransaction tx(db);
     if (c.Id <= 0 || !LoanContractById(db, c.Id)) {
         c.Id = -1;

@@ -69,5 +69,6 @@ QString LoanContractProblem(const TLoanContract& c);
 // update of its row, or an insert (a payment line that has a contract row
 // already updates that one, so that a saved advance has one contract). The
 // loan-contract counter (System/BudNo) becomes its number. Raises OrvError
-// (Thai, nothing written) for LoanContractProblem.
-qint64 SaveLoanContract(TDataUtil& db, TLoanContract& c);
+// (Thai, nothing written) for LoanContractProblem and for a contract date
+// outside the open year (the due date may lie after it).
+qint64 SaveLoanContract(TDataUtil& db, int openYear, TLoanContract& c);

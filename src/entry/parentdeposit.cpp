@@ -130,6 +130,7 @@ void RebuildParentDeposit(TDataUtil& db, qint64 deposit) {
 }
 
 qint64 SaveParentSend(TDataUtil& db, int openYear, qint64 line, const TParentSend& s) {
+    RequireDateInYear(s.Date, openYear);
     if (s.Amount <= Money()) throw OrvError(ParentSendNoAmount);
     if (s.Kind < pkCash || s.Kind > pkDocument)
         throw OrvError(QStringLiteral("<SaveParentSend>: unknown kind of money %1").arg(s.Kind));
@@ -241,6 +242,7 @@ std::optional<TParentSend> LoadParentSend(TDataUtil& db, qint64 line) {
 }
 
 qint64 SaveParentWithdrawal(TDataUtil& db, int openYear, qint64 line, const TParentWithdrawal& w) {
+    RequireDateInYear(w.Date, openYear);
     if (w.Amount.isZero() || w.Amount < Money() || w.Deposit <= 0) throw OrvError(ParentWithdrawalRefused);
     if (w.Target != 0 && !BankAccountExists(db, w.Target)) throw OrvError(QStringLiteral("ยังไม่ได้ระบุบัญชีธนาคาร"));
     RequireWidth(w.BillNo, Width::BillNo, BillNoField);

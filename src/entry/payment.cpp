@@ -73,6 +73,7 @@ bool ChequeOverdraws(TDataUtil& db, qint64 line, qint64 account, Money amount) {
 }
 
 qint64 SavePayment(TDataUtil& db, int openYear, qint64 line, const TPayment& p) {
+    RequireDateInYear(p.Date, openYear);
     const bool cheque = p.Method == pmCheque;
     if (p.Amount.isZero()) throw OrvError(PaymentNoAmount);
     if (p.Method != pmCash && p.Method != pmCheque)

@@ -49,6 +49,7 @@ void Check(TDataUtil& db, qint64 line, const TReceipt& r) {
 } // namespace
 
 qint64 SaveReceipt(TDataUtil& db, int openYear, qint64 line, const TReceipt& r) {
+    RequireDateInYear(r.Date, openYear);
     // The checks read in the save's own transaction: one transaction for
     // the whole operation, and what was checked is what is written to.
     TTransaction tx(db);

@@ -60,7 +60,8 @@ QList<TRefundablePayment> RefundablePayments(TDataUtil& db, qint64 main, qint64 
     return out;
 }
 
-qint64 SaveRefund(TDataUtil& db, int /*openYear*/, qint64 line, const TRefund& r) {
+qint64 SaveRefund(TDataUtil& db, int openYear, qint64 line, const TRefund& r) {
+    RequireDateInYear(r.Date, openYear);
     if (r.Amount.isZero()) throw OrvError(RefundNoAmount);
     if (!CategoryExists(db, r.Category)) throw OrvError(QStringLiteral("ยังไม่ได้เลือกหมวดรายจ่าย"));
     RequireWidth(r.BillNo, Width::BillNo, BillNoField);

@@ -137,7 +137,8 @@ std::optional<TClearing> ClearingOfLine(TDataUtil& db, qint64 line) {
     return c.first();
 }
 
-qint64 SaveRepayment(TDataUtil& db, int /*openYear*/, qint64 line, const TRepayment& r) {
+qint64 SaveRepayment(TDataUtil& db, int openYear, qint64 line, const TRepayment& r) {
+    RequireDateInYear(r.Date, openYear);
     if (r.Amount <= Money()) throw OrvError(RepaymentNoAmount);
     if (r.Kind != ckCash && r.Kind != ckDocument)
         throw OrvError(QStringLiteral("<SaveRepayment>: unknown kind of clearing %1").arg(r.Kind));

@@ -45,7 +45,9 @@ struct Doc {
     QString BillNo, DateText, Script;
 };
 
-Doc DocOf(const QString& billNo, const QDate& date, const QString& script) {
+// The document of a booking: its texts fit, its date lies in the open year.
+Doc DocOf(int openYear, const QString& billNo, const QDate& date, const QString& script) {
+    RequireDateInYear(date, openYear);
     RequireWidth(billNo.trimmed(), Width::BillNo, BillNoField);
     RequireWidth(script.trimmed(), Width::Script, ScriptField);
     return {billNo.trimmed(), DateToText(date), script.trimmed()};
@@ -256,7 +258,7 @@ qint64 SaveRevenueReceipt(TDataUtil& db, int openYear, qint64 row, const TRevenu
     if (r.Amount.isZero()) throw OrvError(RevenueNoAmount);
     if (r.Purse != rpCash && r.Purse != rpBank)
         throw OrvError(QStringLiteral("<SaveRevenueReceipt>: unknown purse %1").arg(r.Purse));
-    const Doc d = DocOf(r.BillNo, r.Date, r.Script);
+    const Doc d = DocOf(openYear, r.BillNo, r.Date, r.Script);
 
     TTransaction tx(db);
     const qint64 activity = RequireActivity(db);
@@ -353,7 +355,7 @@ std::optional<TRevenueReceipt> LoadRevenueReceipt(TDataUtil& db, qint64 row) {
 qint64 SaveRevenueTransfer(TDataUtil& db, int openYear, const TRevenueTransfer& t) {
     if (t.SubKind != rsToBank && t.SubKind != rsToCash)
         throw OrvError(QStringLiteral("<SaveRevenueTransfer>: unknown direction %1").arg(t.SubKind));
-    const Doc d = DocOf(t.BillNo, t.Date, t.Script);
+    const Doc d = DocOf(openYear, t.BillNo, t.Date, t.Script);
     TTransaction tx(db);
     Money total;
     const QHash<qint64, Money> shares = SharesOf(db, t.Shares, false, true, &total);
@@ -384,7 +386,7 @@ qint64 SaveRevenueTransfer(TDataUtil& db, int openYear, const TRevenueTransfer& 
 }
 
 QList<qint64> SaveRevenueRemittance(TDataUtil& db, int openYear, const TRevenueRemittance& r) {
-    const Doc d = DocOf(r.BillNo, r.Date, r.Script);
+    const Doc d = DocOf(openYear, r.BillNo, r.Date, r.Script);
     TTransaction tx(db);
     Money cashTotal, bankTotal;
     const QHash<qint64, Money> cash = SharesOf(db, r.Shares, true, false, &cashTotal);

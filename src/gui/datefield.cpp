@@ -169,3 +169,12 @@ void TDateField::ShowCalendar() {
     m_popup->show();
     m_calendar->setFocus();
 }
+
+void StartDatesInYear(QWidget* window, int fiscalYear) {
+    if (!window || fiscalYear <= 0) return;
+    const QDate day = DefaultDateInYear(fiscalYear);
+    for (TDateField* f : window->findChildren<TDateField*>()) {
+        f->SetDefaultDate(day);
+        f->Reset();
+    }
+}

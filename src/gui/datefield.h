@@ -61,3 +61,8 @@ private:
     QDate m_default;
     QDate m_last;
 };
+
+// Every date field of the window starts, and resets to, a day of the open
+// fiscal year: today when the year holds it, else the year's last day (its
+// first day before it begins). A year of 0 leaves the fields alone.
+void StartDatesInYear(QWidget* window, int fiscalYear);

@@ -818,7 +818,21 @@ void TMainFrm::MenuItem2Click() {
         return;
     }
     if (year == m_dm->OpenYearNumber() && m_dm->Data().Connected()) return;
+    const int previous = m_dm->Data().Connected() ? m_dm->OpenYearNumber() : 0;
     if (!OpenYearNow(year)) return;
+    if (m_loggedIn && !m_dm->Settings().Password.trimmed().isEmpty()) {
+        // A year with a code of its own asks for it, as at start; refused,
+        // the year that was open comes back (none: nothing stays open).
+        TLogFrm login(this);
+        if (!login.Execute(m_dm->Settings().Password)) {
+            if (previous == 0 || !OpenYearNow(previous)) {
+                m_dm->Data().Disconnect();
+                ClearView();
+            }
+            ApplyMenuState();
+            return;
+        }
+    }
     if (!m_loggedIn) {
         // No login has succeeded in this run yet: this year's code is asked now.
         if (!RunLogin()) {
@@ -1124,7 +1138,9 @@ void TMainFrm::MenuItem32Click() {
 
 void TMainFrm::MenuItem66Click() {
     const QList<TDifference> diffs = CheckConsistency(m_dm->Data(), m_progress->Reporter());
-    if (diffs.isEmpty()) {
+    const int year = m_dm->OpenYearNumber();
+    const QList<TDateOutside> dates = DatesOutsideYear(m_dm->Data(), year);
+    if (diffs.isEmpty() && dates.isEmpty()) {
         Msg::Information(QStringLiteral("ยอดคงเหลือถูกต้องตรงกันทั้งหมด"), this);
         return;
     }
@@ -1132,15 +1148,22 @@ void TMainFrm::MenuItem66Click() {
     box.setObjectName(QStringLiteral("DifFrm"));
     box.setWindowTitle(QStringLiteral("ผลการตรวจสอบยอดคงเหลือ"));
     auto* v = new QVBoxLayout(&box);
-    auto* head = new QLabel(QStringLiteral("พบยอดคงเหลือที่ไม่ตรงกับรายการ %1 รายการ "
-                                           "(เมนู \"คำนวณปรับปรุงยอดคงเหลือใหม่\" ปรับปรุงให้ถูกต้องได้)")
-                                .arg(diffs.size()),
-                            &box);
+    QStringList found;
+    if (!diffs.isEmpty())
+        found << QStringLiteral("พบยอดคงเหลือที่ไม่ตรงกับรายการ %1 รายการ "
+                                "(เมนู \"คำนวณปรับปรุงยอดคงเหลือใหม่\" ปรับปรุงให้ถูกต้องได้)")
+                     .arg(diffs.size());
+    if (!dates.isEmpty())
+        found << QStringLiteral("พบรายการที่ลงวันที่นอกปีงบประมาณ %1 จำนวน %2 รายการ (แก้ไขวันที่ของรายการให้ถูกต้อง)")
+                     .arg(year)
+                     .arg(dates.size());
+    auto* head = new QLabel(found.join(u'\n'), &box);
     head->setWordWrap(true);
     v->addWidget(head);
     auto* list = new QListWidget(&box);
     list->setObjectName(QStringLiteral("ListBox1"));
     for (const TDifference& d : diffs) list->addItem(d.Text());
+    for (const TDateOutside& d : dates) list->addItem(d.Text(year));
     v->addWidget(list, 1);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, &box);
     buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("ปิด"));

@@ -1,7 +1,10 @@
 #include "messages.h"
 
+#include "gui/qttranslation.h"
+
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 
 namespace Msg {
@@ -52,14 +55,36 @@ void Warning(const QString& text, QWidget* parent, const QString& title) {
     Show(Kind::Warning, text, parent, title);
 }
 
+namespace {
+
+QString RunFileDialog(QFileDialog::AcceptMode mode, const QString& caption, const QString& dir, const QString& filter,
+                      QWidget* parent) {
+    QFileDialog dialog(parent, caption, QString(), filter);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    MakeThaiFileDialog(dialog);
+    // A proposed file name opens its folder with the name filled in.
+    const QFileInfo proposed(dir);
+    if (!dir.isEmpty() && !proposed.isDir()) {
+        dialog.setDirectory(proposed.absolutePath());
+        dialog.selectFile(proposed.fileName());
+    } else if (!dir.isEmpty()) {
+        dialog.setDirectory(dir);
+    }
+    if (dialog.exec() != QDialog::Accepted) return QString();
+    return dialog.selectedFiles().value(0);
+}
+
+} // namespace
+
 QString OpenFileName(const QString& caption, const QString& dir, const QString& filter, QWidget* parent) {
     if (g_responder) return g_responder->fileAnswers.isEmpty() ? QString() : g_responder->fileAnswers.takeFirst();
-    return QFileDialog::getOpenFileName(parent, caption, dir, filter);
+    return RunFileDialog(QFileDialog::AcceptOpen, caption, dir, filter, parent);
 }
 
 QString SaveFileName(const QString& caption, const QString& dir, const QString& filter, QWidget* parent) {
     if (g_responder) return g_responder->fileAnswers.isEmpty() ? QString() : g_responder->fileAnswers.takeFirst();
-    return QFileDialog::getSaveFileName(parent, caption, dir, filter);
+    return RunFileDialog(QFileDialog::AcceptSave, caption, dir, filter, parent);
 }
 
 ScriptedResponder::ScriptedResponder() { g_responder = this; }

@@ -1,10 +1,12 @@
 #include "maintenance.h"
 
 #include "common/errors.h"
+#include "common/fiscaldates.h"
 #include "data/datautil.h"
 #include "ledger.h"
 #include "ledgerdetail.h"
 
+#include <QRegularExpression>
 #include <QSet>
 #include <QSqlQuery>
 
@@ -398,4 +400,52 @@ void EraseAll(TDataUtil& db, const TProgress& given) {
     // Numbering restarts only once the rows are gone for good: restarting it
     // and then rolling the deletes back would give used record numbers again.
     for (const QString& t : tables) db.SetSequence(t, 0);
+}
+
+QString TDateOutside::Text(int year) const {
+    return QStringLiteral("%1 %2 %3: %4 outside the year %5").arg(Table).arg(Id).arg(Column, Stored).arg(year);
+}
+
+QList<TDateOutside> DatesOutsideYear(TDataUtil& db, int year) {
+    // The dates a booking stores; side records carried in from earlier years
+    // (marker 7) are left out.
+    static const struct {
+        const char* table;
+        const char* column;
+        const char* where;
+    } kDated[] = {
+        {"TB_BUDGET", "BILLDATE", ""},
+        {"TB_DEPOSIT", "BILLDATE", ""},
+        {"TB_BDDEBT", "BILLDATE", ""},
+        {"TB_8500", "XDATE", ""},
+        {"TB_RDETAIL", "BILLDATE", ""},
+        {"TB_DEBT", "BILLDATE", " WHERE RESERV<>7"},
+        {"TB_DOCUMENT", "BILLDATE", ""},
+        {"TB_GOVEN", "BILLDATE", " WHERE FLAGS2<>7"},
+        {"TB_INSURE", "BILLDATE", " WHERE RESERV2<>7"},
+    };
+    static const QRegularExpression eight(QStringLiteral("^(\\d{4})(\\d{2})(\\d{2})$"));
+    const QDate first = FiscalYearFirstDay(year), last = FiscalYearLastDay(year);
+    QList<TDateOutside> out;
+    TTransaction tx(db);
+    for (const auto& d : kDated) {
+        const QString table = QString::fromLatin1(d.table), column = QString::fromLatin1(d.column);
+        if (!db.TableExists(table)) continue;
+        QSqlQuery q = Select(db, QStringLiteral("SELECT ID, %1 FROM %2%3 ORDER BY ID ASC")
+                                     .arg(column, table, QString::fromLatin1(d.where)));
+        while (q.next()) {
+            const QString text = q.value(1).toString().trimmed();
+            if (text.isEmpty()) continue; // no date kept (an old contract): nothing to compare
+            const QRegularExpressionMatch m = eight.match(text);
+            QDate date;
+            if (m.hasMatch()) {
+                const int y = m.captured(1).toInt();
+                // Loan contracts keep the Christian-era year; every other date the Buddhist era.
+                date = QDate(y >= 2400 ? y - 543 : y, m.captured(2).toInt(), m.captured(3).toInt());
+            }
+            if (!date.isValid() || date < first || date > last) out.append({table, L(q, 0), column, text});
+        }
+    }
+    tx.Commit();
+    return out;
 }

@@ -73,3 +73,20 @@ struct TDifference {
 // Computes, without writing, what RecalcAll would store and lists every
 // stored value that differs, in the order RecalcAll visits them.
 QList<TDifference> CheckConsistency(TDataUtil& db, const TProgress& progress = {});
+
+// A row of the year dated outside it: a ledger line, a passbook row or a side
+// record (borrowing, loan contract, state-revenue row, advance, clearing,
+// parent-agency deposit, guarantee). Records carried in as opening balances
+// from earlier years keep their own dates and are not listed.
+struct TDateOutside {
+    QString Table;
+    qint64 Id = 0;
+    QString Column;
+    QString Stored; // the date text as stored
+    // "TB_BUDGET 12 BILLDATE: 25691217 outside the year 2569"
+    QString Text(int year) const;
+};
+
+// Lists, without writing, every row of the open year whose date lies outside
+// `year` (or is no date), table by table in record-number order.
+QList<TDateOutside> DatesOutsideYear(TDataUtil& db, int year);

@@ -1,6 +1,7 @@
 #include "print/printcontrol.h"
 
 #include "common/errors.h"
+#include "print/pdfthaitext.h"
 #include "print/printfrontend.h"
 #include "print/printprogress.h"
 
@@ -9,6 +10,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include <QBuffer>
 #include <QPdfWriter>
 #include <QFile>
 #include <QHash>
@@ -804,8 +806,12 @@ bool TPrintControl::SaveAsPdf(const QString& fileName) {
     const TDeviceMetrics& m = m_m;
     const int resolution = std::max(m.xDpi, m.yDpi);
     const double w = m.paperWidthInches, h = m.paperHeightInches;
+    // Written in memory first: the fonts' text maps are put right before
+    // the file gets the bytes (see pdfthaitext.h).
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&pdf);
         writer.setTitle(m_title);
         writer.setCreator(QStringLiteral("Orvanta"));
         writer.setResolution(resolution);
@@ -828,6 +834,12 @@ bool TPrintControl::SaveAsPdf(const QString& fileName) {
             m_pages.page(i)->replay(painter, target);
         }
         painter.end();
+    }
+    const QByteArray bytes = WithThaiGlyphText(pdf.data());
+    if (file.write(bytes) != bytes.size()) {
+        const QString why = file.errorString();
+        file.cancelWriting();
+        throw fail(why);
     }
     if (!file.commit()) throw fail(file.errorString());
     return true;

@@ -1,6 +1,7 @@
 #include "year/opening.h"
 
 #include "common/errors.h"
+#include "common/fiscaldates.h"
 #include "common/thai.h"
 #include "data/datautil.h"
 #include "ledger/ledger.h"
@@ -112,6 +113,10 @@ private:
 
 QString TChecker::Run() {
     if (!m_o.Date.isValid()) return QStringLiteral("ยังไม่ได้ระบุวันที่ของเอกสาร");
+    // The opening lines and the revenue held are dated in the open year;
+    // the records of the other tabs keep the dates of earlier years.
+    const int year = m_setup.OpenYear;
+    if (year > 0 && !DateInFiscalYear(m_o.Date, year)) return DateOutsideYearMessage(year);
     if (!FitsWidth(m_o.BillNo, Width::BillNo)) return TooLongMessage(QStringLiteral("ที่เอกสาร"), Width::BillNo);
     if (!FitsWidth(m_o.Script, Width::Script)) return TooLongMessage(QStringLiteral("คำอธิบาย"), Width::Script);
 
@@ -151,6 +156,7 @@ QString TChecker::Run() {
             const TOpeningRevenue& r = m_o.Revenue[i];
             const int row = r.Row > 0 ? r.Row : i + 1;
             QString p = DetailProblem(r.Date, r.BillNo, r.Amount, r.Script, Width::Script, QStringLiteral("คำอธิบาย"));
+            if (p.isEmpty() && year > 0 && !DateInFiscalYear(r.Date, year)) p = DateOutsideYearMessage(year);
             if (p.isEmpty() && !Exists(QStringLiteral("TB_RREWD"), r.Kind)) p = QStringLiteral("ยังไม่ได้เลือกประเภทรายได้");
             if (p.isEmpty() && r.Account != 0 && !Exists(QStringLiteral("TB_BANK"), r.Account))
                 p = QStringLiteral("ไม่พบบัญชีธนาคารที่เลือก");
@@ -765,7 +771,8 @@ TOpeningLists LoadOpeningLists(TDataUtil& db) {
 TOpening LoadOpening(TDataUtil& db, const TOpeningSetup& setup) {
     TOpening o;
     TTransaction tx(db);
-    o.Date = QDate::currentDate();
+    // Balances are opened as at the year's first day, as the closing dates them.
+    o.Date = setup.OpenYear > 0 ? FiscalYearFirstDay(setup.OpenYear) : QDate::currentDate();
     {
         QSqlQuery q = Select(db, QStringLiteral("SELECT BILLNO, BILLDATE, SCRIPT FROM TB_BUDGET WHERE FLAGS=7 ORDER BY ID ASC"));
         if (q.next()) {

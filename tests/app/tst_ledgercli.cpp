@@ -3,6 +3,7 @@
 #include "common/errors.h"
 #include "data/datautil.h"
 #include "data/query.h"
+#include "data/yearlock.h"
 #include "app/ledgercli.h"
 #include "app/reportcli.h"
 #include "ledgerfixture.h"
@@ -61,6 +62,8 @@ private Q_SLOTS:
     void missingYearIsNotCreated();
     void checkFindsAValueAlteredByHand();
     void recalcCorrectsWhatCheckFinds();
+    void checkListsRowsDatedOutsideTheYear();
+    void checkWhileTheProgramHasTheYearOpen();
     void readingSessionRefusesWrites();
     void readingRefusesAYearThatNeedsAnUpgrade_data();
     void readingRefusesAYearThatNeedsAnUpgrade();
@@ -145,6 +148,51 @@ void TstLedgerCli::recalcCorrectsWhatCheckFinds() {
     QCOMPARE(r.code, 0);
     QVERIFY2(r.out.contains("2 rows corrected"), qPrintable(r.out));
     QCOMPARE(Run(RunCheckCommand, folder, {year}).code, 0);
+}
+
+// A line, a passbook row and a borrowing dated outside the year (written
+// before the bookings kept to it, or by hand) are listed; an advance carried
+// in from an earlier year keeps its date and is not.
+void TstLedgerCli::checkListsRowsDatedOutsideTheYear() {
+    LedgerYear y;
+    const qint64 bank = y.AddBank("DT-1", B(1000));
+    const Act cash{y.AddMain("นอกปีเงินสด"), 0}, banked{y.AddMain("นอกปีธนาคาร"), 0};
+    const Act borrower{y.AddMain("ผู้ยืมนอกปี"), 0}, lender{y.AddMain("ผู้ให้ยืมนอกปี"), 0};
+    const qint64 line = y.Receipt(cash, "25681105", B(250), 0);
+    const qint64 bankLine = y.Receipt(banked, "25681105", B(100), 1, bank);
+    y.Receipt(lender, "25681105", B(100), 0);
+    const qint64 record = y.Borrow(borrower, lender, "25681110", B(10));
+    const qint64 carried = y.OpeningAdvance(cash, B(70));
+    const QString folder = y.folder();
+    y.exec("UPDATE TB_BUDGET SET BILLDATE='25691217' WHERE ID=?", {line});
+    y.exec("UPDATE TB_DEPOSIT SET BILLDATE='25680930' WHERE RESERV=?", {bankLine});
+    y.exec("UPDATE TB_BDDEBT SET BILLDATE='25700101' WHERE ID=?", {record});
+    y.exec("UPDATE TB_DEBT SET BILLDATE='25680501' WHERE ID=?", {carried});
+    const qint64 row = y.db().ScalarValue("SELECT ID FROM TB_DEPOSIT WHERE RESERV=?", {bankLine}).toLongLong();
+    y.close();
+    const Result r = Run(RunCheckCommand, folder, {"2569"});
+    QCOMPARE(r.code, 1);
+    QStringList dated;
+    for (const QString& l : r.out.split(u'\n'))
+        if (l.contains("outside")) dated << l;
+    QCOMPARE(dated, (QStringList{QStringLiteral("TB_BUDGET %1 BILLDATE: 25691217 outside the year 2569").arg(line),
+                                 QStringLiteral("TB_DEPOSIT %1 BILLDATE: 25680930 outside the year 2569").arg(row),
+                                 QStringLiteral("TB_BDDEBT %1 BILLDATE: 25700101 outside the year 2569").arg(record),
+                                 "year 2569: 3 rows dated outside the year (correct their dates in the program)"}));
+}
+
+// The window of the program holds the year (the embedded engine of another
+// process): the command says so in Thai and what to do, nothing else.
+void TstLedgerCli::checkWhileTheProgramHasTheYearOpen() {
+    LedgerYear y;
+    BookSmallYear(y);
+    QVERIFY(y.db().Connected());
+    QProcess p;
+    p.start(BuildProgramFolder() + "/orvanta", {"--data-dir", y.folder(), "check", QString::number(LedgerYear::Year)});
+    QVERIFY(p.waitForFinished(120000));
+    QCOMPARE(p.exitCode(), 1);
+    QCOMPARE(QString::fromUtf8(p.readAllStandardError()), "orvanta: " + YearInUseMessage.arg(y.file()) + "\n");
+    QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()), QString());
 }
 
 // check and report open the year for reading: whatever tries to write in

@@ -202,7 +202,9 @@ void TstReportCli::moreReportsAsPdf() {
                  .hasMatch(),
              qPrintable(r.out));
     const QString t = Tool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-    QVERIFY2(Letters(t).contains(Letters(title)), qPrintable(t));
+    // The heading with its marks; in the body, extraction's layout may set
+    // a mark after the next letter, so the letters are compared there.
+    QVERIFY2(ExtractedThai(t).contains(ExtractedThai(title)), qPrintable(t));
     QVERIFY2(Letters(t).contains(Letters(text)), qPrintable(t));
 }
 
@@ -227,7 +229,9 @@ void TstReportCli::allReportsIntoAFolder() {
         if (numbers[i] == 11) continue;
         const QString title = FindReport(numbers[i])->Title;
         const QString t = Tool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-        QVERIFY2(Letters(t).contains(Letters(title)), qPrintable(title + u'\n' + t));
+        // Its heading with the marks as printed, no private codes in its place.
+        QVERIFY2(ExtractedThai(t).contains(ExtractedThai(title)), qPrintable(title + u'\n' + t));
+        QVERIFY2(!t.contains(QRegularExpression(QStringLiteral("[\\x{F700}-\\x{F71A}]"))), qPrintable(t));
     }
     // The cash book of the whole year carries the year's receipts.
     QVERIFY(Tool(QStringLiteral("pdftotext"), {dir.filePath(QStringLiteral("report13.pdf")), QStringLiteral("-")})

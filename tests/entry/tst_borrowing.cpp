@@ -146,7 +146,7 @@ void TstBorrowing::lend() {
     const Act lender = w.act(from), borrower = w.act(to);
     const P lenderBefore = w.purses(lender), borrowerBefore = w.purses(borrower);
     const Money m = A(amount);
-    const qint64 rec = SaveBorrowing(w.y.db(), w.loan(m, purse, lender, borrower));
+    const qint64 rec = SaveBorrowing(w.y.db(), LedgerYear::Year, w.loan(m, purse, lender, borrower));
 
     QCOMPARE(w.field(rec, "R1ID_1"), borrower.main);
     QCOMPARE(w.field(rec, "R2ID_1"), borrower.sub);
@@ -201,12 +201,12 @@ void TstBorrowing::repayInParts() {
     QFETCH(QStringList, parts);
     World w;
     const Money loan = A(amount);
-    const qint64 rec = SaveBorrowing(w.y.db(), w.loan(loan, purse));
+    const qint64 rec = SaveBorrowing(w.y.db(), LedgerYear::Year, w.loan(loan, purse));
     Money repaid;
     for (int i = 0; i < parts.size(); ++i) {
         const Money part = A(parts[i]);
         const QString no = QStringLiteral("คืน %1").arg(i + 1);
-        const qint64 out = SaveRepayment(w.y.db(), w.repay(rec, part, purse, no, kDay.addDays(i + 1)));
+        const qint64 out = SaveRepayment(w.y.db(), LedgerYear::Year, w.repay(rec, part, purse, no, kDay.addDays(i + 1)));
         repaid += part;
         const bool closed = repaid == loan;
         QCOMPARE(w.y.value("TB_BUDGET", out, "FLAGS").toInt(), int(bfBorrowOut));
@@ -235,7 +235,7 @@ void TstBorrowing::repayInParts() {
     }
     // Nothing is left to pay back.
     try {
-        SaveRepayment(w.y.db(), w.repay(rec, Amt("0.01"), purse));
+        SaveRepayment(w.y.db(), LedgerYear::Year, w.repay(rec, Amt("0.01"), purse));
         QFAIL("a closed loan took a repayment");
     } catch (const OrvError& e) {
         QCOMPARE(e.message(), BorrowRepaidInFull);
@@ -263,9 +263,9 @@ void TstBorrowing::deleteOneLine() {
     QFETCH(QString, repaid);
     QFETCH(QString, payNo);
     World w;
-    const qint64 rec = SaveBorrowing(w.y.db(), w.loan(B(5000)));
-    const qint64 r1 = SaveRepayment(w.y.db(), w.repay(rec, B(2000), bpCash, QStringLiteral("คืน 1"), QDate(2025, 11, 10)));
-    const qint64 r2 = SaveRepayment(w.y.db(), w.repay(rec, B(1000), bpCash, QStringLiteral("คืน 2"), QDate(2025, 11, 20)));
+    const qint64 rec = SaveBorrowing(w.y.db(), LedgerYear::Year, w.loan(B(5000)));
+    const qint64 r1 = SaveRepayment(w.y.db(), LedgerYear::Year, w.repay(rec, B(2000), bpCash, QStringLiteral("คืน 1"), QDate(2025, 11, 10)));
+    const qint64 r2 = SaveRepayment(w.y.db(), LedgerYear::Year, w.repay(rec, B(1000), bpCash, QStringLiteral("คืน 2"), QDate(2025, 11, 20)));
     auto partner = [&](qint64 l) { return w.y.value("TB_BUDGET", l, "RESERV3").toLongLong(); };
     const QMap<QString, qint64> lines = {{"loan-in", w.field(rec, "BD1ID")}, {"loan-out", w.field(rec, "BD2ID")},
                                          {"r1-out", r1}, {"r1-in", partner(r1)}, {"r2-out", r2}, {"r2-in", partner(r2)}};
@@ -295,7 +295,7 @@ void TstBorrowing::deleteOneLine() {
 
     // The loan can be paid back again up to what is open.
     if (recordStays) {
-        SaveRepayment(w.y.db(), w.repay(rec, left, bpCash, QStringLiteral("คืน 3")));
+        SaveRepayment(w.y.db(), LedgerYear::Year, w.repay(rec, left, bpCash, QStringLiteral("คืน 3")));
         QCOMPARE(w.field(rec, "FLAGS"), qint64(1));
         QCOMPARE(w.purses(w.borrower), Purse(bpCash, Money()));
         QCOMPARE(w.purses(w.lender), Lender(bpCash, Money()));
@@ -331,8 +331,8 @@ void TstBorrowing::changeAmount() {
     QFETCH(QString, loan);
     QFETCH(QString, repaid);
     World w;
-    const qint64 rec = SaveBorrowing(w.y.db(), w.loan(B(5000)));
-    const qint64 r = SaveRepayment(w.y.db(), w.repay(rec, B(2000)));
+    const qint64 rec = SaveBorrowing(w.y.db(), LedgerYear::Year, w.loan(B(5000)));
+    const qint64 r = SaveRepayment(w.y.db(), LedgerYear::Year, w.repay(rec, B(2000)));
     const QMap<QString, qint64> lines = {{"loan-in", w.field(rec, "BD1ID")}, {"loan-out", w.field(rec, "BD2ID")},
                                          {"r-out", r}, {"r-in", w.y.value("TB_BUDGET", r, "RESERV3").toLongLong()}};
     const QStringList before = w.y.snapshot();
@@ -400,7 +400,7 @@ void TstBorrowing::refusedLoanWritesNothing() {
     else if (case_ == "borrower parent") b.Main = w.parent.main;
     const QStringList before = w.y.snapshot();
     try {
-        SaveBorrowing(w.y.db(), b);
+        SaveBorrowing(w.y.db(), LedgerYear::Year, b);
         QFAIL("the loan was written");
     } catch (const OrvError& e) {
         QCOMPARE(e.message(), error);
@@ -423,8 +423,8 @@ void TstBorrowing::refusedRepaymentWritesNothing() {
     QFETCH(QString, case_);
     QFETCH(QString, error);
     World w;
-    const qint64 rec = SaveBorrowing(w.y.db(), w.loan(B(5000)));
-    SaveRepayment(w.y.db(), w.repay(rec, B(2000)));
+    const qint64 rec = SaveBorrowing(w.y.db(), LedgerYear::Year, w.loan(B(5000)));
+    SaveRepayment(w.y.db(), LedgerYear::Year, w.repay(rec, B(2000)));
     TRepayment p = w.repay(rec, B(3000), bpCash, QStringLiteral("คืน 2"));
     if (case_ == "zero") p.Amount = Money();
     else if (case_ == "over open") p.Amount = A("3000.01");
@@ -438,7 +438,7 @@ void TstBorrowing::refusedRepaymentWritesNothing() {
     }
     const QStringList before = w.y.snapshot();
     try {
-        SaveRepayment(w.y.db(), p);
+        SaveRepayment(w.y.db(), LedgerYear::Year, p);
         QFAIL("the repayment was written");
     } catch (const OrvError& e) {
         QCOMPARE(e.message(), error);
@@ -450,10 +450,10 @@ void TstBorrowing::refusedRepaymentWritesNothing() {
 // cash from its own purse.
 void TstBorrowing::repaymentNeedsOnlyTheBorrowersMoney() {
     World w;
-    const qint64 rec = SaveBorrowing(w.y.db(), w.loan(B(4000)));
+    const qint64 rec = SaveBorrowing(w.y.db(), LedgerYear::Year, w.loan(B(4000)));
     w.y.Expense(w.lender, QStringLiteral("25681106"), B(6000), 1);
     QCOMPARE(w.purses(w.lender).cash, Money());
-    SaveRepayment(w.y.db(), w.repay(rec, B(1500)));
+    SaveRepayment(w.y.db(), LedgerYear::Year, w.repay(rec, B(1500)));
     QCOMPARE(w.purses(w.lender).cash, B(1500));
     QCOMPARE(w.purses(w.borrower).cash, B(2500));
     QCOMPARE(ActivityPurses(w.y.db(), w.borrower.main, 0).Cash, B(2500));
@@ -469,13 +469,13 @@ void TstBorrowing::failureHalfWayLeavesNothing_data() {
 void TstBorrowing::failureHalfWayLeavesNothing() {
     QFETCH(bool, repayment);
     World w;
-    const qint64 rec = repayment ? SaveBorrowing(w.y.db(), w.loan(B(5000))) : 0;
+    const qint64 rec = repayment ? SaveBorrowing(w.y.db(), LedgerYear::Year, w.loan(B(5000))) : 0;
     const QStringList before = w.y.snapshot();
     // The last statement of either save updates the record.
     w.y.failOn(QStringLiteral("TB_BDDEBT"), QStringLiteral("UPDATE"), -1);
     try {
-        if (repayment) SaveRepayment(w.y.db(), w.repay(rec, B(1000)));
-        else SaveBorrowing(w.y.db(), w.loan(B(5000)));
+        if (repayment) SaveRepayment(w.y.db(), LedgerYear::Year, w.repay(rec, B(1000)));
+        else SaveBorrowing(w.y.db(), LedgerYear::Year, w.loan(B(5000)));
         QFAIL("the save went through");
     } catch (const OrvError&) {
     }
@@ -486,7 +486,7 @@ void TstBorrowing::failureHalfWayLeavesNothing() {
 
 void TstBorrowing::namesAreKeptAsTheyWere() {
     World w;
-    const qint64 rec = SaveBorrowing(w.y.db(), w.loan(B(100), bpCash, w.sub1, w.borrower));
+    const qint64 rec = SaveBorrowing(w.y.db(), LedgerYear::Year, w.loan(B(100), bpCash, w.sub1, w.borrower));
     const QString lenderName = ActivityName(w.y.db(), 1, w.parent.main);
     w.y.exec("UPDATE TB_REGIS1 SET RNAME=? WHERE ID=?", {QStringLiteral("ชื่อใหม่"), w.parent.main});
     w.y.exec("UPDATE TB_REGIS2 SET RNAME=? WHERE ID=?", {QStringLiteral("ย่อยใหม่"), w.sub1.sub});

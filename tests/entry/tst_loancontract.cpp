@@ -68,7 +68,7 @@ private:
 void TstLoanContract::newContractIsLinkedByThePayment() {
     World w;
     TLoanContract c = w.contract(-1);
-    const qint64 id = SaveLoanContract(w.y.db(), c);
+    const qint64 id = SaveLoanContract(w.y.db(), LedgerYear::Year, c);
     QCOMPARE(c.Id, id);
     QCOMPARE(RowTexts(w.y.db(), QStringLiteral("SELECT BDID, BLNO, NAME, XDATE, EDATE, XDAY, PRICE, DETAIL FROM TB_8500 "
                                                "WHERE ID=%1")
@@ -95,7 +95,7 @@ void TstLoanContract::separatorsInTextRoundTrip() {
     World w;
     TLoanContract c = w.contract(-1);
     c.Items = {{QStringLiteral("ค่ารถ|ไป;กลับ"), Amt("350.25")}, {QStringLiteral(" "), B(99)}, {QStringLiteral("ค่าอาหาร"), B(120)}};
-    SaveLoanContract(w.y.db(), c);
+    SaveLoanContract(w.y.db(), LedgerYear::Year, c);
     const std::optional<TLoanContract> back = LoanContractById(w.y.db(), c.Id);
     QVERIFY(back.has_value());
     // The two items with a description come back whole; the blank one still
@@ -112,12 +112,12 @@ void TstLoanContract::savedAdvanceWithoutRowGetsOne() {
     const qint64 line = w.y.Advance(w.act, QStringLiteral("25681215"), B(900), 1);
     QVERIFY(!LoanContractOfLine(w.y.db(), line));
     TLoanContract c = w.contract(line);
-    SaveLoanContract(w.y.db(), c);
+    SaveLoanContract(w.y.db(), LedgerYear::Year, c);
     QCOMPARE(w.contractRows(line), 1);
     // Saved again from a fresh form: the same row.
     TLoanContract again = w.contract(line);
     again.LoanNo = 42;
-    SaveLoanContract(w.y.db(), again);
+    SaveLoanContract(w.y.db(), LedgerYear::Year, again);
     QCOMPARE(again.Id, c.Id);
     QCOMPARE(w.contractRows(line), 1);
     QCOMPARE(w.y.value("TB_8500", c.Id, "BLNO").toLongLong(), 42);
@@ -139,7 +139,7 @@ void TstLoanContract::tooLongIsRefused() {
     if (what == "name") c.Name = QString(151, u'ส');
     const QStringList before = w.y.snapshot();
     try {
-        SaveLoanContract(w.y.db(), c);
+        SaveLoanContract(w.y.db(), LedgerYear::Year, c);
         QFAIL("the contract was stored");
     } catch (const OrvError& e) {
         QCOMPARE(e.message(), message);

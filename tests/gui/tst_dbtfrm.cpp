@@ -4,6 +4,7 @@
 // messages, the purse choice following the paying activity's money, the
 // lender lists, and the main window's opener.
 
+#include "common/fiscaldates.h"
 #include "gui/datefield.h"
 #include "gui/formconventions.h"
 #include "gui/guidriver.h"
@@ -17,6 +18,7 @@
 #include "gui/mainopeners.h"
 #include "ledgerfixture.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -130,12 +132,21 @@ void TstDbtFrm::lendAndRepayInTwoParts() {
     QCOMPARE(answers.texts(Kind::Question), QStringList{QStringLiteral("บันทึกข้อมูลใช่หรือไม่ ?")});
     QCOMPARE(answers.texts(Kind::Error), QStringList());
     QCOMPARE(answers.texts(Kind::Information), QStringList{QStringLiteral("บันทึกข้อมูลเสร็จแล้ว")});
-    QVERIFY(f.isVisible()); // the form stays open
     QCOMPARE(w.y.regis(1, w.borrower.main), (P{B(5000), Money(), Money()}));
     QCOMPARE(w.y.regis(1, w.lender.main), (P{B(5000), Money(), Money()}));
+    // The form stays open on a new, empty borrowing: nothing is left that
+    // one more key would book again, and the focus is on no writing button.
+    QVERIFY(f.isVisible());
+    QCOMPARE(f.DBGrid1()->currentRow(), -1);
+    QVERIFY(f.RadioButton(1)->isChecked());
+    QCOMPARE(f.ComboBox1()->currentIndex(), -1);
+    QCOMPARE(f.Edit1()->text(), QString());
+    QCOMPARE(f.Edit2()->text(), QString());
+    QCOMPARE(QApplication::focusWidget(), f.ComboBox1());
 
-    // The new loan is picked, ready to be paid back.
+    // The new loan is listed; picked, it is ready to be paid back.
     QCOMPARE(f.DBGrid1()->rowCount(), 1);
+    f.DBGrid1()->setCurrentCell(0, 0);
     QCOMPARE(CellText(f.DBGrid1(), 0, 0), QStringLiteral("ผู้ให้ยืม %1").arg(g_case));
     QCOMPARE(CellText(f.DBGrid1(), 0, 2), QStringLiteral("5 พ.ย.68"));
     QCOMPARE(CellText(f.DBGrid1(), 0, 3), QStringLiteral("ยืม 1/2569"));
@@ -164,6 +175,9 @@ void TstDbtFrm::lendAndRepayInTwoParts() {
     QCOMPARE(w.y.regis(1, w.lender.main), (P{B(7000), Money(), Money()}));
     QCOMPARE(CellText(f.DBGrid1(), 0, 5), QStringLiteral("3,000.00"));
     QCOMPARE(CellText(f.DBGrid1(), 0, 6), QString());
+    QVERIFY(f.RadioButton(1)->isChecked()); // a new entry again
+    QCOMPARE(f.Edit2()->text(), QString());
+    f.DBGrid1()->setCurrentCell(0, 0);
     QVERIFY(f.RadioButton(2)->isChecked());
     QCOMPARE(f.Edit2()->text(), QStringLiteral("3000"));
 
@@ -222,6 +236,15 @@ void TstDbtFrm::refusalsShowTheirMessages() {
     f.Edit2()->setText(QStringLiteral("1"));
     save(QStringLiteral("ยังไม่ได้เลือกกิจกรรมย่อยที่ให้ยืม"));
 
+    // The date starts in the open year; one outside it is refused, the focus on the date.
+    QCOMPARE(f.Date1()->date(), DefaultDateInYear(LedgerYear::Year));
+    Choose(f.ComboBox1(), w.lender.main);
+    f.Edit2()->setText(QStringLiteral("1"));
+    f.Date1()->setDate(QDate(2026, 12, 17));
+    save(DateOutsideYearMessage(LedgerYear::Year));
+    QCOMPARE(QApplication::focusWidget(), f.Date1()->Edit());
+    f.Date1()->setDate(DefaultDateInYear(LedgerYear::Year));
+
     // Answered No: nothing happens.
     answers.clear();
     answers.queueAnswers({false});
@@ -248,6 +271,7 @@ void TstDbtFrm::purseFollowsThePayersMoney() {
     QCOMPARE(w.y.regis(1, w.borrower.main), (P{Money(), B(700), Money()}));
     QCOMPARE(w.y.regis(1, w.poor.main), (P{Money(), Money(), Money()}));
     // Paying back: the borrower's money decides, the loan's purse is proposed.
+    f.DBGrid1()->setCurrentCell(0, 0);
     QVERIFY(f.RadioButton(2)->isChecked());
     QVERIFY(!f.RadioButton(3)->isEnabled());
     QVERIFY(f.RadioButton(4)->isChecked());

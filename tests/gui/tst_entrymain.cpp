@@ -13,6 +13,7 @@
 #include "common/thai.h"
 #include "data/datautil.h"
 #include "gui/entry/dbtfrm.h"
+#include "gui/entry/f85frm.h"
 #include "gui/entry/entryforms.h"
 #include "entry/receipt.h"
 #include "gui/entry/payfrm.h"
@@ -25,6 +26,7 @@
 #include "gui/logfrm.h"
 #include "gui/mainfrm.h"
 #include "ledger/maintenance.h"
+#include "registers/agency.h"
 #include "registers/bankaccounts.h"
 #include "registers/reconciliation.h"
 #include "gui/registers/chefrm.h"
@@ -66,6 +68,7 @@ private Q_SLOTS:
     void keyboardOnlyInAnOlderYear();
     void activitiesBankMovesAndAgencyFromTheMainWindow();
     void borrowFromTheMenu();
+    void loanContractsOfOneSession();
     void reconcileFromTheMenu();
 
 private:
@@ -459,7 +462,8 @@ void TstEntryMain::borrowFromTheMenu() {
         f->Edit1()->setText(QStringLiteral("ยืม 1/2569"));
         f->Edit2()->setText(QStringLiteral("5,000"));
         f->SpeedButton1()->click();
-        // The loan is picked: 2,000 of it paid back now.
+        // A new, empty borrowing follows; the loan picked, 2,000 of it is paid back.
+        f->DBGrid1()->setCurrentCell(0, 0);
         f->Edit1()->setText(QStringLiteral("คืน 1/2569"));
         f->Edit2()->setText(QStringLiteral("2000"));
         f->SpeedButton1()->click();
@@ -526,10 +530,77 @@ void TstEntryMain::reconcileFromTheMenu() {
     QVERIFY(*reconciled);
     QCOMPARE(answers.texts(), QStringList());
     QCOMPARE(rows, 1);
-    const QList<TChequeItem> items = ReconItems(db, TReconMonth::Of(account, QDate::currentDate()));
+    // Kept for a month of the open year (its last, the year being over).
+    const QList<TChequeItem> items = ReconItems(db, TReconMonth::Of(account, DefaultDateInYear(kYear)));
     QCOMPARE(items.size(), 1);
     QCOMPARE(items.at(0).Script, QStringLiteral("ค่าธรรมเนียม"));
     QCOMPARE(items.at(0).XFlags, int(crBankOnly));
+}
+
+// Two advances in one session, each with its loan contract: the contract
+// starts on a day of the open year with the agency as the borrower's unit,
+// and the second advance proposes the number after the first contract's.
+void TstEntryMain::loanContractsOfOneSession() {
+    Msg::ScriptedResponder answers;
+    TestFolder dir;
+    {
+        TDatFrm prep(dir.path());
+        prep.WriteLastYear(kYear);
+    }
+    auto w = std::make_unique<TMainFrm>();
+    auto dm = std::make_unique<TDatFrm>(dir.path());
+    w->SetDataModule(dm.get());
+    struct Teardown {
+        std::unique_ptr<TMainFrm>& w;
+        std::unique_ptr<TDatFrm>& dm;
+        ~Teardown() {
+            TF85Frm::PrintContract() = [](qint64, QWidget*) {};
+            w->SetDataModule(nullptr);
+            w.reset();
+            dm.reset();
+        }
+    } teardown{w, dm};
+    QList<qint64> printed;
+    TF85Frm::PrintContract() = [&printed](qint64 contract, QWidget*) { printed << contract; };
+    const auto login = gui::OnModal<TLogFrm>([](TLogFrm* f) { f->OkButton()->click(); });
+    w->show();
+    QVERIFY(QTest::qWaitFor([&] { return *login && w->LoggedIn(); }, kWait));
+    SelectItemByKey(w->ComboBox1(), 1);
+
+    struct Seen {
+        QString loanNo, unit;
+        QDate date;
+    };
+    auto advance = [&](const QString& contractNo) {
+        auto seen = std::make_shared<Seen>();
+        const auto payment = gui::OnModal<TPayFrm>([seen, contractNo](TPayFrm* f) {
+            f->RadioGroup2()->Item(1)->click();
+            f->Edit4()->setText(QStringLiteral("นายสมชาย ใจดี"));
+            seen->loanNo = f->Edit5()->text();
+            const auto contract = gui::OnModal<TF85Frm>([seen, contractNo](TF85Frm* c) {
+                seen->unit = c->Edit(4)->text();
+                seen->date = c->Date1()->date();
+                c->Edit(1)->setText(contractNo);
+                c->SpeedButton1()->click();
+                c->reject();
+            });
+            f->SpeedButton5()->click();
+            f->SpeedButton2()->click(); // the payment itself is not booked
+        });
+        w->Action("MenuItem10")->trigger();
+        return payment && *payment ? *seen : Seen{};
+    };
+    const Seen first = advance(QStringLiteral("41"));
+    QCOMPARE(first.loanNo, QStringLiteral("1"));
+    QCOMPARE(first.unit, ReadAgencyDetails(dm->Data()).Company);
+    QVERIFY(!first.unit.isEmpty());
+    QCOMPARE(first.date, DefaultDateInYear(kYear));
+    QCOMPARE(printed.size(), 1);
+    const Seen second = advance(QStringLiteral("42"));
+    QCOMPARE(second.loanNo, QStringLiteral("42"));
+    QCOMPARE(printed.size(), 2);
+    QCOMPARE(dm->Data().ScalarValue(QStringLiteral("SELECT COUNT(*) FROM TB_8500")).toInt(), 2);
+    QCOMPARE(answers.texts(Msg::Kind::Error), QStringList());
 }
 
 QTEST_MAIN(TstEntryMain)

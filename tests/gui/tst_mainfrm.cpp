@@ -98,6 +98,8 @@ private Q_SLOTS:
     void failedFirstOpenKeepsLoginAhead();
     void chooseYear_data();
     void chooseYear();
+    void switchingAsksTheYearsCode_data();
+    void switchingAsksTheYearsCode();
     void brokenYearAfterLoginLeavesOnlyYearChoice();
     void menusCarryEveryEntry();
     void receiptAndPaymentMenusFollowActivity_data();
@@ -320,6 +322,61 @@ void TstMainFrm::chooseYear() {
         QCOMPARE(run->w->ComboBox1()->count(), 14);
         QVERIFY(run->db().TableExists("TB_8500"));
     }
+}
+
+void TstMainFrm::switchingAsksTheYearsCode_data() {
+    QTest::addColumn<QString>("typed"); // empty: the login is cancelled
+    QTest::addColumn<int>("year");      // open afterwards
+    QTest::newRow("its code") << "k70" << 2570;
+    QTest::newRow("the code of the year left") << "k69" << kYear;
+    QTest::newRow("cancelled") << "" << kYear;
+}
+
+// A year with a code of its own asks for it when switched to, as at start;
+// refused, the year that was open stays open and usable.
+void TstMainFrm::switchingAsksTheYearsCode() {
+    QFETCH(QString, typed);
+    QFETCH(int, year);
+    Msg::ScriptedResponder responder;
+    TestFolder dir;
+    {
+        TDatFrm prep(dir.path());
+        prep.OpenYear(2570);
+        StoreYearCode(prep, QStringLiteral("k70"));
+        prep.Data().Disconnect();
+        prep.OpenYear(kYear);
+        StoreYearCode(prep, QStringLiteral("k69"));
+    }
+    auto run = start(dir.path(), QStringLiteral("k69"));
+    QVERIFY(run->w->LoggedIn());
+    auto asked = gui::OnModal<QInputDialog>([](QInputDialog* d) {
+        d->setTextValue(QStringLiteral("2570"));
+        d->accept();
+    });
+    QString yearAtLogin;
+    auto login = gui::OnModal<TLogFrm>([&](TLogFrm* f) {
+        yearAtLogin = run->w->StatusPanel(1)->text();
+        if (typed.isEmpty()) {
+            f->CancelButton()->click();
+            return;
+        }
+        QTest::keyClicks(f->Edit1(), typed);
+        f->OkButton()->click();
+        if (f->isVisible()) f->CancelButton()->click(); // a wrong code keeps the window up
+    });
+    run->w->Action("MenuItem2")->trigger();
+    QVERIFY(*asked);
+    QVERIFY(*login);
+    QCOMPARE(yearAtLogin, QStringLiteral("Year: 2570"));
+    QCOMPARE(run->dm->OpenYearNumber(), year);
+    QVERIFY(run->db().Connected());
+    QCOMPARE(run->w->StatusPanel(1)->text(), QStringLiteral("Year: %1").arg(year));
+    QCOMPARE(run->dm->ReadLastYear(), year);
+    QVERIFY(!run->ended);
+    QVERIFY(run->w->LoggedIn());
+    QVERIFY(EnabledEntries(*run->w).contains("MenuItem32"));
+    QCOMPARE(responder.texts(Msg::Kind::Error),
+             typed == QLatin1String("k69") ? QStringList{WrongCodeMessage} : QStringList());
 }
 
 void TstMainFrm::brokenYearAfterLoginLeavesOnlyYearChoice() {

@@ -2,6 +2,7 @@
 // a user would: loading, the description rules, the choice in the grids, the
 // refusals with their messages, and the rows a save writes.
 
+#include "common/fiscaldates.h"
 #include "common/thai.h"
 #include "data/datautil.h"
 #include "entry/parentdeposit.h"
@@ -18,6 +19,7 @@
 #include "registers/bankaccounts.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -63,6 +65,7 @@ private Q_SLOTS:
     void sendEditLoadsItsAccount();
     void takeBackTheOnlyDeposit();
     void takeBackChoosesOneDeposit();
+    void takeBackListShowsEveryColumn();
     void takeBackMoreThanRemainsIsRefused();
     void takeBackEditKeepsItsAccount();
     void repaymentProposesTheBalance();
@@ -177,6 +180,28 @@ void TstParentForms::takeBackChoosesOneDeposit() {
     f.Tick(1);
     QCOMPARE(f.TickedRow(), 1);
     QCOMPARE(f.Edit2()->text(), QStringLiteral("500"));
+}
+
+// Every column of the deposits can be read, and the window grows with the
+// user's hand, the shared columns with it.
+void TstParentForms::takeBackListShowsEveryColumn() {
+    World w;
+    w.y.Send(w.act, QStringLiteral("25681102"), B(500));
+    Msg::ScriptedResponder answers;
+    TDewFrm f(w.context());
+    QVERIFY(f.Load(-1, w.act.main, 0));
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    QTableWidget* g = f.WGrid();
+    QHeaderView* header = g->horizontalHeader();
+    QStringList narrow;
+    for (int c = 0; c < g->columnCount(); ++c)
+        if (g->columnWidth(c) < header->sectionSizeHint(c)) narrow << g->horizontalHeaderItem(c)->text();
+    QCOMPARE(narrow, QStringList());
+    QVERIFY(f.minimumSize() != f.maximumSize());
+    const int dateWidth = g->columnWidth(2);
+    f.resize(f.width() + 350, f.height() + 100);
+    QVERIFY(QTest::qWaitFor([&] { return g->columnWidth(2) > dateWidth; }));
 }
 
 void TstParentForms::takeBackMoreThanRemainsIsRefused() {
@@ -303,6 +328,15 @@ void TstParentForms::loanContractSavedAndPrinted() {
     f.EGrid()->item(3, 0)->setText(QStringLiteral("ค่าที่พัก|โรงแรม;สองคืน"));
     f.EGrid()->item(3, 1)->setText(QStringLiteral("1200"));
     QCOMPARE(f.Label(11)->text(), QStringLiteral("1,700.00"));
+    // The contract starts on a day of the open year; another day is refused.
+    QCOMPARE(f.Date1()->date(), DefaultDateInYear(LedgerYear::Year));
+    f.Date1()->setDate(QDate(2026, 12, 17));
+    f.SpeedButton1Click();
+    QCOMPARE(answers.texts(Kind::Error), QStringList{DateOutsideYearMessage(LedgerYear::Year)});
+    QCOMPARE(f.ContractId(), qint64(-1));
+    QCOMPARE(printed, qint64(-1));
+    answers.clear();
+    f.Date1()->setDate(DefaultDateInYear(LedgerYear::Year));
     f.SpeedButton1Click();
     QCOMPARE(answers.texts(Kind::Question), QStringList{QStringLiteral("ต้องการบันทึกและพิมพ์ใช่หรือไม่ ?")});
     QCOMPARE(answers.texts(Kind::Error), QStringList());

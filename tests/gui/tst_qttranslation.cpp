@@ -8,12 +8,16 @@
 #include "guidriver.h"
 
 #include <QAbstractButton>
+#include <QDateTime>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 
 class TstQtTranslation : public QObject {
     Q_OBJECT
@@ -23,6 +27,7 @@ private Q_SLOTS:
     void questionBoxButtons();
     void errorBoxButton();
     void fileDialogTexts();
+    void fileListInThai();
     void accelerators();
 };
 
@@ -75,6 +80,42 @@ void TstQtTranslation::fileDialogTexts() {
     for (QPushButton* b : dlg.findChildren<QDialogButtonBox*>().value(0)->findChildren<QPushButton*>()) buttons << b->text();
     QVERIFY2(buttons.contains(QStringLiteral("บันทึก (&S)")), qPrintable(buttons.join(u'|')));
     QVERIFY2(buttons.contains(QStringLiteral("ยกเลิก")), qPrintable(buttons.join(u'|')));
+}
+
+// The file list of the program's file dialog: a folder is "โฟลเดอร์", sizes
+// in Thai units, dates in the Buddhist era, whatever the system's locale.
+void TstQtTranslation::fileListInThai() {
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("ปี 2569")));
+    QFile file(dir.filePath(QStringLiteral("สมุดเงินสด.pdf")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(1536, 'x'));
+    file.close();
+    const QDateTime stamp(QDate(2026, 1, 5), QTime(14, 30));
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(stamp, QFileDevice::FileModificationTime));
+    file.close();
+
+    QFileDialog dlg(nullptr, QStringLiteral("บันทึกเป็น PDF"), dir.path());
+    MakeThaiFileDialog(dlg);
+    QVERIFY(dlg.testOption(QFileDialog::DontUseNativeDialog));
+    dlg.setViewMode(QFileDialog::Detail);
+    QTreeView* view = dlg.findChild<QTreeView*>(QStringLiteral("treeView"));
+    QVERIFY(view);
+    QAbstractItemModel* m = view->model();
+    auto row = [&](const QString& name) {
+        QStringList texts;
+        for (int r = 0; r < m->rowCount(view->rootIndex()); ++r) {
+            if (m->index(r, 0, view->rootIndex()).data().toString() != name) continue;
+            for (int c = 0; c < 4; ++c) texts << m->index(r, c, view->rootIndex()).data().toString();
+        }
+        return texts;
+    };
+    QVERIFY(QTest::qWaitFor([&] { return !row(QStringLiteral("สมุดเงินสด.pdf")).isEmpty() && !row(QStringLiteral("ปี 2569")).isEmpty(); }));
+    QCOMPARE(row(QStringLiteral("สมุดเงินสด.pdf")),
+             (QStringList{QStringLiteral("สมุดเงินสด.pdf"), QStringLiteral("1.5 กิโลไบต์"), QStringLiteral("แฟ้ม PDF"),
+                          QStringLiteral("05/01/2569 14:30")}));
+    QCOMPARE(row(QStringLiteral("ปี 2569")).value(2), QStringLiteral("โฟลเดอร์"));
 }
 
 void TstQtTranslation::accelerators() {

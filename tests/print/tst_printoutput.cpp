@@ -1,7 +1,9 @@
 // Output of recorded pages: replay into a rectangle, printing all pages or a
 // range with progress and cancel, and PDF files.
 
+#include "print/pdfthaitext.h"
 #include "printtestkit.h"
+#include "support/testsupport.h"
 
 #include "common/errors.h"
 #include "gui/print/printwindows.h"
@@ -126,6 +128,9 @@ private Q_SLOTS:
     void previewPageWithGrid();
 
     void pdfHasThePagesAndTheThaiText();
+    void pdfTextNamesThePrivateGlyphs_data();
+    void pdfTextNamesThePrivateGlyphs();
+    void pdfTextKeepsTheMarks();
     void pdfDrawsStackedMarksLikeTheScreen();
     void pdfKeepsThePrintedLayout();
     void pdfWithoutPrinterIsA4();
@@ -345,10 +350,10 @@ void TstPrintOutput::pdfHasThePagesAndTheThaiText() {
     QVERIFY(d.c->SaveAsPdf(file));
     QCOMPARE(PdfPages(file), 3);
     QVERIFY(Run(QStringLiteral("pdfinfo"), {file}).contains(QStringLiteral("ทะเบียนทดสอบ")));
-    // The text is real text, page by page, in order. (Text extraction from a
-    // PDF cannot give back every Thai mark: a tone mark the font shapes into
-    // a lowered form has no character code of its own. The marks are checked
-    // on the rendered page below.)
+    // The text is real text, page by page, in order. (The layout of the
+    // extracted text may set a raised mark apart from its letter, so the
+    // letters are compared here; pdfTextKeepsTheMarks checks the marks, and
+    // the rendered page below checks how they are drawn.)
     const QString text = Run(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
     const QStringList pages = text.split(QLatin1Char('\f'));
     QVERIFY(pages.size() >= 3);
@@ -363,6 +368,58 @@ void TstPrintOutput::pdfHasThePagesAndTheThaiText() {
     const QStringList rows = fonts.split(QLatin1Char('\n')).filter(QStringLiteral("Laksaman"));
     QVERIFY2(!rows.isEmpty(), qPrintable(fonts));
     for (const QString& r : rows) QVERIFY2(r.contains(QStringLiteral(" yes ")), qPrintable(r)); // embedded
+}
+
+// The fonts' text maps as the PDF writer writes them, each private code
+// named by its Thai character in place; a run of codes that the Thai
+// characters do not follow in step is left as it is.
+void TstPrintOutput::pdfTextNamesThePrivateGlyphs_data() {
+    QTest::addColumn<QByteArray>("map");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("glyph by glyph")
+        << QByteArray("2 beginbfrange\n<0000> <0000> <0000>\n<0001> <0004> [<0E2B> <0E19> <F70B> <0E32> ]\nendbfrange\n")
+        << QByteArray("2 beginbfrange\n<0000> <0000> <0000>\n<0001> <0004> [<0E2B> <0E19> <0E49> <0E32> ]\nendbfrange\n");
+    QTest::newRow("every private code")
+        << QByteArray("1 beginbfrange\n<0001> <0006> [<F700> <F701> <F70F> <F711> <F713> <F71A> ]\nendbfrange\n")
+        << QByteArray("1 beginbfrange\n<0001> <0006> [<0E10> <0E34> <0E0D> <0E4D> <0E48> <0E3A> ]\nendbfrange\n");
+    QTest::newRow("one glyph, one code") << QByteArray("2 beginbfchar\n<0003> <F70A>\n<0004> <0E01>\nendbfchar\n")
+                                         << QByteArray("2 beginbfchar\n<0003> <0E48>\n<0004> <0E01>\nendbfchar\n");
+    QTest::newRow("a run in step") << QByteArray("1 beginbfrange\n<0010> <0012> <F70A>\nendbfrange\n")
+                                   << QByteArray("1 beginbfrange\n<0010> <0012> <0E48>\nendbfrange\n");
+    QTest::newRow("a run out of step") << QByteArray("1 beginbfrange\n<0010> <0012> <F709>\nendbfrange\n")
+                                       << QByteArray("1 beginbfrange\n<0010> <0012> <F709>\nendbfrange\n");
+    QTest::newRow("outside the maps") << QByteArray("<F70B> stream\nendstream\n")
+                                      << QByteArray("<F70B> stream\nendstream\n");
+    QTest::newRow("beyond the private codes")
+        << QByteArray("1 beginbfrange\n<0001> <0002> [<F71B> <F6FF> ]\nendbfrange\n")
+        << QByteArray("1 beginbfrange\n<0001> <0002> [<F71B> <F6FF> ]\nendbfrange\n");
+}
+
+void TstPrintOutput::pdfTextNamesThePrivateGlyphs() {
+    QFETCH(QByteArray, map);
+    QFETCH(QByteArray, expected);
+    QCOMPARE(WithThaiGlyphText(map), expected);
+}
+
+// What a reader extracts from a page is what was printed: the tone marks
+// over short letters, the lowered vowels and the letters without their tails
+// included, on the fonts the reports are printed with.
+void TstPrintOutput::pdfTextKeepsTheMarks() {
+    const QString text = QStringLiteral("หน้า ผู้อำนวยการ ปู่ ญี่ปุ่น ฐาน ญาติ ฎีกา ปั้น น้ำ");
+    for (const QString& family : {QStringLiteral("Kinnari"), QStringLiteral("Laksaman"), QStringLiteral("Garuda")}) {
+        QTemporaryDir dir;
+        Doc d = MakeDoc(1);
+        d.c->SetFont(family, 16, {}, Qt::black);
+        d.c->SetY(2);
+        d.c->PrintLeft(text);
+        const QString file = dir.filePath(QStringLiteral("marks.pdf"));
+        QVERIFY(d.c->SaveAsPdf(file));
+        // Read in the order the page is written (the layout heuristics may
+        // set a raised mark on a line of its own).
+        const QString out = Run(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), file, QStringLiteral("-")});
+        QVERIFY2(!out.contains(QRegularExpression(QStringLiteral("[\\x{F700}-\\x{F71A}]"))), qPrintable(family + u' ' + out));
+        QVERIFY2(ExtractedThai(out).contains(ExtractedThai(text)), qPrintable(family + u' ' + out));
+    }
 }
 
 void TstPrintOutput::pdfDrawsStackedMarksLikeTheScreen() {

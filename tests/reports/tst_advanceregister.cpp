@@ -173,7 +173,7 @@ void TstAdvanceRegister::loanContract() {
                                       QStringLiteral("โรงเรียนบ้านทดสอบ"), D("25681215"));
     k.Items = {{QStringLiteral("ค่าพาหนะ"), Amt("250.50")}, {QString(), B(5)}, {QStringLiteral("ค่าที่พัก"), B(1000)}};
     k.Purpose = QStringLiteral("ประชุมวิชาการ");
-    const qint64 id = SaveLoanContract(y.db(), k);
+    const qint64 id = SaveLoanContract(y.db(), LedgerYear::Year, k);
     const auto c = rt::Compose(rt::Env(y), Report(19, id));
     // One sheet, with the installed Thai faces too (the receipt would move to
     // a second one only when many items or a larger font leave no room).
@@ -212,7 +212,7 @@ void TstAdvanceRegister::commandLineWritesThePdfs() {
     TLoanContract k = NewLoanContract(y.value("TB_DEBT", b.first, "RESERV").toLongLong(), 1, 0, QStringLiteral("12"),
                                       QStringLiteral("นางสมศรี ใจดี"), QStringLiteral("โรงเรียนบ้านทดสอบ"), D("25681105"));
     k.Items = {{QStringLiteral("ค่าพาหนะ"), B(2000)}, {QStringLiteral("ค่าที่พัก"), B(3000)}};
-    const qint64 contract = SaveLoanContract(y.db(), k);
+    const qint64 contract = SaveLoanContract(y.db(), LedgerYear::Year, k);
     const QString folder = QFileInfo(y.db().ConnectedDatabase()).absolutePath();
     y.db().Disconnect();
     QTemporaryDir out;

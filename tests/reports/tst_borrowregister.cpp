@@ -35,7 +35,7 @@ qint64 Loan(LedgerYear& y, Act to, Act from, const char* no, const char* date, M
     b.Script = QStringLiteral("ยืม");
     b.Amount = amount;
     b.Purse = purse;
-    return SaveBorrowing(y.db(), b);
+    return SaveBorrowing(y.db(), LedgerYear::Year, b);
 }
 
 void Repay(LedgerYear& y, qint64 record, const char* no, const char* date, Money amount, int purse = bpCash) {
@@ -46,7 +46,7 @@ void Repay(LedgerYear& y, qint64 record, const char* no, const char* date, Money
     p.Script = QStringLiteral("คืน");
     p.Amount = amount;
     p.Purse = purse;
-    SaveRepayment(y.db(), p);
+    SaveRepayment(y.db(), LedgerYear::Year, p);
 }
 
 // Three borrowers: the first with a loan paid back in two parts and one

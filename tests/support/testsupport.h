@@ -24,3 +24,10 @@ QString BuildProgramFolder();
 
 // A TDataUtil on the given folder, embedded.
 std::unique_ptr<TDataUtil> MakeDataUtil(const QString& folder);
+
+// Thai text as PDF text extraction can give back what was printed: blanks
+// dropped (extraction puts some between a letter and its marks), sara am
+// whole (the shaping draws it as nikhahit and sara aa, the nikhahit before a
+// tone mark), and the marks over and under one letter in code order (the
+// order their glyphs are drawn in). Every letter and every mark stays.
+QString ExtractedThai(QString text);

@@ -4,6 +4,7 @@
 // written; reading them back.
 
 #include "common/errors.h"
+#include "common/fiscaldates.h"
 #include "common/thai.h"
 #include "data/datautil.h"
 #include "ledger/ledger.h"
@@ -45,8 +46,8 @@ TOpening Base(const Year& t) {
     o.Date = D("25681001");
     o.Script = OpeningDescription(o.BillNo, o.Date);
     o.Activities << Activity(1, 0, B(1000), B(500), t.bank) << Activity(LedgerYear::SchoolMain, t.school1, B(300));
-    o.Revenue << TOpeningRevenue{0, 0, D("25680930"), QStringLiteral("RV1"), t.fines, QStringLiteral("ค่าปรับ"), B(80), 0}
-              << TOpeningRevenue{0, 0, D("25680930"), QStringLiteral("RV2"), t.sales, QStringLiteral("ขายของ"), B(40), t.bank};
+    o.Revenue << TOpeningRevenue{0, 0, D("25681001"), QStringLiteral("RV1"), t.fines, QStringLiteral("ค่าปรับ"), B(80), 0}
+              << TOpeningRevenue{0, 0, D("25681001"), QStringLiteral("RV2"), t.sales, QStringLiteral("ขายของ"), B(40), t.bank};
     o.Guarantees << TOpeningGuarantee{0, 0, D("25680501"), QStringLiteral("ส.1/68"), QStringLiteral("หจก. ก"), B(1000),
                                       D("25690501"), 1, 1}
                  << TOpeningGuarantee{0, 0, D("25680601"), QStringLiteral("ส.2/68"), QStringLiteral("หจก. ข"), B(2000),
@@ -238,8 +239,8 @@ void TstOpening::storedRecords() {
     // amounts with their own passbook row.
     const QString dep = Rows(y, QStringLiteral("SELECT ID FROM TB_DEPOSIT WHERE RESERV=%1").arg(rev)).value(0);
     QCOMPARE(Rows(y, "SELECT RID, BILLDATE, BILLNO, RECEIVE, RESERV1, RESERV2, RESERV3, RESERV4, FLAGS FROM TB_RDETAIL ORDER BY ID"),
-             (QStringList{QStringLiteral("%1|25680930|RV1|80.00|%2|1|0|0|7").arg(t.fines).arg(rev),
-                          QStringLiteral("%1|25680930|RV2|40.00|%2|2|%3|%4|7").arg(t.sales).arg(rev).arg(t.bank).arg(dep)}));
+             (QStringList{QStringLiteral("%1|25681001|RV1|80.00|%2|1|0|0|7").arg(t.fines).arg(rev),
+                          QStringLiteral("%1|25681001|RV2|40.00|%2|2|%3|%4|7").arg(t.sales).arg(rev).arg(t.bank).arg(dep)}));
     QCOMPARE(Rows(y, "SELECT R1ID, BID, BILLDATE, SDATE, EDATE, RECEIVE, TBILL, RESERV, RESERV2 FROM TB_INSURE ORDER BY ID"),
              (QStringList{QStringLiteral("8|%1|25680501|25680501|25690501|1000.00|1|1|7").arg(ins),
                           QStringLiteral("8|%1|25680601|25680601|25690601|2000.00|3|2|7").arg(ins),
@@ -342,6 +343,14 @@ void TstOpening::refused_data() {
                                       << t1 + "บรรทัดที่ 3: ไม่พบกิจกรรมหลักที่เลือกในทะเบียน";
     QTest::newRow("revenue without date") << "revenue no date"
                                           << "แท๊ป \"เงินรายได้แผ่นดิน\" บรรทัดที่ 2: ยังไม่ได้ระบุวันที่";
+    // The opening lines and the revenue held are dated in the open year;
+    // what was carried in from earlier years keeps its own date.
+    QTest::newRow("header dated after the year") << "header after" << DateOutsideYearMessage(LedgerYear::Year);
+    QTest::newRow("header dated before the year") << "header before" << DateOutsideYearMessage(LedgerYear::Year);
+    QTest::newRow("revenue dated after the year")
+        << "revenue after" << "แท๊ป \"เงินรายได้แผ่นดิน\" บรรทัดที่ 2: " + DateOutsideYearMessage(LedgerYear::Year);
+    QTest::newRow("revenue dated before the year")
+        << "revenue before" << "แท๊ป \"เงินรายได้แผ่นดิน\" บรรทัดที่ 1: " + DateOutsideYearMessage(LedgerYear::Year);
     QTest::newRow("guarantee without number") << "guarantee no number"
                                               << "แท๊ป \"เงินประกันสัญญา\" บรรทัดที่ 1: ยังไม่ได้ระบุที่เอกสาร";
     QTest::newRow("unknown revenue kind") << "revenue kind"
@@ -373,6 +382,10 @@ void TstOpening::refused() {
     if (what == QLatin1String("duplicate activity")) o.Activities << Activity(1, 0, B(5));
     if (what == QLatin1String("unknown activity")) o.Activities << Activity(999, 0, B(5));
     if (what == QLatin1String("revenue no date")) o.Revenue[1].Date = QDate();
+    if (what == QLatin1String("header after")) o.Date = D("25691001");
+    if (what == QLatin1String("header before")) o.Date = D("25680930");
+    if (what == QLatin1String("revenue after")) o.Revenue[1].Date = QDate::currentDate().addYears(1);
+    if (what == QLatin1String("revenue before")) o.Revenue[0].Date = D("25680930");
     if (what == QLatin1String("guarantee no number")) o.Guarantees[0].BillNo = QStringLiteral("  ");
     if (what == QLatin1String("revenue kind")) o.Revenue[0].Kind = 0;
     if (what == QLatin1String("advance main")) o.Advances[0].Main = LedgerYear::SchoolMain;

@@ -12,6 +12,7 @@
 
 #include <QComboBox>
 #include "gui/datefield.h"
+#include "common/fiscaldates.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -198,6 +199,7 @@ TDbtFrm::TDbtFrm(const TEntryContext& context, QWidget* parent) : QDialog(parent
     connect(m_save, &QToolButton::clicked, this, &TDbtFrm::SpeedButton1Click);
     connect(m_close, &QToolButton::clicked, this, &TDbtFrm::SpeedButton2Click);
     InstallEnterAdvance(this);
+    StartDatesInYear(this, m_context.Year);
     // The designed size, larger where the texts need more room.
     layout()->activate();
     setMinimumSize(minimumSizeHint());
@@ -291,7 +293,7 @@ void TDbtFrm::OpenBorrowings(qint64 record) {
                      QString(), ShortDate(q.value(6).toString()),
                      q.value(7).toInt() == bpBank ? QStringLiteral("ธนาคาร") : QStringLiteral("เงินสด")}};
     }
-    int current = rows.isEmpty() ? -1 : 0;
+    int current = rows.isEmpty() || record < 0 ? -1 : 0;
     for (int r = 0; r < rows.size(); ++r) {
         const TBorrowState s = BorrowState(Db(), rows[r].id);
         rows[r].texts[5] = s.Open().isZero() ? QString() : FormatMoney(QStringLiteral("###,###,###,##0.00"), s.Open());
@@ -303,6 +305,7 @@ void TDbtFrm::OpenBorrowings(qint64 record) {
         if (rows[r].id == record) current = r;
     }
     if (current >= 0) m_grid->setCurrentCell(current, 0);
+    else m_grid->setCurrentCell(-1, -1);
     m_busy = false;
     DBGrid1CellClick();
 }
@@ -438,7 +441,6 @@ void TDbtFrm::ShowPurses() {
 
 void TDbtFrm::SpeedButton1Click() {
     if (!Msg::Question(QStringLiteral("บันทึกข้อมูลใช่หรือไม่ ?"), this)) return;
-    qint64 record = 0;
     try {
         if (Repaying()) {
             TRepayment p;
@@ -448,8 +450,7 @@ void TDbtFrm::SpeedButton1Click() {
             p.Script = m_script->text();
             p.Amount = TextToMoney(m_amount->text());
             p.Purse = Purse();
-            SaveRepayment(Db(), p);
-            record = p.Record;
+            SaveRepayment(Db(), m_context.Year, p);
         } else {
             TBorrowing b;
             b.Main = m_main;
@@ -461,19 +462,31 @@ void TDbtFrm::SpeedButton1Click() {
             b.Script = m_script->text();
             b.Amount = TextToMoney(m_amount->text());
             b.Purse = Purse();
-            record = SaveBorrowing(Db(), b);
+            SaveBorrowing(Db(), m_context.Year, b);
         }
     } catch (const OrvError& e) {
         Msg::Error(e.message(), this);
-        m_amount->setFocus();
+        const bool badDate = e.message() == BadDateMessage || e.message() == DateOutsideYearMessage(m_context.Year);
+        (badDate ? static_cast<QWidget*>(m_date) : m_amount)->setFocus();
         return;
     }
     Msg::Information(QStringLiteral("บันทึกข้อมูลเสร็จแล้ว"), this);
+    StartNewEntry();
+}
+
+void TDbtFrm::StartNewEntry() {
+    // The list shows what was saved; no loan is picked, so nothing is
+    // ready to be booked a second time with one more key.
+    m_busy = true;
+    m_lenderMain->setCurrentIndex(-1);
+    m_busy = false;
     try {
-        OpenBorrowings(record);
+        ComboBox1Change();
+        OpenBorrowings(-1);
     } catch (const OrvError& e) {
         Msg::Error(e.message(), this);
     }
+    m_lenderMain->setFocus();
 }
 
 void TDbtFrm::SpeedButton2Click() { reject(); }

@@ -15,7 +15,8 @@ class TPanel;
 
 // The form "ยืม/รับคืนเงินจากกิจกรรมอื่น": the activity it is opened for
 // borrows from another activity, or pays back (all or part of) a loan picked
-// in the list of its borrowings. The form stays open after a save.
+// in the list of its borrowings. After a save the form stays open on a new,
+// empty borrowing (no loan picked) with its list brought up to date.
 class TDbtFrm : public QDialog {
     Q_OBJECT
 public:
@@ -56,8 +57,12 @@ public:
 
 private:
     TDataUtil& Db() const { return *m_context.Db; }
-    // Lists the activity's borrowings, the current row on `record` (else the first).
+    // Lists the activity's borrowings, the current row on `record` (else
+    // the first; none for -1).
     void OpenBorrowings(qint64 record);
+    // After a save: the list again, nothing picked, a new borrowing with
+    // empty inputs, the focus on its first one.
+    void StartNewEntry();
     // The purses of the activity that pays (the lender while borrowing, the
     // borrower while paying back) decide which purse can be chosen.
     void ShowPurses();

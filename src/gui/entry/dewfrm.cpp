@@ -70,7 +70,8 @@ TDewFrm::TDewFrm(const TEntryContext& context, QWidget* parent)
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     m_grid->setMinimumHeight(180);
-    m_grid->installEventFilter(this);
+    // The viewport's own resize: the grid's arrives before the viewport has its new width.
+    m_grid->viewport()->installEventFilter(this);
 
     auto* outer = new QVBoxLayout(p);
     auto* g = new QGridLayout;
@@ -107,24 +108,27 @@ TDewFrm::TDewFrm(const TEntryContext& context, QWidget* parent)
         if (!m_ticking && item && item->column() == ColTick) WGridCheckboxToggled(item->row());
     });
 
+    SetResizable(true); // a long list of deposits needs the room
     SetDesignSize(QSize(831, 483));
 }
 
 QLabel* TDewFrm::Label(int n) const { return n <= 4 || n == 15 ? HeaderLabel(n) : m_labels.value(n); }
 
 bool TDewFrm::eventFilter(QObject* obj, QEvent* e) {
-    if (obj == m_grid && e->type() == QEvent::Resize) FitGrid();
+    if (obj == m_grid->viewport() && e->type() == QEvent::Resize) FitGrid();
     return TEntryFrame::eventFilter(obj, e);
 }
 
 void TDewFrm::FitGrid() {
-    // Tick, code and kind have fixed widths; the rest share what is left.
+    // Tick, code and kind have fixed widths; the rest share what is left,
+    // each at least as wide as its title (the grid scrolls when narrower).
     m_grid->setColumnWidth(ColTick, 40);
     m_grid->setColumnWidth(ColCode, 50);
     const int rest = qMax(0, m_grid->viewport()->width() - 40 - 50 - 120);
     const int each = rest / 7;
-    for (int c = ColDate; c <= ColRemaining; ++c) m_grid->setColumnWidth(c, each);
-    m_grid->setColumnWidth(ColKind, 120 + rest % 7);
+    QHeaderView* header = m_grid->horizontalHeader();
+    for (int c = ColDate; c <= ColRemaining; ++c) m_grid->setColumnWidth(c, qMax(each, header->sectionSizeHint(c)));
+    m_grid->setColumnWidth(ColKind, qMax(120 + rest % 7, header->sectionSizeHint(ColKind)));
 }
 
 void TDewFrm::Edit1Change() {

@@ -10,6 +10,7 @@
 #include "gui/entry/rdefrm.h"
 #include "gui/entry/rpyfrm.h"
 #include "gui/entry/widfrm.h"
+#include "data/config.h"
 #include "data/datamodule.h"
 #include "gui/mainfrm.h"
 #include "gui/mainopeners.h"
@@ -58,7 +59,12 @@ void RegisterEntryForms() {
         TPayFrm* pay = qobject_cast<TPayFrm*>(parent);
         if (!pay) return qint64(-1);
         TF85Frm form(pay->Db(), pay->Context().Year, parent);
-        return form.OpenContract(handOver, line);
+        const qint64 contract = form.OpenContract(handOver, line);
+        // The counter the save moved is what the next new advance proposes from.
+        if (TDatFrm* dm = DataModuleOf(parent); dm && contract > 0)
+            dm->Settings().BudNo = TConfig(pay->Db()).ReadInteger(QStringLiteral("System"), QStringLiteral("BudNo"),
+                                                                  dm->Settings().BudNo);
+        return contract;
     };
     TF85Frm::PrintContract() = [](qint64 contract, QWidget* parent) { PrintRecordReport(19, contract, parent); };
     TRDeFrm::PrintRepayments() = [](qint64 debtor, QWidget* parent) { PrintRecordReport(20, debtor, parent); };

@@ -179,7 +179,14 @@ void TEntryFrame::SetDesignSize(const QSize& size) {
 
 void TEntryFrame::FitSize() {
     if (layout()) layout()->activate();
-    setFixedSize(sizeHint().expandedTo(minimumSizeHint()).expandedTo(m_designSize));
+    const QSize size = sizeHint().expandedTo(minimumSizeHint()).expandedTo(m_designSize);
+    if (!m_resizable) {
+        setFixedSize(size);
+        return;
+    }
+    setMinimumSize(minimumSizeHint().expandedTo(m_designSize));
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    resize(size.expandedTo(this->size()));
 }
 
 void TEntryFrame::ShowTag() { m_tag->setText(QStringLiteral("Tag: %1, ID: %2").arg(m_formNumber).arg(m_line)); }

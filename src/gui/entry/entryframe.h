@@ -123,6 +123,9 @@ protected:
     void ShowTag();
     // The window's size as designed; it grows where the texts need more room.
     void SetDesignSize(const QSize& size);
+    // A window with a list may be made larger by the user (never smaller
+    // than it needs); the others keep their size.
+    void SetResizable(bool on) { m_resizable = on; }
     void FitSize();
 
 private:
@@ -133,6 +136,7 @@ private:
     qint64 m_sub = 0;
     bool m_loading = false;
     QSize m_designSize;
+    bool m_resizable = false;
     TPanel* m_panel1;
     TPanel* m_panel2;
     QFrame* m_panel3;

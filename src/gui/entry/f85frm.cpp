@@ -2,8 +2,9 @@
 
 #include "common/errors.h"
 #include "common/thai.h"
-#include "data/config.h"
 #include "gui/datefield.h"
+#include "common/fiscaldates.h"
+#include "registers/agency.h"
 #include "gui/entry/entryframe.h"
 #include "gui/formconventions.h"
 #include "gui/messages.h"
@@ -126,18 +127,19 @@ TF85Frm::TF85Frm(TDataUtil& db, int openYear, QWidget* parent) : QDialog(parent)
     connect(m_close, &QToolButton::clicked, this, &QDialog::reject);
     connect(m_grid, &QTableWidget::itemChanged, this, &TF85Frm::EGridKeyUp);
     InstallEnterAdvance(this);
+    StartDatesInYear(this, m_year);
     resize(573, 438);
 }
 
 QLabel* TF85Frm::Label(int n) const { return m_labels.value(n); }
 
 void TF85Frm::Load(const TLoanHandOver& h, qint64 line) {
-    const QString agency =
-        TConfig(m_db).ReadString(QStringLiteral("System"), QStringLiteral("Company"), QString());
+    // The borrower's unit: the agency's name as the agency details hold it.
+    const QString agency = ReadAgencyDetails(m_db).Company;
     const std::optional<TLoanContract> stored = line > 0 ? LoanContractOfLine(m_db, line) : std::nullopt;
     // A saved advance without a contract row gets the defaults of a new one.
     m_contract = stored ? *stored
-                        : NewLoanContract(line, h.Main, h.Sub, h.LoanNo, h.Borrower, agency, QDate::currentDate());
+                        : NewLoanContract(line, h.Main, h.Sub, h.LoanNo, h.Borrower, agency, DefaultDateInYear(m_year));
     if (!stored) m_contract.Items = StandardContractItems();
     if (stored) {
         m_contract.Main = h.Main;
@@ -226,7 +228,7 @@ void TF85Frm::SpeedButton1Click() {
     ReadForm();
     ShowTotal();
     try {
-        SaveLoanContract(m_db, m_contract);
+        SaveLoanContract(m_db, m_year, m_contract);
     } catch (const OrvError& e) {
         Msg::Error(e.message(), this);
         return;

@@ -1,5 +1,6 @@
 #include "gui/registers/registerforms.h"
 
+#include "common/fiscaldates.h"
 #include "data/datamodule.h"
 #include "gui/mainfrm.h"
 #include "gui/mainopeners.h"
@@ -38,7 +39,7 @@ void RegisterRegisterForms() {
         if (!dm) return;
         TCheFrm form(dm->Data(), &main);
         form.SetPrinter([dm, &form](const TReportParams& p) { PrintReport(*dm, p, &form); });
-        form.OpenEntry();
+        form.OpenEntry(DefaultDateInYear(dm->OpenYearNumber())); // a month of the open year
     };
     MainOpeners().GuaranteeRegister = [](TMainFrm& main) {
         TDatFrm* dm = main.DataModule();

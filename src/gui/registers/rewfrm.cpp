@@ -143,6 +143,7 @@ TRewFrm::TRewFrm(TDataUtil& db, int openYear, QWidget* parent) : QDialog(parent)
     item(8, QStringLiteral("ส่งเงินรายได้แผ่นดินไปคลังฯ"), [this] { MenuItem8Click(); });
 
     InstallEnterAdvance(this);
+    StartDatesInYear(this, m_year);
     resize(900, 560);
 }
 

@@ -24,7 +24,10 @@ QString SheetFileName(TSheetKind kind) {
 
 bool ExportSheet(TDatFrm& dm, TSheetKind kind, QWidget* parent, const QDate& today) {
     const int year = dm.OpenYearNumber();
-    QDate from = DefaultDateInYear(year, today), to = from;
+    // One day for the daily sheet; else the year's first day to today (the
+    // year's end once it is over), as the printed reports propose.
+    QDate to = DefaultDateInYear(year, today), from = to;
+    if (kind != TSheetKind::Daily) from = QDate(to.month() < 10 ? to.year() - 1 : to.year(), 10, 1);
     if (!AskDates(kind != TSheetKind::Daily, from, to, parent, year)) return false;
     if (kind == TSheetKind::Daily) to = from;
 

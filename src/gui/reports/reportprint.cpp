@@ -129,7 +129,9 @@ bool PrintReport(TDatFrm& dm, TReportParams params, QWidget* parent) {
 void ProposeReportDates(TReportParams& params, const QDate& today, int fiscalYear) {
     // The proposal lies in the open year: today inside it, else its nearer end.
     const QDate day = fiscalYear > 0 ? DefaultDateInYear(fiscalYear, today) : today;
-    if (params.Kind == TReportKind::Numbered) {
+    // A report of one day gets that day; one over a period (a register, the
+    // cash book) the year's first day to it.
+    if (ReportDatesAsked(params) != TReportDates::Range) {
         params.DateFrom = params.DateTo = day;
         return;
     }

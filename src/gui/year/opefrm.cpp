@@ -1,6 +1,7 @@
 #include "gui/year/opefrm.h"
 
 #include "common/errors.h"
+#include "common/fiscaldates.h"
 #include "gui/formconventions.h"
 #include "gui/keyboard.h"
 #include "gui/messages.h"
@@ -97,7 +98,7 @@ public:
         auto* e = qobject_cast<QLineEdit*>(editor);
         const bool dateColumn = index.column() == 0 || (m_tab == TabGuarantees && index.column() == 4);
         if (e && dateColumn && m_tab != TabActivities && e->text().trimmed().isEmpty())
-            e->setText(GridDate(QDate::currentDate()));
+            e->setText(GridDate(m_form->NewCellDate()));
     }
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
         if (auto* c = qobject_cast<QComboBox*>(editor)) {
@@ -241,6 +242,12 @@ QToolButton* TOpeFrm::SpeedButton(int n) const {
     case 3: return m_list;
     default: return nullptr;
     }
+}
+
+QDate TOpeFrm::NewCellDate() const {
+    const QDate header = m_date->date();
+    if (m_setup.OpenYear <= 0) return header.isValid() ? header : QDate::currentDate();
+    return DateInFiscalYear(header, m_setup.OpenYear) ? header : FiscalYearFirstDay(m_setup.OpenYear);
 }
 
 QStringList TOpeFrm::PickItems(int tab, int column) const {

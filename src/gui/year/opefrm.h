@@ -57,6 +57,9 @@ public:
 
     // Where the items of a pick-list column come from; empty for other columns.
     QStringList PickItems(int tab, int column) const;
+    // What an empty date cell starts with: the header's date when it lies
+    // in the open year, else the year's first day.
+    QDate NewCellDate() const;
     // The tab-1 row of an activity (-1 when none).
     int ActivityRow(qint64 main, qint64 sub) const;
 
