@@ -9,6 +9,7 @@
 #include "common/errors.h"
 #include "common/installsettings.h"
 #include "common/outputguard.h"
+#include "data/connectrecord.h"
 #include "data/datamodule.h"
 #include "data/datautil.h"
 #include "ledgerfixture.h"
@@ -43,6 +44,15 @@ Result Run(Command command, const QString& dir, const QStringList& args) {
     return {code, out, err};
 }
 
+// The command that writes a file of the year 2569 to target: a report's PDF,
+// the cash book as a sheet, or a backup.
+Result Output(const QString& operation, const QString& data, const QString& target) {
+    if (operation == QLatin1String("report")) return Run(RunReportCommand, data, {"2569", "5", "--pdf", target});
+    if (operation == QLatin1String("export"))
+        return Run(RunExportCommand, data, {"2569", "cashbook", "--xlsx", target});
+    return Run(RunBackupCommand, data, {"2569", target});
+}
+
 // What a path holds: the kind of file and its bytes (a pipe or a device is
 // never read).
 QByteArray State(const QString& path) {
@@ -50,6 +60,9 @@ QByteArray State(const QString& path) {
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return "missing";
     if (S_ISLNK(st.st_mode)) return "link to " + QFile::symLinkTarget(path).toUtf8();
     if (!S_ISREG(st.st_mode)) return "special " + QByteArray::number(int(st.st_mode & S_IFMT));
+    // A year database is still one (the engine itself writes to it on
+    // every open, so its bytes are no measure).
+    if (LooksLikeEngineDatabase(path)) return "a database";
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return "unreadable";
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex();
@@ -121,7 +134,7 @@ private Q_SLOTS:
         QVERIFY(QFile::copy(yearFile, data + QStringLiteral("/ORVANTA2568.FDB")));
         QVERIFY(QFile::copy(yearFile, out + QStringLiteral("/copy.FDB")));
         Write(data + QStringLiteral("/checked.dxt"), QByteArray("\x09\x0a\0\0", 4));
-        Write(data + QStringLiteral("/CONNECT.conf"), QByteArray(64, 'c'));
+        Write(data + QStringLiteral("/CONNECT.conf"), TConnectRecord().encode()); // the embedded engine
         Write(data + QStringLiteral("/mysql/data/ibdata1"), "server data");
         Write(data + QStringLiteral("/mysql/credential"), "secret");
         Write(InstallSettingsFile(), "[Code]\nMaster=x\n");
@@ -166,13 +179,7 @@ private Q_SLOTS:
                 QCOMPARE(e.message(), message);
             }
         } else {
-            Result r{};
-            if (operation == QLatin1String("report"))
-                r = Run(RunReportCommand, data, {"2569", "5", "--pdf", target});
-            else if (operation == QLatin1String("export"))
-                r = Run(RunExportCommand, data, {"2569", "cashbook", "--xlsx", target});
-            else
-                r = Run(RunBackupCommand, data, {"2569", target});
+            const Result r = Output(operation, data, target);
             QCOMPARE(r.code, 1);
             QCOMPARE(r.err, QStringLiteral("orvanta: ") + message + u'\n');
             QCOMPARE(r.out, QString());
@@ -247,13 +254,7 @@ private Q_SLOTS:
         TestFolder out;
         const QString target = out.file(QStringLiteral("ORVANTA2569.out"));
         Write(target, "an older output");
-        Result r{};
-        if (operation == QLatin1String("report"))
-            r = Run(RunReportCommand, data, {"2569", "5", "--pdf", target});
-        else if (operation == QLatin1String("export"))
-            r = Run(RunExportCommand, data, {"2569", "cashbook", "--xlsx", target});
-        else
-            r = Run(RunBackupCommand, data, {"2569", target});
+        const Result r = Output(operation, data, target);
         QVERIFY2(r.code == 0, qPrintable(r.err));
         QFile f(target);
         QVERIFY(f.open(QIODevice::ReadOnly));
@@ -261,5 +262,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TstOutputTargets)
+QTEST_MAIN(TstOutputTargets)
 #include "tst_outputtargets.moc"
