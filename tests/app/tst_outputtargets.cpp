@@ -65,6 +65,9 @@ QByteArray State(const QString& path) {
     if (LooksLikeEngineDatabase(path)) return "a database";
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return "unreadable";
+    // The program keeps its own values in the settings file as it runs:
+    // what counts is that it is still a settings file, no PDF or sheet.
+    if (path == InstallSettingsFile()) return f.read(1) == "[" ? "settings" : "written over";
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex();
 }
 
