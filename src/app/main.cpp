@@ -23,11 +23,18 @@
 #include <memory>
 
 #include <cstdio>
+#include <sys/stat.h>
 
 int main(int argc, char** argv) {
     // The name the user's data and settings folders are made from (e.g.
     // ~/.local/share/orvanta), whatever the program file is called.
     QCoreApplication::setApplicationName(QStringLiteral("orvanta"));
+    // Year databases, backups, codes and credentials are the user's alone
+    // whatever umask the program was started with: nothing it (or an
+    // engine it runs) creates is open to the group or to others, unless it
+    // sets the mode itself.
+    ::umask(::umask(0) | 077);
+
     QStringList arguments;
     for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
 

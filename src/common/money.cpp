@@ -165,14 +165,16 @@ Money Money::fromSqlValue(const QVariant& v) {
     }
 }
 
+QString Money::LimitText(Money m) { return LimitMessage.arg(GroupedText(double(m.m_units) / Scale)); }
+
 QVariant Money::toSqlValue() const {
-    if (!withinLimit(*this)) throw OrvError(LimitMessage.arg(GroupedText(double(m_units) / Scale)));
+    if (!withinLimit(*this)) throw OrvError(LimitText(*this));
     return toFixedString(4);
 }
 
 const QString Money::LimitMessage =
     QStringLiteral("จำนวนเงิน %1 บาท เกินขอบเขตที่โปรแกรมบันทึกได้ (จำนวนเงินและยอดรวมทุกรายการต้องน้อยกว่า "
-                   "900,000,000,000 บาท) โปรดตรวจสอบจำนวนเงินที่บันทึก");
+                   "100,000,000,000 บาท) โปรดตรวจสอบจำนวนเงินที่บันทึก");
 
 const QString Money::OverflowMessage =
     QStringLiteral("จำนวนเงินเกินขอบเขตที่โปรแกรมคำนวณได้ โปรดตรวจสอบจำนวนเงินที่บันทึก");

@@ -52,13 +52,18 @@ public:
     QVariant toSqlValue() const;
 
     // Every amount the program stores or reads, balances and sums included,
-    // stays below 900,000,000,000 baht: below it the Firebird driver's
-    // double is exact to the 1/10000, past it a stored amount could not be
-    // read back as written.
-    static constexpr qint64 LimitUnits = 9'000'000'000'000'000LL;
+    // stays below 100,000,000,000 baht. The Firebird driver hands a decimal
+    // over as a double both ways (a bound amount is scaled from one and a
+    // read one is divided into one); below this limit the double is within
+    // 0.15 of a 1/10000 of the exact amount, so every amount written is
+    // stored and read back exactly. Far above it (from about 450,000,000,000
+    // baht) the doubles no longer tell neighbouring amounts apart.
+    static constexpr qint64 LimitUnits = 1'000'000'000'000'000LL;
     static constexpr bool withinLimit(Money m) { return m.m_units < LimitUnits && m.m_units > -LimitUnits; }
     // %1: the amount, grouped, two decimals.
     static const QString LimitMessage;
+    // LimitMessage for the amount.
+    static QString LimitText(Money m);
 
     // Checked: a result past the range is an error (OrvError), never a
     // wrapped value that would be stored as a plausible wrong amount.

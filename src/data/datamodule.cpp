@@ -33,6 +33,8 @@ TDatFrm::TDatFrm(const QString& dataFolder) {
     m_data->OnOpenDatabase = [this](TDataUtil& db) { HandleOpenDatabase(db); };
     m_data->LoadConnectSettings();
     m_config = std::make_unique<TConfig>(*m_data);
+    // No report, sheet or backup of this run goes over the program's own files.
+    ProtectPlaces(m_data->ProtectedPlaces());
 }
 
 TDatFrm::~TDatFrm() {
@@ -108,7 +110,9 @@ void TDatFrm::WriteLastYear(int year) {
     const quint32 v = quint32(year);
     for (int i = 0; i < 4; ++i) b[i] = char((v >> (8 * i)) & 0xff);
     QFile f(LastYearFile());
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(b) != 4)
+    // The owner's alone, whatever the umask (the mode is set on the open file).
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) || f.write(b) != 4)
         throw OrvError(QStringLiteral("Cannot write \"%1\": %2").arg(LastYearFile(), f.errorString()));
 }
 
@@ -155,7 +159,11 @@ void TDatFrm::OpenYear(int year, bool remember) {
         std::optional<TYearCreationLock> lock;
         if (!m_data->DatabaseExists(name)) {
             lock.emplace(m_data->Path(), name);
-            if (!m_data->DatabaseExists(name)) BuildYear(name);
+            if (!m_data->DatabaseExists(name)) {
+                if (m_data->DatabaseExists(RestoreBuildName(name)))
+                    throw OrvError(UnfinishedRestoreMessage.arg(year).arg(RestoreBuildName(name)));
+                BuildYear(name);
+            }
         }
         // Open, then settings, migrations and seeding (see HandleOpenDatabase),
         // then the links of lines without a sub-activity. The layout steps
@@ -180,6 +188,11 @@ void TDatFrm::OpenYear(int year, bool remember) {
     }
     if (OnAfterOpen) OnAfterOpen(*this);
 }
+
+const QString TDatFrm::UnfinishedRestoreMessage =
+    QStringLiteral("ไม่พบฐานข้อมูลปี %1 แต่พบสำเนา %2 ที่ค้างจากการเรียกข้อมูลสำรองที่ไม่เสร็จ "
+                   "โปรแกรมจึงไม่สร้างปี %1 ขึ้นใหม่เป็นปีว่าง ให้เรียกข้อมูลสำรองของปี %1 เข้ามาอีกครั้ง "
+                   "(ข้อมูลเดิมของปี %1 เก็บไว้เป็นสำเนาที่มีคำว่า _BAK_ ต่อท้ายชื่อ)");
 
 const QString TDatFrm::UpgradeNeededMessage =
     QStringLiteral("ฐานข้อมูล %1 ต้องปรับปรุงโครงสร้างเป็นรุ่นปัจจุบันก่อนใช้งาน แต่เปิดไว้เพื่ออ่านอย่างเดียว "

@@ -68,6 +68,13 @@ public:
     QString LastYearFile() const;
 
     static QString YearDatabaseName(int year);
+    // The name a restore builds a year under before it takes the year's
+    // name. A year missing while a database of that name is there was left
+    // by a restore that stopped half-way: it is refused with
+    // UnfinishedRestoreMessage (%1 the year, %2 that name), never created
+    // anew and empty.
+    static QString RestoreBuildName(const QString& name) { return name + QStringLiteral("_RESTORE"); }
+    static const QString UnfinishedRestoreMessage;
     // The fiscal year a date falls in (October or later counts the next year).
     static int FiscalYearOf(const QDate& date);
     // Last opened year, else the fiscal year of today.

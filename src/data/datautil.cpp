@@ -132,6 +132,13 @@ QString TDataUtil::PrivateServerFolder() const {
     return QDir::cleanPath(QDir(folder).absolutePath());
 }
 
+TProtectedPlaces TDataUtil::ProtectedPlaces() const {
+    TProtectedPlaces p;
+    p.dataFolder = m_path;
+    p.folders << PrivateServerFolder() << m_path + QStringLiteral("mysql");
+    return p;
+}
+
 TPrivateMariaDb& TDataUtil::PrivateServer() {
     const QString folder = PrivateServerFolder();
     if (!m_privateServer || m_privateServer->Folder() != folder) {

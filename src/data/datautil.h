@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/money.h"
+#include "common/outputguard.h"
 #include "data/connectrecord.h"
 
 #include <QDate>
@@ -75,6 +76,9 @@ public:
     // That server, started when no program runs it; kept until this object
     // goes (the last user of the folder stops it).
     TPrivateMariaDb& PrivateServer();
+    // The files and folders of this installation that no output may be
+    // written over (see RefusedOutputTarget).
+    TProtectedPlaces ProtectedPlaces() const;
     TDataType DataType() const { return m_dataType; }
     void SetDataType(TDataType t) { m_dataType = t; }
     // The data folder (year databases, CONNECT.conf, checked.dxt); always ends in "/".

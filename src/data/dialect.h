@@ -76,6 +76,12 @@ public:
     // leaves both where they were.
     virtual void PublishDatabase(TDataUtil& du, const QString& built, const QString& name,
                                  const QString& backup) const = 0;
+    // Called between the steps of a publication (a test stops the program
+    // there to see what a crash at that moment leaves).
+    static inline void (*OnPublishStep)(const char* step) = nullptr;
+    static void PublishStep(const char* step) {
+        if (OnPublishStep) OnPublishStep(step);
+    }
 
     // --- copies of a year ---------------------------------------------------------
     // Writes a consistent copy of the year database the connection is open

@@ -228,7 +228,7 @@ void TEmbeddedDialect::CreateDatabase(TDataUtil& du, const QString& name) const 
         throw OrvError(QStringLiteral("<CreateDatabase>: Cannot copy \"%1\" to \"%2\": %3").arg(tmpl, target, why));
     }
     QFile t(tmp);
-    t.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
+    t.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     const QDateTime mtime = QFileInfo(tmpl).lastModified();
     if (t.open(QIODevice::ReadWrite)) {
         t.setFileTime(mtime, QFileDevice::FileModificationTime);
@@ -335,20 +335,51 @@ void TFirebirdServerDialect::CreateDatabase(TDataUtil& du, const QString& name) 
 
 void TEmbeddedDialect::PublishDatabase(TDataUtil& du, const QString& built, const QString& name,
                                        const QString& backup) const {
-    // Plain renames in one folder: the new year appears whole or not at all.
-    // A rename never replaces an existing file.
+    // Renames in one folder: the new year appears whole or not at all, and
+    // an existing file is never overwritten. A year that is replaced stays
+    // under its name until the new one takes it in one step: it is first
+    // given its backup name as a second name (a hard link), then the new
+    // year is renamed over the real name. Whenever the program stops, a
+    // year is under the real name, the old one or the new one.
     const QString from = du.FullDatabaseName(built);
     const QString to = du.FullDatabaseName(name);
-    QString aside;
-    if (QFileInfo::exists(to)) {
-        if (backup.isEmpty())
-            throw OrvError(QStringLiteral("<PublishDatabase>: \"%1\" already exists!").arg(to));
-        aside = du.FullDatabaseName(backup);
-        if (QFileInfo::exists(aside) || !QFile::rename(to, aside))
-            throw OrvError(QStringLiteral("<PublishDatabase>: Cannot move \"%1\" aside to \"%2\"!").arg(to, aside));
+    const QByteArray fromPath = QFile::encodeName(from), toPath = QFile::encodeName(to);
+    struct stat st {};
+    if (::lstat(toPath.constData(), &st) != 0) {
+        bool moved = ::renameat2(AT_FDCWD, fromPath.constData(), AT_FDCWD, toPath.constData(), RENAME_NOREPLACE) == 0;
+        // A file system without that kind of rename (QFile's never replaces).
+        if (!moved && (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) moved = QFile::rename(from, to);
+        if (!moved)
+            throw OrvError(QStringLiteral("<PublishDatabase>: Cannot rename \"%1\" to \"%2\"!").arg(from, to));
+        return;
     }
+    if (backup.isEmpty()) throw OrvError(QStringLiteral("<PublishDatabase>: \"%1\" already exists!").arg(to));
+    const QString aside = du.FullDatabaseName(backup);
+    const QByteArray asidePath = QFile::encodeName(aside);
+    if (::lstat(asidePath.constData(), &st) == 0)
+        throw OrvError(QStringLiteral("<PublishDatabase>: \"%1\" already exists!").arg(aside));
+    if (::link(toPath.constData(), asidePath.constData()) == 0) {
+        PublishStep("kept");
+        if (::rename(fromPath.constData(), toPath.constData()) != 0) {
+            const QString why = QString::fromLocal8Bit(std::strerror(errno));
+            ::unlink(asidePath.constData());
+            throw OrvError(QStringLiteral("<PublishDatabase>: Cannot rename \"%1\" to \"%2\": %3").arg(from, to, why));
+        }
+        return;
+    }
+    // A file system without hard links: the two names are exchanged in one
+    // step, then the old year leaves the build name for its backup name.
+    if (::renameat2(AT_FDCWD, fromPath.constData(), AT_FDCWD, toPath.constData(), RENAME_EXCHANGE) == 0) {
+        PublishStep("exchanged");
+        if (!QFile::rename(from, aside))
+            throw OrvError(QStringLiteral("<PublishDatabase>: Cannot move \"%1\" aside to \"%2\"!").arg(to, aside));
+        return;
+    }
+    if (!QFile::rename(to, aside))
+        throw OrvError(QStringLiteral("<PublishDatabase>: Cannot move \"%1\" aside to \"%2\"!").arg(to, aside));
+    PublishStep("moved aside");
     if (!QFile::rename(from, to)) {
-        if (!aside.isEmpty()) QFile::rename(aside, to);
+        QFile::rename(aside, to);
         throw OrvError(QStringLiteral("<PublishDatabase>: Cannot rename \"%1\" to \"%2\"!").arg(from, to));
     }
 }
@@ -495,7 +526,7 @@ void TEmbeddedDialect::BuildFromCopy(TDataUtil& du, const QString& file, const Q
         QFile source(file);
         if (!source.copy(plain))
             throw OrvError(QStringLiteral("<Restore>: Cannot copy \"%1\": %2").arg(file, source.errorString()));
-        QFile(plain).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
+        QFile(plain).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         EngineBackup(plain, fbk);
         EngineRestore(fbk, target);
     } catch (...) {

@@ -300,11 +300,21 @@ qint64 TPrivateMariaDb::RunningServerPid(const QString& folder) {
     bool ok = false;
     const qint64 pid = ReadSmallFile(folder + QStringLiteral("/mariadbd.pid")).trimmed().toLongLong(&ok);
     if (!ok || pid <= 0 || !AliveNoAlloc(pid_t(pid))) return 0;
-    // The number may since belong to another process: it counts only when
-    // that process is a server on this folder's data.
-    const QByteArray wanted = "--datadir=" + QFile::encodeName(folder + QStringLiteral("/data"));
+    // The number may since belong to another process, whose command line
+    // may even name this folder: it counts only when that process runs the
+    // server program itself, on this folder's data, socket and pid file, as
+    // the program starts it. Any other process is never stopped.
+    QString exe = QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid));
+    if (exe.endsWith(QLatin1String(" (deleted)"))) exe.chop(10); // the server was upgraded while it ran
+    const QString program = ServerProgram();
+    if (exe.isEmpty() || program.isEmpty() || QFileInfo(exe).canonicalFilePath() != QFileInfo(program).canonicalFilePath())
+        return 0;
     const QList<QByteArray> args = ReadSmallFile(QStringLiteral("/proc/%1/cmdline").arg(pid)).split('\0');
-    return args.contains(wanted) ? pid : 0;
+    for (const QString& wanted : {QStringLiteral("--datadir=") + folder + QStringLiteral("/data"),
+                                  QStringLiteral("--socket=") + SocketPathFor(folder),
+                                  QStringLiteral("--pid-file=") + folder + QStringLiteral("/mariadbd.pid")})
+        if (!args.contains(QFile::encodeName(wanted))) return 0;
+    return pid;
 }
 
 std::shared_ptr<TPrivateMariaDb> TPrivateMariaDb::Acquire(const QString& folder, int startSeconds) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <QList>
+#include <QMap>
 #include <QStringList>
 
 class TDataUtil;
@@ -16,6 +18,21 @@ void SeedLists(TDataUtil& db);
 const QStringList& SeedMainActivities();
 const QStringList& SeedSubActivities();
 const QStringList& SeedCategories();
+
+// The layout every year database has once opened (the schema script and
+// the migrations): table -> its columns with their types as the script
+// writes them (Firebird syntax), ID included.
+struct TLayoutColumn {
+    QString name;
+    QString type;
+};
+using TLayout = QMap<QString, QList<TLayoutColumn>>;
+const TLayout& ExpectedLayout();
+// The first way the open database differs from that layout (a table or a
+// column missing, a column holding another kind of value), in words for the
+// log; empty when it has every table and column. More tables and columns
+// than these are no difference.
+QString LayoutDifference(TDataUtil& db);
 
 // Resource path of the built-in schema script.
 inline constexpr const char* SchemaScriptResource = ":/data/KORVEL.inc";

@@ -15,8 +15,6 @@
 #include <QSaveFile>
 #include <QSqlRecord>
 
-const char* const YearCopyMagic = "ORVANTA YEAR COPY\n";
-
 namespace {
 
 constexpr quint32 kVersion = 1;
@@ -155,11 +153,7 @@ void WriteYearCopy(TDataUtil& du, const QString& file) {
         throw OrvError(QStringLiteral("<YearCopy>: Cannot write \"%1\": %2").arg(file, f.errorString()));
 }
 
-bool IsYearCopy(const QString& file) {
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly)) return false;
-    return f.read(qstrlen(YearCopyMagic)) == MagicBytes();
-}
+bool IsYearCopy(const QString& file) { return IsYearCopyFile(file); }
 
 int YearCopyYear(const QString& file) {
     if (!IsYearCopy(file)) return 0;

@@ -6,12 +6,12 @@
 // it so a truncated or altered file is refused whole. The server engines
 // write their backups this way; the embedded engine reads such a file too.
 
+#include "common/outputguard.h"
+
 #include <QString>
 
 class TDataUtil;
 
-// The first bytes of every such file.
-extern const char* const YearCopyMagic;
 
 // Writes the copy of the year database du is connected to into file (which
 // must not exist yet). Raises OrvError on failure and leaves no file behind.

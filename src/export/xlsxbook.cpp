@@ -1,6 +1,7 @@
 #include "export/xlsxbook.h"
 
 #include "common/errors.h"
+#include "common/outputguard.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,12 +15,9 @@
 
 TXlsxBook::TXlsxBook(const QString& target) : m_target(QFileInfo(target).absoluteFilePath()) {
     const QFileInfo info(m_target);
-    if (info.isDir()) throw OrvError(QStringLiteral("%1 is a folder").arg(m_target));
-    // Only a regular file is replaced: the rename would turn a pipe or a
-    // device named by mistake into a plain file.
-    struct stat st {};
-    if (::stat(QFile::encodeName(m_target).constData(), &st) == 0 && !S_ISREG(st.st_mode))
-        throw OrvError(QStringLiteral("%1 is not a regular file").arg(m_target));
+    // Never over a year database, a backup or another file the program
+    // keeps, nor a folder, a pipe or a device named by mistake.
+    RequireOutputTarget(target);
     // The temporary file lives beside the target, so that the final rename
     // stays inside one file system.
     QTemporaryFile temp(info.absoluteDir().filePath(QStringLiteral(".") + info.completeBaseName() +
@@ -89,7 +87,10 @@ void TXlsxBook::Number(int row, int col, double value, const TXlsxStyle& style) 
 }
 
 void TXlsxBook::Amount(int row, int col, Money amount, const TXlsxStyle& style) {
-    // The nearest double to the exact decimal: what a spreadsheet keeps anyway.
+    // The nearest double to the exact decimal: what a spreadsheet keeps
+    // anyway, and exact to the cent within the amount limit. Past it the
+    // cell would show another figure.
+    if (!Money::withinLimit(amount)) throw OrvError(Money::LimitText(amount));
     Number(row, col, amount.toPlainString().toDouble(), style);
 }
 

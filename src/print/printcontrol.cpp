@@ -1,6 +1,7 @@
 #include "print/printcontrol.h"
 
 #include "common/errors.h"
+#include "common/outputguard.h"
 #include "print/pdfthaitext.h"
 #include "print/printfrontend.h"
 #include "print/printprogress.h"
@@ -784,11 +785,9 @@ bool TPrintControl::SaveAsPdf(const QString& fileName) {
         return OrvError(QStringLiteral("บันทึกแฟ้ม PDF \"%1\" ไม่ได้: %2").arg(fileName, why));
     };
     if (m_pages.isEmpty()) throw fail(QStringLiteral("ไม่มีหน้าที่จะบันทึก"));
-    // Only a regular file is replaced: a pipe or a device named by mistake
-    // would otherwise become a plain file in its place.
-    struct stat st {};
-    if (::stat(QFile::encodeName(fileName).constData(), &st) == 0 && !S_ISREG(st.st_mode))
-        throw fail(QStringLiteral("ชื่อนี้ไม่ใช่แฟ้มข้อมูลธรรมดา"));
+    // Never over a year database, a backup or another file the program
+    // keeps, nor into a pipe or a device named by mistake.
+    RequireOutputTarget(fileName);
 
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly)) throw fail(file.errorString());

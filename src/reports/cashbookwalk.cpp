@@ -88,6 +88,7 @@ void TCashBookWalk::ReadBalanceBefore(TDataUtil& db, const QString& from) {
         }
         default: break;
         }
+        c.RequireWithinLimit({m_t.R, m_t.P, m_t.Rrev, m_t.Roff, m_t.Prev, m_t.Poff, m_t.R - m_t.P});
     }
 }
 
@@ -179,6 +180,12 @@ bool TCashBookWalk::NextOf(TRowCursor& list, const QString& date, bool receipts,
             s.Cash += row.Cash;
             s.Revenue += row.Revenue;
             s.OffBudget += row.OffBudget;
+            // The block's totals and the balance it carries, as they will be printed.
+            const TCashBookSums& r = m_receiptSums;
+            const TCashBookSums& p = m_paymentSums;
+            list.RequireWithinLimit({s.Cash, s.Revenue, s.OffBudget, m_t.R + r.Cash, m_t.Rrev + r.Revenue,
+                                     m_t.Roff + r.OffBudget, m_t.P + p.Cash, m_t.Prev + p.Revenue,
+                                     m_t.Poff + p.OffBudget, m_t.R + r.Cash - m_t.P - p.Cash});
         }
         list.Next();
         if (OnRow) OnRow();

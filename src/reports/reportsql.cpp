@@ -33,13 +33,22 @@ Money TRowCursor::Amount(const QString& name) const {
         return Money::fromSqlValue(m_query.value(Column(name)));
     } catch (const OrvError& e) {
         // An amount out of range names its row, when the row says which.
-        const int id = Column(QStringLiteral("ID"));
-        if (id < 0) throw;
-        const int date = Column(QStringLiteral("BILLDATE")), document = Column(QStringLiteral("BILLNO"));
-        throw OrvError(InRecordMessage(e.message(), m_query.value(id).toLongLong(),
-                                              date < 0 ? QString() : DateTextDisplay(m_query.value(date).toString()),
-                                              document < 0 ? QString() : m_query.value(document).toString()));
+        throw OrvError(RowMessage(e.message()));
     }
+}
+
+QString TRowCursor::RowMessage(const QString& message) const {
+    const int id = Column(QStringLiteral("ID"));
+    if (id < 0 || !m_valid) return message;
+    const int date = Column(QStringLiteral("BILLDATE")), document = Column(QStringLiteral("BILLNO"));
+    return InRecordMessage(message, m_query.value(id).toLongLong(),
+                           date < 0 ? QString() : DateTextDisplay(m_query.value(date).toString()),
+                           document < 0 ? QString() : m_query.value(document).toString());
+}
+
+void TRowCursor::RequireWithinLimit(std::initializer_list<Money> figures) const {
+    for (const Money m : figures)
+        if (!Money::withinLimit(m)) throw OrvError(RowMessage(Money::LimitText(m)));
 }
 
 qint64 TRowCursor::Int(const QString& name) const { return m_query.value(Column(name)).toLongLong(); }

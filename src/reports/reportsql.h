@@ -13,6 +13,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <initializer_list>
+
 class TDataUtil;
 class TPrintControl;
 
@@ -26,6 +28,13 @@ public:
     QString Text(const QString& name) const;  // trimmed; empty for NULL
     Money Amount(const QString& name) const;  // exact; 0 for NULL
     qint64 Int(const QString& name) const;    // 0 for NULL
+    // The message with the current row named (record number, date and
+    // document number, as far as the row has them).
+    QString RowMessage(const QString& message) const;
+    // A running figure the row took past the amount limit fails the report
+    // with the limit's message naming the row: a total that cannot be
+    // stored is never printed (it would not fit its column either).
+    void RequireWithinLimit(std::initializer_list<Money> figures) const;
     QSqlQuery& Query() { return m_query; }
 
 private:

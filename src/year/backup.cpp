@@ -59,6 +59,16 @@ QString NotAYearMessage(const QString& file) {
         .arg(QDir::toNativeSeparators(file));
 }
 
+// The reason of a failed copy in the user's words where the engine's own
+// says the year is busy: another job (a recalculation, a closing, another
+// program) holds it.
+QString Reason(const QString& engineText) {
+    for (const char* busy : {"lock", "in use", "already opened", "object in use"})
+        if (engineText.contains(QLatin1String(busy), Qt::CaseInsensitive))
+            return QStringLiteral("ปีนี้กำลังถูกใช้งานโดยงานอื่นอยู่ ให้ลองใหม่เมื่องานนั้นเสร็จ");
+    return engineText;
+}
+
 Qt::CaseSensitivity FileCase() {
 #ifdef Q_OS_WIN
     return Qt::CaseInsensitive;
@@ -88,8 +98,16 @@ void RequireYearDatabase(TDataUtil& t, const QString& built) {
                {QStringLiteral("System"), YearBuildingItem})
             .toLongLong() > 0)
         throw OrvError(IncompleteYearMessage);
+    // What every open of a year does, done here on the copy under its own
+    // name: the layout brought up to date, then checked whole, and the
+    // lists seeded where they are empty. A copy these fail on never
+    // replaces a year.
+    RunMigrations(t);
+    const QString difference = LayoutDifference(t);
+    if (!difference.isEmpty()) throw OrvError(QStringLiteral("<Restore>: ") + difference);
+    SeedLists(t);
     // Every table read through once: a damaged one fails here, not later.
-    QStringList tables = cat.tables.keys();
+    QStringList tables = t.Catalogue().tables.keys();
     for (const QString& table : tables) {
         QSqlQuery q = Select(t, QStringLiteral("SELECT * FROM ") + table);
         while (q.next()) {
@@ -113,14 +131,11 @@ QString CheckBackupTarget(TDataUtil& db, int year, const QString& target) {
     if (target.trimmed().isEmpty()) return BackupSameFileMessage;
     const QString own = db.FullDatabaseName(TDatFrm::YearDatabaseName(year));
     if (SameFile(target, own) || SameFile(target, db.ConnectedDatabase())) return BackupSameFileMessage;
-    // Another year's database in the data folder would be destroyed.
-    static const QRegularExpression yearFile(QStringLiteral("^ORVANTA\\d{4}(_.*)?\\.FDB$"),
-                                             QRegularExpression::CaseInsensitiveOption);
     const QFileInfo fi(target);
-    if (SameFile(fi.absolutePath(), db.Path()) && yearFile.match(fi.fileName()).hasMatch())
-        return QStringLiteral("ไม่สามารถสำรองทับแฟ้มข้อมูลของโปรแกรมได้ เลือกที่เก็บใหม่");
     if (fi.isDir()) return QStringLiteral("\"%1\" เป็นโฟลเดอร์ ไม่ใช่แฟ้ม เลือกชื่อแฟ้มใหม่").arg(QDir::toNativeSeparators(target));
-    return QString();
+    // Nor over any other file the program keeps, a pipe or a device.
+    ProtectPlaces(db.ProtectedPlaces());
+    return RefusedOutputTarget(target);
 }
 
 void BackupYear(TDataUtil& db, int year, const QString& target) {
@@ -137,7 +152,7 @@ void BackupYear(TDataUtil& db, int year, const QString& target) {
     {
         // Whether the folder takes a new file at all, before any work.
         const QByteArray path = QFile::encodeName(scratch);
-        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0640);
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0) {
             const QString why = QString::fromLocal8Bit(std::strerror(errno));
             throw OrvError(QStringLiteral("ไม่สามารถเขียนแฟ้มลงในโฟลเดอร์ \"%1\" ได้ เลือกที่เก็บใหม่\n(%2)")
@@ -148,10 +163,11 @@ void BackupYear(TDataUtil& db, int year, const QString& target) {
     }
     try {
         db.Dialect().WriteCopy(db, scratch);
-        // On the disk before it takes the target's name.
+        // On the disk before it takes the target's name, and the owner's
+        // alone whatever the umask: it holds the whole year.
         const QByteArray path = QFile::encodeName(scratch);
         const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0 || ::fsync(fd) != 0) {
+        if (fd < 0 || ::fchmod(fd, 0600) != 0 || ::fsync(fd) != 0) {
             const QString why = QString::fromLocal8Bit(std::strerror(errno));
             if (fd >= 0) ::close(fd);
             throw OrvError(why);
@@ -161,7 +177,7 @@ void BackupYear(TDataUtil& db, int year, const QString& target) {
             throw OrvError(QString::fromLocal8Bit(std::strerror(errno)));
     } catch (const OrvError& e) {
         QFile::remove(scratch);
-        throw OrvError(CopyFailedMessage(target, e.message()));
+        throw OrvError(CopyFailedMessage(target, Reason(e.message())));
     } catch (...) {
         QFile::remove(scratch);
         throw;
@@ -220,11 +236,14 @@ TRestoreResult RestoreYear(TDatFrm& dm, const QString& file, int year, bool repl
     // Built beside the year under a name of its own; a server that renames
     // no databases builds in place (only where no year is).
     const bool inPlace = !dialect.CanRenameDatabase();
-    const QString built = inPlace ? name : name + QStringLiteral("_RESTORE");
+    const QString built = inPlace ? name : TDatFrm::RestoreBuildName(name);
     // One process at a time builds or replaces a year (see TYearCreationLock).
     std::optional<TYearCreationLock> lock;
     lock.emplace(t->Path(), name);
-    if (!inPlace && t->DatabaseExists(built)) dialect.DropFailedDatabase(*t, built); // an interrupted restore's
+    // What an interrupted restore left under the build name is kept aside,
+    // never dropped: where the year's file system exchanges names in one
+    // step, it may be the year that restore replaced.
+    if (!inPlace && t->DatabaseExists(built)) dialect.PublishDatabase(*t, built, KeptYearName(*t, built), QString());
     const auto dropBuilt = [&] {
         try {
             if (t->Connected()) t->Disconnect();
@@ -267,17 +286,30 @@ TRestoreResult RestoreYear(TDatFrm& dm, const QString& file, int year, bool repl
         }
         throw OrvError(QStringLiteral("ไม่สามารถเรียกข้อมูลปี %1 เข้ามาได้ ข้อมูลในโปรแกรมยังอยู่ครบตามเดิม\n(%2)")
                            .arg(plan.Year)
-                           .arg(e.message()));
+                           .arg(Reason(e.message())));
     }
-    lock.reset();
     try {
         dm.OpenYear(plan.Year, true);
-    } catch (const OrvError&) {
+    } catch (const OrvError& e) {
+        // The restored year does not open after all: the year it replaced
+        // comes back under its name, the restored one is kept aside.
+        QString why = e.message();
+        if (!result.Kept.isEmpty()) {
+            try {
+                if (db.Connected()) db.Disconnect();
+                dialect.PublishDatabase(*t, result.Kept, name, KeptYearName(*t, built));
+                why = QStringLiteral("ข้อมูลเดิมของปี %1 กลับมาใช้งานตามเดิมแล้ว\n(%2)").arg(plan.Year).arg(e.message());
+            } catch (const OrvError& back) {
+                why += QStringLiteral("\nข้อมูลเดิมของปี %1 เก็บไว้เป็น %2 (%3)").arg(plan.Year).arg(result.Kept, back.message());
+            }
+        }
+        lock.reset();
         try {
-            if (openBefore != 0 && openBefore != plan.Year) dm.OpenYear(openBefore);
+            if (openBefore != 0) dm.OpenYear(openBefore);
         } catch (const OrvError&) {
         }
-        throw;
+        throw OrvError(QStringLiteral("ไม่สามารถเปิดข้อมูลปี %1 ที่เรียกเข้ามาได้ %2").arg(plan.Year).arg(why));
     }
+    lock.reset();
     return result;
 }

@@ -18,6 +18,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 #include <QSqlRecord>
 
 #include <memory>
@@ -172,18 +173,85 @@ struct TClosedYear {
 
 const QString kSystem = QStringLiteral("System");
 
-TClosedYear ReadClosedYear(TDataUtil& db) {
-    TClosedYear y;
-    TConfig config(db);
-    y.reward = OpeningSettingRecord(config.ReadString(kSystem, QStringLiteral("Reward"), QStringLiteral("7")));
-    y.insure = OpeningSettingRecord(config.ReadString(kSystem, QStringLiteral("Insure"), QStringLiteral("8")));
-    const QList<QPair<QString, QString>> carried = {
+// The settings a closing carries: the agency details, the print font and
+// the opening code.
+const QList<QPair<QString, QString>>& CarriedSettings() {
+    static const QList<QPair<QString, QString>> carried = {
         {kSystem, QStringLiteral("Company")},  {kSystem, QStringLiteral("Owner")},
         {kSystem, QStringLiteral("Address")},  {kSystem, QStringLiteral("BossName")},
         {kSystem, QStringLiteral("Position")}, {kSystem, QStringLiteral("Number")},
         {QStringLiteral("Print"), QStringLiteral("Font")}, {kSystem, QStringLiteral("Password")},
     };
-    for (const auto& [sector, item] : carried) {
+    return carried;
+}
+
+QSet<QString> TrimmedTexts(TDataUtil& db, const QString& statement) {
+    QSet<QString> texts;
+    QSqlQuery q = Select(db, statement);
+    while (q.next()) texts.insert(q.value(0).toString().trimmed());
+    return texts;
+}
+
+// What the user set up by hand in the next year (target) that a closing
+// from the open year (source) would not write there: activities, bank
+// accounts, expense categories and state-revenue types that neither carry
+// a closing's opening records, nor are the open year's (by name), nor the
+// lists every new year starts with; and, in a year no closing made, agency
+// details other than the open year's. One Thai item a kind, empty when none.
+QStringList HandEnteredSetup(TDataUtil& source, TDataUtil& target) {
+    QStringList found;
+    struct Kind {
+        const char* table;
+        const char* column;
+        const char* unmarked; // the rows no closing wrote, as far as they show it
+        const QStringList* seeded;
+        QString what;
+    };
+    static const QStringList none;
+    const Kind kinds[] = {
+        {"TB_REGIS1", "RNAME", "NOT EXISTS (SELECT 1 FROM TB_BUDGET b WHERE b.FLAGS=7 AND b.R1ID=t.ID)",
+         &SeedMainActivities(), QStringLiteral("กิจกรรม")},
+        {"TB_REGIS2", "RNAME", "NOT EXISTS (SELECT 1 FROM TB_BUDGET b WHERE b.FLAGS=7 AND b.R2ID=t.ID)",
+         &SeedSubActivities(), QStringLiteral("กิจกรรมย่อย")},
+        {"TB_BANK", "BACC", "NOT EXISTS (SELECT 1 FROM TB_DEPOSIT d WHERE d.BKID=t.ID AND d.RESERV<0)", &none,
+         QStringLiteral("บัญชีเงินฝากธนาคาร")},
+        {"TB_MATH", "MNAME", "1=1", &SeedCategories(), QStringLiteral("หมวดรายจ่าย")},
+        {"TB_RREWD", "RNAME", "NOT EXISTS (SELECT 1 FROM TB_RDETAIL d WHERE d.RID=t.ID AND d.FLAGS=7)", &none,
+         QStringLiteral("ประเภทรายได้แผ่นดิน")},
+    };
+    for (const Kind& k : kinds) {
+        const QString table = QString::fromLatin1(k.table), column = QString::fromLatin1(k.column);
+        if (!target.TableExists(table)) continue;
+        QSet<QString> mine = TrimmedTexts(target, QStringLiteral("SELECT t.%1 FROM %2 t WHERE %3")
+                                                      .arg(column, table, QString::fromLatin1(k.unmarked)));
+        if (source.TableExists(table))
+            mine -= TrimmedTexts(source, QStringLiteral("SELECT %1 FROM %2").arg(column, table));
+        for (const QString& seeded : *k.seeded) mine.remove(seeded);
+        if (!mine.isEmpty()) found << QStringLiteral("%1 %2 รายการ").arg(k.what).arg(mine.size());
+    }
+    // A year a closing made holds the details as that closing wrote them,
+    // which a correction in the open year since then makes differ.
+    if (CountIf(target, "TB_BUDGET", "FLAGS=7") > 0) return found;
+    TConfig from(source), to(target);
+    for (const auto& [sector, item] : CarriedSettings()) {
+        if (item == QLatin1String("Password")) continue; // stored hashed, never the same text twice
+        const QString mine = to.ReadString(sector, item, QString());
+        if (to.LastStatus() != TConfig::Found || mine.trimmed().isEmpty()) continue;
+        const QString theirs = from.ReadString(sector, item, QString());
+        if (mine.trimmed() != theirs.trimmed()) {
+            found << QStringLiteral("รายละเอียดหน่วยงาน");
+            break;
+        }
+    }
+    return found;
+}
+
+TClosedYear ReadClosedYear(TDataUtil& db) {
+    TClosedYear y;
+    TConfig config(db);
+    y.reward = OpeningSettingRecord(config.ReadString(kSystem, QStringLiteral("Reward"), QStringLiteral("7")));
+    y.insure = OpeningSettingRecord(config.ReadString(kSystem, QStringLiteral("Insure"), QStringLiteral("8")));
+    for (const auto& [sector, item] : CarriedSettings()) {
         QString v = config.ReadString(sector, item, QString());
         if (config.LastStatus() != TConfig::Found) continue;
         // The opening code travels as stored; one still kept in plain text
@@ -476,7 +544,8 @@ TClosingTargetState InspectClosingTarget(TDataUtil& db, int newYear) {
         s.State = TClosingTarget::Unfinished;
     } else {
         s.Records = OwnRecords(*probe);
-        s.State = s.Records > 0 ? TClosingTarget::InUse : TClosingTarget::Replaceable;
+        if (s.Records == 0) s.Setup = HandEnteredSetup(db, *probe);
+        s.State = s.Records > 0 || !s.Setup.isEmpty() ? TClosingTarget::InUse : TClosingTarget::Replaceable;
     }
     probe->Disconnect();
     return s;
@@ -485,6 +554,11 @@ TClosingTargetState InspectClosingTarget(TDataUtil& db, int newYear) {
 QString CheckClosing(TDataUtil& db, int openYear, int newYear) {
     if (newYear != openYear + 1) return ClosingNextYearOnlyMessage(openYear);
     const TClosingTargetState t = InspectClosingTarget(db, newYear);
+    if (t.State == TClosingTarget::InUse && t.Records == 0)
+        return QStringLiteral("ปี %1 มีข้อมูลตั้งต้นที่บันทึกไว้เองแล้ว (%2) ไม่สามารถปิดบัญชีซ้ำทับได้ "
+                              "ข้อมูลของปี %1 ยังอยู่ครบตามเดิม")
+            .arg(newYear)
+            .arg(t.Setup.join(QStringLiteral(", ")));
     if (t.State == TClosingTarget::InUse)
         return QStringLiteral("ปี %1 มีรายการที่บันทึกไว้แล้ว %2 รายการ ไม่สามารถปิดบัญชีซ้ำทับได้ "
                               "ข้อมูลของปี %1 ยังอยู่ครบตามเดิม")

@@ -75,11 +75,12 @@ enum class TClosingTarget {
     Missing,     // nothing: the closing creates the year
     Replaceable, // only a previous closing's output (or an empty year): kept as a backup and replaced
     Unfinished,  // a closing that did not finish (marked as still being built): replaced
-    InUse,       // bookings of its own: never replaced
+    InUse,       // bookings or setup entered by hand of its own: never replaced
 };
 struct TClosingTargetState {
     TClosingTarget State = TClosingTarget::Missing;
     qint64 Records = 0; // records of its own (InUse)
+    QStringList Setup;  // setup entered by hand, one item a kind (InUse without records)
 };
 TClosingTargetState InspectClosingTarget(TDataUtil& db, int newYear);
 

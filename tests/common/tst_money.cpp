@@ -95,15 +95,19 @@ void TstMoney::storedAmountsStayBelowTheLimit_data() {
     QTest::addColumn<qint64>("units");    // what it must read as; -1: refused
     QTest::addColumn<QString>("shown");   // the amount the refusal names
     // Just below the limit the driver's double is still exact to 1/10000.
-    QTest::newRow("double just below") << QVariant(899999999999.9999) << qint64(8999999999999999) << QString();
-    QTest::newRow("text just below") << QVariant(QStringLiteral("899999999999.9999")) << qint64(8999999999999999)
+    QTest::newRow("double just below") << QVariant(99999999999.9999) << qint64(999999999999999) << QString();
+    QTest::newRow("text just below") << QVariant(QStringLiteral("99999999999.9999")) << qint64(999999999999999)
                                      << QString();
-    QTest::newRow("negative just below") << QVariant(-899999999999.9999) << qint64(-8999999999999999) << QString();
-    // Sixteen significant digits past it: a double can no longer say which.
-    QTest::newRow("double at the limit") << QVariant(900000000000.0001) << qint64(-1)
-                                         << QStringLiteral("900,000,000,000.00");
-    QTest::newRow("text at the limit") << QVariant(QStringLiteral("900000000000.0000")) << qint64(-1)
-                                       << QStringLiteral("900,000,000,000.00");
+    QTest::newRow("negative just below") << QVariant(-99999999999.9999) << qint64(-999999999999999) << QString();
+    QTest::newRow("double at the limit") << QVariant(100000000000.0) << qint64(-1)
+                                         << QStringLiteral("100,000,000,000.00");
+    QTest::newRow("text at the limit") << QVariant(QStringLiteral("100000000000.0000")) << qint64(-1)
+                                       << QStringLiteral("100,000,000,000.00");
+    // Where a double can no longer tell neighbouring amounts apart.
+    QTest::newRow("five hundred billion and a bit") << QVariant(QStringLiteral("500000000000.0001")) << qint64(-1)
+                                                    << QStringLiteral("500,000,000,000.00");
+    QTest::newRow("double past") << QVariant(900000000000.0001) << qint64(-1)
+                                 << QStringLiteral("900,000,000,000.00");
     QTest::newRow("ninety trillion") << QVariant(90000000000000.0) << qint64(-1)
                                      << QStringLiteral("90,000,000,000,000.00");
     QTest::newRow("negative past") << QVariant(-1.0e12) << qint64(-1) << QStringLiteral("-1,000,000,000,000.00");
@@ -135,7 +139,7 @@ void TstMoney::storedAmountsStayBelowTheLimit() {
         QFAIL("an amount past the limit was bound");
     } catch (const OrvError& e) {
         QVERIFY2(e.message().startsWith(QStringLiteral("จำนวนเงิน ")), qPrintable(e.message()));
-        QVERIFY(e.message().contains(QStringLiteral("900,000,000,000 บาท")));
+        QVERIFY(e.message().contains(QStringLiteral("100,000,000,000 บาท")));
     }
 }
 

@@ -85,6 +85,7 @@ private Q_SLOTS:
     void dataModuleHoldsServerForItsSession();
     void leftoversOfKilledPrograms_data();
     void leftoversOfKilledPrograms();
+    void decoyNamingTheFolderIsLeftAlone();
     void programsShareOneServer();
     void sigtermDuringWorkLeavesNoServer();
     void desktopProgramStopsServerWhenTold();
@@ -234,6 +235,40 @@ void TstPrivateServer::leftoversOfKilledPrograms() {
     QVERIFY(p.waitForFinished(300000));
     QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
     QCOMPARE(ServersOn(Folder()), 0);
+}
+
+// A pid file that names a process whose command line merely looks like the
+// server's (the folder's data folder, socket and pid file as arguments of
+// some other program) gets that process neither taken for the server nor
+// stopped: the program starts its own server beside it and stops only that.
+void TstPrivateServer::decoyNamingTheFolderIsLeftAlone() {
+    QCOMPARE(MainRegisters(2571), qint64(14)); // the folder set up, its server since stopped
+    QProcess decoy;
+    decoy.start(QStringLiteral("/bin/sh"),
+                {"-c", "sleep 120 & wait", "mariadbd", "--no-defaults", "--datadir=" + Folder() + "/data",
+                 "--socket=" + TPrivateMariaDb::SocketPathFor(Folder()), "--pid-file=" + Folder() + "/mariadbd.pid"});
+    QVERIFY(decoy.waitForStarted(10000));
+    const pid_t pid = pid_t(decoy.processId());
+    // The shell waits for its child: the process keeps the command line it
+    // was started with.
+    {
+        QFile pidFile(Folder() + "/mariadbd.pid");
+        QVERIFY(pidFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        pidFile.write(QByteArray::number(qint64(pid)) + '\n');
+    }
+    QCOMPARE(TPrivateMariaDb::RunningServerPid(Folder()), qint64(0));
+    {
+        TDatFrm dm(m_dir->path());
+        dm.OpenYear(2571);
+        QCOMPARE(dm.Data().ScalarValue("SELECT COUNT(*) FROM TB_REGIS2").toLongLong(), qint64(16));
+        const qint64 server = TPrivateMariaDb::RunningServerPid(Folder());
+        QVERIFY(server > 0);
+        QVERIFY(server != pid);
+    }
+    QCOMPARE(decoy.state(), QProcess::Running);
+    QCOMPARE(::kill(pid, 0), 0);
+    decoy.kill();
+    QVERIFY(decoy.waitForFinished(10000));
 }
 
 void TstPrivateServer::programsShareOneServer() {

@@ -53,6 +53,9 @@ private Q_SLOTS:
     void seedsTheLists();
     void seedsMainOnlyWhenSubsExist();
     void depositTestIsOnChequeNumberAlone();
+    void expectedLayoutIsWhatOpeningMakes();
+    void layoutDifferences_data();
+    void layoutDifferences();
 
 private:
     std::unique_ptr<TestFolder> m_dir;
@@ -166,6 +169,47 @@ void TstSchema::depositTestIsOnChequeNumberAlone() {
     QVERIFY(m_db->FieldExists("TB_DEPOSIT", "CHECKNO"));
     QVERIFY(!m_db->FieldExists("TB_DEPOSIT", "USECHECK"));
     QVERIFY(!m_db->FieldExists("TB_DEPOSIT", "PAYCHECK"));
+}
+
+// The layout a restored copy is checked against is exactly what the script
+// and the migrations make: no table or column more, none less, each with the
+// type the script gives it.
+void TstSchema::expectedLayoutIsWhatOpeningMakes() {
+    m_db->RunSchemaScript(BaseScript());
+    RunMigrations(*m_db);
+    QStringList made, expected;
+    for (const QString& l : Layout(*m_db))
+        if (!l.contains(" index ")) made << l;
+    for (auto it = ExpectedLayout().constBegin(); it != ExpectedLayout().constEnd(); ++it)
+        for (const TLayoutColumn& c : it.value()) expected << it.key() + "." + c.name;
+    made.sort();
+    expected.sort();
+    QCOMPARE(expected, made);
+    QCOMPARE(LayoutDifference(*m_db), QString());
+}
+
+void TstSchema::layoutDifferences_data() {
+    QTest::addColumn<QStringList>("change");
+    QTest::addColumn<QString>("difference");
+    QTest::newRow("a table missing") << QStringList{"DROP TABLE TB_CASH"} << "table TB_CASH is missing";
+    QTest::newRow("a base column missing") << QStringList{"ALTER TABLE TB_BANK DROP BNAME"}
+                                           << "column TB_BANK.BNAME is missing";
+    QTest::newRow("an amount held as text")
+        << QStringList{"ALTER TABLE TB_MATH DROP BALANCE", "ALTER TABLE TB_MATH ADD BALANCE VARCHAR(20)"}
+        << "column TB_MATH.BALANCE is VARCHAR, not DECIMAL(10,4)";
+    QTest::newRow("a number held as a double")
+        << QStringList{"ALTER TABLE TB_BUDGET DROP FLAGX", "ALTER TABLE TB_BUDGET ADD FLAGX DOUBLE PRECISION"}
+        << "column TB_BUDGET.FLAGX is DOUBLE, not INTEGER";
+    QTest::newRow("more columns than ours") << QStringList{"ALTER TABLE TB_BANK ADD NOTE VARCHAR(10)"} << QString();
+}
+
+void TstSchema::layoutDifferences() {
+    QFETCH(QStringList, change);
+    QFETCH(QString, difference);
+    m_db->RunSchemaScript(BaseScript());
+    RunMigrations(*m_db);
+    for (const QString& statement : change) m_db->QueryExecSQL(statement);
+    QCOMPARE(LayoutDifference(*m_db), difference);
 }
 
 QTEST_GUILESS_MAIN(TstSchema)

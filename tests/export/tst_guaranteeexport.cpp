@@ -157,7 +157,9 @@ void TstGuaranteeExport::replacesOnlyWhenComplete() {
         TXlsxBook book(fifo);
         QFAIL("a pipe was taken as the target");
     } catch (const OrvError& e) {
-        QCOMPARE(e.message(), fifo + QStringLiteral(" is not a regular file"));
+        QCOMPARE(e.message(), QStringLiteral("ไม่สามารถบันทึกลง \"") + fifo +
+                                  QStringLiteral("\" ได้ เพราะไม่ใช่แฟ้มข้อมูลธรรมดา (เป็นโฟลเดอร์ อุปกรณ์ "
+                                                 "หรือท่อส่งข้อมูล) ให้เลือกชื่อแฟ้มใหม่"));
     }
     struct stat st {};
     QCOMPARE(::lstat(QFile::encodeName(fifo).constData(), &st), 0);

@@ -2,6 +2,7 @@
 // balances with their passbooks, categories, state revenue, display fields.
 
 #include "common/errors.h"
+#include "data/query.h"
 #include "data/datautil.h"
 #include "ledger/ledger.h"
 #include "ledgerfixture.h"
@@ -46,6 +47,11 @@ private Q_SLOTS:
 
     void recalcRollsBackOnFailure();
     void bankAdjustRollsBackOnFailure();
+
+    void amountsTravelExactly_data();
+    void amountsTravelExactly();
+    void amountsPastTheLimitAreRefused_data();
+    void amountsPastTheLimitAreRefused();
 
 private:
     std::unique_ptr<LedgerYear> y;
@@ -493,6 +499,74 @@ void TstLedger::bankAdjustRollsBackOnFailure() {
     QCOMPARE(y->snapshot(), before);
     QCOMPARE(y->money("TB_BANK", bank, "BALANCE"), B(150));
     QCOMPARE(y->money("TB_DEPOSIT", row, "BALANCE"), B(150));
+}
+
+// --- amounts ------------------------------------------------------------------------
+
+// Every amount below the limit is stored and read back exactly, also a sum
+// of them; on the MySQL kinds the columns hold two decimals below
+// 100,000,000.
+void TstLedger::amountsTravelExactly_data() {
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<bool>("mysql"); // fits the MySQL kinds' columns too
+    QTest::newRow("just below the limit") << "99999999999.9999" << false;
+    QTest::newRow("just above the limit, negative") << "-99999999999.9999" << false;
+    QTest::newRow("where doubles part by 0.6 of a unit") << "65536000000.0001" << false;
+    QTest::newRow("many digits") << "12345678901.2345" << false;
+    QTest::newRow("one unit") << "0.0001" << false;
+    QTest::newRow("a half that rounds the wrong way as a double") << "1.005" << true;
+    QTest::newRow("not a binary fraction") << "0.29" << true;
+    QTest::newRow("MySQL's largest") << "99999999.99" << true;
+    QTest::newRow("MySQL's largest, negative") << "-99999999.99" << true;
+}
+
+void TstLedger::amountsTravelExactly() {
+    QFETCH(QString, amount);
+    QFETCH(bool, mysql);
+    if (LedgerYear::OnMySQL() && !mysql) QSKIP("the MySQL kinds' amount columns hold two decimals below 100,000,000");
+    const Money m = *Money::parse(amount);
+    const Act a = fresh();
+    const qint64 line = y->RawLine(a, QStringLiteral("25681105"), bfReceipt, {{"RECEIVE", QVariant::fromValue(m)}});
+    const Money half = Money::fromUnits(m.units() / 2), rest = m - half;
+    y->RawLine(a, QStringLiteral("25681106"), bfReceipt, {{"RECEIVE", QVariant::fromValue(half)}});
+    y->RawLine(a, QStringLiteral("25681107"), bfReceipt, {{"RECEIVE", QVariant::fromValue(rest)}});
+    QCOMPARE(Money::fromSqlValue(Scalar(y->db(), QStringLiteral("SELECT RECEIVE FROM TB_BUDGET WHERE ID=?"), {line})), m);
+    // The engine's own text of what it holds.
+    QCOMPARE(Money::parse(Scalar(y->db(), QStringLiteral("SELECT CAST(RECEIVE AS CHAR(40)) FROM TB_BUDGET WHERE ID=?"),
+                                 {line})
+                              .toString()
+                              .trimmed()),
+             m);
+    QCOMPARE(Money::fromSqlValue(Scalar(y->db(),
+                                        QStringLiteral("SELECT SUM(RECEIVE) FROM TB_BUDGET WHERE R1ID=? AND ID<>?"),
+                                        {a.main, line})),
+             m);
+    // And written back through an update.
+    Run(y->db(), QStringLiteral("UPDATE TB_BUDGET SET DEBT=? WHERE ID=?"), {m.toSqlValue(), line});
+    QCOMPARE(Money::fromSqlValue(Scalar(y->db(), QStringLiteral("SELECT DEBT FROM TB_BUDGET WHERE ID=?"), {line})), m);
+}
+
+// A booking at or past the limit is refused before anything is stored.
+void TstLedger::amountsPastTheLimitAreRefused_data() {
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("the limit") << "100000000000" << "100,000,000,000.00";
+    QTest::newRow("where doubles no longer part") << "500000000000.0001" << "500,000,000,000.00";
+    QTest::newRow("the old limit") << "899999999999.9999" << "900,000,000,000.00";
+}
+
+void TstLedger::amountsPastTheLimitAreRefused() {
+    QFETCH(QString, amount);
+    QFETCH(QString, shown);
+    const Act a = fresh();
+    const qint64 lines = Scalar(y->db(), QStringLiteral("SELECT COUNT(*) FROM TB_BUDGET")).toLongLong();
+    try {
+        y->Receipt(a, QStringLiteral("25681105"), *Money::parse(amount));
+        QFAIL("the amount was booked");
+    } catch (const OrvError& e) {
+        QCOMPARE(e.message(), Money::LimitMessage.arg(shown));
+    }
+    QCOMPARE(Scalar(y->db(), QStringLiteral("SELECT COUNT(*) FROM TB_BUDGET")).toLongLong(), lines);
 }
 
 QTEST_MAIN(TstLedger)

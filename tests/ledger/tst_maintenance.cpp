@@ -386,7 +386,7 @@ void TstMaintenance::outOfRangeAmountNamesTheLine_data() {
     QTest::addColumn<QString>("shown");
     const QString receive = QStringLiteral("UPDATE TB_BUDGET SET RECEIVE=950000000000.5 WHERE ID=?");
     const QString cash = QStringLiteral("UPDATE TB_BUDGET SET CASH=950000000000.5 WHERE ID=?");
-    QTest::newRow("a booking takes the running cash to the limit") << QString() << "booking" << "900,000,000,000.00";
+    QTest::newRow("a booking takes the running cash to the limit") << QString() << "booking" << "100,000,000,000.00";
     QTest::newRow("recalc meets an amount past the limit") << receive << "recalc" << "950,000,000,000.50";
     QTest::newRow("check meets an amount past the limit") << receive << "check" << "950,000,000,000.50";
     QTest::newRow("recalc meets a running balance past the limit") << cash << "recalc" << "950,000,000,000.50";
@@ -414,7 +414,7 @@ void TstMaintenance::outOfRangeAmountNamesTheLine() {
     QString message;
     try {
         if (spoil.isEmpty()) {
-            y.Receipt(a, "25681105", B(899999999999));
+            y.Receipt(a, "25681105", B(99999999999));
             before = stored();
             y.Receipt(a, "25681106", B(1)); // document D2
         } else {

@@ -539,8 +539,9 @@ void TstPrintOutput::unwritablePdfRaises() {
         d.c->SaveAsPdf(target);
         QFAIL("no error raised");
     } catch (const OrvError& e) {
-        QVERIFY2(e.message().startsWith(QStringLiteral("บันทึกแฟ้ม PDF \"") + target + QStringLiteral("\" ไม่ได้: ")),
-                 qPrintable(e.message()));
+        QCOMPARE(e.message(), QStringLiteral("ไม่สามารถบันทึกลง \"") + target +
+                                  QStringLiteral("\" ได้ เพราะไม่ใช่แฟ้มข้อมูลธรรมดา (เป็นโฟลเดอร์ อุปกรณ์ "
+                                                 "หรือท่อส่งข้อมูล) ให้เลือกชื่อแฟ้มใหม่"));
     }
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList{QStringLiteral("folder.pdf")});
@@ -555,8 +556,9 @@ void TstPrintOutput::unwritablePdfRaises() {
         d.c->SaveAsPdf(fifo);
         QFAIL("no error raised");
     } catch (const OrvError& e) {
-        QCOMPARE(e.message(), QStringLiteral("บันทึกแฟ้ม PDF \"") + fifo +
-                                  QStringLiteral("\" ไม่ได้: ชื่อนี้ไม่ใช่แฟ้มข้อมูลธรรมดา"));
+        QCOMPARE(e.message(), QStringLiteral("ไม่สามารถบันทึกลง \"") + fifo +
+                                  QStringLiteral("\" ได้ เพราะไม่ใช่แฟ้มข้อมูลธรรมดา (เป็นโฟลเดอร์ อุปกรณ์ "
+                                                 "หรือท่อส่งข้อมูล) ให้เลือกชื่อแฟ้มใหม่"));
     }
     struct stat st {};
     QCOMPARE(::lstat(QFile::encodeName(fifo).constData(), &st), 0);

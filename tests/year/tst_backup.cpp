@@ -23,9 +23,15 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QProcess>
 #include <QTest>
 
 #include <unistd.h>
+
+// The helper that stops a restore dead (built for the embedded variant).
+#ifndef ORV_RESTORECRASH
+#define ORV_RESTORECRASH ""
+#endif
 
 namespace {
 
@@ -152,7 +158,9 @@ private slots:
         QTest::newRow("a link to the own file") << "%OUT%/link.fdb" << same << true;
         QTest::newRow("a hard link to the own file") << "%OUT%/hard.fdb" << same << true;
         QTest::newRow("another year's database")
-            << "%DATA%/ORVANTA2568.FDB" << QStringLiteral("ไม่สามารถสำรองทับแฟ้มข้อมูลของโปรแกรมได้ เลือกที่เก็บใหม่")
+            << "%DATA%/ORVANTA2568.FDB"
+            << QStringLiteral("ไม่สามารถบันทึกลงแฟ้ม \"%DATA%/ORVANTA2568.FDB\" ได้ เพราะเป็นแฟ้มฐานข้อมูลปีงบประมาณของโปรแกรม "
+                              "ซึ่งจะถูกเขียนทับ ให้เลือกชื่อแฟ้มใหม่")
             << false;
         QTest::newRow("a folder") << "%OUT%" << QStringLiteral("\"%OUT%\" เป็นโฟลเดอร์ ไม่ใช่แฟ้ม เลือกชื่อแฟ้มใหม่")
                                   << false;
@@ -227,6 +235,10 @@ private slots:
         QTest::newRow("a copy with a changed byte") << "changed";
         QTest::newRow("another program's database") << "foreign";
         QTest::newRow("the live year itself") << "live";
+        // The program's table names, another layout.
+        QTest::newRow("a look-alike without a column") << "no column";
+        QTest::newRow("a look-alike with a column of another kind") << "other kind";
+        QTest::newRow("a look-alike an index cannot be made on") << "no index";
     }
     void restoreRefused() {
         QFETCH(QString, kind);
@@ -260,6 +272,25 @@ private slots:
             WriteFile(file, bytes);
         } else if (kind == QLatin1String("foreign")) {
             QVERIFY(QFile::copy(QDir(BuildProgramFolder()).filePath(QStringLiteral("ORVANTA.FD_")), file));
+        } else if (kind == QLatin1String("no column") || kind == QLatin1String("other kind") ||
+                   kind == QLatin1String("no index")) {
+            if (y.db().DataType() != tdtEmbed)
+                QSKIP("a server's copy holds rows, which are built into the current layout");
+            chosen = out.file(QStringLiteral("lookalike.fdb"));
+            expected = NotAYear(chosen);
+            BackupYear(y.db(), kYear, chosen);
+            auto t = MakeDataUtil(out.path());
+            t->OpenDatabase(chosen, QString(), false);
+            QStringList change;
+            if (kind == QLatin1String("no column"))
+                change << QStringLiteral("ALTER TABLE TB_BUDGET DROP CASH");
+            else if (kind == QLatin1String("other kind"))
+                change << QStringLiteral("ALTER TABLE TB_BUDGET DROP RECEIVE")
+                       << QStringLiteral("ALTER TABLE TB_BUDGET ADD RECEIVE VARCHAR(30)");
+            else
+                change << QStringLiteral("DROP INDEX IX_BUDGET_DATE") << QStringLiteral("ALTER TABLE TB_BUDGET DROP BILLDATE");
+            for (const QString& statement : change) t->QueryExecSQL(statement);
+            t->Disconnect();
         } else if (kind == QLatin1String("live")) {
             chosen = y.file();
             expected = y.db().DataType() == tdtEmbed
@@ -342,6 +373,61 @@ private slots:
         kept.OpenDatabase(r.Kept, QString(), false);
         QCOMPARE(AllRows(kept), before);
         kept.Disconnect();
+    }
+
+    // A restore stopped dead while it puts the restored year in place leaves
+    // the year under its name (the old one, whole), and a restore done
+    // again goes through.
+    void interruptedRestoreLeavesTheYear() {
+        LedgerYear y;
+        if (y.db().DataType() != tdtEmbed) QSKIP("a server replaces a year in one statement");
+        Book(y);
+        TestFolder out;
+        const QString file = out.file(BackupFileName(kYear));
+        BackupYear(y.db(), kYear, file);
+        const QStringList restored = AllRows(y.db());
+        y.Receipt({1, 0}, QStringLiteral("25690110"), B(55)); // the year goes on after the copy
+        const QStringList live = AllRows(y.db());
+        const QString folder = y.folder();
+        y.close();
+        QProcess p;
+        p.start(QStringLiteral(ORV_RESTORECRASH), {folder, file, QStringLiteral("kept")});
+        QVERIFY(p.waitForFinished(120000));
+        QVERIFY2(p.exitCode() == 77, p.readAllStandardError().constData());
+        QVERIFY(QFile::exists(y.file()));
+        y.dm().OpenYear(kYear);
+        QCOMPARE(AllRows(y.db()), live);
+        const TRestoreResult r = RestoreYear(y.dm(), file, 0, true);
+        QCOMPARE(AllRows(y.db()), restored);
+        QVERIFY(y.db().DatabaseExists(r.Kept));
+    }
+
+    // Where a restore stopped after moving the year aside (a file system
+    // that cannot keep a second name), the year is not made anew and empty
+    // at the next open: that open says what happened, and a restore of the
+    // kept copy brings the year back.
+    void yearLeftAsideIsNeverMadeEmpty() {
+        LedgerYear y;
+        if (y.db().DataType() != tdtEmbed) QSKIP("a server replaces a year in one statement");
+        Book(y);
+        const QStringList before = AllRows(y.db());
+        const QString name = TDatFrm::YearDatabaseName(kYear);
+        const QString kept = y.db().FullDatabaseName(name + QStringLiteral("_BAK_20260101000000"));
+        y.close();
+        QVERIFY(QFile::rename(y.file(), kept));
+        QVERIFY(QFile::copy(kept, y.db().FullDatabaseName(TDatFrm::RestoreBuildName(name))));
+        const QStringList dataBefore = Listing(y.folder());
+        try {
+            y.dm().OpenYear(kYear);
+            QFAIL("a year was opened");
+        } catch (const OrvError& e) {
+            QCOMPARE(e.message(), TDatFrm::UnfinishedRestoreMessage.arg(kYear).arg(name + QStringLiteral("_RESTORE")));
+        }
+        QVERIFY(!QFile::exists(y.file()));
+        QCOMPARE(Listing(y.folder()), dataBefore);
+        RestoreYear(y.dm(), kept, kYear, true);
+        QCOMPARE(y.dm().OpenYearNumber(), kYear);
+        QCOMPARE(AllRows(y.db()), before);
     }
 
     void restoreYearFromName_data() {

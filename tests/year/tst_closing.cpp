@@ -346,6 +346,94 @@ private slots:
         DropNext(y);
     }
 
+    // A next year where the user set things up by hand, with no bookings
+    // yet, is refused like one with bookings, naming what it holds.
+    void refusedWhenNextYearHasSetupByHand_data() {
+        QTest::addColumn<bool>("closedFirst"); // the next year made by a closing, else opened by hand
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("named");
+        const QList<std::tuple<const char*, QString, QString>> kinds{
+            {"an activity", "activity", QStringLiteral("กิจกรรม 1 รายการ")},
+            {"a sub-activity", "sub-activity", QStringLiteral("กิจกรรมย่อย 1 รายการ")},
+            {"a bank account", "account", QStringLiteral("บัญชีเงินฝากธนาคาร 1 รายการ")},
+            {"a category", "category", QStringLiteral("หมวดรายจ่าย 1 รายการ")},
+            {"a revenue type", "revenue", QStringLiteral("ประเภทรายได้แผ่นดิน 1 รายการ")},
+            {"two kinds", "activity+account", QStringLiteral("กิจกรรม 1 รายการ, บัญชีเงินฝากธนาคาร 1 รายการ")},
+        };
+        for (const auto& [name, setup, named] : kinds) {
+            QTest::addRow("opened by hand: %s", name) << false << setup << named;
+            QTest::addRow("after a closing: %s", name) << true << setup << named;
+        }
+        QTest::newRow("opened by hand: agency details") << false << "agency" << QStringLiteral("รายละเอียดหน่วยงาน");
+    }
+    void refusedWhenNextYearHasSetupByHand() {
+        QFETCH(bool, closedFirst);
+        QFETCH(QString, setup);
+        QFETCH(QString, named);
+        LedgerYear y;
+        DropNext(y);
+        BookYear(y);
+        if (closedFirst) CloseYear(y.db(), LedgerYear::Year, kNew, Header());
+        QStringList after;
+        const QString everything = QStringLiteral(
+            "SELECT 'A', ID, RNAME FROM TB_REGIS1 UNION ALL SELECT 'S', ID, RNAME FROM TB_REGIS2 "
+            "UNION ALL SELECT 'B', ID, BACC FROM TB_BANK UNION ALL SELECT 'M', ID, MNAME FROM TB_MATH "
+            "UNION ALL SELECT 'R', ID, RNAME FROM TB_RREWD UNION ALL SELECT 'C', ID, VALS FROM TB_CONFIG ORDER BY 1, 2");
+        {
+            auto dm = OpenNext(y);
+            TDataUtil& n = dm->Data();
+            const QStringList kinds = setup.split(u'+');
+            if (kinds.contains(QLatin1String("activity")))
+                InsertRow(n, QStringLiteral("TB_REGIS1"), {{"RNAME", QStringLiteral("โครงการปีหน้า")}, {"FLAGS", 0}});
+            if (setup == QLatin1String("sub-activity")) {
+                const qint64 main = Scalar(n, QStringLiteral("SELECT MAX(R1ID) FROM TB_REGIS2")).toLongLong();
+                InsertRow(n, QStringLiteral("TB_REGIS2"), {{"R1ID", main}, {"RNAME", QStringLiteral("งานย่อยปีหน้า")}, {"FLAGS", 0}});
+            }
+            if (kinds.contains(QLatin1String("account")))
+                InsertRow(n, QStringLiteral("TB_BANK"), {{"BACC", QStringLiteral("999-9-99999-9")}, {"BNAME", QStringLiteral("บัญชีใหม่")}});
+            if (setup == QLatin1String("category"))
+                InsertRow(n, QStringLiteral("TB_MATH"), {{"MNAME", QStringLiteral("ค่าพาหนะ")}, {"FLAGS", 0}});
+            if (setup == QLatin1String("revenue"))
+                InsertRow(n, QStringLiteral("TB_RREWD"), {{"RNAME", QStringLiteral("ค่าขายของเบ็ดเตล็ด")}, {"FLAGS", 0}});
+            if (setup == QLatin1String("agency")) {
+                TConfig c(n);
+                c.WriteString(QStringLiteral("System"), QStringLiteral("Company"), QStringLiteral("โรงเรียนบ้านปีหน้า"));
+            }
+            after = Rows(n, everything);
+        }
+        const QString expected = QStringLiteral("ปี %1 มีข้อมูลตั้งต้นที่บันทึกไว้เองแล้ว (%2) ไม่สามารถปิดบัญชีซ้ำทับได้ "
+                                                "ข้อมูลของปี %1 ยังอยู่ครบตามเดิม")
+                                     .arg(kNew)
+                                     .arg(named);
+        QCOMPARE(CheckClosing(y.db(), LedgerYear::Year, kNew), expected);
+        try {
+            CloseYear(y.db(), LedgerYear::Year, kNew, Header());
+            QFAIL("the closing was not refused");
+        } catch (const OrvError& e) {
+            QCOMPARE(e.message(), expected);
+        }
+        {
+            auto dm = OpenNext(y);
+            QCOMPARE(Rows(dm->Data(), everything), after);
+        }
+        DropNext(y);
+    }
+
+    // A year opened by hand and left as it started is replaced.
+    void nextYearAsItStartedIsReplaced() {
+        LedgerYear y;
+        DropNext(y);
+        BookYear(y);
+        OpenNext(y).reset();
+        QCOMPARE(CheckClosing(y.db(), LedgerYear::Year, kNew),
+                 y.db().Dialect().CanRenameDatabase()
+                     ? QString()
+                     : QStringLiteral("ปี %1 มีฐานข้อมูลอยู่แล้วบนเครื่องแม่ข่าย ซึ่งไม่สามารถย้ายเก็บเป็นสำเนาได้ "
+                                      "ให้ผู้ดูแลระบบย้ายฐานข้อมูลปี %1 ออกก่อน จึงจะปิดบัญชีซ้ำได้")
+                           .arg(kNew));
+        DropNext(y);
+    }
+
     void secondClosingKeepsFirstAsBackup() {
         LedgerYear y;
         DropNext(y);
