@@ -6,6 +6,7 @@
 // values differ (recomputation) or lists the differences (consistency check),
 // so both always agree on what the right values are.
 
+#include "data/rowlocks.h"
 #include "data/query.h"
 #include "ledger.h"
 #include "linemessage.h"
@@ -119,6 +120,8 @@ template <class Step>
 auto NamingTheLine(TDataUtil& db, const qint64& current, Step&& step) -> decltype(step()) {
     try {
         return step();
+    } catch (const TCollisionError&) {
+        throw; // run again as a whole, whatever line it met
     } catch (const OrvError& e) {
         if (current == 0) throw;
         throw OrvError(LedgerLineMessage(db, current, e.message()));
