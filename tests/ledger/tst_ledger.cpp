@@ -238,12 +238,10 @@ qint64 CarryRow(LedgerYear& y, qint64 bank) {
 
 void TstLedger::unexplainedMoneyStaysADifference_data() {
     QTest::addColumn<QString>("delta");
-    QTest::addColumn<QString>("date");  // of a booking made afterwards
-    QTest::addColumn<bool>("rowOff");   // its passbook row, derived from the account, is reported too
-    // A booking on the first day walks the whole passbook from the opening.
-    QTest::newRow("more money, then a booking on the first day") << "500" << "25681001" << false;
-    QTest::newRow("less money, then a booking on the first day") << "-1000" << "25681001" << false;
-    QTest::newRow("all but 0.50 gone, then a later booking") << "-999.50" << "25690301" << true;
+    QTest::addColumn<QString>("date"); // of a booking made afterwards
+    QTest::newRow("more money, then a booking on the first day") << "500" << "25681001";
+    QTest::newRow("less money, then a booking on the first day") << "-1000" << "25681001";
+    QTest::newRow("all but 0.50 gone, then a later booking") << "-999.50" << "25690301";
 }
 
 // The account's balance moves by money its passbook does not explain (what a
@@ -253,7 +251,6 @@ void TstLedger::unexplainedMoneyStaysADifference_data() {
 void TstLedger::unexplainedMoneyStaysADifference() {
     QFETCH(QString, delta);
     QFETCH(QString, date);
-    QFETCH(bool, rowOff);
     const Money moved = *Money::parse(delta);
     const qint64 bank = y->AddBank(QStringLiteral("CF-%1").arg(++m_n), B(1000));
     const qint64 carry = CarryRow(*y, bank);
@@ -268,12 +265,9 @@ void TstLedger::unexplainedMoneyStaysADifference() {
     QCOMPARE(CarryRow(*y, bank), carry);
     QCOMPARE(y->money("TB_DEPOSIT", carry, "BALANCE"), B(1000));
     QCOMPARE(y->money("TB_BANK", bank, "BALANCE"), B(1100) + moved);
-    QStringList expected{reported.arg(bank).arg((B(1100) + moved).toFixedString(4), B(1100).toFixedString(4))};
-    if (rowOff)
-        expected.prepend(QStringLiteral("TB_DEPOSIT %1 BALANCE: stored %2, expected %3")
-                             .arg(row)
-                             .arg((B(1100) + moved).toFixedString(4), B(1100).toFixedString(4)));
-    QCOMPARE(y->differences(), expected);
+    QCOMPARE(y->money("TB_DEPOSIT", row, "BALANCE"), B(1100));
+    QCOMPARE(y->differences(), QStringList{reported.arg(bank).arg((B(1100) + moved).toFixedString(4),
+                                                                   B(1100).toFixedString(4))});
 
     // Moving the money back leaves nothing to report (the walk from the
     // opening derives every row again).
