@@ -368,16 +368,18 @@ std::optional<TPurses> WalkActivityFrom(TDataUtil& db, qint64 main, qint64 sub, 
 
 } // namespace
 
-Money WalkBank(TDataUtil& db, qint64 account, TBalanceSink& sink) {
+std::vector<TDepositRow> DepositRows(TDataUtil& db, qint64 account) {
     std::vector<TDepositRow> rows;
-    {
-        QSqlQuery q = Select(db,
-                             QStringLiteral("SELECT ID, RECEIVE, PAY, BALANCE, RESERV FROM TB_DEPOSIT WHERE BKID=? "
-                                            "ORDER BY BILLDATE ASC, ID ASC"),
-                             {Id(account)});
-        while (q.next()) rows.push_back({L(q, 0), M(q, 1), M(q, 2), StoredM(q, 3), I(q, 4) < 0});
-    }
-    const Money running = WalkDepositRows(rows, sink);
+    QSqlQuery q = Select(db,
+                         QStringLiteral("SELECT ID, RECEIVE, PAY, BALANCE, RESERV FROM TB_DEPOSIT WHERE BKID=? "
+                                        "ORDER BY BILLDATE ASC, ID ASC"),
+                         {Id(account)});
+    while (q.next()) rows.push_back({L(q, 0), M(q, 1), M(q, 2), StoredM(q, 3), I(q, 4) < 0});
+    return rows;
+}
+
+Money WalkBank(TDataUtil& db, qint64 account, TBalanceSink& sink) {
+    const Money running = WalkDepositRows(DepositRows(db, account), sink);
     QSqlQuery q = Select(db, QStringLiteral("SELECT BALANCE FROM TB_BANK WHERE ID=?"), {Id(account)});
     if (q.next()) sink.Row("TB_BANK", account, {{"BALANCE", StoredM(q, 0), running}});
     return running;
@@ -557,16 +559,8 @@ void AdjustBankBalance(TDataUtil& db, qint64 account, Money delta, int openYear,
             return;
         }
     }
-    std::vector<TDepositRow> rows;
-    {
-        QSqlQuery q = Select(db,
-                             QStringLiteral("SELECT ID, RECEIVE, PAY, BALANCE, RESERV FROM TB_DEPOSIT WHERE BKID=? "
-                                            "ORDER BY BILLDATE ASC, ID ASC"),
-                             {Id(account)});
-        while (q.next()) rows.push_back({L(q, 0), M(q, 1), M(q, 2), StoredM(q, 3), I(q, 4) < 0});
-    }
     TWriteSink sink(db);
-    WalkDepositRows(rows, sink);
+    WalkDepositRows(DepositRows(db, account), sink);
     tx.Commit();
 }
 

@@ -153,6 +153,8 @@ std::optional<TPurses> WalkLedgerFrom(TDataUtil& db, qint64 main, qint64 sub, co
 bool HasSubActivities(TDataUtil& db, qint64 main);
 // A bank account's passbook, forwards from its carry-forward row's balance
 // (wherever that row sorts), and the account's balance.
+// An account's passbook rows in date order.
+std::vector<TDepositRow> DepositRows(TDataUtil& db, qint64 account);
 Money WalkBank(TDataUtil& db, qint64 account, TBalanceSink& sink);
 // State revenue: one kind's own running balances and balance.
 void WalkRevenueKind(TDataUtil& db, qint64 kind, TBalanceSink& sink);
