@@ -299,7 +299,7 @@ bool TDataUtil::ConnectDB() {
     // The embedded engine of another process (the program's window, most
     // often) has the file open: said in Thai, with what to do about it.
     if (!ok && m_dataType == tdtEmbed && err.contains(QLatin1String("Database already opened with engine instance")))
-        throw OrvError(YearInUseMessage.arg(dbName));
+        throw OrvError(YearHeldByProgramMessage.arg(dbName));
     if (!ok)
         throw OrvError(QStringLiteral("<ConnectDB>: Cannot connect to \"%1\": %2").arg(dialect.Where(*this, dbName), err));
     return ok;

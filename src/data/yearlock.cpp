@@ -4,7 +4,7 @@
 
 #include <QDir>
 
-const QString YearInUseMessage =
+const QString YearHeldByProgramMessage =
     QStringLiteral("ฐานข้อมูล %1 เปิดใช้งานอยู่ในโปรแกรม ต้องปิดปีงบประมาณนี้ในโปรแกรมก่อน "
                    "(ปิดโปรแกรม หรือเลือกปีอื่น) แล้วสั่งใหม่อีกครั้ง");
 

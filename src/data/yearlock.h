@@ -9,7 +9,7 @@
 // databases; a lock left by a process that died is taken over at once.
 // Said when another process of the program (its window, most often) has the
 // year file open on the embedded engine (%1: the file).
-extern const QString YearInUseMessage;
+extern const QString YearHeldByProgramMessage;
 
 class TYearCreationLock {
 public:

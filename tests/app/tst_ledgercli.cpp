@@ -191,7 +191,7 @@ void TstLedgerCli::checkWhileTheProgramHasTheYearOpen() {
     p.start(BuildProgramFolder() + "/orvanta", {"--data-dir", y.folder(), "check", QString::number(LedgerYear::Year)});
     QVERIFY(p.waitForFinished(120000));
     QCOMPARE(p.exitCode(), 1);
-    QCOMPARE(QString::fromUtf8(p.readAllStandardError()), "orvanta: " + YearInUseMessage.arg(y.file()) + "\n");
+    QCOMPARE(QString::fromUtf8(p.readAllStandardError()), "orvanta: " + YearHeldByProgramMessage.arg(y.file()) + "\n");
     QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()), QString());
 }
 

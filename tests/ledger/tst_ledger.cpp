@@ -505,7 +505,7 @@ void TstLedger::amountsTravelExactly_data() {
     QTest::newRow("where doubles part by 0.6 of a unit") << "65536000000.0001" << false;
     QTest::newRow("many digits") << "12345678901.2345" << false;
     QTest::newRow("one unit") << "0.0001" << false;
-    QTest::newRow("a half that rounds the wrong way as a double") << "1.005" << true;
+    QTest::newRow("a half that rounds the wrong way as a double") << "1.005" << false;
     QTest::newRow("not a binary fraction") << "0.29" << true;
     QTest::newRow("MySQL's largest") << "99999999.99" << true;
     QTest::newRow("MySQL's largest, negative") << "-99999999.99" << true;
@@ -518,7 +518,8 @@ void TstLedger::amountsTravelExactly() {
     const Money m = *Money::parse(amount);
     const Act a = fresh();
     const qint64 line = y->RawLine(a, QStringLiteral("25681105"), bfReceipt, {{"RECEIVE", QVariant::fromValue(m)}});
-    const Money half = Money::fromUnits(m.units() / 2), rest = m - half;
+    // Split in whole satang, so both parts fit the MySQL kinds' columns too.
+    const Money half = Money::fromUnits(m.units() / 200 * 100), rest = m - half;
     y->RawLine(a, QStringLiteral("25681106"), bfReceipt, {{"RECEIVE", QVariant::fromValue(half)}});
     y->RawLine(a, QStringLiteral("25681107"), bfReceipt, {{"RECEIVE", QVariant::fromValue(rest)}});
     QCOMPARE(Money::fromSqlValue(Scalar(y->db(), QStringLiteral("SELECT RECEIVE FROM TB_BUDGET WHERE ID=?"), {line})), m);

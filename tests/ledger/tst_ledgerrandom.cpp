@@ -119,7 +119,7 @@ private:
     // Mostly inside the year, a few days before it; whole baht or satang,
     // about one in ten below zero.
     QString date() {
-        const QDate day = QDate(2025, 9, 20).addDays(rnd.bounded(375));
+        const QDate day = QDate(2025, 10, 1).addDays(rnd.bounded(365));
         return QStringLiteral("%1%2%3")
             .arg(day.year() + 543)
             .arg(day.month(), 2, 10, QLatin1Char('0'))

@@ -117,7 +117,7 @@ Dense Build(LedgerYear& y) {
                                       QStringLiteral("โรงเรียนบ้านทดสอบวิทยาคารสามัคคีพัฒนาศึกษา"), D("25690115"));
     for (int i = 0; i < 8; ++i) k.Items.append({LongText(i + 1).mid(12, 12), Amt("9999.99")}); // the form keeps 250 characters
     k.Purpose = QStringLiteral("จัดการแข่งขันทักษะวิชาการระดับเขตพื้นที่การศึกษา");
-    n.contract = SaveLoanContract(y.db(), k);
+    n.contract = SaveLoanContract(y.db(), LedgerYear::Year, k);
 
     // A current account with many cheques outstanding at the end of March.
     QStringList steps;
