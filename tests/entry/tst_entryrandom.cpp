@@ -309,8 +309,8 @@ private:
     QString note(const char* what, qint64 line) { return QStringLiteral("%1 line %2").arg(QString::fromLatin1(what)).arg(line); }
     Act act() { return acts[rnd.bounded(int(acts.size()))]; }
     qint64 anyBank() { return banks[rnd.bounded(int(banks.size()))]; }
-    // Mostly inside the year, a few days before it.
-    QDate day() { return QDate(2025, 9, 20).addDays(rnd.bounded(375)); }
+    // A day of the year (the bookings refuse any other).
+    QDate day() { return QDate(2025, 10, 1).addDays(rnd.bounded(365)); }
     QString date() {
         const QDate d = day();
         return QStringLiteral("%1%2%3").arg(d.year() + 543).arg(d.month(), 2, 10, QLatin1Char('0')).arg(d.day(), 2, 10, QLatin1Char('0'));
