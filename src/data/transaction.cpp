@@ -2,8 +2,6 @@
 
 #include "common/errors.h"
 #include "data/datautil.h"
-#include "data/dialect.h"
-#include "data/rowlocks.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -16,7 +14,6 @@ void TDataUtil::BeginTx() {
         if (!db.transaction())
             throw OrvError(QStringLiteral("<Transaction>: ") + db.lastError().text());
         m_txRollbackOnly = false;
-        m_locked.clear();
     }
     ++m_txDepth;
 }
@@ -33,13 +30,11 @@ void TDataUtil::CommitTx() {
     }
     m_query.reset();
     QSqlDatabase db = Connection();
-    m_locked.clear();
     if (!db.commit()) {
-        const QSqlError error = db.lastError();
+        const QString err = db.lastError().text();
         db.rollback();
         m_txDepth = 0;
-        if (Dialect().IsCollision(error)) throw TCollisionError();
-        throw OrvError(QStringLiteral("<Transaction>: ") + error.text());
+        throw OrvError(QStringLiteral("<Transaction>: ") + err);
     }
     m_txDepth = 0;
 }
@@ -54,7 +49,6 @@ void TDataUtil::RollbackTx() {
     m_query.reset();
     QSqlDatabase db = Connection();
     if (db.isOpen()) db.rollback();
-    m_locked.clear();
     m_txDepth = 0;
     m_txRollbackOnly = false;
 }

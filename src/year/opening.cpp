@@ -8,7 +8,6 @@
 #include "ledger/ledgerdetail.h"
 #include "registers/fieldlimits.h"
 #include "data/query.h"
-#include "data/rowlocks.h"
 
 #include <QHash>
 #include <QSet>
@@ -338,7 +337,6 @@ qint64 TSaver::PlaceDeposit(qint64 row, qint64 account, Money amount, Money pres
             row = 0;
         }
     }
-    LockForWrite(m_db, {.Accounts = {oldAccount, account}});
     const bool keep = account > 0 && !amount.isZero();
     qint64 result = 0;
     if (keep) {
@@ -922,7 +920,6 @@ QString CheckOpening(TDataUtil& db, const TOpeningSetup& setup, const TOpening& 
 }
 
 void SaveOpening(TDataUtil& db, const TOpeningSetup& setup, const TOpening& opening) {
-    TYearWide year(db);
     TTransaction tx(db);
     const QString problem = TChecker(db, setup, opening).Run();
     if (!problem.isEmpty()) throw OrvError(problem);

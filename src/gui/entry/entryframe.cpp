@@ -7,7 +7,6 @@
 #include "gui/messages.h"
 #include "common/thai.h"
 #include "data/datautil.h"
-#include "data/rowlocks.h"
 #include "entry/bookingchecks.h"
 #include "ledger/activities.h"
 #include "gui/entry/picklists.h"
@@ -264,14 +263,9 @@ void TEntryFrame::SpeedButton1Click() {
     try {
         if (!CheckDates()) return;
         if (!CheckEntry()) return;
-        // A save that met another PC's booking of the same activity or
-        // account is run again by itself; only a lasting collision is shown.
-        line = RetryOnCollision(Db(), [&] {
-            TTransaction tx(Db());
-            const qint64 booked = BookEntry();
-            tx.Commit();
-            return booked;
-        });
+        TTransaction tx(Db());
+        line = BookEntry();
+        tx.Commit();
     } catch (const OrvError& e) {
         Msg::Error(e.message(), this);
         return;
