@@ -286,11 +286,17 @@ void TstEntryMain::keyboardOnlyInAnOlderYear() {
         f->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(f));
         shownDate = f->Date1()->Edit()->text();
+        // The offscreen platform may leave the main window active when the
+        // form opens from a key of its grid; a window manager would not.
+        if (QApplication::activeWindow() != f) QApplication::setActiveWindow(f);
         f->Edit2()->setFocus();
         f->Edit2()->selectAll();
         QTest::keyClicks(f->Edit2(), QStringLiteral("3000"));
         QTest::keyClick(f, Qt::Key_S, Qt::AltModifier);
     });
+    // The closed menu hands the keys back to the main window.
+    w->activateWindow();
+    QVERIFY(QTest::qWaitFor([&] { return QApplication::activeWindow() == w.get(); }, kWait));
     QTest::keyClick(w->Grid(), Qt::Key_Return);
     QVERIFY(*edit);
     QCOMPARE(shownDate, QStringLiteral("15/10/2556"));

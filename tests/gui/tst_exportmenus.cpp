@@ -89,18 +89,21 @@ void TstExportMenus::fromTheMenu() {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("ส่งเขต")); // no extension: .xlsx is added
     msg->fileAnswers = {file};
-    QDate shownFrom;
+    QDate shownFrom, shownTo;
     bool shownRange = false;
     auto dates = gui::OnModal<TDteFrm>([&](TDteFrm* f) {
         shownFrom = f->Date1()->date();
+        shownTo = f->Date2()->date();
         shownRange = f->Date2()->isVisible();
         if (range) f->Date1()->setDate(D("25681101"));
         f->OkButton()->click();
     });
-    // Today lies after the open year: the dialog proposes the year's last day.
+    // Today lies after the open year: the dialog proposes the year's last
+    // day, a period from the year's first day to it.
     QVERIFY(ExportSheet(y->dm(), kind, nullptr, D("25700105")));
     QVERIFY(*dates);
-    QCOMPARE(shownFrom, FiscalYearLastDay(LedgerYear::Year));
+    QCOMPARE(shownFrom, range ? FiscalYearFirstDay(LedgerYear::Year) : FiscalYearLastDay(LedgerYear::Year));
+    if (range) QCOMPARE(shownTo, FiscalYearLastDay(LedgerYear::Year));
     QCOMPARE(shownRange, range);
     QCOMPARE(msg->texts(), QStringList{QStringLiteral("บันทึกข้อมูลใน \"") + file +
                                        QStringLiteral(".xlsx\" เสร็จแล้ว")});

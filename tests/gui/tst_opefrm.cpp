@@ -274,7 +274,7 @@ void TstOpeFrm::saveAndCorrect() {
         Put(f, 0, 0, 2, QStringLiteral("1,000"));
         Put(f, 0, 0, 3, QStringLiteral("500"));
         Put(f, 0, 0, 4, f.PickItems(0, 4).first());
-        Put(f, 1, 0, 0, QStringLiteral("30/09/2568"));
+        Put(f, 1, 0, 0, QStringLiteral("01/10/2568"));
         Put(f, 1, 0, 1, QStringLiteral("RV1"));
         Put(f, 1, 0, 2, QStringLiteral("%1..ค่าปรับ").arg(fines));
         Put(f, 1, 0, 4, QStringLiteral("80"));
