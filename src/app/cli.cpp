@@ -132,6 +132,7 @@ int CmdWriteConnect(CliContext& c) {
 int CmdReport(CliContext& c) { return RunReportCommand(c.dataDir, c.args, *c.out, *c.err); }
 int CmdExport(CliContext& c) { return RunExportCommand(c.dataDir, c.args, *c.out, *c.err); }
 int CmdRecalc(CliContext& c) { return RunRecalcCommand(c.dataDir, c.args, *c.out, *c.err); }
+int CmdImport(CliContext& c) { return RunImportCommand(c.dataDir, c.args, *c.out, *c.err); }
 int CmdCheck(CliContext& c) { return RunCheckCommand(c.dataDir, c.args, *c.out, *c.err); }
 int CmdCloseYear(CliContext& c) { return RunCloseYearCommand(c.dataDir, c.args, *c.out, *c.err); }
 int CmdBackup(CliContext& c) { return RunBackupCommand(c.dataDir, c.args, *c.out, *c.err); }
@@ -173,6 +174,11 @@ const QList<CliCommand>& CliCommands() {
          CmdWriteConnect},
         {QStringLiteral("report"), ReportCommandArguments(), ReportCommandSummary(), CmdReport},
         {QStringLiteral("export"), ExportCommandArguments(), ExportCommandSummary(), CmdExport},
+        {QStringLiteral("import"), QStringLiteral("YEAR FILE"),
+         QStringLiteral("book the receipts and payments of a CSV file with the header\n"
+                        "      date,document,activity,kind,purse,amount,account,category,description\n"
+                        "      (exit 1 when a row was refused; each refused row is listed with its line)"),
+         CmdImport},
         {QStringLiteral("recalc"), QStringLiteral("YEAR"),
          QStringLiteral("recompute every stored balance of the year from its ledger lines"), CmdRecalc},
         {QStringLiteral("check"), QStringLiteral("YEAR"),

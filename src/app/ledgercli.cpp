@@ -3,7 +3,11 @@
 #include "common/errors.h"
 #include "common/fiscaldates.h"
 #include "data/datamodule.h"
+#include "entry/bookingimport.h"
 #include "ledger/maintenance.h"
+
+#include <QFile>
+#include <QStringDecoder>
 
 #include <memory>
 
@@ -91,6 +95,48 @@ int RunCheckCommand(const QString& dataDir, const QStringList& args, QTextStream
             out << "year " << year << ": " << dates.size() << (dates.size() == 1 ? " row" : " rows")
                 << " dated outside the year (correct their dates in the program)\n";
         return 1;
+    } catch (const OrvError& e) {
+        err << "orvanta: " << e.message() << "\n";
+    } catch (const std::exception& e) {
+        err << "orvanta: " << e.what() << "\n";
+    }
+    return 1;
+}
+
+int RunImportCommand(const QString& dataDir, const QStringList& args, QTextStream& out, QTextStream& err) {
+    if (args.size() != 2) {
+        err << "usage: orvanta [--data-dir DIR] import YEAR FILE\n";
+        return 2;
+    }
+    if (YearArgument("import", args.mid(0, 1), err) == 0) return 2;
+    const int year = args.at(0).toInt();
+    QFile file(args.at(1));
+    if (!file.open(QIODevice::ReadOnly)) {
+        err << "orvanta: cannot read " << args.at(1) << ": " << file.errorString() << "\n";
+        return 2;
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8(file.readAll());
+    if (utf8.hasError()) {
+        err << "orvanta: " << args.at(1) << " is not UTF-8 text; nothing was booked\n";
+        return 2;
+    }
+    try {
+        auto dm = OpenExistingYear(dataDir, year, err);
+        if (!dm) return 2;
+        TImportResult result;
+        try {
+            result = ImportBookings(dm->Data(), year, text, [&](const TImportRefusal& r) {
+                out << "line " << r.Line << ": " << r.Reason << "\n" << Qt::flush;
+            });
+        } catch (const OrvError& e) {
+            // The file's layout: nothing was booked.
+            err << "orvanta: " << args.at(1) << ": " << e.message() << "\n";
+            return 2;
+        }
+        dm->Data().Disconnect();
+        out << result.Booked << " booked, " << result.Refused.size() << " refused\n";
+        return result.Refused.isEmpty() ? 0 : 1;
     } catch (const OrvError& e) {
         err << "orvanta: " << e.message() << "\n";
     } catch (const std::exception& e) {

@@ -12,7 +12,16 @@
 //   check YEAR    prints every stored balance that differs from what a
 //                 recomputation would store, one a line. Exit code: 0 none,
 //                 1 some, 2 wrong arguments or failure.
+//   import YEAR FILE
+//                 books the receipts and payments of a CSV file (see
+//                 entry/bookingimport.h), each row in a transaction of its
+//                 own, and prints one line per refused row ("line N: reason")
+//                 and the summary "N booked, M refused". Exit code: 0 every
+//                 row booked, 1 some refused (or the year cannot be opened),
+//                 2 wrong arguments, no such year, an unreadable file or a
+//                 wrong header (nothing booked).
 //
-// Neither creates a year database that does not exist.
+// None of them creates a year database that does not exist.
+int RunImportCommand(const QString& dataDir, const QStringList& args, QTextStream& out, QTextStream& err);
 int RunRecalcCommand(const QString& dataDir, const QStringList& args, QTextStream& out, QTextStream& err);
 int RunCheckCommand(const QString& dataDir, const QStringList& args, QTextStream& out, QTextStream& err);

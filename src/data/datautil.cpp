@@ -1,4 +1,5 @@
 #include "datautil.h"
+#include "data/rowlocks.h"
 
 #include "common/errors.h"
 #include "common/installsettings.h"
@@ -285,6 +286,15 @@ bool TDataUtil::ConnectDB() {
         }
     }
     m_connectedDatabase = ok ? dbName : QString();
+    m_yearHolds = 0;
+    if (ok && !m_readOnly && !dbName.isEmpty()) {
+        // The other sessions see that this one writes to the year. A server
+        // that does not let the session say so (rights) leaves it unsaid.
+        try {
+            dialect.JoinYear(*this);
+        } catch (const OrvError&) {
+        }
+    }
     if (OnConnect) OnConnect(*this, ok);
     // The embedded engine of another process (the program's window, most
     // often) has the file open: said in Thai, with what to do about it.
@@ -474,10 +484,30 @@ QString TDataUtil::ReadableCopy(const QString& file) {
 // Schema
 
 void TDataUtil::CheckQuery(QSqlQuery& q, bool ok, const QString& statement) const {
-    if (!ok) {
-        const QString err = q.lastError().text();
-        throw OrvError(err.isEmpty() ? QStringLiteral("Statement failed: ") + statement : err);
-    }
+    if (!ok) const_cast<TDataUtil*>(this)->RaiseSqlError(q.lastError(), statement);
+}
+
+void TDataUtil::RaiseSqlError(const QSqlError& error, const QString& statement) {
+    if (error.isValid() && Dialect().IsCollision(error)) throw TCollisionError();
+    const QString err = error.text();
+    throw OrvError(err.isEmpty() ? QStringLiteral("Statement failed: ") + statement : err);
+}
+
+bool TDataUtil::TakeYear() {
+    if (m_yearHolds == 0 && !Dialect().TakeYear(*this)) return false;
+    ++m_yearHolds;
+    return true;
+}
+
+void TDataUtil::ReleaseYear() {
+    if (m_yearHolds <= 0 || --m_yearHolds > 0 || !Connected()) return;
+    Dialect().ReleaseYear(*this);
+}
+
+bool TDataUtil::MarkLocked(const QString& key) {
+    if (m_locked.contains(key)) return false;
+    m_locked.insert(key);
+    return true;
 }
 
 void TDataUtil::EnsureConnection() {

@@ -5,6 +5,7 @@
 #include "data/connectrecord.h"
 
 #include <QDate>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStringList>
@@ -24,6 +25,7 @@ struct TExecData {
 enum class TFieldKind { None, Text, Integer, Money, Float, Date, Time, DateTime, TimeStamp, Bytes };
 
 class TTransaction;
+class QSqlError;
 class TDialect;
 class QTemporaryDir;
 class TPrivateMariaDb;
@@ -203,6 +205,18 @@ public:
 
     // --- transactions (see TTransaction) --------------------------------------
     bool InTransaction() const { return m_txDepth > 0; }
+    // Notes that the transaction takes the row named by key ("TABLE:ID")
+    // under lock; false when it holds it already (see rowlocks.h).
+    bool MarkLocked(const QString& key);
+    // A year-wide operation of this session holds the year (see TYearWide
+    // in rowlocks.h); nested holds count.
+    bool HoldsYear() const { return m_yearHolds > 0; }
+    bool TakeYear();
+    void ReleaseYear();
+    // Raises the error of a failed statement or commit: TCollisionError
+    // (rowlocks.h) when it met another session's change, else OrvError with
+    // the engine's text (the statement when there is none).
+    [[noreturn]] void RaiseSqlError(const QSqlError& error, const QString& statement);
 
     // Column names of a table in their order, with "is text" flags.
     struct ColumnInfo {
@@ -255,6 +269,8 @@ private:
     QString m_readCopySource;
     QString m_readCopy;
     bool m_txRollbackOnly = false;
+    QSet<QString> m_locked; // rows the transaction holds under lock
+    int m_yearHolds = 0;
     QString m_privateFolder;
     std::shared_ptr<TPrivateMariaDb> m_privateServer;
 };

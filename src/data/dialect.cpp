@@ -4,6 +4,8 @@
 #include "data/dialect_engines.h"
 #include "data/yearcopy.h"
 
+#include <QSqlDriver>
+#include <QSqlError>
 #include <QSqlQuery>
 
 bool TCatalogue::HasColumn(const QString& table, const QString& column) const {
@@ -27,6 +29,16 @@ std::unique_ptr<TDialect> TDialect::For(TDataType kind) {
     case tdtLXMySQL: return std::make_unique<TPrivateMySqlDialect>();
     default:
         throw OrvError(QStringLiteral("Engine kind \"%1\" is not available on this platform!").arg(int(kind)));
+    }
+}
+
+bool TDialect::IsCollisionOf(const QSqlQuery& q) {
+    const QSqlDriver* driver = q.driver();
+    if (!driver) return false;
+    switch (driver->dbmsType()) {
+    case QSqlDriver::Interbase: return TEmbeddedDialect().IsCollision(q.lastError());
+    case QSqlDriver::MySqlServer: return TMySqlDialect().IsCollision(q.lastError());
+    default: return false;
     }
 }
 

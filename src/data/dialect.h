@@ -13,9 +13,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QSqlDatabase;
+class QSqlError;
 class QSqlQuery;
 class TDataUtil;
 
@@ -38,6 +40,10 @@ struct TCatalogue {
 
 class TDialect {
 public:
+    // How long a statement waits for rows another session holds under lock
+    // before it gives up as a collision.
+    static constexpr int kLockWaitSeconds = 15;
+
     virtual ~TDialect() = default;
     // The dialect of an engine kind; raises OrvError for a kind this
     // platform cannot run.
@@ -125,6 +131,41 @@ public:
     virtual QString SearchCondition(const QString& field, int mode, const QString& text, QString& param) const = 0;
     // A SELECT of at most the first row of a table.
     virtual QString FirstRow(const QString& table) const = 0;
+
+    // --- several sessions on one year --------------------------------------------
+    // A SELECT that takes the rows of table meeting condition under a write
+    // lock held to the end of the transaction, in record-number order; the
+    // rows are locked as they are fetched. A lock another session holds is
+    // waited for, and a wait that lasts too long fails as a collision.
+    virtual QString LockRows(const QString& table, const QString& condition) const = 0;
+    // Whether an engine error means that the statement (or the commit) met
+    // another session's change of the same rows: a lost lock wait, a
+    // deadlock, or a row changed since this transaction's snapshot. The
+    // transaction can only be rolled back and run again.
+    virtual bool IsCollision(const QSqlError& error) const = 0;
+    // Runs work, which takes rows under lock (LockRows), so that a wait for
+    // another session's lock ends after kLockWaitSeconds as a collision.
+    // By default the engine's own setting (SessionSetup) bounds the wait.
+    virtual void BoundLockWait(TDataUtil& du, const std::function<void()>& work) const {
+        (void)du;
+        work();
+    }
+    // A session that has the year open for writing announces itself, and a
+    // year-wide operation (closing, recomputation, restore, erasing, the
+    // opening balances) takes the year for itself, both by the engine's own
+    // means that end with the connection, so a session that died never
+    // keeps the year. JoinYear: this session writes to the year.
+    virtual void JoinYear(TDataUtil& du) const = 0;
+    // Takes the year for a year-wide operation of this session: false, with
+    // nothing taken, while another session has the year open for writing or
+    // has it taken.
+    virtual bool TakeYear(TDataUtil& du) const = 0;
+    virtual void ReleaseYear(TDataUtil& du) const = 0;
+    // Whether another session has the year taken for a year-wide operation.
+    virtual bool YearTakenElsewhere(TDataUtil& du) const = 0;
+    // The same for the last error of a query, asked of the dialect of the
+    // query's driver (for code that holds a query but not its access object).
+    static bool IsCollisionOf(const QSqlQuery& q);
 
 protected:
     static QString LikePattern(const QString& text, int mode);

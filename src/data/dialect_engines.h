@@ -18,6 +18,17 @@ public:
     qint64 InsertedId(QSqlQuery& q) const override;
     QString SearchCondition(const QString& field, int mode, const QString& text, QString& param) const override;
     QString FirstRow(const QString& table) const override;
+    QString LockRows(const QString& table, const QString& condition) const override;
+    bool IsCollision(const QSqlError& error) const override;
+    // The driver starts every transaction waiting without a limit for a
+    // locked row: a watchdog cancels the statement after kLockWaitSeconds.
+    void BoundLockWait(TDataUtil& du, const std::function<void()>& work) const override;
+    // A context variable of the session (ORVANTA_WRITER, ORVANTA_YEARWIDE),
+    // which the monitoring tables show to the other sessions of the user.
+    void JoinYear(TDataUtil& du) const override;
+    bool TakeYear(TDataUtil& du) const override;
+    void ReleaseYear(TDataUtil& du) const override;
+    bool YearTakenElsewhere(TDataUtil& du) const override;
 };
 
 // The year database is a file of the data folder, opened in-process.
@@ -82,6 +93,16 @@ public:
     qint64 InsertedId(QSqlQuery& q) const override;
     QString SearchCondition(const QString& field, int mode, const QString& text, QString& param) const override;
     QString FirstRow(const QString& table) const override;
+    QString LockRows(const QString& table, const QString& condition) const override;
+    bool IsCollision(const QSqlError& error) const override;
+    // Named locks of the server, held by the connection: a writing session
+    // holds one of kWriterSlots "<schema>/w<n>", a year-wide operation
+    // "<schema>/year".
+    void JoinYear(TDataUtil& du) const override;
+    bool TakeYear(TDataUtil& du) const override;
+    void ReleaseYear(TDataUtil& du) const override;
+    bool YearTakenElsewhere(TDataUtil& du) const override;
+    static constexpr int kWriterSlots = 64;
 
     // Quotes the column names MySQL reserves for itself (MATCH of TB_BUDGET);
     // literals and quoted names are left alone.

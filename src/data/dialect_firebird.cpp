@@ -2,6 +2,8 @@
 
 #include "common/errors.h"
 #include "data/datautil.h"
+#include "data/query.h"
+#include "data/rowlocks.h"
 #include "data/serverprobe.h"
 #include "data/yearcopy.h"
 
@@ -17,10 +19,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 
 #include <ibase.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -176,6 +184,99 @@ QString TFirebirdDialect::SearchCondition(const QString& field, int mode, const 
 
 QString TFirebirdDialect::FirstRow(const QString& table) const {
     return QStringLiteral("SELECT FIRST 1 * FROM ") + table;
+}
+
+// A transaction sees the year as it was when it began (a snapshot) and waits
+// for a row another transaction holds. WITH LOCK writes the row's lock into
+// its record version: a second session that meets it waits until the first
+// ends, and is then refused with an update conflict when the first changed
+// or locked the row after the second's snapshot began. So whoever gets the
+// lock reads every earlier change of what the row guards, and whoever is
+// refused starts again in a new transaction.
+QString TFirebirdDialect::LockRows(const QString& table, const QString& condition) const {
+    return QStringLiteral("SELECT ID FROM ") + table + QStringLiteral(" WHERE ") + condition +
+           QStringLiteral(" FOR UPDATE WITH LOCK");
+}
+
+void TFirebirdDialect::BoundLockWait(TDataUtil& du, const std::function<void()>& work) const {
+    const QVariant handle = du.Connection().driver()->handle();
+    isc_db_handle attachment = handle.isValid() ? isc_db_handle(handle.toUInt()) : 0;
+    if (!attachment) {
+        work();
+        return;
+    }
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false, cancelled = false;
+    std::thread watchdog([&] {
+        std::unique_lock<std::mutex> lock(m);
+        if (cv.wait_for(lock, std::chrono::seconds(kLockWaitSeconds), [&] { return done; })) return;
+        ISC_STATUS_ARRAY status;
+        cancelled = fb_cancel_operation(status, &attachment, fb_cancel_raise) == 0;
+    });
+    auto finish = [&] {
+        {
+            std::lock_guard<std::mutex> lock(m);
+            done = true;
+        }
+        cv.notify_one();
+        watchdog.join();
+    };
+    try {
+        work();
+    } catch (...) {
+        finish();
+        if (cancelled) throw TCollisionError();
+        throw;
+    }
+    finish();
+}
+
+namespace {
+
+void SetContext(TDataUtil& du, const char* name, bool on) {
+    Scalar(du, QStringLiteral("SELECT RDB$SET_CONTEXT('USER_SESSION', '%1', %2) FROM RDB$DATABASE")
+                   .arg(QLatin1String(name), on ? QStringLiteral("'1'") : QStringLiteral("NULL")));
+}
+
+// Other sessions of the year that carry one of the context variables. The
+// monitoring tables are read in a transaction of their own, so they show
+// the sessions as they are now.
+bool OtherSessionsWith(TDataUtil& du, const QString& names) {
+    return Scalar(du, QStringLiteral("SELECT COUNT(*) FROM MON$CONTEXT_VARIABLES WHERE MON$ATTACHMENT_ID<>CURRENT_CONNECTION "
+                                     "AND MON$TRANSACTION_ID IS NULL AND MON$VARIABLE_NAME IN (") +
+                          names + u')')
+               .toLongLong() > 0;
+}
+
+} // namespace
+
+void TFirebirdDialect::JoinYear(TDataUtil& du) const { SetContext(du, "ORVANTA_WRITER", true); }
+
+bool TFirebirdDialect::TakeYear(TDataUtil& du) const {
+    SetContext(du, "ORVANTA_YEARWIDE", true);
+    if (!OtherSessionsWith(du, QStringLiteral("'ORVANTA_WRITER', 'ORVANTA_YEARWIDE'"))) return true;
+    SetContext(du, "ORVANTA_YEARWIDE", false);
+    return false;
+}
+
+void TFirebirdDialect::ReleaseYear(TDataUtil& du) const { SetContext(du, "ORVANTA_YEARWIDE", false); }
+
+bool TFirebirdDialect::YearTakenElsewhere(TDataUtil& du) const {
+    return OtherSessionsWith(du, QStringLiteral("'ORVANTA_YEARWIDE'"));
+}
+
+bool TFirebirdDialect::IsCollision(const QSqlError& error) const {
+    // SQLCODE -913: deadlock or update conflict; the lock conflicts and
+    // waits that ran out share -901 with other faults, so their texts tell.
+    if (error.nativeErrorCode() == QLatin1String("-913")) return true;
+    const QString text = error.text();
+    for (const char* phrase : {"update conflicts with concurrent update", "concurrent transaction number",
+                               "deadlock", "lock conflict on no wait transaction", "lock time-out on wait transaction",
+                               // a lock wait that BoundLockWait ended
+                               "operation was cancelled"})
+        if (text.contains(QLatin1String(phrase), Qt::CaseInsensitive)) return true;
+    return false;
 }
 
 // ----------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "common/errors.h"
 #include "data/datautil.h"
+#include "data/query.h"
 #include "data/privateserver.h"
 
 #include <QRegularExpression>
@@ -64,7 +65,14 @@ QStringList TMySqlDialect::SessionSetup() const {
     // Refuse values that do not fit a column (an amount past the column's
     // range) instead of storing a clipped value, whatever the server's own
     // default mode is.
-    return {QStringLiteral("SET SESSION sql_mode=TRIM(BOTH ',' FROM CONCAT(@@SESSION.sql_mode, ',STRICT_ALL_TABLES'))")};
+    // Every statement reads what is committed when it runs (READ COMMITTED):
+    // an operation that has taken its rows under lock (LockRows) then reads
+    // their latest state, where REPEATABLE READ would go on reading the
+    // snapshot of its first read and write back a balance computed from it.
+    // A lock wait gives up after LockWaitSeconds as a collision.
+    return {QStringLiteral("SET SESSION sql_mode=TRIM(BOTH ',' FROM CONCAT(@@SESSION.sql_mode, ',STRICT_ALL_TABLES'))"),
+            QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED"),
+            QStringLiteral("SET SESSION innodb_lock_wait_timeout=%1").arg(kLockWaitSeconds)};
 }
 
 bool TMySqlDialect::DatabaseExists(TDataUtil& du, const QString& name) const {
@@ -225,6 +233,54 @@ QString TMySqlDialect::SearchCondition(const QString& field, int mode, const QSt
 
 QString TMySqlDialect::FirstRow(const QString& table) const {
     return QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" LIMIT 0, 1");
+}
+
+QString TMySqlDialect::LockRows(const QString& table, const QString& condition) const {
+    return QStringLiteral("SELECT ID FROM ") + table + QStringLiteral(" WHERE ") + condition +
+           QStringLiteral(" ORDER BY ID FOR UPDATE");
+}
+
+namespace {
+
+QString LockName(TDataUtil& du, const QString& what) { return du.ConnectedDatabase() + u'/' + what; }
+
+} // namespace
+
+void TMySqlDialect::JoinYear(TDataUtil& du) const {
+    for (int n = 1; n <= kWriterSlots; ++n)
+        if (Scalar(du, QStringLiteral("SELECT GET_LOCK(?, 0)"), {LockName(du, QStringLiteral("w%1").arg(n))}).toInt() == 1)
+            return;
+}
+
+bool TMySqlDialect::TakeYear(TDataUtil& du) const {
+    const QString year = LockName(du, QStringLiteral("year"));
+    if (Scalar(du, QStringLiteral("SELECT GET_LOCK(?, 0)"), {year}).toInt() != 1) return false;
+    QStringList holders;
+    QVariantList names;
+    for (int n = 1; n <= kWriterSlots; ++n) {
+        holders << QStringLiteral("COALESCE(IS_USED_LOCK(?), CONNECTION_ID())<>CONNECTION_ID()");
+        names << LockName(du, QStringLiteral("w%1").arg(n));
+    }
+    if (Scalar(du, QStringLiteral("SELECT ") + holders.join(QStringLiteral(" OR ")), names).toInt() == 0) return true;
+    Scalar(du, QStringLiteral("SELECT RELEASE_LOCK(?)"), {year});
+    return false;
+}
+
+void TMySqlDialect::ReleaseYear(TDataUtil& du) const {
+    Scalar(du, QStringLiteral("SELECT RELEASE_LOCK(?)"), {LockName(du, QStringLiteral("year"))});
+}
+
+bool TMySqlDialect::YearTakenElsewhere(TDataUtil& du) const {
+    return Scalar(du, QStringLiteral("SELECT COALESCE(IS_USED_LOCK(?), CONNECTION_ID())<>CONNECTION_ID()"),
+                  {LockName(du, QStringLiteral("year"))})
+               .toInt() != 0;
+}
+
+bool TMySqlDialect::IsCollision(const QSqlError& error) const {
+    // 1213: deadlock found (the server has rolled the transaction back);
+    // 1205: lock wait timeout exceeded; 1020: record changed since it was read.
+    const QString code = error.nativeErrorCode();
+    return code == QLatin1String("1213") || code == QLatin1String("1205") || code == QLatin1String("1020");
 }
 
 namespace {

@@ -3,6 +3,8 @@
 #include "common/errors.h"
 #include "common/money.h"
 #include "data/datautil.h"
+#include "data/dialect.h"
+#include "data/rowlocks.h"
 
 #include <QSet>
 #include <QSqlError>
@@ -10,6 +12,7 @@
 namespace {
 
 [[noreturn]] void Fail(const QSqlQuery& q, const QString& statement) {
+    if (TDialect::IsCollisionOf(q)) throw TCollisionError();
     const QString err = q.lastError().text();
     throw OrvError(err.isEmpty() ? QStringLiteral("Statement failed: ") + statement : err);
 }

@@ -2,6 +2,8 @@
 
 #include "common/errors.h"
 #include "data/datautil.h"
+#include "data/dialect.h"
+#include "data/rowlocks.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -14,6 +16,7 @@ void TDataUtil::BeginTx() {
         if (!db.transaction())
             throw OrvError(QStringLiteral("<Transaction>: ") + db.lastError().text());
         m_txRollbackOnly = false;
+        m_locked.clear();
     }
     ++m_txDepth;
 }
@@ -30,11 +33,13 @@ void TDataUtil::CommitTx() {
     }
     m_query.reset();
     QSqlDatabase db = Connection();
+    m_locked.clear();
     if (!db.commit()) {
-        const QString err = db.lastError().text();
+        const QSqlError error = db.lastError();
         db.rollback();
         m_txDepth = 0;
-        throw OrvError(QStringLiteral("<Transaction>: ") + err);
+        if (Dialect().IsCollision(error)) throw TCollisionError();
+        throw OrvError(QStringLiteral("<Transaction>: ") + error.text());
     }
     m_txDepth = 0;
 }
@@ -49,6 +54,7 @@ void TDataUtil::RollbackTx() {
     m_query.reset();
     QSqlDatabase db = Connection();
     if (db.isOpen()) db.rollback();
+    m_locked.clear();
     m_txDepth = 0;
     m_txRollbackOnly = false;
 }

@@ -3,6 +3,7 @@
 #include "common/errors.h"
 #include "common/thai.h"
 #include "data/datautil.h"
+#include "data/rowlocks.h"
 #include "entry/bookingchecks.h"
 #include "entry/passbook.h"
 #include "ledger/ledger.h"
@@ -86,6 +87,7 @@ qint64 SaveBankMove(TDataUtil& db, int openYear, qint64 line, const TBankMove& m
     RequireWidth(m.Script, Width::Script, ScriptField);
 
     TTransaction tx(db);
+    LockLineRows(db, line, {.Accounts = {m.Bank}, .Activities = {m.Main}});
     qint64 main = m.Main, sub = m.Sub;
     if (line < 0) {
         RequireBookableActivity(db, main, sub);

@@ -3,6 +3,7 @@
 #include "common/errors.h"
 #include "common/thai.h"
 #include "data/datautil.h"
+#include "data/rowlocks.h"
 #include "entry/bookingchecks.h"
 #include "ledger/borrowrecord.h"
 #include "ledger/ledger.h"
@@ -132,6 +133,7 @@ qint64 SaveBorrowing(TDataUtil& db, int openYear, const TBorrowing& b) {
     const int purse = b.Purse == bpBank ? bpBank : bpCash;
 
     TTransaction tx(db);
+    LockForWrite(db, {.Activities = {b.Main, b.LenderMain}});
     if (b.Amount > PurseOf(ActivityPurses(db, b.LenderMain, b.LenderSub), purse))
         throw OrvError(BorrowOverBalance(b.Amount));
     const QString dateText = DateToText(b.Date);
@@ -173,6 +175,7 @@ qint64 SaveRepayment(TDataUtil& db, int openYear, const TRepayment& p) {
     TTransaction tx(db);
     const std::optional<TRecord> r = ReadRecord(db, p.Record);
     if (!r) throw OrvError(BorrowNoRecord);
+    LockForWrite(db, {.Activities = {r->Main, r->LenderMain}});
     const TBorrowState s = BorrowState(db, p.Record);
     if (s.Open() <= Money()) throw OrvError(BorrowRepaidInFull);
     if (p.Amount > s.Open()) throw OrvError(RepayOverOpen(p.Amount, s.Open()));

@@ -3,6 +3,7 @@
 #include "common/errors.h"
 #include "common/thai.h"
 #include "data/datautil.h"
+#include "data/rowlocks.h"
 #include "entry/bookingchecks.h"
 #include "entry/passbook.h"
 #include "ledger/ledger.h"
@@ -39,6 +40,7 @@ qint64 SaveInterest(TDataUtil& db, int openYear, qint64 line, const TInterest& t
     RequireWidth(t.Script, Width::Script, ScriptField);
 
     TTransaction tx(db);
+    LockLineRows(db, line, {.Accounts = {t.Bank}, .Activities = {t.Main}});
     qint64 main = t.Main, sub = t.Sub;
     const QString dateText = DateToText(t.Date);
     // The running purses change from the earlier of the old and the new date.

@@ -3,6 +3,7 @@
 #include "common/errors.h"
 #include "common/thai.h"
 #include "data/datautil.h"
+#include "data/rowlocks.h"
 #include "data/query.h"
 #include "entry/bookingchecks.h"
 #include "entry/passbook.h"
@@ -140,6 +141,7 @@ qint64 SaveParentSend(TDataUtil& db, int openYear, qint64 line, const TParentSen
     if (s.Source != 0) RequireWidth(s.ChequeNo, Width::ChequeNo, ChequeNoField);
 
     TTransaction tx(db);
+    LockLineRows(db, line, {.Accounts = {s.Source}, .Activities = {s.Main}});
     qint64 main = s.Main, sub = s.Sub;
     const QString dateText = DateToText(s.Date);
     const TColumnValues values = {
@@ -250,6 +252,7 @@ qint64 SaveParentWithdrawal(TDataUtil& db, int openYear, qint64 line, const TPar
     if (w.Target != 0) RequireWidth(w.ChequeNo, Width::ChequeNo, ChequeNoField);
 
     TTransaction tx(db);
+    LockLineRows(db, line, {.Accounts = {w.Target}, .Activities = {w.Main}});
     qint64 main = w.Main, sub = w.Sub, deposit = w.Deposit;
     Money ownOld;
     std::optional<KindFourLine> old;

@@ -2,6 +2,7 @@
 
 #include "common/errors.h"
 #include "data/datautil.h"
+#include "data/rowlocks.h"
 #include "ledger/ledger.h"
 #include "ledger/ledgerdetail.h"
 #include "data/query.h"
@@ -49,6 +50,12 @@ void SyncPassbook(TDataUtil& db, int openYear, qint64 line, const TPassbookEntry
         throw OrvError(QStringLiteral("<SyncPassbook>: bank account %1 does not exist").arg(entry->Account));
 
     const std::vector<OldRow> old = RowsOf(db, line);
+    {
+        TWriteSet rows;
+        for (const OldRow& r : old) rows.Accounts.push_back(r.account);
+        if (entry) rows.Accounts.push_back(entry->Account);
+        LockForWrite(db, rows);
+    }
     // What each account gains: the old rows' effect taken back, the new one's added.
     std::map<qint64, Money> delta;
     // The earliest date each account's passbook changes from: rows before it

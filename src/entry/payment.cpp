@@ -3,6 +3,7 @@
 #include "common/errors.h"
 #include "common/thai.h"
 #include "data/datautil.h"
+#include "data/rowlocks.h"
 #include "entry/bookingchecks.h"
 #include "entry/passbook.h"
 #include "ledger/ledger.h"
@@ -72,7 +73,9 @@ bool ChequeOverdraws(TDataUtil& db, qint64 line, qint64 account, Money amount) {
     return amount > available;
 }
 
-qint64 SavePayment(TDataUtil& db, int openYear, qint64 line, const TPayment& p) {
+namespace {
+
+qint64 BookPayment(TDataUtil& db, int openYear, qint64 line, const TPayment& p) {
     RequireDateInYear(p.Date, openYear);
     const bool cheque = p.Method == pmCheque;
     if (p.Amount.isZero()) throw OrvError(PaymentNoAmount);
@@ -92,6 +95,8 @@ qint64 SavePayment(TDataUtil& db, int openYear, qint64 line, const TPayment& p) 
     RequireWidth(categoryName, Width::CategoryName, QStringLiteral("หมวดรายจ่าย"));
 
     TTransaction tx(db);
+    LockLineRows(db, line,
+                 {.Accounts = {cheque ? p.Bank : 0}, .Categories = {p.Category}, .Activities = {p.Main}});
     OldLine old;
     if (line < 0) {
         RequireBookableActivity(db, p.Main, p.Sub);
@@ -192,6 +197,12 @@ qint64 SavePayment(TDataUtil& db, int openYear, qint64 line, const TPayment& p) 
     RecalcActivityFrom(db, main, sub, changedFrom, line);
     tx.Commit();
     return line;
+}
+
+} // namespace
+
+qint64 SavePayment(TDataUtil& db, int openYear, qint64 line, const TPayment& p) {
+    return RetryOnCollision(db, [&] { return BookPayment(db, openYear, line, p); });
 }
 
 std::optional<TPayment> LoadPayment(TDataUtil& db, qint64 line) {

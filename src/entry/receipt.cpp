@@ -3,6 +3,7 @@
 #include "common/errors.h"
 #include "common/thai.h"
 #include "data/datautil.h"
+#include "data/rowlocks.h"
 #include "entry/bookingchecks.h"
 #include "entry/passbook.h"
 #include "ledger/ledger.h"
@@ -48,11 +49,14 @@ void Check(TDataUtil& db, qint64 line, const TReceipt& r) {
 
 } // namespace
 
-qint64 SaveReceipt(TDataUtil& db, int openYear, qint64 line, const TReceipt& r) {
+namespace {
+
+qint64 BookReceipt(TDataUtil& db, int openYear, qint64 line, const TReceipt& r) {
     RequireDateInYear(r.Date, openYear);
     // The checks read in the save's own transaction: one transaction for
     // the whole operation, and what was checked is what is written to.
     TTransaction tx(db);
+    LockLineRows(db, line, {.Accounts = {r.Kind == rkBank ? r.Bank : 0}, .Activities = {r.Main}});
     Check(db, line, r);
     qint64 main = r.Main, sub = r.Sub;
     const QString dateText = DateToText(r.Date);
@@ -98,6 +102,12 @@ qint64 SaveReceipt(TDataUtil& db, int openYear, qint64 line, const TReceipt& r) 
     RecalcActivityFrom(db, main, sub, changedFrom, line);
     tx.Commit();
     return line;
+}
+
+} // namespace
+
+qint64 SaveReceipt(TDataUtil& db, int openYear, qint64 line, const TReceipt& r) {
+    return RetryOnCollision(db, [&] { return BookReceipt(db, openYear, line, r); });
 }
 
 std::optional<TReceipt> LoadReceipt(TDataUtil& db, qint64 line) {

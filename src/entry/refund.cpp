@@ -3,6 +3,7 @@
 #include "common/errors.h"
 #include "common/thai.h"
 #include "data/datautil.h"
+#include "data/rowlocks.h"
 #include "entry/bookingchecks.h"
 #include "ledger/ledger.h"
 #include "ledger/ledgerdetail.h"
@@ -70,6 +71,7 @@ qint64 SaveRefund(TDataUtil& db, int openYear, qint64 line, const TRefund& r) {
     RequireWidth(categoryName, Width::CategoryName, QStringLiteral("หมวดรายจ่าย"));
 
     TTransaction tx(db);
+    LockLineRows(db, line, {.Categories = {r.Category}, .Activities = {r.Main}});
     qint64 main = r.Main, sub = r.Sub;
     qint64 oldCategory = 0;
     Money oldAmount;

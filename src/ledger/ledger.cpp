@@ -3,6 +3,7 @@
 #include "common/errors.h"
 #include "common/thai.h"
 #include "data/datautil.h"
+#include "data/rowlocks.h"
 #include "ledgerdetail.h"
 #include "linemessage.h"
 
@@ -14,7 +15,6 @@ using namespace ledger_detail;
 
 namespace {
 
-const Money kOneBaht = Money::fromBaht(1);
 
 QVariant Id(qint64 id) { return QVariant(qlonglong(id)); }
 
@@ -368,16 +368,18 @@ std::optional<TPurses> WalkActivityFrom(TDataUtil& db, qint64 main, qint64 sub, 
 
 } // namespace
 
-Money WalkBank(TDataUtil& db, qint64 account, TBalanceSink& sink) {
+std::vector<TDepositRow> DepositRows(TDataUtil& db, qint64 account) {
     std::vector<TDepositRow> rows;
-    {
-        QSqlQuery q = Select(db,
-                             QStringLiteral("SELECT ID, RECEIVE, PAY, BALANCE, RESERV FROM TB_DEPOSIT WHERE BKID=? "
-                                            "ORDER BY BILLDATE ASC, ID ASC"),
-                             {Id(account)});
-        while (q.next()) rows.push_back({L(q, 0), M(q, 1), M(q, 2), StoredM(q, 3), I(q, 4) < 0});
-    }
-    const Money running = WalkDepositRows(rows, sink);
+    QSqlQuery q = Select(db,
+                         QStringLiteral("SELECT ID, RECEIVE, PAY, BALANCE, RESERV FROM TB_DEPOSIT WHERE BKID=? "
+                                        "ORDER BY BILLDATE ASC, ID ASC"),
+                         {Id(account)});
+    while (q.next()) rows.push_back({L(q, 0), M(q, 1), M(q, 2), StoredM(q, 3), I(q, 4) < 0});
+    return rows;
+}
+
+Money WalkBank(TDataUtil& db, qint64 account, TBalanceSink& sink) {
+    const Money running = WalkDepositRows(DepositRows(db, account), sink);
     QSqlQuery q = Select(db, QStringLiteral("SELECT BALANCE FROM TB_BANK WHERE ID=?"), {Id(account)});
     if (q.next()) sink.Row("TB_BANK", account, {{"BALANCE", StoredM(q, 0), running}});
     return running;
@@ -453,6 +455,7 @@ TLedgerEvents& LedgerEvents() {
 
 TPurses RecalcLedger(TDataUtil& db, qint64 main, qint64 sub) {
     TTransaction tx(db);
+    LockForWrite(db, {.Activities = {main}});
     TWriteSink sink(db);
     const TPurses p = WalkLedger(db, main, sub, sink);
     tx.Commit();
@@ -462,6 +465,7 @@ TPurses RecalcLedger(TDataUtil& db, qint64 main, qint64 sub) {
 TPurses RecalcActivityFrom(TDataUtil& db, qint64 main, qint64 sub, const QString& fromDate, qint64 line) {
     if (fromDate.trimmed().isEmpty()) return RecalcActivity(db, main, sub, line);
     TTransaction tx(db);
+    LockForWrite(db, {.Activities = {main}});
     TWriteSink sink(db);
     std::optional<TPurses> total = WalkActivityFrom(db, main, sub, fromDate.trimmed(), sink);
     if (!total) total = WalkActivity(db, main, sub != 0, sink);
@@ -492,6 +496,7 @@ QString EarlierDateText(const QString& a, const QString& b) {
 
 TPurses RecalcActivity(TDataUtil& db, qint64 main, qint64 sub, qint64 line) {
     TTransaction tx(db);
+    LockForWrite(db, {.Activities = {main}});
     TWriteSink sink(db);
     const TPurses total = WalkActivity(db, main, sub != 0, sink);
     tx.Commit();
@@ -500,8 +505,10 @@ TPurses RecalcActivity(TDataUtil& db, qint64 main, qint64 sub, qint64 line) {
 }
 
 void AdjustBankBalance(TDataUtil& db, qint64 account, Money delta, int openYear, const QString& fromDate) {
+    (void)openYear; // the carry-forward row is the account register's and the opening's, never made here
     if (delta.isZero()) return;
     TTransaction tx(db);
+    LockForWrite(db, {.Accounts = {account}});
     Money balance;
     {
         QSqlQuery q = Select(db, QStringLiteral("SELECT BALANCE FROM TB_BANK WHERE ID=?"), {Id(account)});
@@ -511,70 +518,69 @@ void AdjustBankBalance(TDataUtil& db, qint64 account, Money delta, int openYear,
     const Money newBalance = balance + delta;
     Run(db, QStringLiteral("UPDATE TB_BANK SET BALANCE=? WHERE ID=?"), {newBalance.toSqlValue(), Id(account)});
 
-    struct Row {
-        qint64 id;
-        Money receive, pay;
-        std::optional<Money> balance;
-        bool carry;
-    };
-    std::vector<Row> rows;
     // Rows dated before the change keep their balances: the new balance less
     // the movements after them moves by delta on both sides. So with a date
-    // only the rows from it are read, in the same pass as any row of the
-    // account that lacks a balance. The whole passbook is derived again when
-    // such a row lies before the date, or when a carry-forward row lies in
-    // the range (it may have to grow, shrink or go).
+    // only the rows from it are read, newest first, in the same pass as any
+    // row of the account that lacks a balance, and derived back from the
+    // new balance. When such a row lies before the date, or the carry-forward
+    // row lies in the range, the whole passbook is walked instead, forwards
+    // from the carry-forward row's opening balance. That row is never
+    // changed here: money the movements do not explain stays a difference
+    // between the account and its passbook for the consistency check to
+    // report, instead of vanishing into the opening balance.
     const QString from = fromDate.trimmed();
-    bool partial = !from.isEmpty();
-    auto readRows = [&](bool ranged) {
-        rows.clear();
-        QSqlQuery q = Select(db,
-                             QStringLiteral("SELECT ID, RECEIVE, PAY, BALANCE, RESERV, BILLDATE FROM TB_DEPOSIT WHERE BKID=? ") +
-                                 (ranged ? QStringLiteral("AND (BILLDATE>=? OR BALANCE IS NULL) ") : QString()) +
-                                 QStringLiteral("ORDER BY BILLDATE DESC, ID DESC"),
-                             ranged ? QVariantList{Id(account), from} : QVariantList{Id(account)});
+    if (!from.isEmpty()) {
+        struct Row {
+            qint64 id;
+            Money receive, pay;
+            std::optional<Money> balance;
+        };
+        std::vector<Row> rows;
         bool inRange = true;
-        while (q.next()) {
-            rows.push_back({L(q, 0), M(q, 1), M(q, 2), StoredM(q, 3), I(q, 4) < 0});
-            inRange = inRange && !rows.back().carry && q.value(5).toString().trimmed() >= from;
+        {
+            QSqlQuery q = Select(db,
+                                 QStringLiteral("SELECT ID, RECEIVE, PAY, BALANCE, RESERV, BILLDATE FROM TB_DEPOSIT "
+                                                "WHERE BKID=? AND (BILLDATE>=? OR BALANCE IS NULL) "
+                                                "ORDER BY BILLDATE DESC, ID DESC"),
+                                 {Id(account), from});
+            while (q.next() && inRange) {
+                rows.push_back({L(q, 0), M(q, 1), M(q, 2), StoredM(q, 3)});
+                inRange = I(q, 4) >= 0 && q.value(5).toString().trimmed() >= from;
+            }
         }
-        return inRange;
-    };
-    if (partial) partial = readRows(true);
-    if (!partial) readRows(false);
-    QSqlQuery update = Prepare(db, QStringLiteral("UPDATE TB_DEPOSIT SET BALANCE=? WHERE ID=?"));
-    QSqlQuery remove = Prepare(db, QStringLiteral("DELETE FROM TB_DEPOSIT WHERE ID=?"));
-    Money running = newBalance;
-    qint64 carryId = 0; // the surviving carry-forward row with the lowest record number
-    for (const Row& r : rows) {
-        if (running >= kOneBaht || !r.carry) {
-            if (!r.balance || *r.balance != running) ExecPrepared(update, {running.toSqlValue(), Id(r.id)});
-            if (r.carry && (carryId == 0 || r.id < carryId)) carryId = r.id;
-        } else {
-            ExecPrepared(remove, {Id(r.id)});
-        }
-        running = running - r.receive + r.pay;
-    }
-    // A partial walk stops at the rows before the date, whose balances stay;
-    // the whole passbook's remainder belongs in the carry-forward row.
-    if (!partial && running > Money()) {
-        if (carryId != 0) {
-            ExecPrepared(update, {running.toSqlValue(), Id(carryId)});
-        } else {
-            db.ClearExecData();
-            db.AddExecData(QStringLiteral("BALANCE"), running);
-            db.AddExecData(QStringLiteral("BKID"), account);
-            db.AddExecData(QStringLiteral("BILLDATE"), FiscalYearStartText(openYear));
-            db.AddExecData(QStringLiteral("SCRIPT"), QStringLiteral("ยอดยกมา"));
-            db.AddExecData(QStringLiteral("RESERV"), qint64(-1));
-            db.ExecuteData(QStringLiteral("TB_DEPOSIT"), QString());
+        if (inRange) {
+            QSqlQuery update = Prepare(db, QStringLiteral("UPDATE TB_DEPOSIT SET BALANCE=? WHERE ID=?"));
+            Money running = newBalance;
+            for (const Row& r : rows) {
+                if (!r.balance || *r.balance != running) ExecPrepared(update, {running.toSqlValue(), Id(r.id)});
+                running = running - r.receive + r.pay;
+            }
+            tx.Commit();
+            return;
         }
     }
+    TWriteSink sink(db);
+    WalkDepositRows(DepositRows(db, account), sink);
     tx.Commit();
+}
+
+void LockLineRows(TDataUtil& db, qint64 line, TWriteSet rows) {
+    if (line > 0) {
+        QSqlQuery q = Select(db, QStringLiteral("SELECT R1ID, FLAGS, MCODE, RESERV3 FROM TB_BUDGET WHERE ID=?"), {Id(line)});
+        if (q.next()) {
+            rows.Activities.push_back(L(q, 0));
+            if (ChargesCategory(I(q, 1))) rows.Categories.push_back(L(q, 2));
+            if (I(q, 1) == bfPayment) rows.Advances.push_back(L(q, 3));
+        }
+        QSqlQuery d = Select(db, QStringLiteral("SELECT BKID FROM TB_DEPOSIT WHERE RESERV=?"), {Id(line)});
+        while (d.next()) rows.Accounts.push_back(L(d, 0));
+    }
+    LockForWrite(db, rows);
 }
 
 void AdjustCategoryBalance(TDataUtil& db, qint64 category, Money delta) {
     TTransaction tx(db);
+    LockForWrite(db, {.Categories = {category}});
     QSqlQuery q = Select(db, QStringLiteral("SELECT BALANCE FROM TB_MATH WHERE ID=?"), {Id(category)});
     if (q.next()) {
         const Money balance = M(q, 0) + delta;
@@ -585,6 +591,7 @@ void AdjustCategoryBalance(TDataUtil& db, qint64 category, Money delta) {
 
 void RecalcRevenue(TDataUtil& db, qint64 kind) {
     TTransaction tx(db);
+    LockForWrite(db, {.Revenue = true});
     TWriteSink sink(db);
     WalkRevenueKind(db, kind, sink);
     WalkRevenueAll(db, sink);
@@ -599,6 +606,7 @@ void LinkLastDeposit(TDataUtil& db, qint64 line, qint64 deposit) {
 
 void RebuildDebtor(TDataUtil& db, qint64 debtor) {
     TTransaction tx(db);
+    LockForWrite(db, {.Advances = {debtor}});
     Money remaining;
     {
         QSqlQuery q = Select(db, QStringLiteral("SELECT RECEIVE FROM TB_DEBT WHERE ID=?"), {Id(debtor)});

@@ -6,6 +6,7 @@
 // values differ (recomputation) or lists the differences (consistency check),
 // so both always agree on what the right values are.
 
+#include "data/rowlocks.h"
 #include "data/query.h"
 #include "ledger.h"
 #include "linemessage.h"
@@ -119,6 +120,8 @@ template <class Step>
 auto NamingTheLine(TDataUtil& db, const qint64& current, Step&& step) -> decltype(step()) {
     try {
         return step();
+    } catch (const TCollisionError&) {
+        throw; // run again as a whole, whatever line it met
     } catch (const OrvError& e) {
         if (current == 0) throw;
         throw OrvError(LedgerLineMessage(db, current, e.message()));
@@ -150,6 +153,8 @@ std::optional<TPurses> WalkLedgerFrom(TDataUtil& db, qint64 main, qint64 sub, co
 bool HasSubActivities(TDataUtil& db, qint64 main);
 // A bank account's passbook, forwards from its carry-forward row's balance
 // (wherever that row sorts), and the account's balance.
+// An account's passbook rows in date order.
+std::vector<TDepositRow> DepositRows(TDataUtil& db, qint64 account);
 Money WalkBank(TDataUtil& db, qint64 account, TBalanceSink& sink);
 // State revenue: one kind's own running balances and balance.
 void WalkRevenueKind(TDataUtil& db, qint64 kind, TBalanceSink& sink);

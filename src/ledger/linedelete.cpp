@@ -2,6 +2,7 @@
 
 #include "common/errors.h"
 #include "data/datautil.h"
+#include "data/rowlocks.h"
 #include "ledger.h"
 #include "ledger/borrowrecord.h"
 #include "ledgerdetail.h"
@@ -265,6 +266,7 @@ private:
 
 TDeleteResult DeleteLine(TDataUtil& db, qint64 line, int openYear) {
     TTransaction tx(db);
+    LockLineRows(db, line, {});
     Deleter d(db, openYear);
     TDeleteResult r = d.Run(line);
     tx.Commit();

@@ -3,6 +3,7 @@
 #include "common/errors.h"
 #include "common/fiscaldates.h"
 #include "data/datautil.h"
+#include "data/rowlocks.h"
 #include "ledger.h"
 #include "ledgerdetail.h"
 
@@ -206,6 +207,7 @@ QString TDifference::Text() const {
 }
 
 TRecalcSummary RecalcAll(TDataUtil& db, const TProgress& given) {
+    TYearWide year(db);
     const TProgress progress = ProgressOf(db, given);
     ProgressCloser closer{progress};
     TRecalcSummary s;
@@ -364,6 +366,7 @@ TGarbageSummary GarbageCheck(TDataUtil& db, const TProgress& given) {
 void EraseAll(TDataUtil& db, const TProgress& given) {
     if (db.InTransaction())
         throw OrvError(QStringLiteral("<EraseAll>: cannot run inside another transaction"));
+    TYearWide year(db);
     const TProgress progress = ProgressOf(db, given);
     ProgressCloser closer{progress};
     const QStringList resets = {

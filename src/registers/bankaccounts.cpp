@@ -6,6 +6,7 @@
 #include "ledger/ledgerdetail.h"
 #include "registers/fieldlimits.h"
 #include "data/query.h"
+#include "data/rowlocks.h"
 
 #include <QSqlQuery>
 
@@ -55,6 +56,7 @@ qint64 SaveBankAccount(TDataUtil& db, int openYear, qint64 id, const TBankAccoun
                         {QStringLiteral("BNAME"), a.Name.trimmed()},
                         {QStringLiteral("BALANCE"), QVariant::fromValue(a.Opening)}});
     } else {
+        LockForWrite(db, {.Accounts = {id}});
         QSqlQuery q = Select(db, QStringLiteral("SELECT ID FROM TB_BANK WHERE ID=?"), {Id(id)});
         if (!q.next()) throw OrvError(QStringLiteral("<SaveBankAccount>: bank account %1 does not exist").arg(id));
         Run(db, QStringLiteral("UPDATE TB_BANK SET BACC=?, BNAME=? WHERE ID=?"),

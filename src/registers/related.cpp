@@ -4,6 +4,7 @@
 #include "common/thai.h"
 #include "data/datautil.h"
 #include "data/query.h"
+#include "data/rowlocks.h"
 #include "data/transaction.h"
 #include "ledger/borrowrecord.h"
 #include "ledger/ledgerdetail.h"
@@ -108,6 +109,7 @@ void DeletePassbookRow(TDataUtil& db, qint64 row) {
     QSqlQuery q = Select(db, QStringLiteral("SELECT BKID FROM TB_DEPOSIT WHERE ID=?"), {Id(row)});
     if (!q.next()) throw OrvError(QStringLiteral("ไม่พบรายการฝาก/ถอนนี้ อาจถูกลบไปแล้ว"));
     const qint64 account = L(q, 0);
+    LockForWrite(db, {.Accounts = {account}});
     const QString owned = PassbookOwnerMessage(PassbookRowOwner(db, row));
     if (!owned.isEmpty()) throw OrvError(owned);
     Run(db, QStringLiteral("DELETE FROM TB_DEPOSIT WHERE ID=?"), {Id(row)});

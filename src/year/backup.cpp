@@ -7,6 +7,7 @@
 #include "data/config.h"
 #include "data/datamodule.h"
 #include "data/datautil.h"
+#include "data/rowlocks.h"
 #include "data/dialect.h"
 #include "data/query.h"
 #include "data/schema.h"
@@ -233,6 +234,23 @@ TRestoreResult RestoreYear(TDatFrm& dm, const QString& file, int year, bool repl
     auto t = SameInstallation(db);
     const TDialect& dialect = t->Dialect();
     const QString name = TDatFrm::YearDatabaseName(plan.Year);
+    // The year replaced is held against the other sessions (none may have it
+    // open for writing, none books into it) until it is moved aside: by
+    // this session when it is the open year, else by a session of its own.
+    std::unique_ptr<TDataUtil> holder;
+    std::optional<TYearWide> held;
+    if (plan.Replaces) {
+        if (openBefore != plan.Year || !db.Connected()) {
+            holder = SameInstallation(db);
+            holder->SetDatabase(name);
+            holder->ConnectDB();
+        }
+        held.emplace(holder ? *holder : db);
+    }
+    const auto letGo = [&] {
+        held.reset();
+        if (holder && holder->Connected()) holder->Disconnect();
+    };
     // Built beside the year under a name of its own; a server that renames
     // no databases builds in place (only where no year is).
     const bool inPlace = !dialect.CanRenameDatabase();
@@ -273,6 +291,7 @@ TRestoreResult RestoreYear(TDatFrm& dm, const QString& file, int year, bool repl
     }
     try {
         // The open year lets go of its database before it is moved aside.
+        letGo();
         if (db.Connected()) db.Disconnect();
         if (!inPlace) {
             if (t->DatabaseExists(name)) result.Kept = KeptYearName(*t, name);

@@ -7,6 +7,7 @@
 #include "data/config.h"
 #include "data/datamodule.h"
 #include "data/datautil.h"
+#include "data/rowlocks.h"
 #include "data/dialect.h"
 #include "data/query.h"
 #include "data/schema.h"
@@ -573,6 +574,8 @@ QString CheckClosing(TDataUtil& db, int openYear, int newYear) {
 
 TClosingSummary CloseYear(TDataUtil& db, int openYear, int newYear, const TClosingHeader& header,
                           const TClosingHooks& hooks) {
+    // Nothing is booked into the year while its balances are carried.
+    TYearWide year(db);
     const QString refused = CheckClosing(db, openYear, newYear);
     if (!refused.isEmpty()) throw OrvError(refused);
     const TClosingTargetState target = InspectClosingTarget(db, newYear);
@@ -604,6 +607,16 @@ TClosingSummary CloseYear(TDataUtil& db, int openYear, int newYear, const TClosi
     // What a closing that did not finish left behind is taken away first.
     if (inPlace ? target.State == TClosingTarget::Unfinished : t->DatabaseExists(built))
         dialect.DropFailedDatabase(*t, built);
+    // A next year that is there already (without bookings of its own) is
+    // replaced: no other session may have it open for writing, nor book
+    // into it, until the new one is in its place.
+    std::unique_ptr<TDataUtil> next = SameInstallation(db);
+    std::optional<TYearWide> nextHeld;
+    if (target.State != TClosingTarget::Missing && next->DatabaseExists(name)) {
+        next->SetDatabase(name);
+        next->ConnectDB();
+        nextHeld.emplace(*next);
+    }
     bool created = false;
     TClosingSummary summary;
     // The layout's creation shows its progress too.
@@ -626,6 +639,8 @@ TClosingSummary CloseYear(TDataUtil& db, int openYear, int newYear, const TClosi
             tx.Commit();
         }
         t->Disconnect();
+        nextHeld.reset();
+        next->Disconnect();
         if (!inPlace) {
             const bool replace = target.State != TClosingTarget::Missing;
             if (replace) summary.Backup = KeptYearName(*t, name);
@@ -636,6 +651,8 @@ TClosingSummary CloseYear(TDataUtil& db, int openYear, int newYear, const TClosi
     } catch (...) {
         if (hooks.Progress) hooks.Progress(QString(), 0, 0);
         try {
+            nextHeld.reset();
+            if (next->Connected()) next->Disconnect();
             if (t->Connected()) t->Disconnect();
             // Only what this closing made: built under the year's own name
             // (a server that cannot rename) it is dropped only once created here.

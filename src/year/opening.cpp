@@ -8,6 +8,7 @@
 #include "ledger/ledgerdetail.h"
 #include "registers/fieldlimits.h"
 #include "data/query.h"
+#include "data/rowlocks.h"
 
 #include <QHash>
 #include <QSet>
@@ -337,6 +338,7 @@ qint64 TSaver::PlaceDeposit(qint64 row, qint64 account, Money amount, Money pres
             row = 0;
         }
     }
+    LockForWrite(m_db, {.Accounts = {oldAccount, account}});
     const bool keep = account > 0 && !amount.isZero();
     qint64 result = 0;
     if (keep) {
@@ -920,6 +922,7 @@ QString CheckOpening(TDataUtil& db, const TOpeningSetup& setup, const TOpening& 
 }
 
 void SaveOpening(TDataUtil& db, const TOpeningSetup& setup, const TOpening& opening) {
+    TYearWide year(db);
     TTransaction tx(db);
     const QString problem = TChecker(db, setup, opening).Run();
     if (!problem.isEmpty()) throw OrvError(problem);

@@ -222,6 +222,20 @@ TDataUtil& LedgerYear::db() { return m_dm->Data(); }
 
 QString LedgerYear::file() { return db().FullDatabaseName(TDatFrm::YearDatabaseName(Year)); }
 
+std::unique_ptr<TDatFrm> LedgerYear::OpenSession(bool reading) {
+    auto dm = std::make_unique<TDatFrm>(m_dir.path());
+    if (m_slot >= 0) {
+        const TestServer& server = *g_servers[m_slot].server;
+        dm->Data().SetServerPortOverride(server.Port());
+        if (server.PrivateServer()) dm->Data().SetPrivateServerFolder(server.PrivateServer()->Folder());
+    }
+    if (reading)
+        dm->OpenYearForReading(Year);
+    else
+        dm->OpenYear(Year);
+    return dm;
+}
+
 void LedgerYear::close() {
     clearFailures();
     db().Disconnect();

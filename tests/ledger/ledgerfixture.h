@@ -66,6 +66,12 @@ public:
     QString file();
     // Closes the connection (so that another process may open the file).
     void close();
+    // Another session on the same year, as a second PC would open it: a data
+    // module of its own on the same connection settings. Database
+    // connections belong to the thread that opens them: open it in the
+    // thread that uses it. With reading, a session that only reads (check,
+    // reports).
+    std::unique_ptr<TDatFrm> OpenSession(bool reading = false);
 
     // --- registers ---------------------------------------------------------------
     qint64 AddMain(const QString& name);

@@ -7,6 +7,7 @@
 #include "gui/messages.h"
 #include "common/thai.h"
 #include "data/datautil.h"
+#include "data/rowlocks.h"
 #include "entry/bookingchecks.h"
 #include "ledger/activities.h"
 #include "gui/entry/picklists.h"
@@ -263,9 +264,14 @@ void TEntryFrame::SpeedButton1Click() {
     try {
         if (!CheckDates()) return;
         if (!CheckEntry()) return;
-        TTransaction tx(Db());
-        line = BookEntry();
-        tx.Commit();
+        // A save that met another PC's booking of the same activity or
+        // account is run again by itself; only a lasting collision is shown.
+        line = RetryOnCollision(Db(), [&] {
+            TTransaction tx(Db());
+            const qint64 booked = BookEntry();
+            tx.Commit();
+            return booked;
+        });
     } catch (const OrvError& e) {
         Msg::Error(e.message(), this);
         return;
