@@ -505,7 +505,6 @@ TPurses RecalcActivity(TDataUtil& db, qint64 main, qint64 sub, qint64 line) {
 }
 
 void AdjustBankBalance(TDataUtil& db, qint64 account, Money delta, int openYear, const QString& fromDate) {
-    (void)openYear; // the carry-forward row is the account register's and the opening's, never made here
     if (delta.isZero()) return;
     TTransaction tx(db);
     LockForWrite(db, {.Accounts = {account}});
@@ -518,49 +517,65 @@ void AdjustBankBalance(TDataUtil& db, qint64 account, Money delta, int openYear,
     const Money newBalance = balance + delta;
     Run(db, QStringLiteral("UPDATE TB_BANK SET BALANCE=? WHERE ID=?"), {newBalance.toSqlValue(), Id(account)});
 
+    struct Row {
+        qint64 id;
+        Money receive, pay;
+        std::optional<Money> balance;
+        bool carry;
+    };
+    std::vector<Row> rows;
     // Rows dated before the change keep their balances: the new balance less
     // the movements after them moves by delta on both sides. So with a date
-    // only the rows from it are read, newest first, in the same pass as any
-    // row of the account that lacks a balance, and derived back from the
-    // new balance. When such a row lies before the date, or the carry-forward
-    // row lies in the range, the whole passbook is walked instead, forwards
-    // from the carry-forward row's opening balance. That row is never
-    // changed here: money the movements do not explain stays a difference
-    // between the account and its passbook for the consistency check to
-    // report, instead of vanishing into the opening balance.
+    // only the rows from it are read, in the same pass as any row of the
+    // account that lacks a balance. The whole passbook is derived again when
+    // such a row lies before the date, or when a carry-forward row lies in
+    // the range (it may have to grow, shrink or go).
     const QString from = fromDate.trimmed();
-    if (!from.isEmpty()) {
-        struct Row {
-            qint64 id;
-            Money receive, pay;
-            std::optional<Money> balance;
-        };
-        std::vector<Row> rows;
+    bool partial = !from.isEmpty();
+    auto readRows = [&](bool ranged) {
+        rows.clear();
+        QSqlQuery q = Select(db,
+                             QStringLiteral("SELECT ID, RECEIVE, PAY, BALANCE, RESERV, BILLDATE FROM TB_DEPOSIT WHERE BKID=? ") +
+                                 (ranged ? QStringLiteral("AND (BILLDATE>=? OR BALANCE IS NULL) ") : QString()) +
+                                 QStringLiteral("ORDER BY BILLDATE DESC, ID DESC"),
+                             ranged ? QVariantList{Id(account), from} : QVariantList{Id(account)});
         bool inRange = true;
-        {
-            QSqlQuery q = Select(db,
-                                 QStringLiteral("SELECT ID, RECEIVE, PAY, BALANCE, RESERV, BILLDATE FROM TB_DEPOSIT "
-                                                "WHERE BKID=? AND (BILLDATE>=? OR BALANCE IS NULL) "
-                                                "ORDER BY BILLDATE DESC, ID DESC"),
-                                 {Id(account), from});
-            while (q.next() && inRange) {
-                rows.push_back({L(q, 0), M(q, 1), M(q, 2), StoredM(q, 3)});
-                inRange = I(q, 4) >= 0 && q.value(5).toString().trimmed() >= from;
-            }
+        while (q.next()) {
+            rows.push_back({L(q, 0), M(q, 1), M(q, 2), StoredM(q, 3), I(q, 4) < 0});
+            inRange = inRange && !rows.back().carry && q.value(5).toString().trimmed() >= from;
         }
-        if (inRange) {
-            QSqlQuery update = Prepare(db, QStringLiteral("UPDATE TB_DEPOSIT SET BALANCE=? WHERE ID=?"));
-            Money running = newBalance;
-            for (const Row& r : rows) {
-                if (!r.balance || *r.balance != running) ExecPrepared(update, {running.toSqlValue(), Id(r.id)});
-                running = running - r.receive + r.pay;
-            }
-            tx.Commit();
-            return;
+        return inRange;
+    };
+    if (partial) partial = readRows(true);
+    if (!partial) readRows(false);
+    QSqlQuery update = Prepare(db, QStringLiteral("UPDATE TB_DEPOSIT SET BALANCE=? WHERE ID=?"));
+    QSqlQuery remove = Prepare(db, QStringLiteral("DELETE FROM TB_DEPOSIT WHERE ID=?"));
+    Money running = newBalance;
+    qint64 carryId = 0; // the surviving carry-forward row with the lowest record number
+    for (const Row& r : rows) {
+        if (running >= kOneBaht || !r.carry) {
+            if (!r.balance || *r.balance != running) ExecPrepared(update, {running.toSqlValue(), Id(r.id)});
+            if (r.carry && (carryId == 0 || r.id < carryId)) carryId = r.id;
+        } else {
+            ExecPrepared(remove, {Id(r.id)});
+        }
+        running = running - r.receive + r.pay;
+    }
+    // A partial walk stops at the rows before the date, whose balances stay;
+    // the whole passbook's remainder belongs in the carry-forward row.
+    if (!partial && running > Money()) {
+        if (carryId != 0) {
+            ExecPrepared(update, {running.toSqlValue(), Id(carryId)});
+        } else {
+            db.ClearExecData();
+            db.AddExecData(QStringLiteral("BALANCE"), running);
+            db.AddExecData(QStringLiteral("BKID"), account);
+            db.AddExecData(QStringLiteral("BILLDATE"), FiscalYearStartText(openYear));
+            db.AddExecData(QStringLiteral("SCRIPT"), QStringLiteral("ยอดยกมา"));
+            db.AddExecData(QStringLiteral("RESERV"), qint64(-1));
+            db.ExecuteData(QStringLiteral("TB_DEPOSIT"), QString());
         }
     }
-    TWriteSink sink(db);
-    WalkDepositRows(DepositRows(db, account), sink);
     tx.Commit();
 }
 

@@ -112,17 +112,17 @@ QString ChangedFromDate(TDataUtil& db, qint64 line, const QString& newDate);
 QString EarlierDateText(const QString& a, const QString& b);
 
 // Moves a bank account's balance by delta and derives the passbook's running
-// balances: forwards from the opening balance of the account's carry-forward
-// row (RESERV -1), which is never changed here (the account register and the
-// year's opening keep it), so money the movements do not explain is left as
-// a difference for the consistency check. A zero delta does nothing. Raises
-// OrvError when the account does not exist. openYear is not used.
+// balances from it, newest row first, with the account's row held under lock
+// for the whole transaction. Money the movements do not explain is kept in
+// the account's carry-forward row (RESERV -1, dated the first day of the
+// open fiscal year), created when needed; a carry-forward row left with
+// less than 1.00 is removed. A zero delta does nothing. Raises OrvError when
+// the account does not exist.
 // With fromDate (YYYYMMDD text) the change is known to touch only rows dated
 // on or after it: rows before it keep their balances (the delta cancels out
-// there), so only the rows from the date are read and derived back from the
-// new balance. When the carry-forward row lies in that range, or a row of
-// the account without a balance lies before it, the whole passbook is walked
-// as without a date.
+// there), so only the rows from the date are read and written. When a
+// carry-forward row lies in that range, or a row of the account without a
+// balance lies before it, the whole passbook is walked as without a date.
 void AdjustBankBalance(TDataUtil& db, qint64 account, Money delta, int openYear, const QString& fromDate = QString());
 
 // Takes under lock (rowlocks.h) the rows an operation on a ledger line will

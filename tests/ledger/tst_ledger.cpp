@@ -26,8 +26,9 @@ private Q_SLOTS:
     void subActivitiesRollUp();
     void refreshIsSignalled();
 
-    void unexplainedMoneyStaysADifference_data();
-    void unexplainedMoneyStaysADifference();
+    void carryForwardCreatedOnceThenUpdated();
+    void carryForwardBelowOneBaht_data();
+    void carryForwardBelowOneBaht();
     void passbookDerivedNewestFirst();
     void zeroDeltaChangesNothing();
     void missingAccountIsRefused();
@@ -242,43 +243,51 @@ qint64 CarryRow(LedgerYear& y, qint64 bank) {
 }
 } // namespace
 
-void TstLedger::unexplainedMoneyStaysADifference_data() {
-    QTest::addColumn<QString>("delta");
-    QTest::addColumn<QString>("date"); // of a booking made afterwards
-    QTest::newRow("more money, then a booking on the first day") << "500" << "25681001";
-    QTest::newRow("less money, then a booking on the first day") << "-1000" << "25681001";
-    QTest::newRow("all but 0.50 gone, then a later booking") << "-999.50" << "25690301";
-}
-
-// The account's balance moves by money its passbook does not explain (what a
-// lost update between two PCs used to leave). The opening balance in the
-// carry-forward row stays what the account register recorded, walks of the
-// passbook after later bookings keep it, and the check reports the account.
-void TstLedger::unexplainedMoneyStaysADifference() {
-    QFETCH(QString, delta);
-    QFETCH(QString, date);
-    const Money moved = *Money::parse(delta);
-    const qint64 bank = y->AddBank(QStringLiteral("CF-%1").arg(++m_n), B(1000));
+void TstLedger::carryForwardCreatedOnceThenUpdated() {
+    const qint64 bank = y->AddBank("CF-1");
+    AdjustBankBalance(y->db(), bank, B(500), LedgerYear::Year);
+    QCOMPARE(CarryRows(*y, bank), 1);
     const qint64 carry = CarryRow(*y, bank);
-    AdjustBankBalance(y->db(), bank, moved, LedgerYear::Year);
-    const QString reported = QStringLiteral("TB_BANK %1 BALANCE: stored %2, expected %3");
-    QCOMPARE(y->differences(), QStringList{reported.arg(bank).arg((B(1000) + moved).toFixedString(4),
-                                                                   B(1000).toFixedString(4))});
+    QCOMPARE(y->value("TB_DEPOSIT", carry, "BILLDATE").toString(), QStringLiteral("25681001"));
+    QCOMPARE(y->value("TB_DEPOSIT", carry, "SCRIPT").toString().trimmed(), QStringLiteral("ยอดยกมา"));
+    QCOMPARE(y->value("TB_DEPOSIT", carry, "RESERV").toInt(), -1);
+    QCOMPARE(y->money("TB_DEPOSIT", carry, "BALANCE"), B(500));
+    QCOMPARE(y->money("TB_BANK", bank, "BALANCE"), B(500));
 
-    const qint64 line = y->BankMove(fresh(), date, B(100), 0, bank);
-    const qint64 row = y->value("TB_BUDGET", line, "RESERV2").toLongLong();
+    AdjustBankBalance(y->db(), bank, B(200), LedgerYear::Year);
     QCOMPARE(CarryRows(*y, bank), 1);
     QCOMPARE(CarryRow(*y, bank), carry);
-    QCOMPARE(y->money("TB_DEPOSIT", carry, "BALANCE"), B(1000));
-    QCOMPARE(y->money("TB_BANK", bank, "BALANCE"), B(1100) + moved);
-    QCOMPARE(y->money("TB_DEPOSIT", row, "BALANCE"), B(1100));
-    QCOMPARE(y->differences(), QStringList{reported.arg(bank).arg((B(1100) + moved).toFixedString(4),
-                                                                   B(1100).toFixedString(4))});
+    QCOMPARE(y->money("TB_DEPOSIT", carry, "BALANCE"), B(700));
 
-    // Moving the money back leaves nothing to report (the walk from the
-    // opening derives every row again).
-    AdjustBankBalance(y->db(), bank, -moved, LedgerYear::Year);
-    QCOMPARE(y->differences(), QStringList());
+    // A movement the passbook explains leaves the carry-forward amount alone.
+    const qint64 line = y->BankMove(fresh(), "25681120", B(100), 0, bank);
+    const qint64 row = y->value("TB_BUDGET", line, "RESERV2").toLongLong();
+    QCOMPARE(y->money("TB_BANK", bank, "BALANCE"), B(800));
+    QCOMPARE(y->money("TB_DEPOSIT", row, "BALANCE"), B(800));
+    QCOMPARE(y->money("TB_DEPOSIT", carry, "BALANCE"), B(700));
+    QCOMPARE(CarryRows(*y, bank), 1);
+}
+
+void TstLedger::carryForwardBelowOneBaht_data() {
+    QTest::addColumn<QString>("delta");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("left");
+    QTest::newRow("down to zero: removed") << "-500" << 0 << "0";
+    QTest::newRow("below zero: removed") << "-500.50" << 0 << "0";
+    QTest::newRow("exactly 1.00 stays") << "-499" << 1 << "1";
+    // Under 1.00 but above 0 the row is removed and made again with what is left.
+    QTest::newRow("0.50 left: made again") << "-499.50" << 1 << "0.5";
+}
+
+void TstLedger::carryForwardBelowOneBaht() {
+    QFETCH(QString, delta);
+    QFETCH(int, rows);
+    QFETCH(QString, left);
+    const qint64 bank = y->AddBank("CF-2", B(500));
+    AdjustBankBalance(y->db(), bank, *Money::parse(delta), LedgerYear::Year);
+    QCOMPARE(CarryRows(*y, bank), qint64(rows));
+    if (rows) QCOMPARE(y->money("TB_DEPOSIT", CarryRow(*y, bank), "BALANCE"), *Money::parse(left));
+    QCOMPARE(y->money("TB_BANK", bank, "BALANCE"), B(500) + *Money::parse(delta));
 }
 
 void TstLedger::passbookDerivedNewestFirst() {
@@ -483,9 +492,9 @@ void TstLedger::bankAdjustRollsBackOnFailure() {
     const Act a = fresh();
     const qint64 line = y->BankMove(a, "25681105", B(50), 0, bank);
     const qint64 row = y->value("TB_BUDGET", line, "RESERV2").toLongLong();
-    y->failOn("TB_DEPOSIT", "UPDATE", row); // after the account
+    y->failOn("TB_DEPOSIT", "UPDATE", CarryRow(*y, bank)); // after the account and the newest row
     const QStringList before = y->snapshot();
-    QVERIFY_THROWS_EXCEPTION(OrvError, AdjustBankBalance(y->db(), bank, B(7), LedgerYear::Year, "25681105"));
+    QVERIFY_THROWS_EXCEPTION(OrvError, AdjustBankBalance(y->db(), bank, B(7), LedgerYear::Year));
     y->clearFailures();
     QCOMPARE(y->snapshot(), before);
     QCOMPARE(y->money("TB_BANK", bank, "BALANCE"), B(150));
