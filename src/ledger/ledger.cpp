@@ -15,6 +15,7 @@ using namespace ledger_detail;
 
 namespace {
 
+const Money kOneBaht = Money::fromBaht(1);
 
 QVariant Id(qint64 id) { return QVariant(qlonglong(id)); }
 
