@@ -489,6 +489,7 @@ void TDataUtil::CheckQuery(QSqlQuery& q, bool ok, const QString& statement) cons
 
 void TDataUtil::RaiseSqlError(const QSqlError& error, const QString& statement) {
     if (error.isValid() && Dialect().IsCollision(error)) throw TCollisionError();
+    if (error.isValid() && Dialect().IsConnectionLost(error)) throw OrvError(ConnectionLostMessage);
     const QString err = error.text();
     throw OrvError(err.isEmpty() ? QStringLiteral("Statement failed: ") + statement : err);
 }

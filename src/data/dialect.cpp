@@ -42,6 +42,20 @@ bool TDialect::IsCollisionOf(const QSqlQuery& q) {
     }
 }
 
+bool TDialect::IsConnectionLostOf(const QSqlQuery& q) {
+    const QSqlDriver* driver = q.driver();
+    if (!driver) return false;
+    switch (driver->dbmsType()) {
+    case QSqlDriver::Interbase: return TEmbeddedDialect().IsConnectionLost(q.lastError());
+    case QSqlDriver::MySqlServer: return TMySqlDialect().IsConnectionLost(q.lastError());
+    default: return false;
+    }
+}
+
+const QString ConnectionLostMessage =
+    QStringLiteral("การติดต่อกับฐานข้อมูลขาดหายระหว่างทำงาน (เซิร์ฟเวอร์หยุดทำงานหรือเครือข่ายขัดข้อง) "
+                   "งานนี้จึงไม่ได้บันทึก ข้อมูลยังเป็นเหมือนก่อนเริ่ม โปรดตรวจสอบเซิร์ฟเวอร์แล้วลองใหม่อีกครั้ง");
+
 QString TDialect::CreateIndex(const QString& name, const QString& table, const QString& columns) const {
     return QStringLiteral("CREATE INDEX ") + name + QStringLiteral(" ON ") + table + QStringLiteral(" (") + columns +
            u')';

@@ -166,10 +166,18 @@ public:
     // The same for the last error of a query, asked of the dialect of the
     // query's driver (for code that holds a query but not its access object).
     static bool IsCollisionOf(const QSqlQuery& q);
+    // Whether an error says the session with the server has gone: the server
+    // stopped, the network failed or the session was ended from outside. The
+    // server has rolled back what the transaction had written.
+    virtual bool IsConnectionLost(const QSqlError& error) const = 0;
+    static bool IsConnectionLostOf(const QSqlQuery& q);
 
 protected:
     static QString LikePattern(const QString& text, int mode);
 };
+
+// What the user is told when the session with the database has gone.
+extern const QString ConnectionLostMessage;
 
 // The name of the sequence and trigger that number a table's IDs on
 // Firebird: GEN_<name>_ID and TR_<name> without the TB_ prefix.

@@ -20,6 +20,7 @@ public:
     QString FirstRow(const QString& table) const override;
     QString LockRows(const QString& table, const QString& condition) const override;
     bool IsCollision(const QSqlError& error) const override;
+    bool IsConnectionLost(const QSqlError& error) const override;
     // The driver starts every transaction waiting without a limit for a
     // locked row: a watchdog cancels the statement after kLockWaitSeconds.
     void BoundLockWait(TDataUtil& du, const std::function<void()>& work) const override;
@@ -95,6 +96,7 @@ public:
     QString FirstRow(const QString& table) const override;
     QString LockRows(const QString& table, const QString& condition) const override;
     bool IsCollision(const QSqlError& error) const override;
+    bool IsConnectionLost(const QSqlError& error) const override;
     // Named locks of the server, held by the connection: a writing session
     // holds one of kWriterSlots "<schema>/w<n>", a year-wide operation
     // "<schema>/year".

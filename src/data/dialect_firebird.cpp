@@ -279,6 +279,17 @@ bool TFirebirdDialect::IsCollision(const QSqlError& error) const {
     return false;
 }
 
+bool TFirebirdDialect::IsConnectionLost(const QSqlError& error) const {
+    // These share SQLCODE -902 with faults of the database itself, so
+    // their texts tell.
+    const QString text = error.text();
+    for (const char* phrase : {"connection shutdown", "connection lost", "Error reading data from the connection",
+                               "Error writing data to the connection", "Unable to complete network request",
+                               "database shutdown"})
+        if (text.contains(QLatin1String(phrase), Qt::CaseInsensitive)) return true;
+    return false;
+}
+
 // ----------------------------------------------------------------------------
 // Embedded
 

@@ -283,6 +283,15 @@ bool TMySqlDialect::IsCollision(const QSqlError& error) const {
     return code == QLatin1String("1213") || code == QLatin1String("1205") || code == QLatin1String("1020");
 }
 
+bool TMySqlDialect::IsConnectionLost(const QSqlError& error) const {
+    // 2006: server has gone away; 2013 and 2055: lost connection during a
+    // query; 4031: ended by the server for inactivity; 1927: the session was
+    // killed; 1053: the server is shutting down.
+    static const QStringList codes{QStringLiteral("2006"), QStringLiteral("2013"), QStringLiteral("2055"),
+                                   QStringLiteral("4031"), QStringLiteral("1927"), QStringLiteral("1053")};
+    return codes.contains(error.nativeErrorCode());
+}
+
 namespace {
 
 QString SchemaName(const QString& name) {

@@ -13,6 +13,7 @@ namespace {
 
 [[noreturn]] void Fail(const QSqlQuery& q, const QString& statement) {
     if (TDialect::IsCollisionOf(q)) throw TCollisionError();
+    if (TDialect::IsConnectionLostOf(q)) throw OrvError(ConnectionLostMessage);
     const QString err = q.lastError().text();
     throw OrvError(err.isEmpty() ? QStringLiteral("Statement failed: ") + statement : err);
 }

@@ -13,8 +13,11 @@ void TDataUtil::BeginTx() {
     if (m_txDepth == 0) {
         m_query.reset();
         QSqlDatabase db = Connection();
-        if (!db.transaction())
-            throw OrvError(QStringLiteral("<Transaction>: ") + db.lastError().text());
+        if (!db.transaction()) {
+            const QSqlError error = db.lastError();
+            if (Dialect().IsConnectionLost(error)) throw OrvError(ConnectionLostMessage);
+            throw OrvError(QStringLiteral("<Transaction>: ") + error.text());
+        }
         m_txRollbackOnly = false;
         m_locked.clear();
     }
@@ -39,6 +42,7 @@ void TDataUtil::CommitTx() {
         db.rollback();
         m_txDepth = 0;
         if (Dialect().IsCollision(error)) throw TCollisionError();
+        if (Dialect().IsConnectionLost(error)) throw OrvError(ConnectionLostMessage);
         throw OrvError(QStringLiteral("<Transaction>: ") + error.text());
     }
     m_txDepth = 0;

@@ -115,6 +115,7 @@ private Q_SLOTS:
     void searchQuery();
     void openQueryLocateAndDelete();
     void failedTransactionRollsBack();
+    void lostConnectionIsSaidAndNothingKept();
     void thaiTextRoundTrip();
     void amounts_data();
     void amounts();
@@ -610,6 +611,46 @@ void TstServers::failedTransactionRollsBack() {
     db->Disconnect();
     db->ConnectDB();
     QCOMPARE(Column0(*db, "SELECT NAME FROM TB_X"), QStringList{"kept"});
+}
+
+// The server ends the session in the middle of a transaction (as when it is
+// stopped or its machine goes away): the operation fails with the Thai
+// message, and what the transaction had written is not in the year.
+void TstServers::lostConnectionIsSaidAndNothingKept() {
+    const QString name = NextName();
+    auto db = m_server->MakeDataUtil(m_dir->path());
+    QVERIFY(db->OpenDatabase(name, QString(), true));
+    db->RunSchemaScript({"#NTB_X", "NAME VARCHAR(20)", "AMT DECIMAL(10,4)", "#E"});
+    {
+        TTransaction tx(*db);
+        db->InsertReturningId("TB_X", {"NAME"}, {"kept"});
+        tx.Commit();
+    }
+    auto other = m_server->MakeDataUtil(m_dir->path());
+    QVERIFY(other->OpenDatabase(name, QString(), false));
+    QString said;
+    try {
+        TTransaction tx(*db);
+        db->InsertReturningId("TB_X", {"NAME"}, {"lost"});
+        db->QueryExecSQL("UPDATE TB_X SET AMT=7 WHERE NAME=?", {"kept"});
+        // The session's number comes from the server itself.
+        if (kMySQL) {
+            const qlonglong session = db->ScalarValue("SELECT CONNECTION_ID()").toLongLong();
+            other->QueryExecSQL(QStringLiteral("KILL CONNECTION %1").arg(session));
+        } else {
+            const qlonglong session = db->ScalarValue("SELECT CURRENT_CONNECTION FROM RDB$DATABASE").toLongLong();
+            other->QueryExecSQL("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID=?", {session});
+        }
+        db->QueryExecSQL("UPDATE TB_X SET AMT=8 WHERE NAME=?", {"kept"});
+        tx.Commit();
+        QFAIL("the lost session raised nothing");
+    } catch (const OrvError& e) {
+        said = e.message();
+    }
+    QCOMPARE(said, ConnectionLostMessage);
+    QVERIFY(!db->InTransaction());
+    QCOMPARE(Column0(*other, "SELECT NAME FROM TB_X"), QStringList{"kept"});
+    QCOMPARE(Money::fromSqlValue(other->ScalarValue("SELECT AMT FROM TB_X")), Money());
 }
 
 void TstServers::thaiTextRoundTrip() {
