@@ -234,19 +234,8 @@ TRestoreResult RestoreYear(TDatFrm& dm, const QString& file, int year, bool repl
     auto t = SameInstallation(db);
     const TDialect& dialect = t->Dialect();
     const QString name = TDatFrm::YearDatabaseName(plan.Year);
-    // The year replaced is held against the other sessions (none may have it
-    // open for writing, none books into it) until it is moved aside: by
-    // this session when it is the open year, else by a session of its own.
     std::unique_ptr<TDataUtil> holder;
     std::optional<TYearWide> held;
-    if (plan.Replaces) {
-        if (openBefore != plan.Year || !db.Connected()) {
-            holder = SameInstallation(db);
-            holder->SetDatabase(name);
-            holder->ConnectDB();
-        }
-        held.emplace(holder ? *holder : db);
-    }
     const auto letGo = [&] {
         held.reset();
         if (holder && holder->Connected()) holder->Disconnect();
@@ -288,6 +277,25 @@ TRestoreResult RestoreYear(TDatFrm& dm, const QString& file, int year, bool repl
         dropBuilt();
         result.Cancelled = true;
         return result;
+    }
+    // The year replaced is held against the other sessions (none may have it
+    // open for writing, none books into it) until it is moved aside: by
+    // this session when it is the open year, else by a session of its own.
+    // Only now: a copy refused or a restore cancelled leaves the year as it
+    // was, to the byte.
+    if (plan.Replaces) {
+        try {
+            if (openBefore != plan.Year || !db.Connected()) {
+                holder = SameInstallation(db);
+                holder->SetDatabase(name);
+                holder->ConnectDB();
+            }
+            held.emplace(holder ? *holder : db);
+        } catch (...) {
+            letGo();
+            dropBuilt();
+            throw;
+        }
     }
     try {
         // The open year lets go of its database before it is moved aside.
