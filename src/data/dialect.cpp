@@ -32,24 +32,30 @@ std::unique_ptr<TDialect> TDialect::For(TDataType kind) {
     }
 }
 
-bool TDialect::IsCollisionOf(const QSqlQuery& q) {
+namespace {
+
+// The dialect of a query's driver, for code that holds a query but not its
+// access object; null for a driver of no engine here.
+std::unique_ptr<TDialect> DialectOf(const QSqlQuery& q) {
     const QSqlDriver* driver = q.driver();
-    if (!driver) return false;
+    if (!driver) return nullptr;
     switch (driver->dbmsType()) {
-    case QSqlDriver::Interbase: return TEmbeddedDialect().IsCollision(q.lastError());
-    case QSqlDriver::MySqlServer: return TMySqlDialect().IsCollision(q.lastError());
-    default: return false;
+    case QSqlDriver::Interbase: return std::make_unique<TEmbeddedDialect>();
+    case QSqlDriver::MySqlServer: return std::make_unique<TMySqlDialect>();
+    default: return nullptr;
     }
 }
 
+} // namespace
+
+bool TDialect::IsCollisionOf(const QSqlQuery& q) {
+    const auto dialect = DialectOf(q);
+    return dialect && dialect->IsCollision(q.lastError());
+}
+
 bool TDialect::IsConnectionLostOf(const QSqlQuery& q) {
-    const QSqlDriver* driver = q.driver();
-    if (!driver) return false;
-    switch (driver->dbmsType()) {
-    case QSqlDriver::Interbase: return TEmbeddedDialect().IsConnectionLost(q.lastError());
-    case QSqlDriver::MySqlServer: return TMySqlDialect().IsConnectionLost(q.lastError());
-    default: return false;
-    }
+    const auto dialect = DialectOf(q);
+    return dialect && dialect->IsConnectionLost(q.lastError());
 }
 
 const QString ConnectionLostMessage =

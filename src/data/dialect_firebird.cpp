@@ -93,6 +93,7 @@ QString TypeName(int type, int sub) {
 
 void Exec(QSqlQuery& q, const QString& statement) {
     if (!q.exec(statement)) {
+        if (TDialect::IsConnectionLostOf(q)) throw OrvError(ConnectionLostMessage);
         const QString err = q.lastError().text();
         throw OrvError(err.isEmpty() ? QStringLiteral("Statement failed: ") + statement : err);
     }

@@ -22,6 +22,7 @@ void Exec(QSqlQuery& q, const QString& statement, const QVariantList& params = {
         ok = q.exec();
     }
     if (!ok) {
+        if (TDialect::IsConnectionLostOf(q)) throw OrvError(ConnectionLostMessage);
         const QString err = q.lastError().text();
         throw OrvError(err.isEmpty() ? QStringLiteral("Statement failed: ") + statement : err);
     }
