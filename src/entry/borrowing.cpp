@@ -117,6 +117,53 @@ TBorrowState BorrowState(TDataUtil& db, qint64 record) {
     return s;
 }
 
+std::vector<TLenderChoice> LenderMains(TDataUtil& db, qint64 main, qint64 sub) {
+    std::vector<TLenderChoice> out;
+    QSqlQuery q = Select(db, QStringLiteral("SELECT ID, RNAME FROM TB_REGIS1 ORDER BY ID ASC"));
+    while (q.next())
+        if (sub != 0 || L(q, 0) != main) out.push_back({L(q, 0), q.value(1).toString()});
+    return out;
+}
+
+std::vector<TLenderChoice> LenderSubs(TDataUtil& db, qint64 lenderMain, qint64 sub) {
+    std::vector<TLenderChoice> out;
+    QSqlQuery q = Select(db, QStringLiteral("SELECT ID, RNAME FROM TB_REGIS2 WHERE ID<>? AND R1ID=? ORDER BY ID ASC"),
+                         {Id(sub), Id(lenderMain)});
+    while (q.next()) out.push_back({L(q, 0), q.value(1).toString()});
+    return out;
+}
+
+namespace {
+
+const QString kBorrowingColumns = QStringLiteral("SELECT ID, R1NM_2, R2NM_2, BILLDATE, BILLNO, CASH, PAYDATE, TYPES FROM TB_BDDEBT ");
+
+TBorrowingRow BorrowingRow(const QSqlQuery& q) {
+    return {L(q, 0),
+            q.value(1).toString().trimmed(),
+            q.value(2).toString().trimmed(),
+            q.value(3).toString(),
+            q.value(4).toString().trimmed(),
+            M(q, 5),
+            q.value(6).toString(),
+            I(q, 7)};
+}
+
+} // namespace
+
+std::vector<TBorrowingRow> Borrowings(TDataUtil& db, qint64 main, qint64 sub) {
+    std::vector<TBorrowingRow> out;
+    QSqlQuery q = Select(db, kBorrowingColumns + QStringLiteral("WHERE R1ID_1=? AND R2ID_1=? ORDER BY BILLDATE ASC, ID ASC"),
+                         {Id(main), Id(sub)});
+    while (q.next()) out.push_back(BorrowingRow(q));
+    return out;
+}
+
+std::optional<TBorrowingRow> Borrowing(TDataUtil& db, qint64 record) {
+    QSqlQuery q = Select(db, kBorrowingColumns + QStringLiteral("WHERE ID=?"), {Id(record)});
+    if (!q.next()) return std::nullopt;
+    return BorrowingRow(q);
+}
+
 TActivityPurses ActivityPurses(TDataUtil& db, qint64 main, qint64 sub) {
     QSqlQuery q = sub != 0 ? Select(db, QStringLiteral("SELECT CASH, BANK FROM TB_REGIS2 WHERE ID=?"), {Id(sub)})
                            : Select(db, QStringLiteral("SELECT CASH, BANK FROM TB_REGIS1 WHERE ID=?"), {Id(main)});

@@ -11,6 +11,9 @@
 #include <QDate>
 #include <QString>
 
+#include <optional>
+#include <vector>
+
 class TDataUtil;
 
 // The purse the money moves in (TB_BDDEBT.TYPES, TB_BUDGET.RESERV1).
@@ -56,6 +59,31 @@ struct TActivityPurses {
     Money Bank;
 };
 TActivityPurses ActivityPurses(TDataUtil& db, qint64 main, qint64 sub);
+
+// An activity the borrowing form offers as a lender.
+struct TLenderChoice {
+    qint64 Id = 0;
+    QString Name;
+};
+// The main activities that can lend to (main, sub), by record number: all of
+// them, less the borrower itself when it borrows as a main activity.
+std::vector<TLenderChoice> LenderMains(TDataUtil& db, qint64 main, qint64 sub);
+// The sub-activities of lenderMain that can lend to sub: all but sub itself.
+std::vector<TLenderChoice> LenderSubs(TDataUtil& db, qint64 lenderMain, qint64 sub);
+
+// A borrowing as the form lists it (TB_BDDEBT); the dates are stored texts.
+struct TBorrowingRow {
+    qint64 Record = 0;
+    QString LenderMain, LenderSub; // names as recorded with the loan
+    QString BillDate, BillNo;
+    Money Amount;
+    QString PayDate; // of the latest repayment
+    int Purse = bpCash;
+};
+// The borrowings of (main, sub), oldest first.
+std::vector<TBorrowingRow> Borrowings(TDataUtil& db, qint64 main, qint64 sub);
+// One borrowing; nothing when the record is gone.
+std::optional<TBorrowingRow> Borrowing(TDataUtil& db, qint64 record);
 
 // Messages of the checks.
 extern const QString BorrowNoAmount;      // "ยังไม่ได้ระบุจำนวนเงิน"

@@ -19,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QSqlQuery>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -241,14 +240,7 @@ bool TDbtFrm::Load(qint64 main, qint64 sub) {
     try {
         m_busy = true;
         m_lenderMain->clear();
-        const bool ownLines = sub == 0; // a main activity without sub-activities cannot lend to itself
-        QSqlQuery q = Db().NewQuery();
-        Db().OpenQuery(q, QStringLiteral("SELECT ID, RNAME FROM TB_REGIS1 ORDER BY ID ASC"));
-        while (q.next()) {
-            const qint64 id = q.value(0).toLongLong();
-            if (ownLines && id == main) continue;
-            AddActivityItem(m_lenderMain, id, q.value(1).toString());
-        }
+        for (const TLenderChoice& c : LenderMains(Db(), main, sub)) AddActivityItem(m_lenderMain, c.Id, c.Name);
         m_lenderMain->setCurrentIndex(-1);
         m_busy = false;
         ComboBox1Change();
@@ -269,12 +261,9 @@ int TDbtFrm::OpenEntry(qint64 main, qint64 sub) {
 void TDbtFrm::OpenBorrowings(qint64 record) {
     m_busy = true;
     m_grid->setRowCount(0);
-    QSqlQuery q = Db().NewQuery();
+    std::vector<TBorrowingRow> loans;
     try {
-        Db().OpenQuery(q,
-                       QStringLiteral("SELECT ID, R1NM_2, R2NM_2, BILLDATE, BILLNO, CASH, PAYDATE, TYPES FROM TB_BDDEBT "
-                                      "WHERE R1ID_1=? AND R2ID_1=? ORDER BY BILLDATE ASC, ID ASC"),
-                       {qlonglong(m_main), qlonglong(m_sub)});
+        loans = Borrowings(Db(), m_main, m_sub);
     } catch (...) {
         m_busy = false;
         throw;
@@ -284,15 +273,11 @@ void TDbtFrm::OpenBorrowings(qint64 record) {
         QStringList texts;
     };
     QList<Row> rows;
-    while (q.next()) {
-        const qint64 id = q.value(0).toLongLong();
-        const Money amount = Money::fromSqlValue(q.value(5));
-        rows << Row{id,
-                    {q.value(1).toString().trimmed(), q.value(2).toString().trimmed(), ShortDate(q.value(3).toString()),
-                     q.value(4).toString().trimmed(), FormatMoney(QStringLiteral("###,###,###,##0.00"), amount),
-                     QString(), ShortDate(q.value(6).toString()),
-                     q.value(7).toInt() == bpBank ? QStringLiteral("ธนาคาร") : QStringLiteral("เงินสด")}};
-    }
+    for (const TBorrowingRow& b : loans)
+        rows << Row{b.Record,
+                    {b.LenderMain, b.LenderSub, ShortDate(b.BillDate), b.BillNo,
+                     FormatMoney(QStringLiteral("###,###,###,##0.00"), b.Amount), QString(), ShortDate(b.PayDate),
+                     b.Purse == bpBank ? QStringLiteral("ธนาคาร") : QStringLiteral("เงินสด")}};
     int current = rows.isEmpty() || record < 0 ? -1 : 0;
     for (int r = 0; r < rows.size(); ++r) {
         const TBorrowState s = BorrowState(Db(), rows[r].id);
@@ -315,11 +300,8 @@ void TDbtFrm::ComboBox1Change() {
     m_busy = true;
     m_lenderSub->clear();
     if (lender > 0) {
-        QSqlQuery q = Db().NewQuery();
         try {
-            Db().OpenQuery(q, QStringLiteral("SELECT ID, RNAME FROM TB_REGIS2 WHERE ID<>? AND R1ID=? ORDER BY ID ASC"),
-                           {qlonglong(m_sub), qlonglong(lender)});
-            while (q.next()) AddActivityItem(m_lenderSub, q.value(0).toLongLong(), q.value(1).toString());
+            for (const TLenderChoice& c : LenderSubs(Db(), lender, m_sub)) AddActivityItem(m_lenderSub, c.Id, c.Name);
         } catch (const OrvError& e) {
             Msg::Error(e.message(), this);
         }
@@ -396,14 +378,11 @@ void TDbtFrm::RadioButton1ClickBody() {
         return;
     }
     const qint64 record = PickedRecord();
-    QSqlQuery q = Db().NewQuery();
-    Db().OpenQuery(q, QStringLiteral("SELECT R1NM_2, R2NM_2, TYPES FROM TB_BDDEBT WHERE ID=?"), {qlonglong(record)});
-    if (q.next()) {
-        const QString main = q.value(0).toString().trimmed(), sub = q.value(1).toString().trimmed();
-        m_dbText1->setText(main);
-        m_dbText2->setText(sub);
-        m_script->setText(RepayDescription(main, sub));
-        SetPurse(q.value(2).toInt());
+    if (const std::optional<TBorrowingRow> b = Borrowing(Db(), record)) {
+        m_dbText1->setText(b->LenderMain);
+        m_dbText2->setText(b->LenderSub);
+        m_script->setText(RepayDescription(b->LenderMain, b->LenderSub));
+        SetPurse(b->Purse);
     }
     m_amount->setText(BorrowState(Db(), record).Open().toPlainString());
     ShowPurses();
