@@ -11,7 +11,6 @@
 
 namespace {
 
-QString Amount(Money m) { return FormatMoney(QStringLiteral("###,###,###,##0.00"), m); }
 QString DateCell(const QString& text) {
     const QString t = text.trimmed();
     if (t.isEmpty()) return QString();
@@ -106,7 +105,8 @@ void PrintBankBalances(TReportRun& run) {
     for (TRowCursor r(db, QStringLiteral("SELECT * FROM TB_BANK ORDER BY ID ASC")); r.Valid(); r.Next()) {
         const Money balance = r.Amount(QStringLiteral("BALANCE"));
         const QList<int> cols{1, 2, 3}, aligns{1, 0, 2};
-        const QStringList texts{r.Text(QStringLiteral("BACC")), r.Text(QStringLiteral("BNAME")), Amount(balance)};
+        const QStringList texts{r.Text(QStringLiteral("BACC")), r.Text(QStringLiteral("BNAME")),
+                                AmountCell(balance)};
         if (PageFull(c, run.RowHeight(cols, aligns, texts, {2}))) newPage();
         run.Step();
         run.PrintRow(cols, aligns, texts, {2});
@@ -118,7 +118,7 @@ void PrintBankBalances(TReportRun& run) {
         c.SetFont(run.Font(), 14, fsBold, Qt::black);
     }
     const double y = c.DrawColumnLines(1, 4, top, true);
-    run.PrintRow({2, 3}, {1, 2}, {QStringLiteral("รวมทั้งสิ้น"), Amount(total)});
+    run.PrintRow({2, 3}, {1, 2}, {QStringLiteral("รวมทั้งสิ้น"), AmountCell(total)});
     c.SetFont(run.Font(), 14, fsNone, Qt::black);
     c.DrawColumnLines(3, 3, y, true);
 }
@@ -148,7 +148,7 @@ void PrintBankMovements(TReportRun& run) {
     c.SetFont(run.Font(), 16, fsNone, Qt::black);
     run.PrintRow({2, 3, 4}, {1, 0, 2},
                  {bank.Text(QStringLiteral("BACC")), bank.Text(QStringLiteral("BNAME")),
-                  Amount(bank.Amount(QStringLiteral("BALANCE")))},
+                  AmountCell(bank.Amount(QStringLiteral("BALANCE")))},
                  {3});
     c.DrawColumnLines(2, 5, y2, true);
     c.NewLine();
@@ -157,10 +157,13 @@ void PrintBankMovements(TReportRun& run) {
     double top = MovementHeading(run);
     for (; r.Valid(); r.Next()) {
         const QList<int> cols{1, 2, 3, 4, 5, 6}, aligns{1, 0, 2, 2, 2, 0};
-        const QStringList texts{DateCell(r.Text(QStringLiteral("BILLDATE"))), r.Text(QStringLiteral("SCRIPT")),
-                                Amount(r.Amount(QStringLiteral("RECEIVE"))), Amount(r.Amount(QStringLiteral("PAY"))),
-                                Amount(r.Amount(QStringLiteral("BALANCE"))),
-                                run.ActivityText(r.Int(QStringLiteral("R1ID")), r.Int(QStringLiteral("R2ID")), false)};
+        const QStringList texts{
+            DateCell(r.Text(QStringLiteral("BILLDATE"))),
+            r.Text(QStringLiteral("SCRIPT")),
+            AmountCell(r.Amount(QStringLiteral("RECEIVE"))),
+            AmountCell(r.Amount(QStringLiteral("PAY"))),
+            AmountCell(r.Amount(QStringLiteral("BALANCE"))),
+            run.ActivityText(r.Int(QStringLiteral("R1ID")), r.Int(QStringLiteral("R2ID")), false)};
         if (PageFull(c, run.RowHeight(cols, aligns, texts, {2, 6}))) {
             c.DrawColumnLines(1, 7, top, true);
             c.NewPage();
@@ -186,12 +189,16 @@ void PrintParentDeposits(TReportRun& run) {
     for (; r.Valid(); r.Next()) {
         const QList<int> cols{1, 2, 3, 4, 5, 6, 7, 8, 9}, aligns{1, 1, 0, 2, 0, 1, 1, 0, 0};
         const QStringList texts{
-            DateCell(r.Text(QStringLiteral("BILLDATE"))), r.Text(QStringLiteral("BILLNO")),
-            r.Text(QStringLiteral("SCRIPT")), Amount(r.Amount(QStringLiteral("RECEIVE"))),
-            DepositKind(r.Int(QStringLiteral("FLAGS1"))), r.Text(QStringLiteral("WNUMB")),
+            DateCell(r.Text(QStringLiteral("BILLDATE"))),
+            r.Text(QStringLiteral("BILLNO")),
+            r.Text(QStringLiteral("SCRIPT")),
+            AmountCell(r.Amount(QStringLiteral("RECEIVE"))),
+            DepositKind(r.Int(QStringLiteral("FLAGS1"))),
+            r.Text(QStringLiteral("WNUMB")),
             DateCell(r.Text(QStringLiteral("WDATE"))),
             run.ActivityText(r.Int(QStringLiteral("R1ID")), r.Int(QStringLiteral("R2ID")), false),
-            r.Int(QStringLiteral("FLAGS2")) == 1 ? QStringLiteral("ถอนแล้ว") : QStringLiteral("ถืออยู่")};
+            r.Int(QStringLiteral("FLAGS2")) == 1 ? QStringLiteral("ถอนแล้ว")
+                                                 : QStringLiteral("ถืออยู่")};
         if (PageFull(c, run.RowHeight(cols, aligns, texts, {3, 5, 8}))) {
             c.DrawColumnLines(1, 9, top, true);
             c.NewPage();

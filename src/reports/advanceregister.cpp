@@ -10,7 +10,6 @@
 
 namespace {
 
-QString Cell(Money m) { return FormatMoney(QStringLiteral("###,###,###,##0.00"), m); }
 QString DateCell(const QString& text) {
     const QString t = text.trimmed();
     return t.isEmpty() ? QString() : ThaiDateText(true, TextToDate(t));
@@ -32,9 +31,10 @@ public:
             m_run.Step();
             any = true;
             const QList<int> cols{1, 2, 3, 4, 10}, aligns{1, 1, 0, 2, 0};
-            const QStringList texts{d.Text(QStringLiteral("BILLNO2")), DateCell(d.Text(QStringLiteral("BILLDATE"))),
-                                    d.Text(QStringLiteral("SCRIPT")), Cell(d.Amount(QStringLiteral("RECEIVE"))),
-                                    d.Text(QStringLiteral("BILLNO"))};
+            const QStringList texts{
+                d.Text(QStringLiteral("BILLNO2")), DateCell(d.Text(QStringLiteral("BILLDATE"))),
+                d.Text(QStringLiteral("SCRIPT")), AmountCell(d.Amount(QStringLiteral("RECEIVE"))),
+                d.Text(QStringLiteral("BILLNO"))};
             if (Full(m_run.RowHeight(cols, aligns, texts, {3}))) {
                 c.DrawColumnLines(1, 10, top, true);
                 c.NewPage();
@@ -47,15 +47,17 @@ public:
             TRowCursor k(db, QStringLiteral("SELECT * FROM TB_DOCUMENT WHERE DID=? ORDER BY BILLDATE ASC, ID ASC"),
                          {QVariant(d.Int(QStringLiteral("ID")))});
             if (!k.Valid()) {
-                m_run.PrintRow({9}, {2}, {Cell(d.Amount(QStringLiteral("RECEIVE")))});
+                m_run.PrintRow({9}, {2}, {AmountCell(d.Amount(QStringLiteral("RECEIVE")))});
             }
             while (k.Valid()) {
                 const bool document = k.Int(QStringLiteral("FLAGS")) != 0;
                 const Money amount = k.Amount(QStringLiteral("RECEIVE"));
                 m_run.PrintRow({5, 6, 7, 8, 9}, {1, 1, 2, 2, 2},
-                               {DateCell(k.Text(QStringLiteral("BILLDATE"))), k.Text(QStringLiteral("BILLNO")),
-                                document ? QString() : Cell(amount), document ? Cell(amount) : QString(),
-                                Cell(k.Amount(QStringLiteral("BALANCE")))});
+                               {DateCell(k.Text(QStringLiteral("BILLDATE"))),
+                                k.Text(QStringLiteral("BILLNO")),
+                                document ? QString() : AmountCell(amount),
+                                document ? AmountCell(amount) : QString(),
+                                AmountCell(k.Amount(QStringLiteral("BALANCE")))});
                 k.Next();
                 // A page that fills among the clearings continues them under a new heading.
                 if (k.Valid() && Full(c.LineHeight())) {
@@ -111,11 +113,13 @@ public:
         for (; k.Valid(); k.Next()) {
             ++n;
             const QList<int> cols{1, 2, 3, 4, 5, 7}, aligns{1, 1, 0, 2, 2, 0};
-            const QStringList texts{
-                QString::number(n) + u'.', DateCell(k.Text(QStringLiteral("BILLDATE"))),
-                k.Int(QStringLiteral("FLAGS")) == 0 ? QStringLiteral("เงินสด") : QStringLiteral("ใบสำคัญ"),
-                Cell(k.Amount(QStringLiteral("RECEIVE"))), Cell(k.Amount(QStringLiteral("BALANCE"))),
-                k.Text(QStringLiteral("BILLNO"))};
+            const QStringList texts{QString::number(n) + u'.',
+                                    DateCell(k.Text(QStringLiteral("BILLDATE"))),
+                                    k.Int(QStringLiteral("FLAGS")) == 0 ? QStringLiteral("เงินสด")
+                                                                        : QStringLiteral("ใบสำคัญ"),
+                                    AmountCell(k.Amount(QStringLiteral("RECEIVE"))),
+                                    AmountCell(k.Amount(QStringLiteral("BALANCE"))),
+                                    k.Text(QStringLiteral("BILLNO"))};
             // A long list goes on under the heading on a further sheet.
             if (!c.Fits(m_run.RowHeight(cols, aligns, texts))) {
                 c.DrawColumnLines(1, 7, top, true);

@@ -12,7 +12,6 @@ namespace {
 
 const QString kTitle = QStringLiteral("ทะเบียนการยืมเงินระหว่างกิจกรรม");
 
-QString Cell(Money m) { return FormatMoney(QStringLiteral("###,###,###,##0.00"), m); }
 QString DateCell(const QString& text) {
     const QString t = text.trimmed();
     return t.isEmpty() ? QString() : ThaiDateText(true, TextToDate(t));
@@ -30,7 +29,9 @@ private:
     void PageCheck(double rows);
     void Subtotal();
     void Total(const QString& label, Money amount, int count) {
-        m_run.PrintRow({2, 5, 6}, {2, 2, 1}, {label, Cell(amount), QString::number(count) + QStringLiteral(" รายการ")});
+        m_run.PrintRow(
+            {2, 5, 6}, {2, 2, 1},
+            {label, AmountCell(amount), QString::number(count) + QStringLiteral(" รายการ")});
     }
     void Font(double size, TFontStyles style) { c.SetFont(m_run.Font(), size, style, Qt::black); }
 
@@ -128,8 +129,9 @@ void TBorrowPrinter::Run() {
         const auto loan = [&] {
             m_run.PrintRow({1, 2, 3, 4, 5, 6, 7}, {0, 0, 0, 1, 2, 0, 1},
                            {r.Text(QStringLiteral("R1NM_1")), r.Text(QStringLiteral("R1NM_2")),
-                            r.Text(QStringLiteral("BILLNO")), DateCell(r.Text(QStringLiteral("BILLDATE"))),
-                            Cell(amount), payNo, DateCell(payDate)},
+                            r.Text(QStringLiteral("BILLNO")),
+                            DateCell(r.Text(QStringLiteral("BILLDATE"))), AmountCell(amount), payNo,
+                            DateCell(payDate)},
                            {1, 2});
             if (!borrowerSub.isEmpty() || !lenderSub.isEmpty())
                 m_run.PrintRow({1, 2}, {0, 0},
@@ -142,8 +144,9 @@ void TBorrowPrinter::Run() {
             for (const TBorrowRepayment& p : paid) {
                 PageCheck(c.LineHeight());
                 Font(12, fsItalic);
-                m_run.PrintRow({4, 5, 6, 7}, {1, 2, 0, 1},
-                                   {QStringLiteral("ใช้คืน"), Cell(p.Amount), p.BillNo, DateCell(p.DateText)});
+                m_run.PrintRow(
+                    {4, 5, 6, 7}, {1, 2, 0, 1},
+                    {QStringLiteral("ใช้คืน"), AmountCell(p.Amount), p.BillNo, DateCell(p.DateText)});
             }
             Font(12, fsNone);
         }

@@ -14,8 +14,6 @@
 
 namespace {
 
-QString Amount(Money m) { return FormatMoney(QStringLiteral("###,###,###,##0.00"), m); }
-
 struct TCategory {
     qint64 id = 0;
     QString name;
@@ -101,7 +99,8 @@ void TCategoryPrinter::Heading() {
 void TCategoryPrinter::BroughtForward() {
     if (!m_forward) return;
     c.PrintColumnRight(3, QStringLiteral("ยอดยกมา"));
-    for (int k = 0; k < int(m_cats.size()); ++k) c.PrintColumnRight(4 + k, Amount(m_cats[size_t(k)].year));
+    for (int k = 0; k < int(m_cats.size()); ++k)
+        c.PrintColumnRight(4 + k, AmountCell(m_cats[size_t(k)].year));
     c.NewLine();
 }
 
@@ -116,12 +115,13 @@ bool TCategoryPrinter::MonthTotals() {
     c.PrintColumnRight(3, QStringLiteral("รวมเดือน") + MonthName(m_month.month, false) + u' ' +
                               QString::number(m_month.year));
     for (int k = 0; k < int(m_cats.size()); ++k) {
-        c.PrintColumnRight(4 + k, Amount(m_cats[size_t(k)].month));
+        c.PrintColumnRight(4 + k, AmountCell(m_cats[size_t(k)].month));
         m_cats[size_t(k)].month = Money();
     }
     c.NewLine();
     c.PrintColumnRight(3, QStringLiteral("รวมตั้งแต่ต้นปี"));
-    for (int k = 0; k < int(m_cats.size()); ++k) c.PrintColumnRight(4 + k, Amount(m_cats[size_t(k)].year));
+    for (int k = 0; k < int(m_cats.size()); ++k)
+        c.PrintColumnRight(4 + k, AmountCell(m_cats[size_t(k)].year));
     c.NewLine();
     Font(fsNone);
     c.SetY(c.GetY() - 0.05);
@@ -192,8 +192,9 @@ void TCategoryPrinter::Run() {
             // and the page's foot: the month's two totals lines. A page takes
             // at least one line, however long.
             const QList<int> cols{1, 2, 3, 4 + k}, aligns{1, 1, 0, 2};
-            const QStringList texts{r.Text(QStringLiteral("BILLNO")), ThaiDateText(true, TextToDate(r.Text(BILLDATE))),
-                                    r.Text(QStringLiteral("SCRIPT")), Amount(r.Amount(MATCH))};
+            const QStringList texts{r.Text(QStringLiteral("BILLNO")),
+                                    ThaiDateText(true, TextToDate(r.Text(BILLDATE))),
+                                    r.Text(QStringLiteral("SCRIPT")), AmountCell(r.Amount(MATCH))};
             const double totals = 2 * c.LineHeight() + 0.1;
             const double need = m_run.RowHeight(cols, aligns, texts, {3}) + (closes ? 2 : 1) * totals;
             if (!pageEmpty &&

@@ -229,8 +229,8 @@ void TDailyPrinter::Run() {
     const double y = c.DrawColumnLines(1, 5, m_tableTop, true);
     Font(14, fsBold);
     m_run.PrintRow({1, 2, 3, 4, 5}, {1, 2, 2, 2, 2},
-                       {QStringLiteral("รวมทั้งสิ้น"), Z(m_g.Cash), Z(m_g.Bank), Z(m_g.Goven),
-                        FormatMoney(QStringLiteral("###,###,###,##0.00"), m_g.Total())});
+                   {QStringLiteral("รวมทั้งสิ้น"), Z(m_g.Cash), Z(m_g.Bank), Z(m_g.Goven),
+                    AmountCell(m_g.Total())});
     c.DrawColumnLines(2, 5, y, true);
     Font(14, fsNone);
     Signatures();

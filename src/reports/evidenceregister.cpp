@@ -14,9 +14,6 @@
 
 namespace {
 
-const QString kPattern = QStringLiteral("###,###,###,##0.00");
-QString Amount(Money m) { return FormatMoney(kPattern, m); }
-
 constexpr int kSums = 3;
 using TSums = std::array<Money, kSums>;
 
@@ -146,7 +143,7 @@ void TEvidencePrinter::Totals(const QString& label) {
         for (int i = 0; i < m_l.sumCols.size(); ++i) {
             cols << m_l.sumCols[i];
             aligns << 2;
-            texts << Amount(s[size_t(i)]);
+            texts << AmountCell(s[size_t(i)]);
         }
         m_run.PrintRow(cols, aligns, texts);
     };
@@ -187,17 +184,18 @@ void TEvidencePrinter::PrintLine(TRowCursor& r, const TSums& sums) {
     if (m_no == 5) {
         cols << 4 << 5 << 6;
         aligns << 2 << 2 << 2;
-        texts << Amount(sums[0]) << Amount(sums[1]) << Amount(sums[2]);
+        texts << AmountCell(sums[0]) << AmountCell(sums[1]) << AmountCell(sums[2]);
     } else if (m_no == 6) {
         cols << 4 << 5 << 6;
         aligns << 2 << 0 << 2;
-        texts << Amount(sums[0]) << m_run.CategoryText(r.Int(QStringLiteral("MCODE")), flags, main)
-              << Amount(sums[1]);
+        texts << AmountCell(sums[0])
+              << m_run.CategoryText(r.Int(QStringLiteral("MCODE")), flags, main)
+              << AmountCell(sums[1]);
     } else {
         cols << 4 << 5;
         aligns << 0 << 2;
         texts << m_run.CategoryText(r.Int(QStringLiteral("MCODE")), flags, main)
-              << Amount(r.Amount(QStringLiteral("RESERV4")));
+              << AmountCell(r.Amount(QStringLiteral("RESERV4")));
     }
     m_run.PrintRow(cols, aligns, texts, {3, m_l.activityCol});
 }

@@ -20,8 +20,9 @@ const QList<double> kTable = {0.4, 1.4, 1.05, 0.8, 0.8, 0.8, 0.8, 0.8, 0.8, 0.8,
 const char* const kKinds[] = {"ไม่ได้ระบุ", "เงินสด", "ตั๋วสัญญาใช้เงิน", "เช็คธนาคาร"};
 const char* const kStates[] = {"ไม่ทราบ", "ถืออยู่", "ฝากต้นสังกัด", "ถอนแล้ว"};
 
-QString Name(const char* const (&names)[4], qint64 i) { return i >= 0 && i < 4 ? QString::fromUtf8(names[i]) : QString(); }
-QString Cell(Money m) { return FormatMoney(QStringLiteral("###,###,###,##0.00"), m); }
+QString Name(const char* const (&names)[4], qint64 i) {
+    return i >= 0 && i < 4 ? QString::fromUtf8(names[i]) : QString();
+}
 QString DateCell(const QString& text) {
     const QString t = text.trimmed();
     if (t.isEmpty()) return QString();
@@ -96,15 +97,23 @@ void TGuaranteePrinter::Run() {
         if ((state == 2 || state == 3) && !withNo.isEmpty()) {
             retDate = DateCell(r.Text(QStringLiteral("WITHDATE")));
             retNo = withNo;
-            retAmount = Cell(r.Amount(QStringLiteral("PAY")));
+            retAmount = AmountCell(r.Amount(QStringLiteral("PAY")));
         }
         const Money receive = r.Amount(QStringLiteral("RECEIVE"));
         // The contract party wraps in its cell; the rest is set smaller when it must.
         const QList<int> cols{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, aligns{1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
-        const QStringList texts{QString::number(n) + QStringLiteral("."), r.Text(QStringLiteral("SCRIPT")),
-                                Name(kKinds, r.Int(QStringLiteral("TBILL"))), DateCell(r.Text(QStringLiteral("BILLDATE"))),
-                                r.Text(QStringLiteral("BILLNO")), Cell(receive), retDate, retNo, retAmount, contractEnd,
-                                returned, Name(kStates, state)};
+        const QStringList texts{QString::number(n) + QStringLiteral("."),
+                                r.Text(QStringLiteral("SCRIPT")),
+                                Name(kKinds, r.Int(QStringLiteral("TBILL"))),
+                                DateCell(r.Text(QStringLiteral("BILLDATE"))),
+                                r.Text(QStringLiteral("BILLNO")),
+                                AmountCell(receive),
+                                retDate,
+                                retNo,
+                                retAmount,
+                                contractEnd,
+                                returned,
+                                Name(kStates, state)};
         if (c.GetY() >= c.BottomLimit() - c.TopMargin() || !c.Fits(m_run.RowHeight(cols, aligns, texts, {2})))
             newPage();
         m_run.PrintRow(cols, aligns, texts, {2});
@@ -113,7 +122,7 @@ void TGuaranteePrinter::Run() {
     // The total stays under the table.
     if (!c.Fits(c.LineHeight())) newPage();
     const double y2 = c.DrawColumnLines(1, 12, rowsTop, true);
-    m_run.PrintRow({2, 6}, {1, 2}, {QStringLiteral("รวมเงิน"), Cell(total)});
+    m_run.PrintRow({2, 6}, {1, 2}, {QStringLiteral("รวมเงิน"), AmountCell(total)});
     c.DrawColumnLines(6, 6, y2, true);
 }
 

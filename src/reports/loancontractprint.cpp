@@ -14,8 +14,6 @@
 
 namespace {
 
-QString Cell(Money m) { return FormatMoney(QStringLiteral("###,###,###,##0.00"), m); }
-
 constexpr double kLineSpacing = 0.72;
 
 class TContractPrinter {
@@ -86,7 +84,9 @@ public:
         for (const TContractItem& i : k.Items) {
             if (i.Description.trimmed().isEmpty()) continue;
             ++n;
-            c.PrintColumnArray({1, 2}, {0, 1}, {QStringLiteral("  ") + i.Description.trimmed(), Cell(i.Amount)});
+            c.PrintColumnArray(
+                {1, 2}, {0, 1},
+                {QStringLiteral("  ") + i.Description.trimmed(), AmountCell(i.Amount)});
         }
         for (; n < 6; ++n) c.NewLine();
 
@@ -94,7 +94,8 @@ public:
         const double y = c.DrawColumnLines(1, 2, top, false);
         c.DrawLine(1, c.ColumnLeft(2), y, c.ColumnRight(2), y);
         c.PrintColumnArray({1, 1, 2}, {0, 2, 1},
-                           {QStringLiteral("     (ตัวอักษร   ") + BahtText(total) + u')', QStringLiteral("รวมเงิน (บาท)"), Cell(total)});
+                           {QStringLiteral("     (ตัวอักษร   ") + BahtText(total) + u')',
+                            QStringLiteral("รวมเงิน (บาท)"), AmountCell(total)});
         top = c.DrawColumnLines(1, 2, y, true);
 
         // The undertaking.
@@ -118,16 +119,17 @@ public:
         c.PrintLabeledField(QStringLiteral("เสนอ"), head, c.ColumnLeft(1) + 0.04, c.GetY(), 3.0, 0, true);
         c.SetY(c.GetY() + 0.2);
         c.PrintColumnArray({1}, {0},
-                           {indent + QStringLiteral("ได้ตรวจสอบแล้ว  เห็นสมควรอนุมัติให้ยืมตามใบยืมฉบับนี้ได้  จำนวน  ") +
-                            Cell(total) + QStringLiteral("  บาท")});
+                           {indent +
+                            QStringLiteral("ได้ตรวจสอบแล้ว  เห็นสมควรอนุมัติให้ยืมตามใบยืมฉบับนี้ได้  จำนวน  ") +
+                            AmountCell(total) + QStringLiteral("  บาท")});
         c.PrintColumnArray({1}, {0}, {u'(' + BahtText(total) + u')'});
         Signature(QStringLiteral("ลงชื่อ"), QString(), m);
         Font(18, fsBold);
         c.PrintColumnArray({1}, {1}, {QStringLiteral("คำอนุมัติ")});
         Font(14, fsNone);
         c.PrintColumnArray({1}, {0},
-                           {indent + QStringLiteral("อนุมัติให้ยืมตามเงื่อนไขข้างต้นได้  เป็นเงิน  ") + Cell(total) +
-                            QStringLiteral("  บาท")});
+                           {indent + QStringLiteral("อนุมัติให้ยืมตามเงื่อนไขข้างต้นได้  เป็นเงิน  ") +
+                            AmountCell(total) + QStringLiteral("  บาท")});
         c.PrintColumnArray({1}, {0}, {u'(' + BahtText(total) + u')'});
         Signature(QStringLiteral("ลงชื่อผู้อนุมัติ"), QString(), m);
         top = c.DrawColumnLines(1, 1, top, true);
@@ -144,8 +146,8 @@ public:
             c.PrintColumnArray({1}, {1}, {QStringLiteral("ใบรับเงิน")});
             Font(14, fsNone);
             c.PrintColumnArray({1}, {0},
-                               {indent + QStringLiteral("ได้รับเงินยืมจำนวน  ") + Cell(total) + QStringLiteral("  บาท  (") +
-                                BahtText(total) + u')'});
+                               {indent + QStringLiteral("ได้รับเงินยืมจำนวน  ") + AmountCell(total) +
+                                QStringLiteral("  บาท  (") + BahtText(total) + u')'});
             c.PrintColumnArray({1}, {0}, {QStringLiteral("ไว้เป็นการถูกต้องแล้ว")});
             Signature(QStringLiteral("ลงชื่อ"), QStringLiteral("ผู้รับเงิน"), m);
             c.DrawColumnLines(1, 1, top, true);

@@ -10,7 +10,6 @@
 namespace {
 
 const QString kTitle = QStringLiteral("รายการเปิดบัญชี");
-const QString kAmountPattern = QStringLiteral("###,###,###,##0.00");
 constexpr double kHeadingY = 1.22;
 
 class TOpeningListPrinter {
@@ -92,8 +91,8 @@ void TOpeningListPrinter::PageCheck(bool beforeMain, double rows) {
 
 void TOpeningListPrinter::ActivityRow(const QString& label, qint64 main, qint64 sub, const Opening& o) {
     m_run.PrintRow({1, 2, 3, 4, 5}, {0, 2, 0, 2, 2},
-                   {label, FormatMoney(kAmountPattern, o.cash), AccountText(main, sub, o),
-                    FormatMoney(kAmountPattern, o.bank), FormatMoney(kAmountPattern, o.goven)});
+                   {label, AmountCell(o.cash), AccountText(main, sub, o), AmountCell(o.bank),
+                    AmountCell(o.goven)});
 }
 
 void TOpeningListPrinter::Run() {

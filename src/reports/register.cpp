@@ -16,8 +16,6 @@ namespace {
 constexpr int kAmounts = 7; // receive, debt, match, paid total, cash, bank, parent agency
 using TAmounts = std::array<Money, kAmounts>;
 
-const QString kAmountPattern = QStringLiteral("###,###,###,##0.00");
-
 // The paid total of a line.
 Money PaidTotal(int flags, Money debt, Money match) {
     switch (flags) {
@@ -94,7 +92,8 @@ double TRegisterPrinter::RegisterHeader() {
 void TRegisterPrinter::TotalsRow(const QString& label, const TAmounts& a) {
     c.SetFont(m_run.Font(), 12, fsBold, Qt::black);
     QStringList texts{label};
-    for (const Money& m : a) texts << FormatMoney(kAmountPattern, m);
+    for (const Money& m : a)
+        texts << AmountCell(m);
     m_run.PrintRow({3, 4, 5, 6, 7, 8, 9, 10}, {1, 2, 2, 2, 2, 2, 2, 2}, texts);
     Regular();
 }
@@ -160,7 +159,8 @@ void TRegisterPrinter::Run() {
         }
         QStringList texts{line.Text(QStringLiteral("BILLNO")), DateTextDisplay(line.Text(BILLDATE)),
                           line.Text(QStringLiteral("SCRIPT"))};
-        for (const Money& m : amounts()) texts << FormatMoney(kAmountPattern, m);
+        for (const Money& m : amounts())
+            texts << AmountCell(m);
         texts << remark;
         return texts;
     };

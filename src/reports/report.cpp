@@ -157,10 +157,9 @@ QString ReportFontName(const TYearSettings& s) {
 }
 
 QString PlainAmount(Money amount) {
-    static const QString pattern = QStringLiteral("###,###,###,##0.00");
     if (amount.rounded(2).isZero()) return QStringLiteral("0.00");
-    if (amount.isNegative()) return u'-' + FormatMoney(pattern, -amount);
-    return FormatMoney(pattern, amount);
+    if (amount.isNegative()) return u'-' + AmountCell(-amount);
+    return AmountCell(amount);
 }
 
 namespace {

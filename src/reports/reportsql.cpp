@@ -53,6 +53,11 @@ void TRowCursor::RequireWithinLimit(std::initializer_list<Money> figures) const 
 
 qint64 TRowCursor::Int(const QString& name) const { return m_query.value(Column(name)).toLongLong(); }
 
+QString AmountCell(Money amount) {
+    if (!Money::withinLimit(amount)) throw OrvError(Money::LimitText(amount));
+    return FormatMoney(QStringLiteral("###,###,###,##0.00"), amount);
+}
+
 int CountRows(TDataUtil& db, const QString& fromWhere, const QVariantList& params) {
     return int(Scalar(db, QStringLiteral("SELECT COUNT(*) ") + fromWhere, params).toLongLong());
 }

@@ -48,6 +48,11 @@ private:
     QSqlRecord m_record;
 };
 
+// An amount as a report's cell prints it ("1,234.50"; blank for zero). A
+// figure past the amount limit fails the report with the limit's message:
+// it cannot be stored, and it would not fit its column either.
+QString AmountCell(Money amount);
+
 // "SELECT COUNT(*) " + fromWhere.
 int CountRows(TDataUtil& db, const QString& fromWhere, const QVariantList& params = {});
 // The date text of a date in single quotes, as statements take it.

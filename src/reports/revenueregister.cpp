@@ -18,8 +18,6 @@ namespace {
 const QString kTitle = QStringLiteral("ทะเบียนคุมเงินรายได้แผ่นดิน");
 constexpr int kPerPage = 3;
 
-QString Cell(Money m) { return FormatMoney(QStringLiteral("###,###,###,##0.00"), m); }
-
 struct Kind {
     qint64 id = 0;
     QString name;
@@ -102,12 +100,13 @@ void TRevenuePrinter::TotalsRow(const std::array<Sums, kPerPage>& sums, const QS
     for (int p = 0; p < int(m_group.size()); ++p) {
         cols << 4 + 3 * p << 5 + 3 * p << 6 + 3 * p;
         aligns << 2 << 2 << 2;
-        texts << Cell(sums[p].receive) << Cell(sums[p].pay) << Cell(sums[p].balance);
+        texts << AmountCell(sums[p].receive) << AmountCell(sums[p].pay)
+              << AmountCell(sums[p].balance);
         total += sums[p].balance;
     }
     cols << 13;
     aligns << 2;
-    texts << Cell(total);
+    texts << AmountCell(total);
     m_run.PrintRow(cols, aligns, texts);
 }
 
@@ -175,10 +174,10 @@ void TRevenuePrinter::Run() {
             const QStringList texts{date.isValid() ? ThaiDateText(true, date) : QString(),
                                     r.Text(QStringLiteral("BILLNO")),
                                     r.Text(QStringLiteral("SCRIPT")),
-                                    Cell(receive),
-                                    Cell(pay),
-                                    Cell(balance),
-                                    Cell(r.Amount(QStringLiteral("BALANCE")))};
+                                    AmountCell(receive),
+                                    AmountCell(pay),
+                                    AmountCell(balance),
+                                    AmountCell(r.Amount(QStringLiteral("BALANCE")))};
             PageCheck(m_run.RowHeight(cols, aligns, texts, {3}));
             m_run.PrintRow(cols, aligns, texts, {3});
             for (std::array<Sums, kPerPage>* s : {&m_month, &m_year}) {

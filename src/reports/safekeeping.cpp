@@ -14,8 +14,6 @@
 
 namespace {
 
-QString Amount(Money m) { return FormatMoney(QStringLiteral("###,###,###,##0.00"), m); }
-
 double Heading(TReportRun& run) {
     TPrintControl& c = run.Pc();
     c.SetFont(run.Font(), 14, fsBold, Qt::black);
@@ -71,7 +69,7 @@ void PrintSafekeeping(TReportRun& run) {
     const auto balanceRow = [&](const QString& label, qint64 main, qint64 sub) {
         const Money m = cash.value({main, sub});
         if (!m.isZero()) {
-            const QStringList texts{label, Amount(m)};
+            const QStringList texts{label, AmountCell(m)};
             pageCheck(run.RowHeight({1, 2}, {0, 2}, texts, {1}));
             run.PrintRow({1, 2}, {0, 2}, texts, {1});
         }
@@ -106,10 +104,10 @@ void PrintSafekeeping(TReportRun& run) {
             if (c.PageCount() == page) {
                 const double y1 = c.GetY();
                 c.SetY(y0);
-                run.PrintRow({2}, {2}, {Amount(subtotal)});
+                run.PrintRow({2}, {2}, {AmountCell(subtotal)});
                 c.SetY(std::max(y1, c.GetY()));
             } else {
-                const QStringList texts{QStringLiteral("    รวม  ") + name, Amount(subtotal)};
+                const QStringList texts{QStringLiteral("    รวม  ") + name, AmountCell(subtotal)};
                 pageCheck(run.RowHeight({1, 2}, {0, 2}, texts, {1}));
                 run.PrintRow({1, 2}, {0, 2}, texts, {1});
             }
@@ -154,7 +152,7 @@ void PrintSafekeeping(TReportRun& run) {
     };
     c.SetFont(run.Font(), 14, fsBold, Qt::black);
     const QList<int> totalCols{1, 2}, totalAligns{1, 2};
-    const QStringList totalTexts{QStringLiteral("รวมทั้งสิ้น"), Amount(total)};
+    const QStringList totalTexts{QStringLiteral("รวมทั้งสิ้น"), AmountCell(total)};
     const double totalHeight = run.RowHeight(totalCols, totalAligns, totalTexts);
     c.SetFont(run.Font(), 14, fsNone, Qt::black);
     const double closingHeight = c.Measure(closing);

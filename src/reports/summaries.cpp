@@ -12,7 +12,6 @@
 
 namespace {
 
-QString Amount(Money m) { return FormatMoney(QStringLiteral("###,###,###,##0.00"), m); }
 // Whether the page is full for a row of the given height.
 bool PageFull(TPrintControl& c, double row) { return c.GetY() >= c.BottomLimit() - c.TopMargin() || !c.Fits(row); }
 
@@ -68,7 +67,8 @@ void PrintBalanceSummary(TReportRun& run) {
         const Money cash = s.Amount(QStringLiteral("CASH")), bank = s.Amount(QStringLiteral("BANK")),
                     goven = s.Amount(QStringLiteral("GOVEN"));
         subs[s.Int(QStringLiteral("R1ID"))].append(
-            {s.Text(QStringLiteral("RNAME")), Amount(cash), Amount(bank), Amount(goven), Amount(cash + bank + goven)});
+            {s.Text(QStringLiteral("RNAME")), AmountCell(cash), AmountCell(bank), AmountCell(goven),
+             AmountCell(cash + bank + goven)});
     }
     const auto pageCheck = [&](double row) {
         if (c.GetY() < 10.0 && c.Fits(row)) return;
@@ -84,8 +84,9 @@ void PrintBalanceSummary(TReportRun& run) {
         const Money c1 = r.Amount(QStringLiteral("CASH")), b1 = r.Amount(QStringLiteral("BANK")),
                     g1 = r.Amount(QStringLiteral("GOVEN"));
         const QList<int> cols{1, 2, 3, 4, 5}, aligns{0, 2, 2, 2, 2};
-        const QStringList texts{QString::number(n) + QStringLiteral(".  ") + r.Text(QStringLiteral("RNAME")),
-                                Amount(c1), Amount(b1), Amount(g1), Amount(c1 + b1 + g1)};
+        const QStringList texts{
+            QString::number(n) + QStringLiteral(".  ") + r.Text(QStringLiteral("RNAME")),
+            AmountCell(c1), AmountCell(b1), AmountCell(g1), AmountCell(c1 + b1 + g1)};
         pageCheck(run.RowHeight(cols, aligns, texts, {1}));
         run.PrintRow(cols, aligns, texts, {1});
         cash += c1;
@@ -107,7 +108,8 @@ void PrintBalanceSummary(TReportRun& run) {
     const double y = c.DrawColumnLines(1, 5, top, true);
     c.SetFont(run.Font(), 14, fsBold, Qt::black);
     run.PrintRow({1, 2, 3, 4, 5}, {1, 2, 2, 2, 2},
-                 {QStringLiteral("รวมทั้งสิ้น"), Amount(cash), Amount(bank), Amount(goven), Amount(cash + bank + goven)});
+                 {QStringLiteral("รวมทั้งสิ้น"), AmountCell(cash), AmountCell(bank), AmountCell(goven),
+                  AmountCell(cash + bank + goven)});
     c.DrawColumnLines(2, 5, y, true);
 }
 
@@ -127,7 +129,8 @@ void PrintCategoryBalances(TReportRun& run) {
     for (TRowCursor r(db, QStringLiteral("SELECT * FROM TB_MATH ORDER BY ID ASC")); r.Valid(); r.Next()) {
         const Money balance = r.Amount(QStringLiteral("BALANCE"));
         const QList<int> cols{1, 2, 3}, aligns{1, 0, 2};
-        const QStringList texts{QString::number(n + 1) + u'.', r.Text(QStringLiteral("MNAME")), Amount(balance)};
+        const QStringList texts{QString::number(n + 1) + u'.', r.Text(QStringLiteral("MNAME")),
+                                AmountCell(balance)};
         if (PageFull(c, run.RowHeight(cols, aligns, texts, {2}))) newPage();
         run.Step();
         ++n;
@@ -138,7 +141,7 @@ void PrintCategoryBalances(TReportRun& run) {
     if (!c.Fits(c.LineHeight())) newPage();
     const double y = c.DrawColumnLines(1, 4, top, true);
     c.SetFont(run.Font(), 16, fsBold, Qt::black);
-    run.PrintRow({2, 3}, {1, 2}, {QStringLiteral("รวมทั้งสิ้น"), Amount(total)});
+    run.PrintRow({2, 3}, {1, 2}, {QStringLiteral("รวมทั้งสิ้น"), AmountCell(total)});
     c.DrawColumnLines(3, 3, y, true);
 }
 
@@ -172,7 +175,7 @@ void PrintCategorySpending(TReportRun& run) {
     };
     for (TRowCursor r(db, QStringLiteral("SELECT * FROM TB_MATH ORDER BY ID ASC")); r.Valid(); r.Next()) {
         const Money s = spent.value(r.Int(QStringLiteral("ID")));
-        const QStringList texts{r.Text(QStringLiteral("MNAME")), Amount(s)};
+        const QStringList texts{r.Text(QStringLiteral("MNAME")), AmountCell(s)};
         if (PageFull(c, run.RowHeight({1, 2}, {0, 2}, texts, {1}))) newPage();
         total += s;
         run.PrintRow({1, 2}, {0, 2}, texts, {1});
@@ -181,6 +184,6 @@ void PrintCategorySpending(TReportRun& run) {
     if (!c.Fits(c.LineHeight())) newPage();
     const double y = c.DrawColumnLines(1, 3, top, true);
     c.SetFont(run.Font(), 14, fsBold, Qt::black);
-    run.PrintRow({1, 2}, {1, 2}, {QStringLiteral("รวมทั้งสิ้น"), Amount(total)});
+    run.PrintRow({1, 2}, {1, 2}, {QStringLiteral("รวมทั้งสิ้น"), AmountCell(total)});
     c.DrawColumnLines(1, 3, y, true);
 }

@@ -10,8 +10,6 @@
 
 namespace {
 
-QString Amount(Money m) { return FormatMoney(QStringLiteral("###,###,###,##0.00"), m); }
-
 const QString kPayments =
     QStringLiteral("(b.FLAGS IN (2, 5, 14) OR (b.FLAGS IN (11, 12) AND b.RESERV2=4))");
 
@@ -76,8 +74,9 @@ void TVoucherPrinter::MonthTotals(bool between) {
     c.DrawLine(1, c.ColumnLeft(5), m_rowsTop, c.ColumnRight(5), m_rowsTop);
     const QString year = QString::number(m_month.year);
     m_run.PrintRow({4, 5}, {2, 2},
-                   {QStringLiteral("รวมเดือน") + MonthName(m_month.month, false) + u' ' + year, Amount(m_m)});
-    m_run.PrintRow({4, 5}, {2, 2}, {QStringLiteral("รวมตั้งแต่ต้นปี ") + year, Amount(m_y)});
+                   {QStringLiteral("รวมเดือน") + MonthName(m_month.month, false) + u' ' + year,
+                    AmountCell(m_m)});
+    m_run.PrintRow({4, 5}, {2, 2}, {QStringLiteral("รวมตั้งแต่ต้นปี ") + year, AmountCell(m_y)});
     if (between) m_rowsTop = c.DrawColumnLines(1, 6, m_rowsTop, true);
     m_m = Money();
     Font(fsNone);
@@ -115,7 +114,8 @@ void TVoucherPrinter::Run() {
     // The height of a month's two totals rows (bold; large sums may take more).
     const auto totalsHeight = [&] {
         Font(fsBold);
-        const double h = m_run.RowHeight({4, 5}, {2, 2}, {QStringLiteral("รวมตั้งแต่ต้นปี 2569"), Amount(m_y + m_m)});
+        const double h = m_run.RowHeight(
+            {4, 5}, {2, 2}, {QStringLiteral("รวมตั้งแต่ต้นปี 2569"), AmountCell(m_y + m_m)});
         Font(fsNone);
         return 2 * h;
     };
@@ -137,7 +137,7 @@ void TVoucherPrinter::Run() {
                                 series2 ? QString() : no,
                                 series2 ? no : QString(),
                                 r.Text(QStringLiteral("SCRIPT")),
-                                Amount(amount),
+                                AmountCell(amount),
                                 remark};
         // Room for the row (which may wrap), a month closed before it, and
         // the month closed at the foot of the page. A page takes at least

@@ -75,6 +75,8 @@ private slots:
     void wrongArguments_data();
     void wrongArguments();
     void outOfRangeAmountNamesTheLine();
+    void outOfRangeTotalIsRefused_data();
+    void outOfRangeTotalIsRefused();
 
 private:
     QString m_folder;
@@ -357,6 +359,44 @@ void TstReportCli::outOfRangeAmountNamesTheLine() {
     lines.removeIf([](const QString& l) { return l.startsWith("QStandardPaths: "); });
     QCOMPARE(lines.join('\n') + '\n', "orvanta: " + Money::LimitMessage.arg("950,000,000,000.50") +
                         QStringLiteral(" (รายการเลขที่ %1, วันที่ 6 พ.ย.68, เลขที่เอกสาร D1)\n").arg(line));
+    QCOMPARE(r.code, 1);
+    QVERIFY(!QFile::exists(out.file("r.pdf")));
+}
+
+// Two lines within the limit whose sum is past it: a report that would print
+// the sum refuses, saying the figure, and writes no file.
+void TstReportCli::outOfRangeTotalIsRefused_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("figure");
+    QTest::newRow("register") << QStringList{"register", "--activity", "1"} << "120,000,000,000.00";
+    QTest::newRow("register by category")
+        << QStringList{"register-by-category", "--activity", "1"} << "120,000,000,000.00";
+    QTest::newRow("voucher register")
+        << QStringList{"15", "--from", "25681001", "--to", "25690930"} << "120,000,000,000.00";
+    QTest::newRow("spending by category")
+        << QStringList{"16", "--from", "25681001", "--to", "25690930"} << "120,000,000,000.00";
+}
+
+void TstReportCli::outOfRangeTotalIsRefused() {
+    QFETCH(QStringList, args);
+    QFETCH(QString, figure);
+    TestFolder out;
+    LedgerYear y;
+    y.Receipt(Act{1, 0}, "25681101", B(500));
+    const qint64 first = y.Expense(Act{1, 0}, "25681105", B(50), 3);
+    const qint64 second = y.Expense(Act{1, 0}, "25681106", B(50), 3);
+    // Each payment alone is within the limit; written by some other tool.
+    y.exec("UPDATE TB_BUDGET SET RESERV4=60000000000, MATCH=CASE WHEN MATCH<>0 THEN 60000000000 "
+           "ELSE MATCH END, "
+           "DEBT=CASE WHEN DEBT<>0 THEN 60000000000 ELSE DEBT END WHERE ID IN (?, ?)",
+           {first, second});
+    const QString folder = y.folder();
+    y.close();
+    const Run r = Orvanta(QStringList{"--data-dir", folder, "report", "2569"} + args +
+                          QStringList{"--pdf", out.file("r.pdf")});
+    QStringList lines = r.err.split('\n', Qt::SkipEmptyParts);
+    lines.removeIf([](const QString& l) { return l.startsWith("QStandardPaths: "); });
+    QCOMPARE(lines.join('\n'), "orvanta: " + Money::LimitMessage.arg(figure));
     QCOMPARE(r.code, 1);
     QVERIFY(!QFile::exists(out.file("r.pdf")));
 }
