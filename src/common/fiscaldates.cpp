@@ -1,5 +1,6 @@
 #include "common/fiscaldates.h"
 
+#include "common/errors.h"
 #include "common/thai.h"
 
 #include <QRegularExpression>
@@ -67,4 +68,10 @@ QString FiscalYearRangeMessage(int year) {
         .arg(year)
         .arg(kFirstFiscalYear)
         .arg(kLastFiscalYear);
+}
+
+void RequireDateInYear(const QDate& date, int openYear) {
+    if (!date.isValid()) throw OrvError(BadDateMessage);
+    if (openYear > 0 && !DateInFiscalYear(date, openYear))
+        throw OrvError(DateOutsideYearMessage(openYear));
 }

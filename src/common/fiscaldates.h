@@ -37,3 +37,8 @@ extern const QString BadDateMessage;
 QDate ParseTypedDate(const QString& text);
 // "dd/mm/yyyy" with the Buddhist-era year; empty for an invalid date.
 QString TypedDateText(const QDate& date);
+
+// A booking is dated in the open fiscal year. Raises OrvError with
+// BadDateMessage for an invalid date and DateOutsideYearMessage for one
+// outside the year; a year of 0 (none open) checks only that it is a date.
+void RequireDateInYear(const QDate& date, int openYear);

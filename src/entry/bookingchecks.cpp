@@ -16,11 +16,6 @@ const QString ChequeNoField = QStringLiteral("เลขที่เช็ค");
 const QString BorrowerField = QStringLiteral("ชื่อผู้ยืม");
 const QString LoanNoField = QStringLiteral("เลขใบยืม");
 
-void RequireDateInYear(const QDate& date, int openYear) {
-    if (!date.isValid()) throw OrvError(BadDateMessage);
-    if (openYear > 0 && !DateInFiscalYear(date, openYear)) throw OrvError(DateOutsideYearMessage(openYear));
-}
-
 QString DocumentPhrase(const QString& billNo, const QDate& date) {
     return QStringLiteral(" ตามเอกสารเลขที่ ") + billNo + QStringLiteral(" ลว.") + ThaiDateText(true, date);
 }

@@ -3,6 +3,8 @@
 // What every booking checks before it writes, and the pieces of text the
 // entry forms share.
 
+#include "common/fiscaldates.h"
+
 #include <QDate>
 #include <QString>
 
@@ -19,11 +21,6 @@ extern const QString LoanNoField;   // "เลขใบยืม"
 QString DocumentPhrase(const QString& billNo, const QDate& date);
 
 bool BankAccountExists(TDataUtil& db, qint64 account);
-
-// A booking is dated in the open fiscal year. Raises OrvError with
-// BadDateMessage for an invalid date and DateOutsideYearMessage for one
-// outside the year; a year of 0 (none open) checks only that it is a date.
-void RequireDateInYear(const QDate& date, int openYear);
 
 // New lines go to a main activity without sub-activities, or to a
 // sub-activity of the main activity; raises OrvError (Thai) otherwise.

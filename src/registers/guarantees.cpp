@@ -1,9 +1,11 @@
 #include "registers/guarantees.h"
 
 #include "common/errors.h"
+#include "common/fiscaldates.h"
 #include "common/thai.h"
 #include "data/datautil.h"
 #include "data/query.h"
+#include "data/rowlocks.h"
 #include "data/transaction.h"
 #include "ledger/ledger.h"
 #include "ledger/ledgerdetail.h"
@@ -159,7 +161,9 @@ Money GuaranteesHeld(TDataUtil& db) {
     return total;
 }
 
-qint64 SaveGuarantee(TDataUtil& db, const TGuarantee& g) {
+namespace {
+
+qint64 SaveOnce(TDataUtil& db, int openYear, const TGuarantee& g) {
     if (g.Amount.isZero()) throw OrvError(GuaranteeNoAmount);
     if (g.Amount.isNegative()) throw OrvError(GuaranteeNegative);
     RequireWidth(g.BillNo, Width::BillNo, QStringLiteral("ที่เอกสาร"));
@@ -167,7 +171,7 @@ qint64 SaveGuarantee(TDataUtil& db, const TGuarantee& g) {
     if (g.Kind < gkUnspecified || g.Kind > gkCheque)
         throw OrvError(QStringLiteral("<SaveGuarantee>: unknown kind %1").arg(g.Kind));
     const qint64 main = GuaranteeActivity(db);
-    const QDate date = g.Date.isValid() ? g.Date : QDate::currentDate();
+    const QDate date = g.Date.isValid() ? g.Date : DefaultDateInYear(openYear);
     TColumnValues values = {
         {QStringLiteral("BILLNO"), g.BillNo.trimmed()},
         {QStringLiteral("BILLDATE"), DateToText(date)},
@@ -177,10 +181,12 @@ qint64 SaveGuarantee(TDataUtil& db, const TGuarantee& g) {
         {QStringLiteral("TBILL"), g.Kind},
     };
     TTransaction tx(db);
+    LockForWrite(db, {.Activities = {main}});
     qint64 id = g.Id, line = 0;
     if (id < 0) {
         if (g.State < gsUnknown || g.State > gsDeposited)
             throw OrvError(QStringLiteral("<SaveGuarantee>: a new guarantee cannot start in state %1").arg(g.State));
+        RequireDateInYear(date, openYear);
         values.append({QStringLiteral("R1ID"), qlonglong(main)});
         values.append({QStringLiteral("R2ID"), 0});
         values.append({QStringLiteral("RECEIVE"), Mv(g.Amount)});
@@ -198,6 +204,7 @@ qint64 SaveGuarantee(TDataUtil& db, const TGuarantee& g) {
         const bool amountChanged = old.Amount != g.Amount;
         if (amountChanged && old.State == gsReturned) throw OrvError(GuaranteeAlreadyReturned);
         if (amountChanged && old.Opening) throw OrvError(GuaranteeOpeningAmount);
+        if (!old.Opening) RequireDateInYear(date, openYear);
         if (!old.Opening) values.append({QStringLiteral("RECEIVE"), Mv(g.Amount)});
         UpdateRow(db, QStringLiteral("TB_INSURE"), id, values);
         // The opening line belongs to the opening balances; only the
@@ -236,56 +243,77 @@ qint64 SaveGuarantee(TDataUtil& db, const TGuarantee& g) {
     return id;
 }
 
-qint64 MoveGuarantee(TDataUtil& db, qint64 id) {
-    const qint64 main = GuaranteeActivity(db);
-    const TGuarantee g = Require(db, id);
-    if (g.State == gsReturned) throw OrvError(GuaranteeAlreadyReturned);
-    const TPurses p = Purses(db, main);
-    QDate date = g.Date.isValid() ? g.Date : QDate::currentDate();
-    if (g.Opening) {
-        // A contract from an earlier year: its movements belong to this
-        // year, no earlier than the opening line it was carried in on.
-        QSqlQuery q = Select(db, QStringLiteral("SELECT BILLDATE FROM TB_BUDGET WHERE ID=?"), {Id(g.Line)});
-        const QDate opened = q.next() ? Read(q.value(0)) : QDate();
-        if (opened.isValid() && (!g.Date.isValid() || g.Date < opened)) date = opened;
-    }
-    TTransaction tx(db);
-    qint64 line = 0;
-    if (g.State == gsDeposited) {
-        RequireHeld(p.Goven, g.Amount);
-        line = WriteLine(db, main, g, g.BillNo, date, GuaranteeTakeBackText(g.BillNo, date), gmTakeBack, 1, g.Amount);
-        UpdateRow(db, QStringLiteral("TB_INSURE"), id, {{QStringLiteral("RESERV"), int(gsHeld)}});
-    } else {
-        RequireHeld(p.Cash, g.Amount);
-        line = WriteLine(db, main, g, g.BillNo, date, GuaranteeSendText(g.BillNo, date), gmSend, 0, g.Amount);
-        UpdateRow(db, QStringLiteral("TB_INSURE"), id, {{QStringLiteral("RESERV"), int(gsDeposited)}});
-    }
-    RecalcActivity(db, main, 0, line);
-    tx.Commit();
-    return line;
+} // namespace
+
+qint64 SaveGuarantee(TDataUtil& db, int openYear, const TGuarantee& g) {
+    return RetryOnCollision(db, [&] { return SaveOnce(db, openYear, g); });
 }
 
-qint64 ReturnGuarantee(TDataUtil& db, qint64 id, const QString& withNo, const QDate& withDate) {
-    const qint64 main = GuaranteeActivity(db);
-    const TGuarantee g = Require(db, id);
-    if (g.State == gsReturned) throw OrvError(GuaranteeAlreadyReturned);
-    if (!withDate.isValid()) throw OrvError(GuaranteeNoReturnDate);
-    if (g.Date.isValid() && withDate < g.Date) throw OrvError(GuaranteeReturnBeforeContract);
-    RequireWidth(withNo, Width::BillNo, QStringLiteral("เลขเอกสารถอน"));
-    const TPurses p = Purses(db, main);
-    const bool fromParent = g.State == gsDeposited;
-    RequireHeld(fromParent ? p.Goven : p.Cash, g.Amount);
-    TTransaction tx(db);
-    const qint64 line = WriteLine(db, main, g, withNo, withDate, GuaranteeReturnText(g.Party, g.BillNo, g.Date),
-                                  fromParent ? gmTakeBack : gmReturnCash, 2, g.Amount);
-    UpdateRow(db, QStringLiteral("TB_INSURE"), id,
-              {{QStringLiteral("WITHDATE"), DateToText(withDate)},
-               {QStringLiteral("WITHNO"), withNo.trimmed()},
-               {QStringLiteral("PAY"), Mv(g.Amount)},
-               {QStringLiteral("RESERV"), int(gsReturned)}});
-    RecalcActivity(db, main, 0, line);
-    tx.Commit();
-    return line;
+qint64 MoveGuarantee(TDataUtil& db, qint64 id) {
+    return RetryOnCollision(db, [&] {
+        const qint64 main = GuaranteeActivity(db);
+        // What the purses hold is read under the activity's lock.
+        TTransaction tx(db);
+        LockForWrite(db, {.Activities = {main}});
+        const TGuarantee g = Require(db, id);
+        if (g.State == gsReturned) throw OrvError(GuaranteeAlreadyReturned);
+        const TPurses p = Purses(db, main);
+        QDate date = g.Date.isValid() ? g.Date : QDate::currentDate();
+        if (g.Opening) {
+            // A contract from an earlier year: its movements belong to this
+            // year, no earlier than the opening line it was carried in on.
+            QSqlQuery q = Select(db, QStringLiteral("SELECT BILLDATE FROM TB_BUDGET WHERE ID=?"),
+                                 {Id(g.Line)});
+            const QDate opened = q.next() ? Read(q.value(0)) : QDate();
+            if (opened.isValid() && (!g.Date.isValid() || g.Date < opened)) date = opened;
+        }
+        qint64 line = 0;
+        if (g.State == gsDeposited) {
+            RequireHeld(p.Goven, g.Amount);
+            line = WriteLine(db, main, g, g.BillNo, date, GuaranteeTakeBackText(g.BillNo, date),
+                             gmTakeBack, 1, g.Amount);
+            UpdateRow(db, QStringLiteral("TB_INSURE"), id,
+                      {{QStringLiteral("RESERV"), int(gsHeld)}});
+        } else {
+            RequireHeld(p.Cash, g.Amount);
+            line = WriteLine(db, main, g, g.BillNo, date, GuaranteeSendText(g.BillNo, date), gmSend,
+                             0, g.Amount);
+            UpdateRow(db, QStringLiteral("TB_INSURE"), id,
+                      {{QStringLiteral("RESERV"), int(gsDeposited)}});
+        }
+        RecalcActivity(db, main, 0, line);
+        tx.Commit();
+        return line;
+    });
+}
+
+qint64 ReturnGuarantee(TDataUtil& db, int openYear, qint64 id, const QString& withNo,
+                       const QDate& withDate) {
+    return RetryOnCollision(db, [&] {
+        const qint64 main = GuaranteeActivity(db);
+        if (!withDate.isValid()) throw OrvError(GuaranteeNoReturnDate);
+        RequireDateInYear(withDate, openYear);
+        RequireWidth(withNo, Width::BillNo, QStringLiteral("เลขเอกสารถอน"));
+        TTransaction tx(db);
+        LockForWrite(db, {.Activities = {main}});
+        const TGuarantee g = Require(db, id);
+        if (g.State == gsReturned) throw OrvError(GuaranteeAlreadyReturned);
+        if (g.Date.isValid() && withDate < g.Date) throw OrvError(GuaranteeReturnBeforeContract);
+        const TPurses p = Purses(db, main);
+        const bool fromParent = g.State == gsDeposited;
+        RequireHeld(fromParent ? p.Goven : p.Cash, g.Amount);
+        const qint64 line =
+            WriteLine(db, main, g, withNo, withDate, GuaranteeReturnText(g.Party, g.BillNo, g.Date),
+                      fromParent ? gmTakeBack : gmReturnCash, 2, g.Amount);
+        UpdateRow(db, QStringLiteral("TB_INSURE"), id,
+                  {{QStringLiteral("WITHDATE"), DateToText(withDate)},
+                   {QStringLiteral("WITHNO"), withNo.trimmed()},
+                   {QStringLiteral("PAY"), Mv(g.Amount)},
+                   {QStringLiteral("RESERV"), int(gsReturned)}});
+        RecalcActivity(db, main, 0, line);
+        tx.Commit();
+        return line;
+    });
 }
 
 void DeleteGuarantee(TDataUtil& db, qint64 id) {

@@ -106,9 +106,11 @@ Money GuaranteesHeld(TDataUtil& db);
 // number, date, party, dates, kind and amount; a changed amount moves every
 // line of the guarantee with it. Returns the record number. Raises OrvError
 // (Thai), with nothing written, when the amount is not above 0, a text does
-// not fit, the guarantee is missing, or the amount of a returned or opening
-// guarantee would change.
-qint64 SaveGuarantee(TDataUtil& db, const TGuarantee& g);
+// not fit, the guarantee is missing, the amount of a returned or opening
+// guarantee would change, or the contract date (the date of its lines) lies
+// outside the open year; a guarantee carried in from an earlier year keeps
+// its own date. A new guarantee without a date is dated as a new entry is.
+qint64 SaveGuarantee(TDataUtil& db, int openYear, const TGuarantee& g);
 
 // Sends a guarantee to the parent agency, or takes back one that is there;
 // returns the line written. Refused (OrvError, nothing written) for a
@@ -119,8 +121,10 @@ qint64 MoveGuarantee(TDataUtil& db, qint64 id);
 // agency when it is there, else from cash; returns the line written.
 // Refused (OrvError, nothing written) when it is missing or returned
 // already, the date is empty or before the contract, the document number
-// does not fit, or the purse holds less than the guarantee.
-qint64 ReturnGuarantee(TDataUtil& db, qint64 id, const QString& withNo, const QDate& withDate);
+// does not fit, the date lies outside the open year, or the purse holds less
+// than the guarantee.
+qint64 ReturnGuarantee(TDataUtil& db, int openYear, qint64 id, const QString& withNo,
+                       const QDate& withDate);
 
 // Deletes a guarantee and every ledger line it wrote. Refused for a missing
 // guarantee and one carried in as an opening balance.

@@ -32,7 +32,7 @@ qint64 Add(LedgerYear& y, const QString& no, const QDate& date, const QString& p
     g.Amount = amount;
     g.Kind = kind;
     g.State = state;
-    return SaveGuarantee(y.db(), g);
+    return SaveGuarantee(y.db(), LedgerYear::Year, g);
 }
 
 // Three guarantees, entered out of date order; the second one returned.
@@ -40,7 +40,7 @@ void Build(LedgerYear& y) {
     Add(y, QStringLiteral("ส2"), QDate(2025, 12, 1), QStringLiteral("หจก.สอง"), Amt("2500.50"), gkCheque, gsDeposited);
     const qint64 g = Add(y, QStringLiteral("ส1"), QDate(2025, 11, 6), QStringLiteral("หจก.หนึ่ง"), B(5000), gkCash, gsHeld);
     Add(y, QStringLiteral("ส3"), QDate(2026, 1, 15), QStringLiteral("บริษัทสาม จำกัด"), Amt("1234567.89"), gkNote, gsUnknown);
-    ReturnGuarantee(y.db(), g, QStringLiteral("ถ.7/2569"), QDate(2026, 5, 20));
+    ReturnGuarantee(y.db(), LedgerYear::Year, g, QStringLiteral("ถ.7/2569"), QDate(2026, 5, 20));
 }
 
 QStringList RowTexts(const xlsx::Book& b, int row) {

@@ -6,6 +6,7 @@
 // (embedded, Firebird server, MariaDB server).
 
 #include "common/errors.h"
+#include "common/fiscaldates.h"
 #include "common/thai.h"
 #include "data/config.h"
 #include "data/datautil.h"
@@ -60,25 +61,36 @@ struct World {
         ids << id;
         return id;
     }
-    // Runs one step: "new:AMOUNT:STATE", "open:AMOUNT:STATE[:LINEAMOUNT]",
-    // "move:N", "return:N", "edit:N:AMOUNT", "delete:N" (N 1-based).
+    // Runs one step: "new:AMOUNT:STATE[:DATE]", "open:AMOUNT:STATE[:LINEAMOUNT]",
+    // "move:N", "return:N[:DATE]", "edit:N:AMOUNT", "redate:N:DATE", "delete:N"
+    // (N 1-based, dates as 2026-05-20).
     void step(const QString& s) {
         const QStringList p = s.split(QLatin1Char(':'));
         const QString op = p[0];
         auto n = [&] { return ids.value(p[1].toInt() - 1, 999999); };
+        auto date = [&](int k, const QDate& otherwise) {
+            return p.size() > k ? QDate::fromString(p[k], Qt::ISODate) : otherwise;
+        };
         if (op == QLatin1String("new")) {
-            ids << SaveGuarantee(y.db(), make(Amt(p[1].toLatin1()), p[2].toInt(), ids.size() + 1));
+            TGuarantee g = make(Amt(p[1].toLatin1()), p[2].toInt(), ids.size() + 1);
+            g.Date = date(3, g.Date);
+            ids << SaveGuarantee(y.db(), LedgerYear::Year, g);
         } else if (op == QLatin1String("open")) {
             const Money a = Amt(p[1].toLatin1());
             opening(a, p[2].toInt(), p.size() > 3 ? Amt(p[3].toLatin1()) : a);
         } else if (op == QLatin1String("move")) {
             MoveGuarantee(y.db(), n());
         } else if (op == QLatin1String("return")) {
-            ReturnGuarantee(y.db(), n(), QStringLiteral("ถอน %1").arg(p[1]), kContract.addMonths(7));
+            ReturnGuarantee(y.db(), LedgerYear::Year, n(), QStringLiteral("ถอน %1").arg(p[1]),
+                            date(2, kContract.addMonths(7)));
         } else if (op == QLatin1String("edit")) {
             TGuarantee g = *LoadGuarantee(y.db(), n());
             g.Amount = Amt(p[2].toLatin1());
-            SaveGuarantee(y.db(), g);
+            SaveGuarantee(y.db(), LedgerYear::Year, g);
+        } else if (op == QLatin1String("redate")) {
+            TGuarantee g = *LoadGuarantee(y.db(), n());
+            g.Date = date(2, QDate());
+            SaveGuarantee(y.db(), LedgerYear::Year, g);
         } else if (op == QLatin1String("delete")) {
             DeleteGuarantee(y.db(), n());
         } else {
@@ -124,6 +136,7 @@ private Q_SLOTS:
     void editOfOpeningGuaranteeKeepsTheOpeningLine();
     void deleteRemovesOnlyItsOwnLines();
     void heldTotal();
+    void undatedGuaranteeIsDatedInTheYear();
     void failureHalfWayLeavesNothing();
 
 private:
@@ -201,6 +214,16 @@ void TstGuarantees::refusals_data() {
                                                   << GuaranteeOverHeld(Amt("3999.99"), B(4000));
     QTest::newRow("missing guarantee") << "" << "return:1" << GuaranteeMissing;
     QTest::newRow("deleting a missing guarantee") << "" << "delete:1" << GuaranteeMissing;
+    // Every line of a guarantee is dated in the open year.
+    const QString outside = DateOutsideYearMessage(LedgerYear::Year);
+    QTest::newRow("contract before the year") << ""
+                                              << "new:5000:1:2025-09-30" << outside;
+    QTest::newRow("contract after the year") << ""
+                                             << "new:5000:2:2026-10-01" << outside;
+    QTest::newRow("contract moved out of the year") << "new:5000:1"
+                                                    << "redate:1:2025-09-30" << outside;
+    QTest::newRow("returned after the year") << "new:5000:1"
+                                             << "return:1:2026-10-01" << outside;
 }
 
 void TstGuarantees::refusals() {
@@ -222,7 +245,7 @@ void TstGuarantees::refusals() {
 void TstGuarantees::linesOfEveryMovement() {
     World w;
     LedgerYear& y = w.y;
-    const qint64 id = SaveGuarantee(y.db(), w.make(B(5000), gsHeld, 1));
+    const qint64 id = SaveGuarantee(y.db(), LedgerYear::Year, w.make(B(5000), gsHeld, 1));
     const TGuarantee g = *LoadGuarantee(y.db(), id);
     QCOMPARE(g.BillNo, QStringLiteral("สัญญา 1/2569"));
     QCOMPARE(g.Date, kContract.addDays(1));
@@ -263,7 +286,8 @@ void TstGuarantees::linesOfEveryMovement() {
     QCOMPARE(y.line(back), (P{B(5000), Money(), Money()}));
     QCOMPARE(LoadGuarantee(y.db(), id)->State, int(gsHeld));
 
-    const qint64 ret = ReturnGuarantee(y.db(), id, QStringLiteral("ถ.15/2569"), QDate(2026, 5, 20));
+    const qint64 ret = ReturnGuarantee(y.db(), LedgerYear::Year, id, QStringLiteral("ถ.15/2569"),
+                                       QDate(2026, 5, 20));
     QCOMPARE(text(ret, "BILLNO"), QStringLiteral("ถ.15/2569"));
     QCOMPARE(text(ret, "BILLDATE"), QStringLiteral("25690520"));
     QCOMPARE(text(ret, "SCRIPT"), QStringLiteral("หจก.ผู้รับจ้าง 1 ถอนสัญญา เลขที่ สัญญา 1/2569 ลว.6 พ.ย.68"));
@@ -279,9 +303,10 @@ void TstGuarantees::linesOfEveryMovement() {
     QCOMPARE(r.Held(), Money());
 
     // Returned from the parent agency: sub-kind 3 without the cash purse.
-    const qint64 id2 = SaveGuarantee(y.db(), w.make(B(800), gsDeposited, 2));
+    const qint64 id2 = SaveGuarantee(y.db(), LedgerYear::Year, w.make(B(800), gsDeposited, 2));
     QCOMPARE(num(LoadGuarantee(y.db(), id2)->Line, "RESERV1"), 2);
-    const qint64 ret2 = ReturnGuarantee(y.db(), id2, QStringLiteral("ถ.16"), QDate(2026, 5, 21));
+    const qint64 ret2 =
+        ReturnGuarantee(y.db(), LedgerYear::Year, id2, QStringLiteral("ถ.16"), QDate(2026, 5, 21));
     QCOMPARE(num(ret2, "RESERV1"), 2);
     QCOMPARE(num(ret2, "RESERV2"), 3);
     QCOMPARE(y.money("TB_BUDGET", ret2, "MATCH"), B(800));
@@ -292,7 +317,7 @@ void TstGuarantees::linesOfEveryMovement() {
 void TstGuarantees::editMovesEveryLine() {
     World w;
     LedgerYear& y = w.y;
-    const qint64 id = SaveGuarantee(y.db(), w.make(B(5000), gsHeld, 1));
+    const qint64 id = SaveGuarantee(y.db(), LedgerYear::Year, w.make(B(5000), gsHeld, 1));
     const qint64 send = MoveGuarantee(y.db(), id);
     TGuarantee g = *LoadGuarantee(y.db(), id);
     g.BillNo = QStringLiteral("สัญญา 9/2569");
@@ -300,7 +325,7 @@ void TstGuarantees::editMovesEveryLine() {
     g.Party = QStringLiteral("บริษัทใหม่ จำกัด");
     g.Kind = gkCheque;
     g.Amount = B(3000);
-    QCOMPARE(SaveGuarantee(y.db(), g), id);
+    QCOMPARE(SaveGuarantee(y.db(), LedgerYear::Year, g), id);
     const TGuarantee s = *LoadGuarantee(y.db(), id);
     QCOMPARE(s.BillNo, QStringLiteral("สัญญา 9/2569"));
     QCOMPARE(s.Party, QStringLiteral("บริษัทใหม่ จำกัด"));
@@ -332,7 +357,7 @@ void TstGuarantees::editOfOpeningGuaranteeKeepsTheOpeningLine() {
     g.BillNo = QStringLiteral("แก้ 2/2567");
     g.Date = QDate(2024, 3, 1); // before the fiscal year: the opening line must not follow
     g.Party = QStringLiteral("ห้างใหม่");
-    SaveGuarantee(y.db(), g);
+    SaveGuarantee(y.db(), LedgerYear::Year, g);
     const TGuarantee s = *LoadGuarantee(y.db(), id);
     QCOMPARE(s.BillNo, QStringLiteral("แก้ 2/2567"));
     QCOMPARE(s.Date, QDate(2024, 3, 1));
@@ -354,12 +379,12 @@ void TstGuarantees::editOfOpeningGuaranteeKeepsTheOpeningLine() {
 void TstGuarantees::deleteRemovesOnlyItsOwnLines() {
     World w;
     LedgerYear& y = w.y;
-    const qint64 a = SaveGuarantee(y.db(), w.make(B(5000), gsHeld, 1));
-    const qint64 b = SaveGuarantee(y.db(), w.make(B(700), gsHeld, 2));
+    const qint64 a = SaveGuarantee(y.db(), LedgerYear::Year, w.make(B(5000), gsHeld, 1));
+    const qint64 b = SaveGuarantee(y.db(), LedgerYear::Year, w.make(B(700), gsHeld, 2));
     MoveGuarantee(y.db(), a);
     MoveGuarantee(y.db(), b);
     MoveGuarantee(y.db(), a);
-    ReturnGuarantee(y.db(), a, QStringLiteral("ถ.1"), QDate(2026, 6, 1));
+    ReturnGuarantee(y.db(), LedgerYear::Year, a, QStringLiteral("ถ.1"), QDate(2026, 6, 1));
     const qint64 other = y.Receipt({y.AddMain(QStringLiteral("อื่น ๆ %1").arg(g_case)), 0}, QStringLiteral("25681201"), B(90));
     QCOMPARE(int(w.lines()), 6);
     DeleteGuarantee(y.db(), a);
@@ -375,10 +400,10 @@ void TstGuarantees::heldTotal() {
     World w;
     LedgerYear& y = w.y;
     const Money before = GuaranteesHeld(y.db());
-    const qint64 a = SaveGuarantee(y.db(), w.make(B(5000), gsHeld, 1));
-    SaveGuarantee(y.db(), w.make(Amt("2500.50"), gsDeposited, 2));
-    SaveGuarantee(y.db(), w.make(B(1000), gsUnknown, 3));
-    ReturnGuarantee(y.db(), a, QStringLiteral("ถ.1"), QDate(2026, 6, 1));
+    const qint64 a = SaveGuarantee(y.db(), LedgerYear::Year, w.make(B(5000), gsHeld, 1));
+    SaveGuarantee(y.db(), LedgerYear::Year, w.make(Amt("2500.50"), gsDeposited, 2));
+    SaveGuarantee(y.db(), LedgerYear::Year, w.make(B(1000), gsUnknown, 3));
+    ReturnGuarantee(y.db(), LedgerYear::Year, a, QStringLiteral("ถ.1"), QDate(2026, 6, 1));
     QCOMPARE(GuaranteesHeld(y.db()) - before, Amt("3500.50"));
     QCOMPARE(w.purses().cash + w.purses().goven, Amt("3500.50"));
     // The register's order: contract date, then record number.
@@ -388,14 +413,30 @@ void TstGuarantees::heldTotal() {
                 (list[i - 1].Date == list[i].Date && list[i - 1].Id < list[i].Id));
 }
 
+// A guarantee saved without a contract date (as an import may hand one
+// over) gets a date of the open year, whatever today is, and so does its line.
+void TstGuarantees::undatedGuaranteeIsDatedInTheYear() {
+    World w;
+    TGuarantee g = w.make(B(700), gsHeld, 1);
+    g.Date = QDate();
+    const qint64 id = SaveGuarantee(w.y.db(), LedgerYear::Year, g);
+    const TGuarantee saved = *LoadGuarantee(w.y.db(), id);
+    QVERIFY2(DateInFiscalYear(saved.Date, LedgerYear::Year),
+             qPrintable(saved.Date.toString(Qt::ISODate)));
+    QCOMPARE(
+        w.y.value(QStringLiteral("TB_BUDGET"), saved.Line, QStringLiteral("BILLDATE")).toString(),
+        DateToText(saved.Date));
+}
+
 void TstGuarantees::failureHalfWayLeavesNothing() {
     World w;
     LedgerYear& y = w.y;
-    const qint64 id = SaveGuarantee(y.db(), w.make(B(5000), gsHeld, 1));
+    const qint64 id = SaveGuarantee(y.db(), LedgerYear::Year, w.make(B(5000), gsHeld, 1));
     // The guarantee's update fails after its line was written.
     y.failOn(QStringLiteral("TB_INSURE"), QStringLiteral("UPDATE"), id);
     const QStringList before = y.snapshot();
-    QVERIFY_THROWS_EXCEPTION(OrvError, ReturnGuarantee(y.db(), id, QStringLiteral("ถ.1"), QDate(2026, 6, 1)));
+    QVERIFY_THROWS_EXCEPTION(OrvError, ReturnGuarantee(y.db(), LedgerYear::Year, id,
+                                                       QStringLiteral("ถ.1"), QDate(2026, 6, 1)));
     QVERIFY_THROWS_EXCEPTION(OrvError, MoveGuarantee(y.db(), id));
     y.clearFailures();
     QCOMPARE(y.snapshot(), before);

@@ -30,7 +30,7 @@ qint64 Add(LedgerYear& y, const QString& no, const char* date, const QString& pa
     g.Amount = amount;
     g.Kind = kind;
     g.State = state;
-    return SaveGuarantee(y.db(), g);
+    return SaveGuarantee(y.db(), LedgerYear::Year, g);
 }
 
 // Four guarantees: held, deposited with the parent agency, returned, and
@@ -40,7 +40,7 @@ void Build(LedgerYear& y) {
     Add(y, QStringLiteral("ส2"), "25681107", QStringLiteral("หจก.สอง"), Amt("2500.50"), gkCheque, gsDeposited);
     const qint64 g3 = Add(y, QStringLiteral("ส3"), "25681108", QStringLiteral("หจก.สาม"), B(1000), gkCash, gsHeld);
     Add(y, QStringLiteral("ส4"), "25681109", QStringLiteral("หจก.สี่"), B(300), gkNote, gsUnknown, true);
-    ReturnGuarantee(y.db(), g3, QStringLiteral("ถ.1"), D("25690520"));
+    ReturnGuarantee(y.db(), LedgerYear::Year, g3, QStringLiteral("ถ.1"), D("25690520"));
 }
 
 // The numbered rows and the total row of a page, cells trimmed and joined by "|".
@@ -105,7 +105,9 @@ void TstGuaranteeRegister::longRegisterBreaksPages() {
     for (int i = 1; i <= 45; ++i) {
         const qint64 id = Add(y, QStringLiteral("ส%1").arg(i), "25681106", QStringLiteral("ผู้รับจ้าง %1").arg(i), B(i * 100),
                               gkCash, gsHeld);
-        if (i % 3 == 0) ReturnGuarantee(y.db(), id, QStringLiteral("ถ.%1").arg(i), D("25690101"));
+        if (i % 3 == 0)
+            ReturnGuarantee(y.db(), LedgerYear::Year, id, QStringLiteral("ถ.%1").arg(i),
+                            D("25690101"));
         else open += B(i * 100);
     }
     const auto c = rt::Compose(rt::Env(y), Register9());

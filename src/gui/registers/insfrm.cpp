@@ -452,7 +452,11 @@ void TInsFrm::MenuItem6Click() {
             .arg(g->BillNo, DateCell(g->Date), DateCell(g->From), DateCell(g->Until), g->Party, FormatAmount(g->Amount),
                  GuaranteeKindName(g->Kind), GuaranteeStateName(g->State)));
     m_withNo->clear();
-    m_withDate->setDate(g->Until.isValid() ? g->Until : QDate::currentDate());
+    // The contract's end when it lies in the year, else a date of the year.
+    const int year = m_dm.OpenYearNumber();
+    m_withDate->setDate(g->Until.isValid() && (year <= 0 || DateInFiscalYear(g->Until, year))
+                            ? g->Until
+                            : DefaultDateInYear(year));
     SetMode(mReturn);
     m_withNo->setFocus();
 }
@@ -472,14 +476,7 @@ void TInsFrm::SaveEntry() {
         m_amount->setFocus();
         return;
     }
-    // The receipt line takes the contract's date, so it must lie in the open
-    // year; a guarantee carried in from an earlier year has no such line.
     const int year = m_dm.OpenYearNumber();
-    if (!m_editOpening && year > 0 && !DateInFiscalYear(m_date->date(), year)) {
-        Msg::Error(DateOutsideYearMessage(year), this);
-        m_date->setFocus();
-        return;
-    }
     TGuarantee g;
     g.Id = m_id;
     g.BillNo = m_billNo->text();
@@ -496,9 +493,10 @@ void TInsFrm::SaveEntry() {
         if (m_actions[a]->isChecked()) g.State = a;
     qint64 id = -1;
     try {
-        id = SaveGuarantee(m_dm.Data(), g);
+        id = SaveGuarantee(m_dm.Data(), year, g);
     } catch (const OrvError& e) {
         Msg::Error(e.message(), this);
+        if (e.message() == DateOutsideYearMessage(year)) m_date->setFocus();
         return;
     }
     m_actionGroup->setEnabled(true);
@@ -507,16 +505,20 @@ void TInsFrm::SaveEntry() {
 }
 
 void TInsFrm::SaveReturn() {
+    // The date is checked before the question, so that a wrong date is not
+    // first confirmed.
     const int year = m_dm.OpenYearNumber();
-    if (year > 0 && !DateInFiscalYear(m_withDate->date(), year)) {
-        Msg::Error(DateOutsideYearMessage(year), this);
+    try {
+        RequireDateInYear(m_withDate->date(), year);
+    } catch (const OrvError& e) {
+        Msg::Error(e.message(), this);
         m_withDate->setFocus();
         return;
     }
     if (!Msg::Question(QStringLiteral("บันทึกถอนสัญญาจากคู่สัญญาใช่หรือไม่ ?"), this)) return;
     const qint64 id = m_id;
     try {
-        ReturnGuarantee(m_dm.Data(), id, m_withNo->text(), m_withDate->date());
+        ReturnGuarantee(m_dm.Data(), year, id, m_withNo->text(), m_withDate->date());
     } catch (const OrvError& e) {
         Msg::Error(e.message(), this);
         return;
