@@ -2,6 +2,7 @@
 
 #include "common/errors.h"
 #include "common/thai.h"
+#include "data/history.h"
 #include "data/datautil.h"
 #include "data/query.h"
 #include "data/transaction.h"
@@ -160,6 +161,7 @@ Money GuaranteesHeld(TDataUtil& db) {
 }
 
 qint64 SaveGuarantee(TDataUtil& db, const TGuarantee& g) {
+    THistoryOperation history(db, QStringLiteral("guarantee"), QStringLiteral("บัญชีเงินประกันสัญญา"));
     if (g.Amount.isZero()) throw OrvError(GuaranteeNoAmount);
     if (g.Amount.isNegative()) throw OrvError(GuaranteeNegative);
     RequireWidth(g.BillNo, Width::BillNo, QStringLiteral("ที่เอกสาร"));
@@ -237,6 +239,7 @@ qint64 SaveGuarantee(TDataUtil& db, const TGuarantee& g) {
 }
 
 qint64 MoveGuarantee(TDataUtil& db, qint64 id) {
+    THistoryOperation history(db, QStringLiteral("guarantee"), QStringLiteral("บัญชีเงินประกันสัญญา"));
     const qint64 main = GuaranteeActivity(db);
     const TGuarantee g = Require(db, id);
     if (g.State == gsReturned) throw OrvError(GuaranteeAlreadyReturned);
@@ -266,6 +269,7 @@ qint64 MoveGuarantee(TDataUtil& db, qint64 id) {
 }
 
 qint64 ReturnGuarantee(TDataUtil& db, qint64 id, const QString& withNo, const QDate& withDate) {
+    THistoryOperation history(db, QStringLiteral("guarantee"), QStringLiteral("บัญชีเงินประกันสัญญา"));
     const qint64 main = GuaranteeActivity(db);
     const TGuarantee g = Require(db, id);
     if (g.State == gsReturned) throw OrvError(GuaranteeAlreadyReturned);
@@ -289,6 +293,7 @@ qint64 ReturnGuarantee(TDataUtil& db, qint64 id, const QString& withNo, const QD
 }
 
 void DeleteGuarantee(TDataUtil& db, qint64 id) {
+    THistoryOperation history(db, QStringLiteral("guarantee"), QStringLiteral("บัญชีเงินประกันสัญญา"));
     const TGuarantee g = Require(db, id);
     if (g.Opening) throw OrvError(GuaranteeOpeningDelete);
     // The activities the guarantee's lines are on (the setting may have
@@ -296,8 +301,8 @@ void DeleteGuarantee(TDataUtil& db, qint64 id) {
     std::vector<qint64> mains =
         Ids(db, QStringLiteral("SELECT DISTINCT R1ID FROM TB_BUDGET WHERE FLAGS=? AND RESERV3=?"), {int(bfGuarantee), Id(id)});
     TTransaction tx(db);
-    Run(db, QStringLiteral("DELETE FROM TB_BUDGET WHERE FLAGS=? AND RESERV3=?"), {int(bfGuarantee), Id(id)});
-    Run(db, QStringLiteral("DELETE FROM TB_INSURE WHERE ID=?"), {Id(id)});
+    DeleteRows(db, QStringLiteral("TB_BUDGET"), QStringLiteral("FLAGS=? AND RESERV3=?"), {int(bfGuarantee), Id(id)});
+    DeleteRows(db, QStringLiteral("TB_INSURE"), QStringLiteral("ID=?"), {Id(id)});
     for (qint64 main : mains)
         if (main > 0) RecalcActivity(db, main, 0);
     tx.Commit();
