@@ -16,6 +16,9 @@
 #include <QSqlRecord>
 #include <QUuid>
 
+#include <pwd.h>
+#include <unistd.h>
+
 namespace {
 
 struct TTracked {
@@ -166,6 +169,10 @@ THistoryPause::~THistoryPause() {
 }
 
 QString HistoryUser() {
+    // The account the process runs as; the environment only where the
+    // system has no name for it.
+    if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_name && *pw->pw_name)
+        return QString::fromLocal8Bit(pw->pw_name);
     for (const char* name : {"USER", "LOGNAME", "USERNAME"}) {
         const QString v = qEnvironmentVariable(name).trimmed();
         if (!v.isEmpty()) return v;

@@ -56,7 +56,12 @@ struct CliResult {
     QString out, err;
 };
 
-CliResult History(const QString& folder, const QStringList& args) {
+// The command run on the year's installation (a private server's port
+// reaches it through the environment, as an operator's would).
+CliResult History(LedgerYear& y, const QStringList& args) {
+    const quint16 port = y.db().ServerPortOverride();
+    if (port) qputenv("ORVANTA_DB_PORT", QByteArray::number(port));
+    const QString folder = y.folder();
     QString out, err;
     QTextStream o(&out), e(&err);
     const int code = RunHistoryCommand(folder, args, o, e);
@@ -248,7 +253,7 @@ private slots:
         const QList<THistoryEntry> all = ReadHistory(y.db());
         y.close();
 
-        const CliResult r = History(y.folder(), {QString::number(kYear)});
+        const CliResult r = History(y, {QString::number(kYear)});
         QCOMPARE(r.err, QString());
         QCOMPARE(r.code, 0);
         const QList<TCsvRecord> rows = ParseCsv(r.out);
@@ -281,7 +286,7 @@ private slots:
         // The same rows in a file; the dates of the changes pick them.
         TestFolder out;
         const QString csv = out.file(QStringLiteral("history.csv"));
-        const CliResult f = History(y.folder(), {QString::number(kYear), QStringLiteral("--from"), Today(),
+        const CliResult f = History(y, {QString::number(kYear), QStringLiteral("--from"), Today(),
                                                  QStringLiteral("--to"), Today(), QStringLiteral("--csv"), csv});
         QCOMPARE(f.err, QString());
         QCOMPARE(f.code, 0);
@@ -291,12 +296,12 @@ private slots:
         QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
         QCOMPARE(QString::fromUtf8(bytes.mid(3)), r.out);
         const QString tomorrow = DateToText(QDate::currentDate().addDays(1));
-        const CliResult none = History(y.folder(), {QString::number(kYear), QStringLiteral("--from=") + tomorrow});
+        const CliResult none = History(y, {QString::number(kYear), QStringLiteral("--from=") + tomorrow});
         QCOMPARE(none.code, 0);
         QCOMPARE(ParseCsv(none.out).size(), 1);
 
         const QString pdf = out.file(QStringLiteral("history.pdf"));
-        const CliResult printed = History(y.folder(), {QString::number(kYear), QStringLiteral("--pdf"), pdf});
+        const CliResult printed = History(y, {QString::number(kYear), QStringLiteral("--pdf"), pdf});
         QCOMPARE(printed.err, QString());
         QCOMPARE(printed.code, 0);
         QCOMPARE(printed.out, pdf + QStringLiteral(": 1 page\n"));
@@ -326,7 +331,7 @@ private slots:
         QFETCH(QString, message);
         LedgerYear y;
         y.close();
-        const CliResult r = History(y.folder(), args);
+        const CliResult r = History(y, args);
         QCOMPARE(r.code, code);
         QVERIFY2(r.err.startsWith(message), qPrintable(r.err));
         QCOMPARE(r.out, QString());
@@ -340,7 +345,7 @@ private slots:
         const QString year = y.file();
         y.close();
         const qint64 size = QFileInfo(year).size();
-        const CliResult r = History(y.folder(), {QString::number(kYear), QStringLiteral("--csv"), year});
+        const CliResult r = History(y, {QString::number(kYear), QStringLiteral("--csv"), year});
         QCOMPARE(r.code, 1);
         QCOMPARE(r.err, QStringLiteral("orvanta: ") + RefusedOutputTarget(year) + u'\n');
         QVERIFY(!RefusedOutputTarget(year).isEmpty());
