@@ -7,6 +7,7 @@
 #include "ledger/opencode.h"
 #include "app/ledgercli.h"
 #include "app/exportcli.h"
+#include "app/historycli.h"
 #include "app/reportcli.h"
 #include "app/yearcli.h"
 
@@ -137,6 +138,7 @@ int CmdCheck(CliContext& c) { return RunCheckCommand(c.dataDir, c.args, *c.out, 
 int CmdCloseYear(CliContext& c) { return RunCloseYearCommand(c.dataDir, c.args, *c.out, *c.err); }
 int CmdBackup(CliContext& c) { return RunBackupCommand(c.dataDir, c.args, *c.out, *c.err); }
 int CmdRestore(CliContext& c) { return RunRestoreCommand(c.dataDir, c.args, *c.out, *c.err); }
+int CmdHistory(CliContext& c) { return RunHistoryCommand(c.dataDir, c.args, *c.out, *c.err); }
 int CmdAutoBackup(CliContext& c) { return RunAutoBackupCommand(c.dataDir, c.args, *c.out, *c.err); }
 
 // The installation's master code: an administrator sets a new one, or clears
@@ -198,6 +200,7 @@ const QList<CliCommand>& CliCommands() {
          QStringLiteral("keep a dated copy of the year in the data folder's backup folder (the newest\n"
                         "      Backup/Keep of the settings file, 10 by default; 0 turns it off)"),
          CmdAutoBackup},
+        {QStringLiteral("history"), HistoryCommandArguments(), HistoryCommandSummary(), CmdHistory},
         {QStringLiteral("master-code"), QString(),
          QStringLiteral("set the installation's master code (stored hashed), read from standard input;\n"
                         "      an empty line disables it"),

@@ -50,7 +50,8 @@ int main(int argc, char** argv) {
         }
         if (a.startsWith(QLatin1String("--data-dir="))) continue;
         hasCommand = true;
-        drawsPages = a == QLatin1String("report");
+        // "history" prints its change log with --pdf.
+        drawsPages = a == QLatin1String("report") || a == QLatin1String("history");
         break;
     }
 

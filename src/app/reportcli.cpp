@@ -85,7 +85,8 @@ struct Args {
     bool blankZeros = false;
 };
 
-// A Buddhist-era date text of a real day.
+} // namespace
+
 bool ParseDateText(const QString& text, QDate& date) {
     static const QRegularExpression re(QStringLiteral("^(\\d{4})(\\d{2})(\\d{2})$"));
     const QRegularExpressionMatch m = re.match(text);
@@ -95,6 +96,8 @@ bool ParseDateText(const QString& text, QDate& date) {
     date = QDate(year - 543, month, day);
     return date.isValid();
 }
+
+namespace {
 
 // Reads the command's arguments; an empty result means they are right.
 QString Parse(const QStringList& args, Args& a) {

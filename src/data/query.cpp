@@ -4,6 +4,7 @@
 #include "common/money.h"
 #include "data/datautil.h"
 #include "data/dialect.h"
+#include "data/history.h"
 #include "data/rowlocks.h"
 
 #include <QSet>
@@ -88,7 +89,9 @@ qint64 InsertRow(TDataUtil& db, const QString& table, const TColumnValues& value
         names << n;
         params << (c.text ? QVariant(QStringLiteral(" ")) : QVariant(0));
     }
-    return db.InsertReturningId(table, names, params);
+    const qint64 id = db.InsertReturningId(table, names, params);
+    if (IsHistoryTable(table)) RecordChange(db, table, id, hkInsert, QString(), HistorySnapshot(db, table, id));
+    return id;
 }
 
 void UpdateRow(TDataUtil& db, const QString& table, qint64 id, const TColumnValues& values) {
@@ -106,7 +109,21 @@ void UpdateRow(TDataUtil& db, const QString& table, qint64 id, const TColumnValu
         params << Stored(value, isText(name));
     }
     params << QVariant(qlonglong(id));
+    const bool kept = IsHistoryTable(table);
+    const QString before = kept ? HistorySnapshot(db, table, id) : QString();
     Run(db, QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + sets.join(QStringLiteral(", ")) +
                 QStringLiteral(" WHERE ID=?"),
         params);
+    if (kept && !before.isEmpty()) RecordChange(db, table, id, hkEdit, before, HistorySnapshot(db, table, id));
+}
+
+int DeleteRows(TDataUtil& db, const QString& table, const QString& where, const QVariantList& params) {
+    const QString condition = QStringLiteral(" WHERE ") + where;
+    if (IsHistoryTable(table)) {
+        for (const qint64 id : Ids(db, QStringLiteral("SELECT ID FROM ") + table + condition + QStringLiteral(" ORDER BY ID"), params))
+            RecordChange(db, table, id, hkDelete, HistorySnapshot(db, table, id), QString());
+    }
+    QSqlQuery q = Prepare(db, QStringLiteral("DELETE FROM ") + table + condition);
+    ExecPrepared(q, params);
+    return q.numRowsAffected();
 }

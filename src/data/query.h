@@ -35,3 +35,7 @@ using TColumnValues = QList<QPair<QString, QVariant>>;
 qint64 InsertRow(TDataUtil& db, const QString& table, const TColumnValues& values);
 // Updates the given columns of the row with that record number.
 void UpdateRow(TDataUtil& db, const QString& table, qint64 id, const TColumnValues& values);
+// Deletes the rows the condition (the part after WHERE, values bound) picks
+// and returns how many went. Rows of the tables the change history keeps
+// are recorded first (data/history.h), as InsertRow and UpdateRow do.
+int DeleteRows(TDataUtil& db, const QString& table, const QString& where, const QVariantList& params = {});

@@ -46,6 +46,12 @@ const QStringList k8500Columns{
     "FORTHAT VARCHAR(250)", "PRICE DECIMAL(10,4)", "DETAIL VARCHAR(250)",
     "DATE1 VARCHAR(8)", "DATE2 VARCHAR(8)", "DATE3 VARCHAR(8)", "DATE4 VARCHAR(8)",
     "FLAGS INTEGER"};
+// The change history (data/history.h): one row a change, never edited.
+const QStringList kHistoryColumns{
+    "XWHEN VARCHAR(19)",    "OSUSER VARCHAR(60)",     "SESSIONID VARCHAR(80)",   "OPCODE VARCHAR(30)",
+    "OPNAME VARCHAR(100)",  "TABNAME VARCHAR(20)",    "RECID INTEGER",           "LINEID INTEGER",
+    "R1ID INTEGER",         "R2ID INTEGER",           "KIND INTEGER",            "OLDVALUES VARCHAR(4000)",
+    "NEWVALUES VARCHAR(4000)"};
 struct AddedColumn {
     const char* table;
     const char* definition;
@@ -74,6 +80,8 @@ constexpr IndexDef kIndexes[] = {
     {"IX_DEPOSIT_BANK", "TB_DEPOSIT", "BKID"},
     {"IX_DEPOSIT_LINE", "TB_DEPOSIT", "RESERV"},
     {"IX_REGIS2_MAIN", "TB_REGIS2", "R1ID"},
+    {"IX_HISTORY_LINE", "TB_HISTORY", "LINEID"},
+    {"IX_HISTORY_WHEN", "TB_HISTORY", "XWHEN"},
 };
 
 qint64 RowCount(TDataUtil& db, const QString& table) {
@@ -171,6 +179,10 @@ void RunMigrations(TDataUtil& db) {
     }
     // 11: each type's part of a state-revenue transfer of several types
     AddIfMissing(db, QStringLiteral("TB_RDETAIL"), QStringLiteral("SAMOUNT"), QStringLiteral("DECIMAL(10,4)"));
+    // 12: the change history
+    if (!db.TableExists(QStringLiteral("TB_HISTORY"))) {
+        db.RunSchemaScript(TableScript(QStringLiteral("TB_HISTORY"), kHistoryColumns));
+    }
     // Lookup indexes (they change no data).
     for (const IndexDef& ix : kIndexes) {
         const QString name = QString::fromLatin1(ix.name), table = QString::fromLatin1(ix.table);
@@ -255,7 +267,8 @@ const TLayout& ExpectedLayout() {
             }
         }
         for (const auto& [name, columns] : {std::pair{"TB_BDDEBT", &kBdDebtColumns}, std::pair{"TB_CHEQUE", &kChequeColumns},
-                                            std::pair{"TB_8500", &k8500Columns}}) {
+                                            std::pair{"TB_8500", &k8500Columns},
+                                            std::pair{"TB_HISTORY", &kHistoryColumns}}) {
             const QString t = QString::fromLatin1(name);
             if (l.contains(t)) continue;
             AddDefinition(l, t, QStringLiteral("ID INTEGER"));

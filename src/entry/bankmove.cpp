@@ -2,6 +2,7 @@
 
 #include "common/errors.h"
 #include "common/thai.h"
+#include "data/history.h"
 #include "data/datautil.h"
 #include "data/rowlocks.h"
 #include "entry/bookingchecks.h"
@@ -78,6 +79,7 @@ QString BankMoveOverdraft(TDataUtil& db, qint64 line, const TBankMove& m) {
 }
 
 qint64 SaveBankMove(TDataUtil& db, int openYear, qint64 line, const TBankMove& m) {
+    THistoryOperation history(db, QStringLiteral("bankmove"), QStringLiteral("ฝาก/ถอนเงินฝากธนาคาร"));
     RequireDateInYear(m.Date, openYear);
     if (m.Amount.isZero()) throw OrvError(BankMoveNoAmount);
     if (m.Direction != bdDeposit && m.Direction != bdWithdrawal)

@@ -3,6 +3,7 @@
 #include "common/errors.h"
 #include "common/fiscaldates.h"
 #include "common/money.h"
+#include "data/history.h"
 #include "entry/payment.h"
 #include "entry/receipt.h"
 
@@ -171,6 +172,7 @@ void Book(TDataUtil& db, int openYear, const TRow& r) {
 
 TImportResult ImportBookings(TDataUtil& db, int openYear, const QString& text,
                              const std::function<void(const TImportRefusal&)>& refused) {
+    THistoryOperation history(db, QStringLiteral("import"), QStringLiteral("นำเข้ารายการรับจ่าย"));
     QString body = text;
     if (body.startsWith(QChar(0xFEFF))) body.remove(0, 1); // a byte-order mark some spreadsheets write
     const QList<TCsvRecord> records = ParseCsv(body);

@@ -2,6 +2,7 @@
 
 #include "common/errors.h"
 #include "common/thai.h"
+#include "data/history.h"
 #include "data/datautil.h"
 #include "data/rowlocks.h"
 #include "entry/bookingchecks.h"
@@ -172,6 +173,7 @@ TActivityPurses ActivityPurses(TDataUtil& db, qint64 main, qint64 sub) {
 }
 
 qint64 SaveBorrowing(TDataUtil& db, int openYear, const TBorrowing& b) {
+    THistoryOperation history(db, QStringLiteral("borrowing"), QStringLiteral("ยืม/รับคืนเงินจากกิจกรรมอื่น"));
     if (b.Amount <= Money()) throw OrvError(BorrowNoAmount);
     RequireDateInYear(b.Date, openYear);
     CheckTexts(b.BillNo, b.Script);
@@ -213,6 +215,7 @@ qint64 SaveBorrowing(TDataUtil& db, int openYear, const TBorrowing& b) {
 }
 
 qint64 SaveRepayment(TDataUtil& db, int openYear, const TRepayment& p) {
+    THistoryOperation history(db, QStringLiteral("borrowing-repayment"), QStringLiteral("ยืม/รับคืนเงินจากกิจกรรมอื่น"));
     if (p.Record <= 0) throw OrvError(BorrowNoRecord);
     if (p.Amount <= Money()) throw OrvError(BorrowNoAmount);
     RequireDateInYear(p.Date, openYear);
@@ -245,6 +248,7 @@ qint64 SaveRepayment(TDataUtil& db, int openYear, const TRepayment& p) {
 }
 
 void ChangeBorrowAmount(TDataUtil& db, qint64 line, Money amount) {
+    THistoryOperation history(db, QStringLiteral("borrowing"), QStringLiteral("ยืม/รับคืนเงินจากกิจกรรมอื่น"));
     if (amount <= Money()) throw OrvError(BorrowNoAmount);
     TTransaction tx(db);
     QSqlQuery q = Select(db, QStringLiteral("SELECT FLAGS, RESERV2, RESERV1, RESERV4 FROM TB_BUDGET WHERE ID=?"), {Id(line)});
@@ -262,11 +266,10 @@ void ChangeBorrowAmount(TDataUtil& db, qint64 line, Money amount) {
         const Money more = amount - s.Amount;
         if (more > Money() && more > PurseOf(ActivityPurses(db, r->LenderMain, r->LenderSub), r->Types))
             throw OrvError(BorrowOverBalance(amount));
-        Run(db, QStringLiteral("UPDATE TB_BUDGET SET RECEIVE=?, RESERV4=? WHERE ID=?"),
-            {amount.toSqlValue(), amount.toSqlValue(), Id(r->Bd1)});
-        Run(db, QStringLiteral("UPDATE TB_BUDGET SET DEBT=?, RESERV4=? WHERE ID=?"),
-            {amount.toSqlValue(), amount.toSqlValue(), Id(r->Bd2)});
-        Run(db, QStringLiteral("UPDATE TB_BDDEBT SET CASH=? WHERE ID=?"), {amount.toSqlValue(), Id(record)});
+        const QVariant a = QVariant::fromValue(amount);
+        UpdateRow(db, QStringLiteral("TB_BUDGET"), r->Bd1, {{QStringLiteral("RECEIVE"), a}, {QStringLiteral("RESERV4"), a}});
+        UpdateRow(db, QStringLiteral("TB_BUDGET"), r->Bd2, {{QStringLiteral("DEBT"), a}, {QStringLiteral("RESERV4"), a}});
+        UpdateRow(db, QStringLiteral("TB_BDDEBT"), record, {{QStringLiteral("CASH"), a}});
     } else {
         const qint64 partner = RepaymentPartner(db, record, line);
         if (partner <= 0)
@@ -278,10 +281,10 @@ void ChangeBorrowAmount(TDataUtil& db, qint64 line, Money amount) {
         const Money more = amount - old;
         if (more > Money() && more > PurseOf(ActivityPurses(db, r->Main, r->Sub), purse))
             throw OrvError(RepayOverBalance(amount));
-        Run(db, QStringLiteral("UPDATE TB_BUDGET SET MATCH=?, RESERV4=? WHERE ID=?"),
-            {amount.toSqlValue(), amount.toSqlValue(), Id(out)});
-        Run(db, QStringLiteral("UPDATE TB_BUDGET SET DEBT=?, RESERV4=? WHERE ID=?"),
-            {(-amount).toSqlValue(), amount.toSqlValue(), Id(in)});
+        const QVariant a = QVariant::fromValue(amount);
+        UpdateRow(db, QStringLiteral("TB_BUDGET"), out, {{QStringLiteral("MATCH"), a}, {QStringLiteral("RESERV4"), a}});
+        UpdateRow(db, QStringLiteral("TB_BUDGET"), in,
+                  {{QStringLiteral("DEBT"), QVariant::fromValue(-amount)}, {QStringLiteral("RESERV4"), a}});
     }
     RebuildBorrowing(db, record);
     RecalcActivity(db, r->Main, r->Sub, line);

@@ -2,6 +2,7 @@
 
 #include "common/errors.h"
 #include "common/thai.h"
+#include "data/history.h"
 #include "data/datautil.h"
 #include "data/rowlocks.h"
 #include "entry/bookingchecks.h"
@@ -33,6 +34,7 @@ bool IsInterestLine(TDataUtil& db, qint64 line) {
 }
 
 qint64 SaveInterest(TDataUtil& db, int openYear, qint64 line, const TInterest& t) {
+    THistoryOperation history(db, QStringLiteral("interest"), QStringLiteral("บันทึกรับดอกเบี้ยเงินฝากธนาคาร"));
     RequireDateInYear(t.Date, openYear);
     if (!BankAccountExists(db, t.Bank)) throw OrvError(QStringLiteral("ยังไม่ได้กำหนดบัญชีธนาคาร"));
     if (t.Amount.isZero()) throw OrvError(InterestNoAmount);

@@ -53,6 +53,7 @@ QString ContractItemsProblem(const QList<TContractItem>& items) {
 
 #include "common/errors.h"
 #include "entry/bookingchecks.h"
+#include "data/history.h"
 #include "data/config.h"
 #include "data/datautil.h"
 #include "data/query.h"
@@ -147,6 +148,7 @@ QString LoanContractProblem(const TLoanContract& c) {
 }
 
 qint64 SaveLoanContract(TDataUtil& db, int openYear, TLoanContract& c) {
+    THistoryOperation history(db, QStringLiteral("loan-contract"), QStringLiteral("รายละเอียดใบยืมเงิน"));
     const QString problem = LoanContractProblem(c);
     if (!problem.isEmpty()) throw OrvError(problem);
     RequireDateInYear(c.Date, openYear);

@@ -2,6 +2,7 @@
 
 #include "common/errors.h"
 #include "common/thai.h"
+#include "data/history.h"
 #include "data/datautil.h"
 #include "data/rowlocks.h"
 #include "data/query.h"
@@ -131,6 +132,7 @@ void RebuildParentDeposit(TDataUtil& db, qint64 deposit) {
 }
 
 qint64 SaveParentSend(TDataUtil& db, int openYear, qint64 line, const TParentSend& s) {
+    THistoryOperation history(db, QStringLiteral("parent-send"), QStringLiteral("บันทึกส่งฝากต้นสังกัด"));
     RequireDateInYear(s.Date, openYear);
     if (s.Amount <= Money()) throw OrvError(ParentSendNoAmount);
     if (s.Kind < pkCash || s.Kind > pkDocument)
@@ -244,6 +246,7 @@ std::optional<TParentSend> LoadParentSend(TDataUtil& db, qint64 line) {
 }
 
 qint64 SaveParentWithdrawal(TDataUtil& db, int openYear, qint64 line, const TParentWithdrawal& w) {
+    THistoryOperation history(db, QStringLiteral("parent-withdrawal"), QStringLiteral("บันทึกถอนคืนการส่งฝากต้นสังกัด"));
     RequireDateInYear(w.Date, openYear);
     if (w.Amount.isZero() || w.Amount < Money() || w.Deposit <= 0) throw OrvError(ParentWithdrawalRefused);
     if (w.Target != 0 && !BankAccountExists(db, w.Target)) throw OrvError(QStringLiteral("ยังไม่ได้ระบุบัญชีธนาคาร"));

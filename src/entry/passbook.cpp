@@ -100,7 +100,7 @@ void SyncPassbook(TDataUtil& db, int openYear, qint64 line, const TPassbookEntry
             rowId = InsertRow(db, QStringLiteral("TB_DEPOSIT"), insert);
         }
     }
-    for (size_t i = kept; i < old.size(); ++i) Run(db, QStringLiteral("DELETE FROM TB_DEPOSIT WHERE ID=?"), {Id(old[i].id)});
+    for (size_t i = kept; i < old.size(); ++i) DeleteRows(db, QStringLiteral("TB_DEPOSIT"), QStringLiteral("ID=?"), {Id(old[i].id)});
     Run(db, QStringLiteral("UPDATE TB_BUDGET SET RESERV2=? WHERE ID=?"), {Id(rowId), Id(line)});
 
     for (const auto& [account, change] : delta) {

@@ -2,6 +2,7 @@
 
 #include "common/errors.h"
 #include "common/thai.h"
+#include "data/history.h"
 #include "data/datautil.h"
 #include "data/rowlocks.h"
 #include "entry/bookingchecks.h"
@@ -186,12 +187,12 @@ qint64 BookPayment(TDataUtil& db, int openYear, qint64 line, const TPayment& p) 
         }
         if (p.Contract > 0) Run(db, QStringLiteral("UPDATE TB_8500 SET BDID=? WHERE ID=?"), {Id(line), Id(p.Contract)});
     } else {
-        if (old.debtor > 0) Run(db, QStringLiteral("DELETE FROM TB_DEBT WHERE ID=?"), {Id(old.debtor)});
+        if (old.debtor > 0) DeleteRows(db, QStringLiteral("TB_DEBT"), QStringLiteral("ID=?"), {Id(old.debtor)});
         Run(db, QStringLiteral("UPDATE TB_BUDGET SET RESERV3=0 WHERE ID=?"), {Id(line)});
         // An expense carries no loan contract, neither one linked before nor
         // one made while the payment was still meant as an advance.
-        Run(db, QStringLiteral("DELETE FROM TB_8500 WHERE BDID=?"), {Id(line)});
-        if (p.Contract > 0) Run(db, QStringLiteral("DELETE FROM TB_8500 WHERE ID=?"), {Id(p.Contract)});
+        DeleteRows(db, QStringLiteral("TB_8500"), QStringLiteral("BDID=?"), {Id(line)});
+        if (p.Contract > 0) DeleteRows(db, QStringLiteral("TB_8500"), QStringLiteral("ID=?"), {Id(p.Contract)});
     }
 
     RecalcActivityFrom(db, main, sub, changedFrom, line);
@@ -202,6 +203,7 @@ qint64 BookPayment(TDataUtil& db, int openYear, qint64 line, const TPayment& p) 
 } // namespace
 
 qint64 SavePayment(TDataUtil& db, int openYear, qint64 line, const TPayment& p) {
+    THistoryOperation history(db, QStringLiteral("payment"), QStringLiteral("บันทึกการจ่ายเงิน"));
     return RetryOnCollision(db, [&] { return BookPayment(db, openYear, line, p); });
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/errors.h"
 #include "common/thai.h"
+#include "data/history.h"
 #include "data/datautil.h"
 #include "data/rowlocks.h"
 #include "entry/bookingchecks.h"
@@ -107,6 +108,7 @@ qint64 BookReceipt(TDataUtil& db, int openYear, qint64 line, const TReceipt& r) 
 } // namespace
 
 qint64 SaveReceipt(TDataUtil& db, int openYear, qint64 line, const TReceipt& r) {
+    THistoryOperation history(db, QStringLiteral("receipt"), QStringLiteral("บันทึกการรับโอน"));
     return RetryOnCollision(db, [&] { return BookReceipt(db, openYear, line, r); });
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/errors.h"
 #include "common/thai.h"
+#include "data/history.h"
 #include "data/datautil.h"
 #include "data/rowlocks.h"
 #include "entry/bookingchecks.h"
@@ -62,6 +63,7 @@ QList<TRefundablePayment> RefundablePayments(TDataUtil& db, qint64 main, qint64 
 }
 
 qint64 SaveRefund(TDataUtil& db, int openYear, qint64 line, const TRefund& r) {
+    THistoryOperation history(db, QStringLiteral("refund"), QStringLiteral("รับคืนเงินจ่ายไม่หมด"));
     RequireDateInYear(r.Date, openYear);
     if (r.Amount.isZero()) throw OrvError(RefundNoAmount);
     if (!CategoryExists(db, r.Category)) throw OrvError(QStringLiteral("ยังไม่ได้เลือกหมวดรายจ่าย"));

@@ -2,6 +2,7 @@
 
 #include "common/errors.h"
 #include "common/thai.h"
+#include "data/history.h"
 #include "data/datautil.h"
 #include "data/query.h"
 #include "entry/bookingchecks.h"
@@ -138,6 +139,7 @@ std::optional<TClearing> ClearingOfLine(TDataUtil& db, qint64 line) {
 }
 
 qint64 SaveRepayment(TDataUtil& db, int openYear, qint64 line, const TRepayment& r) {
+    THistoryOperation history(db, QStringLiteral("repayment"), QStringLiteral("บันทึกส่งใช้เงินยืม"));
     RequireDateInYear(r.Date, openYear);
     if (r.Amount <= Money()) throw OrvError(RepaymentNoAmount);
     if (r.Kind != ckCash && r.Kind != ckDocument)
@@ -231,6 +233,7 @@ qint64 SaveRepayment(TDataUtil& db, int openYear, qint64 line, const TRepayment&
 }
 
 void DeleteDebtor(TDataUtil& db, int openYear, qint64 debtor) {
+    THistoryOperation history(db, QStringLiteral("debtor-delete"), QStringLiteral("ลบรายการลูกหนี้เงินยืม"));
     TTransaction tx(db);
     const std::optional<TDebtor> d = DebtorById(db, debtor);
     if (!d) throw OrvError(QStringLiteral("<DeleteDebtor>: advance %1 does not exist").arg(debtor));
@@ -241,8 +244,8 @@ void DeleteDebtor(TDataUtil& db, int openYear, qint64 debtor) {
         QSqlQuery q = Select(db, QStringLiteral("SELECT FLAGS FROM TB_BUDGET WHERE ID=?"), {Id(c.Line)});
         if (c.Line > 0 && q.next() && I(q, 0) == bfRepayment) DeleteLine(db, c.Line, openYear);
     }
-    Run(db, QStringLiteral("DELETE FROM TB_DOCUMENT WHERE DID=?"), {Id(debtor)});
-    Run(db, QStringLiteral("DELETE FROM TB_DEBT WHERE ID=?"), {Id(debtor)});
+    DeleteRows(db, QStringLiteral("TB_DOCUMENT"), QStringLiteral("DID=?"), {Id(debtor)});
+    DeleteRows(db, QStringLiteral("TB_DEBT"), QStringLiteral("ID=?"), {Id(debtor)});
     RecalcActivity(db, d->Main, d->Sub, -1);
     tx.Commit();
 }

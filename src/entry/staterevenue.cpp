@@ -2,6 +2,7 @@
 
 #include "common/errors.h"
 #include "common/thai.h"
+#include "data/history.h"
 #include "data/datautil.h"
 #include "data/query.h"
 #include "data/transaction.h"
@@ -113,7 +114,7 @@ void DeleteDeposits(TDataUtil& db, int openYear, qint64 activity, qint64 line) {
         while (q.next()) rows.push_back({L(q, 0), L(q, 1), M(q, 2) - M(q, 3)});
     }
     for (const Row& r : rows) {
-        Run(db, QStringLiteral("DELETE FROM TB_DEPOSIT WHERE ID=?"), {Id(r.id)});
+        DeleteRows(db, QStringLiteral("TB_DEPOSIT"), QStringLiteral("ID=?"), {Id(r.id)});
         QSqlQuery b = Select(db, QStringLiteral("SELECT ID FROM TB_BANK WHERE ID=?"), {Id(r.account)});
         if (b.next()) AdjustBankBalance(db, r.account, -r.net, openYear);
     }
@@ -254,6 +255,7 @@ QString RevenueRemittanceDescription(const QString& billNo, const QDate& date) {
 }
 
 qint64 SaveRevenueReceipt(TDataUtil& db, int openYear, qint64 row, const TRevenueReceipt& r) {
+    THistoryOperation history(db, QStringLiteral("state-revenue"), QStringLiteral("บัญชีเงินรายได้แผ่นดิน"));
     if (r.Amount.isNegative()) throw OrvError(RevenueNegative);
     if (r.Amount.isZero()) throw OrvError(RevenueNoAmount);
     if (r.Purse != rpCash && r.Purse != rpBank)
@@ -296,7 +298,7 @@ qint64 SaveRevenueReceipt(TDataUtil& db, int openYear, qint64 row, const TRevenu
         }
         if (deposit != 0) {
             // Any further row of the line (none is written) goes too.
-            Run(db, QStringLiteral("DELETE FROM TB_DEPOSIT WHERE RESERV=? AND R1ID=? AND ID<>?"),
+            DeleteRows(db, QStringLiteral("TB_DEPOSIT"), QStringLiteral("RESERV=? AND R1ID=? AND ID<>?"),
                 {Id(line), Id(activity), Id(deposit)});
             UpdateRow(db, QStringLiteral("TB_DEPOSIT"), deposit,
                       {{QStringLiteral("BILLNO"), d.BillNo},
@@ -353,6 +355,7 @@ std::optional<TRevenueReceipt> LoadRevenueReceipt(TDataUtil& db, qint64 row) {
 }
 
 qint64 SaveRevenueTransfer(TDataUtil& db, int openYear, const TRevenueTransfer& t) {
+    THistoryOperation history(db, QStringLiteral("state-revenue"), QStringLiteral("บัญชีเงินรายได้แผ่นดิน"));
     if (t.SubKind != rsToBank && t.SubKind != rsToCash)
         throw OrvError(QStringLiteral("<SaveRevenueTransfer>: unknown direction %1").arg(t.SubKind));
     const Doc d = DocOf(openYear, t.BillNo, t.Date, t.Script);
@@ -386,6 +389,7 @@ qint64 SaveRevenueTransfer(TDataUtil& db, int openYear, const TRevenueTransfer& 
 }
 
 QList<qint64> SaveRevenueRemittance(TDataUtil& db, int openYear, const TRevenueRemittance& r) {
+    THistoryOperation history(db, QStringLiteral("state-revenue"), QStringLiteral("บัญชีเงินรายได้แผ่นดิน"));
     const Doc d = DocOf(openYear, r.BillNo, r.Date, r.Script);
     TTransaction tx(db);
     Money cashTotal, bankTotal;
@@ -454,6 +458,7 @@ QList<qint64> RevenueDocumentRows(TDataUtil& db, qint64 row) {
 }
 
 void DeleteRevenueRow(TDataUtil& db, int openYear, qint64 row) {
+    THistoryOperation history(db, QStringLiteral("state-revenue"), QStringLiteral("บัญชีเงินรายได้แผ่นดิน"));
     TTransaction tx(db);
     const std::optional<RowInfo> r = ReadRow(db, row);
     if (!r) throw OrvError(QStringLiteral("<DeleteRevenueRow>: revenue row %1 does not exist").arg(row));
@@ -466,13 +471,13 @@ void DeleteRevenueRow(TDataUtil& db, int openYear, qint64 row) {
     for (qint64 id : rows) {
         QSqlQuery q = Select(db, QStringLiteral("SELECT RID FROM TB_RDETAIL WHERE ID=?"), {Id(id)});
         if (q.next()) kinds.insert(L(q, 0));
-        Run(db, QStringLiteral("DELETE FROM TB_RDETAIL WHERE ID=?"), {Id(id)});
+        DeleteRows(db, QStringLiteral("TB_RDETAIL"), QStringLiteral("ID=?"), {Id(id)});
     }
     // A row without its ledger line is removed alone: whatever its RESERV1
     // names now is not its own.
     if (role != TRevenueRole::None) {
         DeleteDeposits(db, openYear, activity, r->line);
-        Run(db, QStringLiteral("DELETE FROM TB_BUDGET WHERE ID=?"), {Id(r->line)});
+        DeleteRows(db, QStringLiteral("TB_BUDGET"), QStringLiteral("ID=?"), {Id(r->line)});
     }
     RequireHoldings(db, before, kinds, RevenueSpent);
     for (qint64 k : kinds) RecalcRevenue(db, k);

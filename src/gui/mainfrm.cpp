@@ -18,6 +18,7 @@
 #include "ledger/linedelete.h"
 #include "ledger/linedeletescope.h"
 #include "gui/logfrm.h"
+#include "gui/histfrm.h"
 #include "gui/mainlogic.h"
 #include "gui/mainopeners.h"
 #include "ledger/maintenance.h"
@@ -376,6 +377,14 @@ void TMainFrm::BuildLedger() {
     del->setObjectName(QStringLiteral("MenuItem42"));
     del->setProperty("handler", QStringLiteral("MenuItem42Click"));
     SetGlyph(12, del);
+    m_popup->addSeparator();
+    QAction* history = m_popup->addAction(WithAccelerator(HistoryLineCaption, QLatin1Char('H')));
+    history->setObjectName(QStringLiteral("MenuItem43"));
+    history->setProperty("handler", QStringLiteral("MenuItem43Click"));
+    connect(history, &QAction::triggered, this, [this] {
+        Guarded([this] { MenuItem43Click(); });
+        FocusLedger();
+    });
     connect(edit, &QAction::triggered, this, [this] {
         Guarded([this] { MenuItem40Click(); });
         FocusLedger();
@@ -552,6 +561,8 @@ void TMainFrm::BuildMenus() {
             [this] { MenuItem64Click(); });
     AddItem(system, QStringLiteral("MenuItem32"), QStringLiteral("ยกเลิกข้อมูลทั้งหมด"), QStringLiteral("MenuItem32Click"), 40,
             [this] { MenuItem32Click(); });
+    AddItem(system, QStringLiteral("MenuItem67"), HistoryYearCaption, QStringLiteral("MenuItem67Click"), 0,
+            [this] { MenuItem67Click(); });
     system->addSeparator();
     QMenu* backup = AddGroup(system, QStringLiteral("MenuItem33"), QStringLiteral("การสำรองข้อมูล"), 11);
     AddItem(backup, QStringLiteral("MenuItem34"), QStringLiteral("สำรองข้อมูลในโปรแกรมลงดิสค์"), QStringLiteral("MenuItem34Click"),
@@ -1046,6 +1057,18 @@ void TMainFrm::MenuItem42Click() {
         Msg::Error(e.message(), this);
     }
     FollowActivity(-1);
+}
+
+void TMainFrm::MenuItem43Click() {
+    const QModelIndex i = m_grid->currentIndex();
+    if (!i.isValid()) return;
+    THisFrm f(m_dm->Data(), m_model->Record(i.row()).value(QStringLiteral("ID")).toLongLong(), this);
+    f.exec();
+}
+
+void TMainFrm::MenuItem67Click() {
+    THisFrm f(m_dm->Data(), 0, this);
+    f.exec();
 }
 
 void TMainFrm::SpeedButton1Click(int tag) {

@@ -102,6 +102,8 @@ public:
     void MenuItem35Click(); // restore
     void MenuItem40Click(); // edit the current line
     void MenuItem42Click(); // delete the current line
+    void MenuItem43Click(); // the change history of the current line
+    void MenuItem67Click(); // the change history of the year
 
     // --- parts, for the windows this one opens and for tests ------------------------
     QAction* Action(const QString& name) const;

@@ -1,7 +1,9 @@
 #include "linedelete.h"
 
 #include "common/errors.h"
+#include "data/history.h"
 #include "data/datautil.h"
+#include "data/query.h"
 #include "data/rowlocks.h"
 #include "ledger.h"
 #include "ledger/borrowrecord.h"
@@ -84,7 +86,7 @@ private:
             while (q.next()) rows.push_back({L(q, 0), L(q, 1), M(q, 2), M(q, 3), q.value(4).toString().trimmed()});
         }
         for (const Row& r : rows) {
-            ledger_detail::Run(m_db, QStringLiteral("DELETE FROM TB_DEPOSIT WHERE ID=?"), {Id(r.id)});
+            DeleteRows(m_db, QStringLiteral("TB_DEPOSIT"), QStringLiteral("ID=?"), {Id(r.id)});
             ++m_result.PassbookRowsDeleted;
             // Rows dated before the removed one keep their balances.
             if (AccountExists(r.account)) AdjustBankBalance(m_db, r.account, r.pay - r.receive, m_year, r.date);
@@ -103,8 +105,8 @@ private:
         DeletePassbookRows(l.id);
         if (ChargesCategory(l.flags) && !l.match.isZero() && l.mcode > 0)
             AdjustCategoryBalance(m_db, l.mcode, -l.match);
-        ledger_detail::Run(m_db, QStringLiteral("DELETE FROM TB_8500 WHERE BDID=?"), {Id(l.id)});
-        ledger_detail::Run(m_db, QStringLiteral("DELETE FROM TB_BUDGET WHERE ID=?"), {Id(l.id)});
+        DeleteRows(m_db, QStringLiteral("TB_8500"), QStringLiteral("BDID=?"), {Id(l.id)});
+        DeleteRows(m_db, QStringLiteral("TB_BUDGET"), QStringLiteral("ID=?"), {Id(l.id)});
         ++m_result.LinesDeleted;
         m_activities.insert({l.main, l.sub});
     }
@@ -148,7 +150,7 @@ private:
             if (!wholeBorrowing && borrowing.count(id) > 0) continue;
             if (const auto l = ReadLine(m_db, id)) DeleteLineRow(*l);
         }
-        if (wholeBorrowing) ledger_detail::Run(m_db, QStringLiteral("DELETE FROM TB_BDDEBT WHERE ID=?"), {Id(b)});
+        if (wholeBorrowing) DeleteRows(m_db, QStringLiteral("TB_BDDEBT"), QStringLiteral("ID=?"), {Id(b)});
         else RebuildBorrowing(m_db, b);
     }
 
@@ -173,8 +175,8 @@ private:
                     DeleteLineRow(*l);
                 }
             }
-            ledger_detail::Run(m_db, QStringLiteral("DELETE FROM TB_DOCUMENT WHERE DID=?"), {Id(debtor)});
-            ledger_detail::Run(m_db, QStringLiteral("DELETE FROM TB_DEBT WHERE ID=?"), {Id(debtor)});
+            DeleteRows(m_db, QStringLiteral("TB_DOCUMENT"), QStringLiteral("DID=?"), {Id(debtor)});
+            DeleteRows(m_db, QStringLiteral("TB_DEBT"), QStringLiteral("ID=?"), {Id(debtor)});
         } else {
             // A clearing made by this line: the advance is rebuilt from the
             // clearings it keeps.
@@ -182,7 +184,7 @@ private:
                 Ids(m_db, QStringLiteral("SELECT DID FROM TB_DOCUMENT WHERE BID=") + QString::number(line.id) +
                               QStringLiteral(" ORDER BY ID ASC"));
             if (!dids.empty()) {
-                ledger_detail::Run(m_db, QStringLiteral("DELETE FROM TB_DOCUMENT WHERE BID=?"), {Id(line.id)});
+                DeleteRows(m_db, QStringLiteral("TB_DOCUMENT"), QStringLiteral("BID=?"), {Id(line.id)});
                 std::set<qint64> done;
                 for (qint64 did : dids)
                     if (done.insert(did).second) RebuildDebtor(m_db, did);
@@ -233,7 +235,7 @@ private:
                               QStringLiteral(" AND ID<>") + QString::number(line.id) + QStringLiteral(" ORDER BY ID ASC"));
             for (qint64 id : tied)
                 if (const auto l = ReadLine(m_db, id)) DeleteLineRow(*l);
-            ledger_detail::Run(m_db, QStringLiteral("DELETE FROM TB_GOVEN WHERE ID=?"), {Id(g)});
+            DeleteRows(m_db, QStringLiteral("TB_GOVEN"), QStringLiteral("ID=?"), {Id(g)});
         }
     }
 
@@ -265,6 +267,7 @@ private:
 } // namespace
 
 TDeleteResult DeleteLine(TDataUtil& db, qint64 line, int openYear) {
+    THistoryOperation history(db, QStringLiteral("delete"), QStringLiteral("ลบรายการ"));
     TTransaction tx(db);
     LockLineRows(db, line, {});
     Deleter d(db, openYear);

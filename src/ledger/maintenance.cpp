@@ -2,7 +2,9 @@
 
 #include "common/errors.h"
 #include "common/fiscaldates.h"
+#include "data/history.h"
 #include "data/datautil.h"
+#include "data/query.h"
 #include "data/rowlocks.h"
 #include "ledger.h"
 #include "ledgerdetail.h"
@@ -237,6 +239,7 @@ QList<TDifference> CheckConsistency(TDataUtil& db, const TProgress& given) {
 }
 
 TGarbageSummary GarbageCheck(TDataUtil& db, const TProgress& given) {
+    THistoryOperation history(db, QStringLiteral("garbage"), QStringLiteral("ตรวจสอบ/ลบข้อมูลขยะ"));
     const TProgress progress = ProgressOf(db, given);
     ProgressCloser closer{progress};
     TGarbageSummary s;
@@ -251,8 +254,8 @@ TGarbageSummary GarbageCheck(TDataUtil& db, const TProgress& given) {
 
     // An advance goes with its clearing documents.
     auto deleteDebtor = [&](qint64 debtor) {
-        Run(db, QStringLiteral("DELETE FROM TB_DOCUMENT WHERE DID=?"), {id(debtor)});
-        Run(db, QStringLiteral("DELETE FROM TB_DEBT WHERE ID=?"), {id(debtor)});
+        DeleteRows(db, QStringLiteral("TB_DOCUMENT"), QStringLiteral("DID=?"), {id(debtor)});
+        DeleteRows(db, QStringLiteral("TB_DEBT"), QStringLiteral("ID=?"), {id(debtor)});
         debtorsTouched.remove(debtor);
         ++s.DebtorRowsDeleted;
     };
@@ -282,7 +285,7 @@ TGarbageSummary GarbageCheck(TDataUtil& db, const TProgress& given) {
                         ++s.PassbookRowsDeleted;
                     }
                 }
-                Run(db, QStringLiteral("DELETE FROM TB_DEPOSIT WHERE RESERV=?"), {id(l.id)});
+                DeleteRows(db, QStringLiteral("TB_DEPOSIT"), QStringLiteral("RESERV=?"), {id(l.id)});
                 // The advance the line paid, when both links agree.
                 if (l.flags == bfPayment && l.reserv3 > 0) {
                     QSqlQuery q = Select(db, QStringLiteral("SELECT ID FROM TB_DEBT WHERE ID=? AND RESERV=?"),
@@ -292,18 +295,18 @@ TGarbageSummary GarbageCheck(TDataUtil& db, const TProgress& given) {
                 // Clearings the line made: their advances are rebuilt below.
                 for (qint64 d : Ids(db, QStringLiteral("SELECT DID FROM TB_DOCUMENT WHERE BID=") + QString::number(l.id)))
                     debtorsTouched.insert(d);
-                Run(db, QStringLiteral("DELETE FROM TB_DOCUMENT WHERE BID=?"), {id(l.id)});
+                DeleteRows(db, QStringLiteral("TB_DOCUMENT"), QStringLiteral("BID=?"), {id(l.id)});
                 // The deposit a send made (never one carried in as an opening balance).
                 if (l.flags == bfParentMove && l.reserv1 == 0) {
                     QSqlQuery q = Select(db, QStringLiteral("SELECT COUNT(*) FROM TB_GOVEN WHERE RESERV=? AND "
                                                             "(FLAGS2 IS NULL OR FLAGS2<>7)"),
                                          {id(l.id)});
                     if (q.next()) s.ParentRowsDeleted += I(q, 0);
-                    Run(db, QStringLiteral("DELETE FROM TB_GOVEN WHERE RESERV=? AND (FLAGS2 IS NULL OR FLAGS2<>7)"),
+                    DeleteRows(db, QStringLiteral("TB_GOVEN"), QStringLiteral("RESERV=? AND (FLAGS2 IS NULL OR FLAGS2<>7)"),
                         {id(l.id)});
                 }
-                Run(db, QStringLiteral("DELETE FROM TB_8500 WHERE BDID=?"), {id(l.id)});
-                Run(db, QStringLiteral("DELETE FROM TB_BUDGET WHERE ID=?"), {id(l.id)});
+                DeleteRows(db, QStringLiteral("TB_8500"), QStringLiteral("BDID=?"), {id(l.id)});
+                DeleteRows(db, QStringLiteral("TB_BUDGET"), QStringLiteral("ID=?"), {id(l.id)});
                 if (!l.match.isZero()) categoriesTouched = true;
                 ++s.LinesDeleted;
             }
@@ -325,7 +328,7 @@ TGarbageSummary GarbageCheck(TDataUtil& db, const TProgress& given) {
         while (q.next())
             if (activityGone(L(q, 1), L(q, 2))) gone.push_back(L(q, 0));
         for (qint64 g : gone) {
-            Run(db, QStringLiteral("DELETE FROM TB_GOVEN WHERE ID=?"), {id(g)});
+            DeleteRows(db, QStringLiteral("TB_GOVEN"), QStringLiteral("ID=?"), {id(g)});
             ++s.ParentRowsDeleted;
         }
     }
@@ -390,6 +393,10 @@ void EraseAll(TDataUtil& db, const TProgress& given) {
     progress(caption, 0, n);
     {
         TTransaction tx(db);
+        // The history stays, with one entry saying what went.
+        const qint64 lines = Scalar(db, QStringLiteral("SELECT COUNT(*) FROM TB_BUDGET")).toLongLong();
+        RecordEvent(db, QStringLiteral("erase-all"), caption,
+                    QStringLiteral("ยกเลิกรายการรับจ่ายทั้งหมด %1 รายการ").arg(lines));
         for (const QString& s : resets) {
             Run(db, s);
             progress(caption, ++step, n);

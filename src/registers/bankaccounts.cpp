@@ -2,6 +2,7 @@
 
 #include "common/errors.h"
 #include "common/thai.h"
+#include "data/history.h"
 #include "data/datautil.h"
 #include "ledger/ledgerdetail.h"
 #include "registers/fieldlimits.h"
@@ -46,6 +47,7 @@ QString BankAccountProblem(const TBankAccount& a) {
 }
 
 qint64 SaveBankAccount(TDataUtil& db, int openYear, qint64 id, const TBankAccount& a) {
+    THistoryOperation history(db, QStringLiteral("bank-account"), QStringLiteral("บัญชีเงินฝากธนาคาร"));
     const QString problem = BankAccountProblem(a);
     if (!problem.isEmpty()) throw OrvError(problem);
     TTransaction tx(db);
@@ -69,7 +71,7 @@ qint64 SaveBankAccount(TDataUtil& db, int openYear, qint64 id, const TBankAccoun
             if (!a.Opening.isZero())
                 Run(db, QStringLiteral("UPDATE TB_DEPOSIT SET BALANCE=? WHERE ID=?"), {a.Opening.toSqlValue(), Id(rows.front().id)});
             else
-                Run(db, QStringLiteral("DELETE FROM TB_DEPOSIT WHERE ID=?"), {Id(rows.front().id)});
+                DeleteRows(db, QStringLiteral("TB_DEPOSIT"), QStringLiteral("ID=?"), {Id(rows.front().id)});
         } else if (!a.Opening.isZero()) {
             InsertRow(db, QStringLiteral("TB_DEPOSIT"),
                       {{QStringLiteral("BKID"), qlonglong(id)},
@@ -113,11 +115,12 @@ int BankAccountUses(TDataUtil& db, qint64 id) {
 }
 
 void DeleteBankAccount(TDataUtil& db, qint64 id) {
+    THistoryOperation history(db, QStringLiteral("bank-account"), QStringLiteral("บัญชีเงินฝากธนาคาร"));
     TTransaction tx(db);
     const int uses = BankAccountUses(db, id);
     if (uses > 0)
         throw OrvError(QStringLiteral("ลบบัญชีนี้ไม่ได้ เพราะมีรายการฝาก/ถอนอยู่ %1 รายการ").arg(uses));
-    Run(db, QStringLiteral("DELETE FROM TB_DEPOSIT WHERE BKID=?"), {Id(id)});
+    DeleteRows(db, QStringLiteral("TB_DEPOSIT"), QStringLiteral("BKID=?"), {Id(id)});
     Run(db, QStringLiteral("DELETE FROM TB_BANK WHERE ID=?"), {Id(id)});
     tx.Commit();
 }

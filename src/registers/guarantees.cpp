@@ -3,6 +3,7 @@
 #include "common/errors.h"
 #include "common/fiscaldates.h"
 #include "common/thai.h"
+#include "data/history.h"
 #include "data/datautil.h"
 #include "data/query.h"
 #include "data/rowlocks.h"
@@ -246,10 +247,12 @@ qint64 SaveOnce(TDataUtil& db, int openYear, const TGuarantee& g) {
 } // namespace
 
 qint64 SaveGuarantee(TDataUtil& db, int openYear, const TGuarantee& g) {
+    THistoryOperation history(db, QStringLiteral("guarantee"), QStringLiteral("บัญชีเงินประกันสัญญา"));
     return RetryOnCollision(db, [&] { return SaveOnce(db, openYear, g); });
 }
 
 qint64 MoveGuarantee(TDataUtil& db, qint64 id) {
+    THistoryOperation history(db, QStringLiteral("guarantee"), QStringLiteral("บัญชีเงินประกันสัญญา"));
     return RetryOnCollision(db, [&] {
         const qint64 main = GuaranteeActivity(db);
         // What the purses hold is read under the activity's lock.
@@ -289,6 +292,7 @@ qint64 MoveGuarantee(TDataUtil& db, qint64 id) {
 
 qint64 ReturnGuarantee(TDataUtil& db, int openYear, qint64 id, const QString& withNo,
                        const QDate& withDate) {
+    THistoryOperation history(db, QStringLiteral("guarantee"), QStringLiteral("บัญชีเงินประกันสัญญา"));
     return RetryOnCollision(db, [&] {
         const qint64 main = GuaranteeActivity(db);
         if (!withDate.isValid()) throw OrvError(GuaranteeNoReturnDate);
@@ -317,6 +321,7 @@ qint64 ReturnGuarantee(TDataUtil& db, int openYear, qint64 id, const QString& wi
 }
 
 void DeleteGuarantee(TDataUtil& db, qint64 id) {
+    THistoryOperation history(db, QStringLiteral("guarantee"), QStringLiteral("บัญชีเงินประกันสัญญา"));
     const TGuarantee g = Require(db, id);
     if (g.Opening) throw OrvError(GuaranteeOpeningDelete);
     // The activities the guarantee's lines are on (the setting may have
@@ -324,8 +329,8 @@ void DeleteGuarantee(TDataUtil& db, qint64 id) {
     std::vector<qint64> mains =
         Ids(db, QStringLiteral("SELECT DISTINCT R1ID FROM TB_BUDGET WHERE FLAGS=? AND RESERV3=?"), {int(bfGuarantee), Id(id)});
     TTransaction tx(db);
-    Run(db, QStringLiteral("DELETE FROM TB_BUDGET WHERE FLAGS=? AND RESERV3=?"), {int(bfGuarantee), Id(id)});
-    Run(db, QStringLiteral("DELETE FROM TB_INSURE WHERE ID=?"), {Id(id)});
+    DeleteRows(db, QStringLiteral("TB_BUDGET"), QStringLiteral("FLAGS=? AND RESERV3=?"), {int(bfGuarantee), Id(id)});
+    DeleteRows(db, QStringLiteral("TB_INSURE"), QStringLiteral("ID=?"), {Id(id)});
     for (qint64 main : mains)
         if (main > 0) RecalcActivity(db, main, 0);
     tx.Commit();

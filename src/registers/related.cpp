@@ -2,6 +2,7 @@
 
 #include "common/errors.h"
 #include "common/thai.h"
+#include "data/history.h"
 #include "data/datautil.h"
 #include "data/query.h"
 #include "data/rowlocks.h"
@@ -105,6 +106,7 @@ QString PassbookDeleteQuestion(const TPassbookLine& line) {
 }
 
 void DeletePassbookRow(TDataUtil& db, qint64 row) {
+    THistoryOperation history(db, QStringLiteral("related"), QStringLiteral("ทะเบียนคุมเงินที่เกี่ยวข้อง"));
     TTransaction tx(db);
     QSqlQuery q = Select(db, QStringLiteral("SELECT BKID FROM TB_DEPOSIT WHERE ID=?"), {Id(row)});
     if (!q.next()) throw OrvError(QStringLiteral("ไม่พบรายการฝาก/ถอนนี้ อาจถูกลบไปแล้ว"));
@@ -112,7 +114,7 @@ void DeletePassbookRow(TDataUtil& db, qint64 row) {
     LockForWrite(db, {.Accounts = {account}});
     const QString owned = PassbookOwnerMessage(PassbookRowOwner(db, row));
     if (!owned.isEmpty()) throw OrvError(owned);
-    Run(db, QStringLiteral("DELETE FROM TB_DEPOSIT WHERE ID=?"), {Id(row)});
+    DeleteRows(db, QStringLiteral("TB_DEPOSIT"), QStringLiteral("ID=?"), {Id(row)});
     // The rows after it and the account follow from the carry-forward row
     // and the movements left.
     TWriteSink sink(db);

@@ -162,6 +162,20 @@ QString PlainAmount(Money amount) {
     return AmountCell(amount);
 }
 
+void BeginReportDocument(TPrintControl& pc, const QString& font, const QString& title, bool landscape,
+                         bool pageNumbers) {
+    pc.SetAutoPaging(false);
+    pc.SetTitle(title);
+    pc.SetShowProgress(true);
+    pc.SetPrintMode(TDestination::tdPreview);
+    pc.SetOrientation(landscape ? TPrinterOrientation::Landscape : TPrinterOrientation::Portrait);
+    pc.SetPageNumber(pageNumbers);
+    pc.SetMargins(0.5, 0.5, 0.5, 0.5);
+    pc.SetLineSpacing(1.0);
+    pc.SetPageNumberFormat(QStringLiteral("หน้า"), 1, 0.5, font, 14, fsNone, QColor(192, 192, 192));
+    pc.BeginDoc();
+}
+
 namespace {
 
 QString JobTitle(const TReportParams& p) {
@@ -182,17 +196,8 @@ void ComposeReport(const TReportEnv& env, const TReportParams& params, TPrintCon
     const QString problem = ReportActivityProblem(*env.Db, params);
     if (!problem.isEmpty()) throw OrvError(QStringLiteral("Report: ") + problem);
 
-    const QString font = ReportFontName(env.Settings);
-    pc.SetAutoPaging(false);
-    pc.SetTitle(JobTitle(params));
-    pc.SetShowProgress(true);
-    pc.SetPrintMode(TDestination::tdPreview);
-    pc.SetOrientation(ReportLandscape(params) ? TPrinterOrientation::Landscape : TPrinterOrientation::Portrait);
-    pc.SetPageNumber(ReportPageNumbers(params));
-    pc.SetMargins(0.5, 0.5, 0.5, 0.5);
-    pc.SetLineSpacing(1.0);
-    pc.SetPageNumberFormat(QStringLiteral("หน้า"), 1, 0.5, font, 14, fsNone, QColor(192, 192, 192));
-    pc.BeginDoc();
+    BeginReportDocument(pc, ReportFontName(env.Settings), JobTitle(params), ReportLandscape(params),
+                        ReportPageNumbers(params));
 
     TReportRun run(env, params, pc);
     TProgressGuard guard{run};

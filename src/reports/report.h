@@ -124,3 +124,9 @@ QString ReportFontName(const TYearSettings& s);
 
 // "0.00" for zero, a leading minus for negatives, grouped thousands.
 QString PlainAmount(Money amount);
+
+// The printed change log of the year (data/history.h) over the days given:
+// A4 upright, the common heading, one row a change (time, user, operation,
+// the record and what changed). Leaves the document open like ComposeReport.
+extern const QString ChangeLogTitle; // "ประวัติการแก้ไขข้อมูล"
+void ComposeChangeLog(const TReportEnv& env, const QDate& from, const QDate& to, TPrintControl& pc);

@@ -4,6 +4,7 @@
 #include "common/errors.h"
 #include "common/fiscaldates.h"
 #include "common/thai.h"
+#include "data/history.h"
 #include "data/config.h"
 #include "data/datamodule.h"
 #include "data/datautil.h"
@@ -70,6 +71,22 @@ QString TClosingSummary::Text(int openYear, int newYear) const {
 }
 
 namespace {
+
+// The closing's entry in the new year's history.
+QString ClosingHistoryText(const TClosingSummary& s, int openYear, int newYear) {
+    return QStringLiteral("ปิดบัญชีปี %1 ยกยอดมาปี %2: กิจกรรม %3 รายการ ยอดรวม %4 บาท บัญชีธนาคาร %5 บัญชี "
+                          "รายได้แผ่นดิน %6 ประเภท เงินประกันสัญญา %7 รายการ ลูกหนี้เงินยืม %8 รายการ "
+                          "เงินฝากต้นสังกัด %9 รายการ")
+        .arg(openYear)
+        .arg(newYear)
+        .arg(s.Activities)
+        .arg(FormatAmount(s.Total))
+        .arg(s.Accounts)
+        .arg(s.RevenueKinds)
+        .arg(s.Guarantees)
+        .arg(s.Advances)
+        .arg(s.Deposits);
+}
 
 QVariant IdV(qint64 id) { return QVariant(qlonglong(id)); }
 QVariant Mv(Money m) { return QVariant::fromValue(m); }
@@ -633,8 +650,15 @@ TClosingSummary CloseYear(TDataUtil& db, int openYear, int newYear, const TClosi
         if (hooks.AfterLayout) hooks.AfterLayout(*t);
         {
             TTransaction tx(*t);
-            TFiller filler(*t, closed, header, newYear, hooks.Progress);
-            summary = filler.Run();
+            {
+                // The new year's history starts with the closing itself,
+                // not with every row it carried.
+                THistoryPause pause(*t);
+                TFiller filler(*t, closed, header, newYear, hooks.Progress);
+                summary = filler.Run();
+            }
+            RecordEvent(*t, QStringLiteral("closing"), QStringLiteral("ปิดบัญชีประจำปี"),
+                        ClosingHistoryText(summary, openYear, newYear));
             Run(*t, QStringLiteral("DELETE FROM TB_CONFIG WHERE SECTOR=? AND ITEMS=?"), {kSystem, YearBuildingItem});
             tx.Commit();
         }

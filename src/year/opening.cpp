@@ -3,6 +3,7 @@
 #include "common/errors.h"
 #include "common/fiscaldates.h"
 #include "common/thai.h"
+#include "data/history.h"
 #include "data/datautil.h"
 #include "ledger/ledger.h"
 #include "ledger/ledgerdetail.h"
@@ -356,7 +357,7 @@ qint64 TSaver::PlaceDeposit(qint64 row, qint64 account, Money amount, Money pres
             result = InsertRow(m_db, QStringLiteral("TB_DEPOSIT"), values);
         }
     } else if (row > 0) {
-        Run(m_db, QStringLiteral("DELETE FROM TB_DEPOSIT WHERE ID=?"), {Id(row)});
+        DeleteRows(m_db, QStringLiteral("TB_DEPOSIT"), QStringLiteral("ID=?"), {Id(row)});
     }
     // The old row's effect taken back, the new one's added; an order change
     // alone (a new date) is walked again by the adjustment of the account.
@@ -374,7 +375,7 @@ qint64 TSaver::PlaceDeposit(qint64 row, qint64 account, Money amount, Money pres
                 raise -= take;
                 const Money rest = carried - take;
                 if (rest.isZero())
-                    Run(m_db, QStringLiteral("DELETE FROM TB_DEPOSIT WHERE ID=?"), {Id(carryRow)});
+                    DeleteRows(m_db, QStringLiteral("TB_DEPOSIT"), QStringLiteral("ID=?"), {Id(carryRow)});
                 else
                     Run(m_db, QStringLiteral("UPDATE TB_DEPOSIT SET BALANCE=? WHERE ID=?"), {rest.toSqlValue(), Id(carryRow)});
             }
@@ -476,7 +477,7 @@ void TSaver::SaveActivities() {
                 if (d.next()) {
                     const qint64 acc = L(d, 0);
                     const Money amount = M(d, 1) - M(d, 2);
-                    Run(m_db, QStringLiteral("DELETE FROM TB_DEPOSIT WHERE ID=?"), {Id(extra)});
+                    DeleteRows(m_db, QStringLiteral("TB_DEPOSIT"), QStringLiteral("ID=?"), {Id(extra)});
                     Adjust(acc, -amount);
                 }
             }
@@ -508,7 +509,7 @@ void TSaver::SaveRevenue() {
     for (const auto& [id, s] : stored) {
         if (kept.count(id)) continue;
         PlaceDeposit(s.deposit, 0, Money(), Money(), 0, 0, QString(), QString(), 0);
-        Run(m_db, QStringLiteral("DELETE FROM TB_RDETAIL WHERE ID=?"), {Id(id)});
+        DeleteRows(m_db, QStringLiteral("TB_RDETAIL"), QStringLiteral("ID=?"), {Id(id)});
         m_kinds.insert(s.kind);
     }
     for (int i = 0; i < m_o.Revenue.size(); ++i) {
@@ -569,7 +570,7 @@ void TSaver::SaveGuarantees() {
     for (const auto& [id, s] : stored) {
         if (kept.count(id)) continue;
         RequireUnmoved(s.moved, tab, 0, s.billNo, true);
-        Run(m_db, QStringLiteral("DELETE FROM TB_INSURE WHERE ID=?"), {Id(id)});
+        DeleteRows(m_db, QStringLiteral("TB_INSURE"), QStringLiteral("ID=?"), {Id(id)});
     }
     for (int i = 0; i < m_o.Guarantees.size(); ++i) {
         const TOpeningGuarantee& g = m_o.Guarantees[i];
@@ -622,7 +623,7 @@ void TSaver::SaveAdvances() {
     for (const auto& [id, s] : stored) {
         if (kept.count(id)) continue;
         RequireUnmoved(s.moved, tab, 0, s.billNo, true);
-        Run(m_db, QStringLiteral("DELETE FROM TB_DEBT WHERE ID=?"), {Id(id)});
+        DeleteRows(m_db, QStringLiteral("TB_DEBT"), QStringLiteral("ID=?"), {Id(id)});
     }
     for (int i = 0; i < m_o.Advances.size(); ++i) {
         const TOpeningAdvance& a = m_o.Advances[i];
@@ -673,7 +674,7 @@ void TSaver::SaveDeposits() {
     for (const auto& [id, s] : stored) {
         if (kept.count(id)) continue;
         RequireUnmoved(s.moved, tab, 0, s.billNo, true);
-        Run(m_db, QStringLiteral("DELETE FROM TB_GOVEN WHERE ID=?"), {Id(id)});
+        DeleteRows(m_db, QStringLiteral("TB_GOVEN"), QStringLiteral("ID=?"), {Id(id)});
     }
     for (int i = 0; i < m_o.Deposits.size(); ++i) {
         const TOpeningDeposit& d = m_o.Deposits[i];
@@ -922,6 +923,7 @@ QString CheckOpening(TDataUtil& db, const TOpeningSetup& setup, const TOpening& 
 }
 
 void SaveOpening(TDataUtil& db, const TOpeningSetup& setup, const TOpening& opening) {
+    THistoryOperation history(db, QStringLiteral("opening"), QStringLiteral("รายการเปิดบัญชี"));
     TYearWide year(db);
     TTransaction tx(db);
     const QString problem = TChecker(db, setup, opening).Run();

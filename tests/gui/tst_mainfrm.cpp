@@ -455,6 +455,7 @@ void TstMainFrm::menusCarryEveryEntry() {
         {"MenuItem66", "ตรวจสอบความถูกต้องของยอดคงเหลือ", "MenuItem66Click"},
         {"MenuItem64", "ตรวจสอบ/ลบข้อมูลขยะ", "MenuItem64Click"},
         {"MenuItem32", "ยกเลิกข้อมูลทั้งหมด", "MenuItem32Click"},
+        {"MenuItem67", "ประวัติการแก้ไขข้อมูล", "MenuItem67Click"},
         {"MenuItem34", "สำรองข้อมูลในโปรแกรมลงดิสค์", "MenuItem34Click"},
         {"MenuItem35", "เรียกข้อมูลที่สำรองไว้เข้ามาในโปรแกรม", "MenuItem35Click"},
     };

@@ -11,6 +11,7 @@
 #include "data/datamodule.h"
 #include "data/datautil.h"
 #include "data/dialect.h"
+#include "data/history.h"
 #include "data/query.h"
 #include "data/transaction.h"
 #include "data/yearcopy.h"
@@ -138,6 +139,9 @@ private slots:
         QCOMPARE(y2->dm().OpenYearNumber(), kYear);
         QVERIFY(y2->db().Connected());
         QCOMPARE(AllRows(y2->db()), before);
+        // The change history came along with every other row.
+        QVERIFY(ReadHistory(y.db()).size() >= 9);
+        QCOMPARE(ReadHistory(y2->db()).size(), ReadHistory(y.db()).size());
         QCOMPARE(y2->differences(), QStringList());
         QCOMPARE(y2->db().GetSequence(QStringLiteral("TB_BUDGET")), lastLine);
         QVERIFY(!y2->db().DatabaseExists(TDatFrm::YearDatabaseName(kYear) + QStringLiteral("_RESTORE")));

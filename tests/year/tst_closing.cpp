@@ -10,6 +10,7 @@
 #include "data/datamodule.h"
 #include "data/datautil.h"
 #include "data/dialect.h"
+#include "data/history.h"
 #include "data/query.h"
 #include "data/schema.h"
 #include "ledger/ledger.h"
@@ -185,6 +186,18 @@ private slots:
 
         auto dm = OpenNext(y);
         TDataUtil& n = dm->Data();
+        // The new year's history starts with the closing alone, not with the
+        // rows it carried nor the closed year's changes.
+        const QList<THistoryEntry> started = ReadHistory(n);
+        QCOMPARE(started.size(), 1);
+        QCOMPARE(started.first().Kind, int(hkEvent));
+        QCOMPARE(started.first().OpCode, QStringLiteral("closing"));
+        QCOMPARE(started.first().OpName, QStringLiteral("ปิดบัญชีประจำปี"));
+        QVERIFY2(started.first().After.startsWith(QStringLiteral("ปิดบัญชีปี 2569 ยกยอดมาปี 2570: กิจกรรม %1 รายการ ยอดรวม %2 บาท")
+                                                      .arg(s.Activities)
+                                                      .arg(FormatAmount(s.Total))),
+                 qPrintable(started.first().After));
+        QVERIFY(ReadHistory(y.db()).size() > 1);
         // Opening lines: one per pair, equal to the closed year's balances.
         QStringList newPairs = Rows(n, QStringLiteral(
             "SELECT r.RNAME, 0, b.CASH, b.BANK, b.GOVEN FROM TB_BUDGET b JOIN TB_REGIS1 r ON "
