@@ -10,6 +10,7 @@
 #include <QSqlQuery>
 
 #include <map>
+#include <optional>
 #include <set>
 
 using namespace ledger_detail;
@@ -103,6 +104,22 @@ void SyncPassbook(TDataUtil& db, int openYear, qint64 line, const TPassbookEntry
     for (size_t i = kept; i < old.size(); ++i) Run(db, QStringLiteral("DELETE FROM TB_DEPOSIT WHERE ID=?"), {Id(old[i].id)});
     Run(db, QStringLiteral("UPDATE TB_BUDGET SET RESERV2=? WHERE ID=?"), {Id(rowId), Id(line)});
 
+    // One row new, changed in place or gone: its account moves by the
+    // difference from that row on.
+    std::optional<TRowChange> single;
+    if (entry && old.empty()) single = TRowChange::Inserted;
+    else if (!entry && old.size() == 1) single = TRowChange::Removed;
+    else if (entry && old.size() == 1 && old.front().account == entry->Account &&
+             old.front().date == entry->DateText.trimmed())
+        single = TRowChange::Changed;
+    if (single) {
+        const qint64 account = entry ? entry->Account : old.front().account;
+        if (AccountExists(db, account))
+            AdjustBankBalanceAt(db, account, delta[account], openYear, entry ? entry->DateText : old.front().date,
+                                entry ? rowId : old.front().id, *single);
+        tx.Commit();
+        return;
+    }
     for (const auto& [account, change] : delta) {
         if (!AccountExists(db, account)) continue; // an account deleted earlier has no balance to move
         if (!change.isZero()) {

@@ -87,7 +87,8 @@ private:
             ledger_detail::Run(m_db, QStringLiteral("DELETE FROM TB_DEPOSIT WHERE ID=?"), {Id(r.id)});
             ++m_result.PassbookRowsDeleted;
             // Rows dated before the removed one keep their balances.
-            if (AccountExists(r.account)) AdjustBankBalance(m_db, r.account, r.pay - r.receive, m_year, r.date);
+            if (AccountExists(r.account))
+                AdjustBankBalanceAt(m_db, r.account, r.pay - r.receive, m_year, r.date, r.id, TRowChange::Removed);
         }
     }
 
@@ -104,6 +105,7 @@ private:
         if (ChargesCategory(l.flags) && !l.match.isZero() && l.mcode > 0)
             AdjustCategoryBalance(m_db, l.mcode, -l.match);
         ledger_detail::Run(m_db, QStringLiteral("DELETE FROM TB_8500 WHERE BDID=?"), {Id(l.id)});
+        m_deleted.push_back(LineState(m_db, l.id));
         ledger_detail::Run(m_db, QStringLiteral("DELETE FROM TB_BUDGET WHERE ID=?"), {Id(l.id)});
         ++m_result.LinesDeleted;
         m_activities.insert({l.main, l.sub});
@@ -238,6 +240,13 @@ private:
     }
 
     void Recompute() {
+        if (m_deleted.size() == 1 && m_activities.size() == 1 && m_deleted.front().Main > 0) {
+            // One line gone: the lines after it move back by its effect.
+            const TLineState& gone = m_deleted.front();
+            RecalcLineChange(m_db, gone, gone.Line);
+            m_result.Activities.append({gone.Main, gone.Sub});
+            return;
+        }
         // One recomputation per main activity covers all its sub-activities.
         std::map<qint64, std::set<qint64>> byMain;
         for (const auto& [main, sub] : m_activities)
@@ -260,6 +269,7 @@ private:
     int m_year;
     TDeleteResult m_result;
     std::set<std::pair<qint64, qint64>> m_activities;
+    std::vector<TLineState> m_deleted; // each deleted line as it stood
 };
 
 } // namespace
