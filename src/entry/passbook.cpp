@@ -4,6 +4,7 @@
 #include "data/datautil.h"
 #include "data/rowlocks.h"
 #include "ledger/ledger.h"
+#include "ledger/lineshift.h"
 #include "ledger/ledgerdetail.h"
 #include "data/query.h"
 

@@ -7,6 +7,7 @@
 #include "entry/bookingchecks.h"
 #include "entry/passbook.h"
 #include "ledger/ledger.h"
+#include "ledger/lineshift.h"
 #include "ledger/ledgerdetail.h"
 #include "registers/fieldlimits.h"
 #include "data/query.h"

@@ -6,6 +6,7 @@
 #include "data/rowlocks.h"
 #include "entry/bookingchecks.h"
 #include "ledger/ledger.h"
+#include "ledger/lineshift.h"
 #include "ledger/ledgerdetail.h"
 #include "registers/fieldlimits.h"
 #include "data/query.h"

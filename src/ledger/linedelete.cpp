@@ -4,6 +4,7 @@
 #include "data/datautil.h"
 #include "data/rowlocks.h"
 #include "ledger.h"
+#include "lineshift.h"
 #include "ledger/borrowrecord.h"
 #include "ledgerdetail.h"
 

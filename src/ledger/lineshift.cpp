@@ -10,6 +10,7 @@
 // ledger.cpp derive the values instead, and name the line they fail at.
 
 #include "ledger.h"
+#include "lineshift.h"
 
 #include "data/datautil.h"
 #include "data/rowlocks.h"
@@ -55,7 +56,7 @@ TPurses Minus(const TPurses& a, const TPurses& b) { return {a.Cash - b.Cash, a.B
 
 bool IsZero(const TPurses& p) { return p.Cash.isZero() && p.Bank.isZero() && p.Goven.isZero(); }
 
-// Moves the lines of one activity after (date, line), and its totals, by d.
+// Moves the lines of one activity after (date, line) by d.
 // False, having written nothing, when a value it would move is missing or
 // would leave the range of an amount.
 bool ShiftActivity(TDataUtil& db, qint64 main, qint64 sub, const QString& date, qint64 line, const TPurses& d) {
@@ -73,39 +74,80 @@ bool ShiftActivity(TDataUtil& db, qint64 main, qint64 sub, const QString& date, 
             !Fits(StoredM(q, 7), d.Bank) || !Fits(StoredM(q, 8), d.Goven) || !Fits(StoredM(q, 9), d.Goven))
             return false;
     }
-    // The totals: the sub-activity's (one of the main activity's), then the
-    // main activity's, which hold the sum of its sub-activities or its own lines.
-    std::vector<std::pair<const char*, TStoredPurses>> totals;
-    auto readTotals = [&](const char* table, const QString& statement, const QVariantList& params) {
-        QSqlQuery q = Select(db, statement, params);
-        if (!q.next()) return false;
-        const TStoredPurses s{L(q, 0), StoredM(q, 1), StoredM(q, 2), StoredM(q, 3)};
-        if (!s.cash || !s.bank || !s.goven) return false;
-        if (!Fits(s.cash, d.Cash) || !Fits(s.bank, d.Bank) || !Fits(s.goven, d.Goven)) return false;
-        totals.emplace_back(table, s);
-        return true;
-    };
-    if (sub != 0 &&
-        !readTotals("TB_REGIS2", QStringLiteral("SELECT ID, CASH, BANK, GOVEN FROM TB_REGIS2 WHERE ID=? AND R1ID=?"),
-                    {Id(sub), Id(main)}))
-        return false;
-    if (!readTotals("TB_REGIS1", QStringLiteral("SELECT ID, CASH, BANK, GOVEN FROM TB_REGIS1 WHERE ID=?"), {Id(main)})) {
-        // A main activity without its row has no totals to keep; one with a
-        // total missing is derived again.
-        QSqlQuery q = Select(db, QStringLiteral("SELECT ID FROM TB_REGIS1 WHERE ID=?"), {Id(main)});
-        if (q.next()) return false;
-    }
     QVariantList params = {d.Cash.toSqlValue(), d.Bank.toSqlValue(), d.Goven.toSqlValue()};
     params << range;
     Run(db,
         QStringLiteral("UPDATE TB_BUDGET SET CASH=CASH+" ORV_AMOUNT_PARAM ", BANK=BANK+" ORV_AMOUNT_PARAM
                        ", GOVEN=GOVEN+" ORV_AMOUNT_PARAM ORV_LINES_AFTER),
         params);
-    for (const auto& [table, s] : totals)
-        Run(db,
-            QStringLiteral("UPDATE ") + QString::fromLatin1(table) + QStringLiteral(" SET CASH=?, BANK=?, GOVEN=? WHERE ID=?"),
-            {(*s.cash + d.Cash).toSqlValue(), (*s.bank + d.Bank).toSqlValue(), (*s.goven + d.Goven).toSqlValue(),
-             Id(s.id)});
+    return true;
+}
+
+// The running purses of an activity after its last line (the opening
+// balances when it has none); nothing when that line has none stored.
+std::optional<TPurses> FinalPurses(TDataUtil& db, qint64 main, qint64 sub) {
+    {
+        QSqlQuery q = Select(db,
+                             QStringLiteral("SELECT CASH, BANK, GOVEN FROM TB_BUDGET WHERE R1ID=? AND R2ID=? "
+                                            "AND (FLAGS IS NULL OR FLAGS<>7) ORDER BY BILLDATE DESC, ID DESC"),
+                             {Id(main), Id(sub)});
+        if (q.next()) {
+            const std::optional<Money> cash = StoredM(q, 0), bank = StoredM(q, 1), goven = StoredM(q, 2);
+            if (!cash || !bank || !goven) return std::nullopt;
+            return TPurses{*cash, *bank, *goven};
+        }
+    }
+    QSqlQuery q = Select(db,
+                         QStringLiteral("SELECT CASH, BANK, GOVEN FROM TB_BUDGET WHERE R1ID=? AND R2ID=? AND FLAGS=7 "
+                                        "ORDER BY ID ASC"),
+                         {Id(main), Id(sub)});
+    return q.next() ? TPurses{M(q, 0), M(q, 1), M(q, 2)} : TPurses();
+}
+
+// The activity totals once its lines are right, as the walk from a date
+// gives them: the sub-activity's (or the main activity's own) from its last
+// line, the main activity's as the sum of its sub-activities, the others as
+// they are stored. False, having written nothing, when a value it needs is
+// missing or the sub-activity is not one of the main activity's.
+bool SetTotals(TDataUtil& db, qint64 main, qint64 sub) {
+    const std::optional<TPurses> own = FinalPurses(db, main, sub);
+    if (!own) return false;
+    TWriteSink sink(db);
+    if (sub == 0) {
+        QSqlQuery q = Select(db, QStringLiteral("SELECT ID, CASH, BANK, GOVEN FROM TB_REGIS1 WHERE ID=?"), {Id(main)});
+        if (!q.next()) return true;
+        const TStoredPurses s{L(q, 0), StoredM(q, 1), StoredM(q, 2), StoredM(q, 3)};
+        q = QSqlQuery();
+        PursesRow(sink, "TB_REGIS1", s, *own);
+        return true;
+    }
+    std::vector<TStoredPurses> subs;
+    bool listed = false;
+    TPurses total;
+    {
+        QSqlQuery q = Select(db, QStringLiteral("SELECT ID, CASH, BANK, GOVEN FROM TB_REGIS2 WHERE R1ID=? ORDER BY ID ASC"),
+                             {Id(main)});
+        while (q.next()) {
+            TStoredPurses s{L(q, 0), StoredM(q, 1), StoredM(q, 2), StoredM(q, 3)};
+            if (s.id == sub) {
+                listed = true;
+                total += *own;
+            } else {
+                if (!s.cash || !s.bank || !s.goven) return false;
+                total += TPurses{*s.cash, *s.bank, *s.goven};
+            }
+            subs.push_back(std::move(s));
+        }
+    }
+    if (!listed) return false;
+    for (const TStoredPurses& s : subs)
+        if (s.id == sub) PursesRow(sink, "TB_REGIS2", s, *own);
+    std::optional<TStoredPurses> mainRow;
+    {
+        QSqlQuery q = Select(db, QStringLiteral("SELECT ID, CASH, BANK, GOVEN FROM TB_REGIS1 WHERE ID=?"), {Id(main)});
+        if (q.next()) mainRow = TStoredPurses{L(q, 0), StoredM(q, 1), StoredM(q, 2), StoredM(q, 3)};
+    }
+    if (mainRow) PursesRow(sink, "TB_REGIS1", *mainRow, total);
     return true;
 }
 
@@ -199,6 +241,7 @@ void RecalcLineChange(TDataUtil& db, const TLineState& before, qint64 line) {
             if (shifted && now.Exists) shifted = ShiftActivity(db, now.Main, now.Sub, now.Date, line, EffectOf(now.Effect));
         }
         if (shifted && now.Exists) shifted = SetOwnPurses(db, now.Main, now.Sub, now.Date, line, now.Effect);
+        for (const auto& [activity, from] : touched) shifted = shifted && SetTotals(db, activity.first, activity.second);
     }
     if (!shifted) {
         // The walks from each date: lines before it were not moved above.

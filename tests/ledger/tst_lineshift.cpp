@@ -14,6 +14,7 @@
 #include "entry/receipt.h"
 #include "ledger/ledger.h"
 #include "ledger/linedelete.h"
+#include "ledger/lineshift.h"
 #include "ledgerfixture.h"
 
 #include <QTest>
