@@ -115,8 +115,16 @@ void SyncPassbook(TDataUtil& db, int openYear, qint64 line, const TPassbookEntry
         single = TRowChange::Changed;
     if (single) {
         const qint64 account = entry ? entry->Account : old.front().account;
+        // The movement as stored (an engine may keep fewer decimals than
+        // were given): what the walks count.
+        Money change;
+        if (entry) {
+            QSqlQuery q = Select(db, QStringLiteral("SELECT RECEIVE, PAY FROM TB_DEPOSIT WHERE ID=?"), {Id(rowId)});
+            if (q.next()) change = M(q, 0) - M(q, 1);
+        }
+        if (!old.empty()) change -= old.front().receive - old.front().pay;
         if (AccountExists(db, account))
-            AdjustBankBalanceAt(db, account, delta[account], openYear, entry ? entry->DateText : old.front().date,
+            AdjustBankBalanceAt(db, account, change, openYear, entry ? entry->DateText : old.front().date,
                                 entry ? rowId : old.front().id, *single);
         tx.Commit();
         return;

@@ -2,10 +2,10 @@
 //
 // A ledger line's running purses are the opening purses plus the effects of
 // every line before it in (BILLDATE, ID) order, so inserting, changing or
-// removing one line moves every later line of its activity, and the activity
-// totals, by the same amount: one relative statement, whatever the number of
-// later lines. The same holds for the running balances of a passbook after
-// one of its rows. Where a stored value such a shift would start from is
+// removing one line moves every later line of its activity by the same
+// amount: one relative statement, whatever the number of later lines, after
+// which the activity totals follow from its last line. The same holds for
+// the running balances of a passbook after one of its rows. Where a stored value such a shift would start from is
 // missing, or would leave the range an amount may take, the walks of
 // ledger.cpp derive the values instead, and name the line they fail at.
 
@@ -259,12 +259,17 @@ void RecalcLineChange(TDataUtil& db, const TLineState& before, qint64 line) {
 void AdjustBankBalanceAt(TDataUtil& db, qint64 account, Money delta, int openYear, const QString& date, qint64 row,
                          TRowChange change) {
     const QString from = date.trimmed();
-    if (delta.isZero()) {
-        // Nothing moved; a row changed in place keeps its place.
-        if (change != TRowChange::Changed) AdjustBankBalance(db, account, delta, openYear, from);
+    // A row that moves nothing changes no other balance; a new one still
+    // needs its own.
+    if (delta.isZero() && change != TRowChange::Inserted) return;
+    if (from.isEmpty()) {
+        TTransaction tx(db);
+        TWriteSink sink(db);
+        if (delta.isZero()) WalkBank(db, account, sink);
+        else AdjustBankBalance(db, account, delta, openYear, from);
+        tx.Commit();
         return;
     }
-    if (from.isEmpty()) return AdjustBankBalance(db, account, delta, openYear, from);
     TTransaction tx(db);
     LockForWrite(db, {.Accounts = {account}});
     std::optional<Money> balance;

@@ -26,20 +26,30 @@ enum Target : int { LCash, LBank, LSameDate, LCheque, LGoven, LLate, LSubBank, L
 enum ActName : int { ActPlain, ActSubA, ActSubB };
 
 struct Step {
-    enum Kind { Insert, Amount, Purse, Date, Move, Delete, ClearPurses } kind = Insert;
+    enum Kind { Insert, Cheque, Amount, Purse, Date, Move, Delete, ClearPurses } kind = Insert;
     int target = 0;    // the line (a Target, or Booked + n for the n-th line inserted by the case)
     int act = ActPlain; // Insert, Move
     QString date = {};  // Insert, Date
-    qint64 baht = 0;    // Insert, Amount
+    Money amount = {};  // Insert, Amount
     int purse = rkCash; // Insert, Purse: rkCash, rkBank, rkParent
     int bank = 0;       // Insert, Purse with rkBank: 0 the account with an opening, 1 the one whose carry-forward came later
 };
 using Steps = QList<Step>;
 
 Step Ins(int act, const char* date, qint64 baht, int purse = rkCash, int bank = 0) {
-    return {.kind = Step::Insert, .act = act, .date = QString::fromLatin1(date), .baht = baht, .purse = purse, .bank = bank};
+    return {.kind = Step::Insert, .act = act, .date = QString::fromLatin1(date), .amount = B(baht), .purse = purse, .bank = bank};
 }
-Step Amount(int target, qint64 baht) { return {.kind = Step::Amount, .target = target, .baht = baht}; }
+Step Amount(int target, Money amount) { return {.kind = Step::Amount, .target = target, .amount = amount}; }
+Step Amount(int target, qint64 baht) { return Amount(target, B(baht)); }
+// A cheque payment from the account with an opening, booked as a new line.
+Step Cheque(int act, const char* date, qint64 baht) {
+    return {.kind = Step::Cheque, .act = act, .date = QString::fromLatin1(date), .amount = B(baht), .purse = rkBank};
+}
+// A bank receipt of an amount finer than a satang, which an engine may
+// keep to fewer decimals than it was given.
+Step InsFine(int act, const char* date, const char* amount) {
+    return {.kind = Step::Insert, .act = act, .date = QString::fromLatin1(date), .amount = Amt(amount), .purse = rkBank};
+}
 Step Purse(int target, int purse, int bank = 0) {
     return {.kind = Step::Purse, .target = target, .purse = purse, .bank = bank};
 }
@@ -88,6 +98,12 @@ void TstLineShift::laterValuesEqualFullRecomputation_data() {
     QTest::newRow("a later line without its running purses")
         << Steps{ClearPurses(LLate), Ins(ActPlain, "25681005", 10), ClearPurses(LGoven), Amount(LCash, 1),
                  ClearPurses(LLate), Del(LSameDate)};
+    // A cheque dated before the money that covers it leaves the passbook
+    // below zero for a while, where an engine rounds a half away from zero.
+    QTest::newRow("amounts finer than a satang")
+        << Steps{Cheque(ActPlain, "25681010", 350), InsFine(ActPlain, "25681005", "0.0050"),
+                 Amount(Booked + 1, Amt("0.0150")), InsFine(ActSubA, "25681001", "10.0055"), Amount(LBank, Amt("50.0050")),
+                 Del(Booked + 1)};
     QTest::newRow("mixed") << Steps{Ins(ActPlain, "25681101", 5, rkBank), Amount(Booked, 6), Redate(Booked, "25681010"),
                                     Purse(Booked, rkParent), Move(Booked, ActSubB), Del(Booked), Del(LLate)};
 }
@@ -122,7 +138,7 @@ void TstLineShift::laterValuesEqualFullRecomputation() {
     int n = 0;
     for (const Step& s : steps) {
         ++n;
-        const qint64 line = s.kind == Step::Insert ? 0 : lines.value(s.target);
+        const qint64 line = s.kind == Step::Insert || s.kind == Step::Cheque ? 0 : lines.value(s.target);
         try {
             switch (s.kind) {
             case Step::Insert: {
@@ -130,16 +146,19 @@ void TstLineShift::laterValuesEqualFullRecomputation() {
                 r.Main = acts[s.act].main;
                 r.Sub = acts[s.act].sub;
                 r.Date = TextToDate(s.date);
-                r.Amount = B(s.baht);
+                r.Amount = s.amount;
                 r.Kind = s.purse;
                 if (s.purse == rkBank) r.Bank = banks[s.bank];
                 lines << SaveReceipt(db, LedgerYear::Year, -1, r);
                 break;
             }
+            case Step::Cheque:
+                lines << y.Expense(acts[s.act], s.date, s.amount, 1, banks[s.bank]);
+                break;
             case Step::Amount:
             case Step::Date:
                 if (std::optional<TPayment> p = LoadPayment(db, line)) {
-                    if (s.kind == Step::Amount) p->Amount = B(s.baht);
+                    if (s.kind == Step::Amount) p->Amount = s.amount;
                     else p->Date = TextToDate(s.date);
                     SavePayment(db, LedgerYear::Year, line, *p);
                     break;
@@ -148,7 +167,7 @@ void TstLineShift::laterValuesEqualFullRecomputation() {
             case Step::Purse: {
                 std::optional<TReceipt> r = LoadReceipt(db, line);
                 QVERIFY2(r, qPrintable(QStringLiteral("step %1: line %2 is not a receipt").arg(n).arg(line)));
-                if (s.kind == Step::Amount) r->Amount = B(s.baht);
+                if (s.kind == Step::Amount) r->Amount = s.amount;
                 else if (s.kind == Step::Date) r->Date = TextToDate(s.date);
                 else {
                     r->Kind = s.purse;
