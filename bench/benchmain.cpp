@@ -756,6 +756,16 @@ int StaleLines(TDataUtil& db, TActivityPurses* finals = nullptr) {
     return stale;
 }
 
+// The bank receipt both baselines of cases 1 and 2 insert: its ledger line
+// and its passbook row.
+const QString kInsertReceipt = QStringLiteral(
+    "INSERT INTO TB_BUDGET (R1ID, R2ID, BILLNO, BILLDATE, SCRIPT, RECEIVE, DEBT, MCODE, MATCH, CASH, BANK, GOVEN, "
+    "RESERV1, RESERV2, RESERV3, RESERV4, FLAGS, MATNAME, FLAGX) VALUES "
+    "(?, ?, ?, ?, ?, ?, 0, 0, 0, 0, 0, 0, 1, 0, 0, ?, 1, ' ', 0) RETURNING ID");
+const QString kInsertReceiptRow = QStringLiteral(
+    "INSERT INTO TB_DEPOSIT (BKID, R1ID, R2ID, BILLNO, BILLDATE, SCRIPT, RECEIVE, PAY, BALANCE, RESERV, CHECKNO, "
+    "USECHECK, PAYCHECK) VALUES (?, ?, ?, ?, ?, ?, ?, 0, 0, ?, ?, 1, 0) RETURNING ID");
+
 // What every relative baseline runs, prepared in the caller's transaction:
 // the later lines of an activity, its totals and the later rows of a
 // passbook moved by one change, each in one statement.
@@ -896,15 +906,8 @@ void TBench::SaveCase(TYear& t, bool backDated, qint64 main, qint64 sub, int lin
             // QIBASE ties a statement to the transaction it first ran in:
             // statements live as long as their transaction.
             TTransaction tx(db);
-            QSqlQuery ins = Prepared(db, QStringLiteral("INSERT INTO TB_BUDGET (R1ID, R2ID, BILLNO, BILLDATE, SCRIPT, "
-                                                        "RECEIVE, DEBT, MCODE, MATCH, CASH, BANK, GOVEN, RESERV1, "
-                                                        "RESERV2, RESERV3, RESERV4, FLAGS, MATNAME, FLAGX) VALUES "
-                                                        "(?, ?, ?, ?, ?, ?, 0, 0, 0, 0, 0, 0, 1, 0, 0, ?, 1, ' ', 0) "
-                                                        "RETURNING ID"));
-            QSqlQuery insRow = Prepared(db, QStringLiteral("INSERT INTO TB_DEPOSIT (BKID, R1ID, R2ID, BILLNO, BILLDATE, "
-                                                           "SCRIPT, RECEIVE, PAY, BALANCE, RESERV, CHECKNO, USECHECK, "
-                                                           "PAYCHECK) VALUES (?, ?, ?, ?, ?, ?, ?, 0, 0, ?, ?, 1, 0) "
-                                                           "RETURNING ID"));
+            QSqlQuery ins = Prepared(db, kInsertReceipt);
+            QSqlQuery insRow = Prepared(db, kInsertReceiptRow);
             QSqlQuery sel = Prepared(db, QStringLiteral("SELECT ID, CASH, BANK, GOVEN, ") + kEffectColumns +
                                              QStringLiteral(" FROM TB_BUDGET WHERE R1ID=? AND R2ID=? "
                                                             "ORDER BY BILLDATE, ID"));
@@ -988,15 +991,8 @@ void TBench::SaveCase(TYear& t, bool backDated, qint64 main, qint64 sub, int lin
     auto relative = [&] {
         return Ms([&] {
             TTransaction tx(db);
-            QSqlQuery ins = Prepared(db, QStringLiteral("INSERT INTO TB_BUDGET (R1ID, R2ID, BILLNO, BILLDATE, SCRIPT, "
-                                                        "RECEIVE, DEBT, MCODE, MATCH, CASH, BANK, GOVEN, RESERV1, "
-                                                        "RESERV2, RESERV3, RESERV4, FLAGS, MATNAME, FLAGX) VALUES "
-                                                        "(?, ?, ?, ?, ?, ?, 0, 0, 0, 0, 0, 0, 1, 0, 0, ?, 1, ' ', 0) "
-                                                        "RETURNING ID"));
-            QSqlQuery insRow = Prepared(db, QStringLiteral("INSERT INTO TB_DEPOSIT (BKID, R1ID, R2ID, BILLNO, BILLDATE, "
-                                                           "SCRIPT, RECEIVE, PAY, BALANCE, RESERV, CHECKNO, USECHECK, "
-                                                           "PAYCHECK) VALUES (?, ?, ?, ?, ?, ?, ?, 0, 0, ?, ?, 1, 0) "
-                                                           "RETURNING ID"));
+            QSqlQuery ins = Prepared(db, kInsertReceipt);
+            QSqlQuery insRow = Prepared(db, kInsertReceiptRow);
             QSqlQuery prev = Prepared(db, QStringLiteral("SELECT FIRST 1 CASH, BANK, GOVEN FROM TB_BUDGET WHERE R1ID=? "
                                                          "AND R2ID=? AND FLAGS<>7 AND BILLDATE<=? AND ID<>? "
                                                          "ORDER BY BILLDATE DESC, ID DESC"));

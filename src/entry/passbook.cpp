@@ -76,7 +76,6 @@ void SyncPassbook(TDataUtil& db, int openYear, qint64 line, const TPassbookEntry
     qint64 rowId = 0;
     size_t kept = 0;
     if (entry) {
-        delta[entry->Account] += entry->Receive - entry->Pay;
         changedFrom(entry->Account, entry->DateText.trimmed());
         const QString cheque = entry->ChequeNo.trimmed();
         const TColumnValues values = {
@@ -102,6 +101,12 @@ void SyncPassbook(TDataUtil& db, int openYear, qint64 line, const TPassbookEntry
             rowId = InsertRow(db, QStringLiteral("TB_DEPOSIT"), insert);
         }
     }
+    if (entry) {
+        // The movement as stored (an engine may keep fewer decimals than
+        // were given): what the walks count.
+        QSqlQuery q = Select(db, QStringLiteral("SELECT RECEIVE, PAY FROM TB_DEPOSIT WHERE ID=?"), {Id(rowId)});
+        if (q.next()) delta[entry->Account] += M(q, 0) - M(q, 1);
+    }
     for (size_t i = kept; i < old.size(); ++i) Run(db, QStringLiteral("DELETE FROM TB_DEPOSIT WHERE ID=?"), {Id(old[i].id)});
     Run(db, QStringLiteral("UPDATE TB_BUDGET SET RESERV2=? WHERE ID=?"), {Id(rowId), Id(line)});
 
@@ -115,16 +120,8 @@ void SyncPassbook(TDataUtil& db, int openYear, qint64 line, const TPassbookEntry
         single = TRowChange::Changed;
     if (single) {
         const qint64 account = entry ? entry->Account : old.front().account;
-        // The movement as stored (an engine may keep fewer decimals than
-        // were given): what the walks count.
-        Money change;
-        if (entry) {
-            QSqlQuery q = Select(db, QStringLiteral("SELECT RECEIVE, PAY FROM TB_DEPOSIT WHERE ID=?"), {Id(rowId)});
-            if (q.next()) change = M(q, 0) - M(q, 1);
-        }
-        if (!old.empty()) change -= old.front().receive - old.front().pay;
         if (AccountExists(db, account))
-            AdjustBankBalanceAt(db, account, change, openYear, entry ? entry->DateText : old.front().date,
+            AdjustBankBalanceAt(db, account, delta[account], openYear, entry ? entry->DateText : old.front().date,
                                 entry ? rowId : old.front().id, *single);
         tx.Commit();
         return;

@@ -83,34 +83,13 @@ bool ShiftActivity(TDataUtil& db, qint64 main, qint64 sub, const QString& date, 
     return true;
 }
 
-// The running purses of an activity after its last line (the opening
-// balances when it has none); nothing when that line has none stored.
-std::optional<TPurses> FinalPurses(TDataUtil& db, qint64 main, qint64 sub) {
-    {
-        QSqlQuery q = Select(db,
-                             QStringLiteral("SELECT CASH, BANK, GOVEN FROM TB_BUDGET WHERE R1ID=? AND R2ID=? "
-                                            "AND (FLAGS IS NULL OR FLAGS<>7) ORDER BY BILLDATE DESC, ID DESC"),
-                             {Id(main), Id(sub)});
-        if (q.next()) {
-            const std::optional<Money> cash = StoredM(q, 0), bank = StoredM(q, 1), goven = StoredM(q, 2);
-            if (!cash || !bank || !goven) return std::nullopt;
-            return TPurses{*cash, *bank, *goven};
-        }
-    }
-    QSqlQuery q = Select(db,
-                         QStringLiteral("SELECT CASH, BANK, GOVEN FROM TB_BUDGET WHERE R1ID=? AND R2ID=? AND FLAGS=7 "
-                                        "ORDER BY ID ASC"),
-                         {Id(main), Id(sub)});
-    return q.next() ? TPurses{M(q, 0), M(q, 1), M(q, 2)} : TPurses();
-}
-
 // The activity totals once its lines are right, as the walk from a date
 // gives them: the sub-activity's (or the main activity's own) from its last
 // line, the main activity's as the sum of its sub-activities, the others as
 // they are stored. False, having written nothing, when a value it needs is
 // missing or the sub-activity is not one of the main activity's.
 bool SetTotals(TDataUtil& db, qint64 main, qint64 sub) {
-    const std::optional<TPurses> own = FinalPurses(db, main, sub);
+    const std::optional<TPurses> own = StoredPursesBefore(db, main, sub, QString(), 0);
     if (!own) return false;
     TWriteSink sink(db);
     if (sub == 0) {
@@ -155,28 +134,9 @@ bool SetTotals(TDataUtil& db, qint64 main, qint64 sub) {
 // walk's order (or the opening balances) with its own effect. False, having
 // written nothing, when the line before it has none stored.
 bool SetOwnPurses(TDataUtil& db, qint64 main, qint64 sub, const QString& date, qint64 line, const TLineEffect& effect) {
-    TPurses p;
-    bool started = false;
-    {
-        QSqlQuery q = Select(db,
-                             QStringLiteral("SELECT CASH, BANK, GOVEN FROM TB_BUDGET WHERE R1ID=? AND R2ID=? AND ID<>? "
-                                            "AND (BILLDATE IS NULL OR BILLDATE<? OR (BILLDATE=? AND ID<?)) "
-                                            "AND (FLAGS IS NULL OR FLAGS<>7) ORDER BY BILLDATE DESC, ID DESC"),
-                             {Id(main), Id(sub), Id(line), date, date, Id(line)});
-        if (q.next()) {
-            const std::optional<Money> cash = StoredM(q, 0), bank = StoredM(q, 1), goven = StoredM(q, 2);
-            if (!cash || !bank || !goven) return false;
-            p = TPurses{*cash, *bank, *goven};
-            started = true;
-        }
-    }
-    if (!started) {
-        QSqlQuery q = Select(db,
-                             QStringLiteral("SELECT CASH, BANK, GOVEN FROM TB_BUDGET WHERE R1ID=? AND R2ID=? AND FLAGS=7 "
-                                            "ORDER BY ID ASC"),
-                             {Id(main), Id(sub)});
-        if (q.next()) p = TPurses{M(q, 0), M(q, 1), M(q, 2)};
-    }
+    const std::optional<TPurses> before = StoredPursesBefore(db, main, sub, date, line);
+    if (!before) return false;
+    TPurses p = *before;
     const qint64 current = line;
     NamingTheLine(db, current, [&] {
         ApplyLineRule(p, effect);
@@ -187,6 +147,32 @@ bool SetOwnPurses(TDataUtil& db, qint64 main, qint64 sub, const QString& date, q
 }
 
 } // namespace
+
+std::optional<TPurses> StoredPursesBefore(TDataUtil& db, qint64 main, qint64 sub, const QString& date, qint64 line) {
+    {
+        // A line without a date sorts first.
+        QVariantList params = {Id(main), Id(sub)};
+        if (!date.isEmpty()) params << date << date << Id(line);
+        QSqlQuery q = Select(db,
+                             QStringLiteral("SELECT CASH, BANK, GOVEN FROM TB_BUDGET WHERE R1ID=? AND R2ID=? "
+                                            "AND (FLAGS IS NULL OR FLAGS<>7) ") +
+                                 (date.isEmpty() ? QString()
+                                                 : QStringLiteral("AND (BILLDATE IS NULL OR BILLDATE<? OR (BILLDATE=? AND ID<?)) ")) +
+                                 QStringLiteral("ORDER BY BILLDATE DESC, ID DESC"),
+                             params);
+        if (q.next()) {
+            const std::optional<Money> cash = StoredM(q, 0), bank = StoredM(q, 1), goven = StoredM(q, 2);
+            if (!cash || !bank || !goven) return std::nullopt;
+            return TPurses{*cash, *bank, *goven};
+        }
+    }
+    // No line before: the opening balances (the first booked opening line).
+    QSqlQuery q = Select(db,
+                         QStringLiteral("SELECT CASH, BANK, GOVEN FROM TB_BUDGET WHERE R1ID=? AND R2ID=? AND FLAGS=7 "
+                                        "ORDER BY ID ASC"),
+                         {Id(main), Id(sub)});
+    return q.next() ? TPurses{M(q, 0), M(q, 1), M(q, 2)} : TPurses();
+}
 
 TLineState LineState(TDataUtil& db, qint64 line) {
     TLineState b;

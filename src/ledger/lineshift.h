@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class TDataUtil;
 
 // A ledger line as it stands (Exists false when there is no such line): its
@@ -47,3 +49,10 @@ enum class TRowChange { Inserted, Changed, Removed };
 // would leave the range of an amount.
 void AdjustBankBalanceAt(TDataUtil& db, qint64 account, Money delta, int openYear, const QString& date, qint64 row,
                          TRowChange change);
+
+// The running purses of an activity just before the place (date, line) in
+// the walk's order (line 0: before every line of the date; an empty date:
+// after its last line): those stored in the last line before it, else the
+// opening balances (the first booked opening line's; none: zero). Nothing
+// when that line has none stored.
+std::optional<TPurses> StoredPursesBefore(TDataUtil& db, qint64 main, qint64 sub, const QString& date, qint64 line);
