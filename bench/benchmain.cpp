@@ -620,7 +620,7 @@ struct TOptions {
     int cashbookLines = 20000;
     int reps = 7;      // light cases
     int heavyReps = 3; // whole-year cases
-    QSet<int> cases = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+    QSet<int> cases = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
     bool asyncWrites = false;
     QString dir;
     bool keep = false;
@@ -635,7 +635,7 @@ const char* kUsage =
     "  --cashbook-lines N rows of the cash book and lines of the payment register (default 20,000)\n"
     "  --reps N           timed rounds of the single-operation cases (default 7)\n"
     "  --heavy-reps N     timed rounds of the whole-year cases (default 3)\n"
-    "  --cases LIST       which cases to run (default all: 1..11)\n"
+    "  --cases LIST       which cases to run (default all: 1..12)\n"
     "  --async-writes     switch forced writes off, as the test suite does\n"
     "                     (default: on, as in the program's own databases)\n"
     "  --dir FOLDER       where the temporary data folders go; --keep leaves them\n";
@@ -665,7 +665,7 @@ bool Parse(const QStringList& args, TOptions& o) {
             o.cases.clear();
             for (const QString& c : args.value(++i).split(u',', Qt::SkipEmptyParts)) {
                 const int n = c.toInt();
-                if (n < 1 || n > 11) return false;
+                if (n < 1 || n > 12) return false;
                 o.cases.insert(n);
             }
         } else if (a == QLatin1String("--async-writes")) {
@@ -756,6 +756,41 @@ int StaleLines(TDataUtil& db, TActivityPurses* finals = nullptr) {
     return stale;
 }
 
+// The bank receipt both baselines of cases 1 and 2 insert: its ledger line
+// and its passbook row.
+const QString kInsertReceipt = QStringLiteral(
+    "INSERT INTO TB_BUDGET (R1ID, R2ID, BILLNO, BILLDATE, SCRIPT, RECEIVE, DEBT, MCODE, MATCH, CASH, BANK, GOVEN, "
+    "RESERV1, RESERV2, RESERV3, RESERV4, FLAGS, MATNAME, FLAGX) VALUES "
+    "(?, ?, ?, ?, ?, ?, 0, 0, 0, 0, 0, 0, 1, 0, 0, ?, 1, ' ', 0) RETURNING ID");
+const QString kInsertReceiptRow = QStringLiteral(
+    "INSERT INTO TB_DEPOSIT (BKID, R1ID, R2ID, BILLNO, BILLDATE, SCRIPT, RECEIVE, PAY, BALANCE, RESERV, CHECKNO, "
+    "USECHECK, PAYCHECK) VALUES (?, ?, ?, ?, ?, ?, ?, 0, 0, ?, ?, 1, 0) RETURNING ID");
+
+// What every relative baseline runs, prepared in the caller's transaction:
+// the later lines of an activity, its totals and the later rows of a
+// passbook moved by one change, each in one statement.
+struct TRelativeShift {
+    explicit TRelativeShift(TDataUtil& db)
+        : lines(Prepared(db, QStringLiteral("UPDATE TB_BUDGET SET CASH=CASH+?, BANK=BANK+?, GOVEN=GOVEN+? WHERE R1ID=? "
+                                            "AND R2ID=? AND FLAGS<>7 AND BILLDATE>=? AND (BILLDATE>? OR ID>?)"))),
+          sub(Prepared(db, QStringLiteral("UPDATE TB_REGIS2 SET CASH=CASH+?, BANK=BANK+?, GOVEN=GOVEN+? WHERE ID=?"))),
+          main(Prepared(db, QStringLiteral("UPDATE TB_REGIS1 SET CASH=CASH+?, BANK=BANK+?, GOVEN=GOVEN+? WHERE ID=?"))),
+          rows(Prepared(db, QStringLiteral("UPDATE TB_DEPOSIT SET BALANCE=BALANCE+? WHERE BKID=? AND BILLDATE>=? "
+                                           "AND (BILLDATE>? OR ID>?)"))),
+          bank(Prepared(db, QStringLiteral("UPDATE TB_BANK SET BALANCE=BALANCE+? WHERE ID=?"))) {}
+    void Activity(qint64 m, qint64 s, const QString& date, qint64 after, const TPurses& d) {
+        const QVariantList delta = {d.Cash.toSqlValue(), d.Bank.toSqlValue(), d.Goven.toSqlValue()};
+        Exec(lines, delta + QVariantList{Id(m), Id(s), date, date, Id(after)});
+        Exec(sub, delta + QVariantList{Id(s)});
+        Exec(main, delta + QVariantList{Id(m)});
+    }
+    void Passbook(qint64 account, const QString& date, qint64 after, Money d) {
+        Exec(rows, {d.toSqlValue(), Id(account), date, date, Id(after)});
+        Exec(bank, {d.toSqlValue(), Id(account)});
+    }
+    QSqlQuery lines, sub, main, rows, bank;
+};
+
 // ==================================================================================
 
 class TBench {
@@ -775,6 +810,7 @@ private:
     void Reopen(TYear& t) { t.dm->OpenYear(t.year); }
 
     void SaveCase(TYear& t, bool backDated, qint64 main, qint64 sub, int lines);
+    void DeleteCase(TYear& t, qint64 main, qint64 sub, int lines);
     std::pair<double, double> RecalcCase(TYear& t, int caseNo, const QString& name, const QString& goal);
     void CheckCase(TYear& t);
     void OpenCase(TYear& t);
@@ -870,15 +906,8 @@ void TBench::SaveCase(TYear& t, bool backDated, qint64 main, qint64 sub, int lin
             // QIBASE ties a statement to the transaction it first ran in:
             // statements live as long as their transaction.
             TTransaction tx(db);
-            QSqlQuery ins = Prepared(db, QStringLiteral("INSERT INTO TB_BUDGET (R1ID, R2ID, BILLNO, BILLDATE, SCRIPT, "
-                                                        "RECEIVE, DEBT, MCODE, MATCH, CASH, BANK, GOVEN, RESERV1, "
-                                                        "RESERV2, RESERV3, RESERV4, FLAGS, MATNAME, FLAGX) VALUES "
-                                                        "(?, ?, ?, ?, ?, ?, 0, 0, 0, 0, 0, 0, 1, 0, 0, ?, 1, ' ', 0) "
-                                                        "RETURNING ID"));
-            QSqlQuery insRow = Prepared(db, QStringLiteral("INSERT INTO TB_DEPOSIT (BKID, R1ID, R2ID, BILLNO, BILLDATE, "
-                                                           "SCRIPT, RECEIVE, PAY, BALANCE, RESERV, CHECKNO, USECHECK, "
-                                                           "PAYCHECK) VALUES (?, ?, ?, ?, ?, ?, ?, 0, 0, ?, ?, 1, 0) "
-                                                           "RETURNING ID"));
+            QSqlQuery ins = Prepared(db, kInsertReceipt);
+            QSqlQuery insRow = Prepared(db, kInsertReceiptRow);
             QSqlQuery sel = Prepared(db, QStringLiteral("SELECT ID, CASH, BANK, GOVEN, ") + kEffectColumns +
                                              QStringLiteral(" FROM TB_BUDGET WHERE R1ID=? AND R2ID=? "
                                                             "ORDER BY BILLDATE, ID"));
@@ -955,7 +984,59 @@ void TBench::SaveCase(TYear& t, bool backDated, qint64 main, qint64 sub, int lin
             tx.Commit();
         });
     };
-    Report(name, Alternate(m_o.reps, ours, base), QStringLiteral("<= 1.3"));
+    // Back-dated, the least work moves the later lines, totals and passbook
+    // rows by the receipt in one statement each: the line's own purses are
+    // those of the line before it, its row's balance that of the row after
+    // it before its movement.
+    auto relative = [&] {
+        return Ms([&] {
+            TTransaction tx(db);
+            QSqlQuery ins = Prepared(db, kInsertReceipt);
+            QSqlQuery insRow = Prepared(db, kInsertReceiptRow);
+            QSqlQuery prev = Prepared(db, QStringLiteral("SELECT FIRST 1 CASH, BANK, GOVEN FROM TB_BUDGET WHERE R1ID=? "
+                                                         "AND R2ID=? AND FLAGS<>7 AND BILLDATE<=? AND ID<>? "
+                                                         "ORDER BY BILLDATE DESC, ID DESC"));
+            QSqlQuery next = Prepared(db, QStringLiteral("SELECT FIRST 1 BALANCE, RECEIVE, PAY FROM TB_DEPOSIT WHERE BKID=? "
+                                                         "AND BILLDATE>=? AND (BILLDATE>? OR ID>?) ORDER BY BILLDATE, ID"));
+            QSqlQuery updNew = Prepared(db, QStringLiteral("UPDATE TB_BUDGET SET CASH=?, BANK=?, GOVEN=?, RESERV2=? WHERE ID=?"));
+            QSqlQuery updRow = Prepared(db, QStringLiteral("UPDATE TB_DEPOSIT SET BALANCE=? WHERE ID=?"));
+            TRelativeShift shift(db);
+            const QString billNo = QStringLiteral("บค%1").arg(++m_billNo);
+            const QString script = QStringLiteral("รับเงินบริจาคเพื่อการศึกษา");
+            Exec(ins, {Id(main), Id(sub), billNo, dateText, script, amount.toSqlValue(), amount.toSqlValue()});
+            ins.next();
+            const qint64 line = ins.value(0).toLongLong();
+            ins.finish();
+            Exec(insRow, {Id(account), Id(main), Id(sub), billNo, dateText, script, amount.toSqlValue(), Id(line),
+                          QStringLiteral("1234567")});
+            insRow.next();
+            const qint64 row = insRow.value(0).toLongLong();
+            insRow.finish();
+            const TPurses d{Money(), amount, Money()};
+            shift.Activity(main, sub, dateText, line, d);
+            Exec(prev, {Id(main), Id(sub), dateText, Id(line)});
+            TPurses p = prev.next() ? TPurses{M(prev, 0), M(prev, 1), M(prev, 2)} : TPurses();
+            prev.finish();
+            p += d;
+            Exec(updNew, {p.Cash.toSqlValue(), p.Bank.toSqlValue(), p.Goven.toSqlValue(), Id(row), Id(line)});
+            shift.Passbook(account, dateText, row, amount);
+            Exec(next, {Id(account), dateText, dateText, Id(row)});
+            const Money own = next.next() ? M(next, 0) - M(next, 1) + M(next, 2) : Money();
+            next.finish();
+            Exec(updRow, {own.toSqlValue(), Id(row)});
+            tx.Commit();
+        });
+    };
+    if (backDated) {
+        const TSample rowByRow = Alternate(m_o.reps, ours, base);
+        Say(QStringLiteral("    against the row-by-row baseline (every later line written): ours median %1 ms, "
+                           "row-by-row median %2 ms (%3), ratio %4")
+                .arg(Num(Median(rowByRow.ours)), Num(Median(rowByRow.base)), Runs(rowByRow.base),
+                     Num(Median(rowByRow.ours) / Median(rowByRow.base))));
+        Report(name, Alternate(m_o.reps, ours, relative), QStringLiteral("<= 1.3 (relative updates)"), QStringLiteral("relative"));
+    } else {
+        Report(name, Alternate(m_o.reps, ours, base), QStringLiteral("<= 1.3"));
+    }
     if (!backDated && lines <= 2000) {
         // Not part of the case: after a save the main window reloads the
         // activity's lines into its grid, and the user waits for that too.
@@ -977,6 +1058,126 @@ void TBench::SaveCase(TYear& t, bool backDated, qint64 main, qint64 sub, int lin
                 .arg(Num(load))
                 .arg(Num(del)));
     }
+}
+
+// Case 12: deleting a bank receipt early in an activity (booked untimed
+// before each round), against removing the line and its passbook row and
+// moving the later lines, totals and passbook rows back in one statement
+// each; the row-by-row baseline, which writes every later line and row,
+// is printed beside it.
+void TBench::DeleteCase(TYear& t, qint64 main, qint64 sub, int lines) {
+    TDataUtil& db = t.db();
+    const QDate date = t.y.FirstDay.addDays(1);
+    const QString dateText = DateToText(date);
+    const Money amount = Money::fromUnits(12345000);
+    const qint64 account = t.y.Banks.first();
+    const QString name = QStringLiteral("delete_early_L%1").arg(lines);
+    Say(QStringLiteral("[12] delete of a bank receipt on the year's second day in activity %1/%2 of %3 lines (%4)")
+            .arg(main)
+            .arg(sub)
+            .arg(lines)
+            .arg(name));
+    auto book = [&] {
+        TReceipt r;
+        r.Main = main;
+        r.Sub = sub;
+        r.BillNo = QStringLiteral("บค%1").arg(++m_billNo);
+        r.Date = date;
+        r.Script = QStringLiteral("รับเงินบริจาคเพื่อการศึกษา");
+        r.Amount = amount;
+        r.Kind = rkBank;
+        r.Bank = account;
+        return SaveReceipt(db, t.y.Year, -1, r);
+    };
+    auto ours = [&] {
+        const qint64 line = book();
+        return Ms([&] { DeleteLine(db, line, t.y.Year); });
+    };
+    // What both baselines read of the line and remove.
+    struct TGone {
+        qint64 row = 0;
+        QString date;
+        TLineEffect effect;
+    };
+    auto remove = [&](qint64 line) {
+        QSqlQuery sel = Prepared(db, QStringLiteral("SELECT b.BILLDATE, d.ID, b.FLAGS, b.RESERV1, b.RESERV2, b.FLAGX, b.RECEIVE, "
+                                                    "b.DEBT, b.MATCH, b.RESERV4 FROM TB_BUDGET b JOIN TB_DEPOSIT d "
+                                                    "ON d.RESERV=b.ID WHERE b.ID=?"));
+        QSqlQuery delRow = Prepared(db, QStringLiteral("DELETE FROM TB_DEPOSIT WHERE ID=?"));
+        QSqlQuery delLine = Prepared(db, QStringLiteral("DELETE FROM TB_BUDGET WHERE ID=?"));
+        Exec(sel, {Id(line)});
+        sel.next();
+        TGone g{L(sel, 1), sel.value(0).toString(), Effect(sel, 2)};
+        sel.finish();
+        Exec(delRow, {Id(g.row)});
+        Exec(delLine, {Id(line)});
+        return g;
+    };
+    auto relative = [&] {
+        const qint64 line = book();
+        return Ms([&] {
+            TTransaction tx(db);
+            TRelativeShift shift(db);
+            const TGone g = remove(line);
+            TPurses d;
+            ApplyLineRule(d, g.effect);
+            shift.Activity(main, sub, g.date, line, {-d.Cash, -d.Bank, -d.Goven});
+            shift.Passbook(account, g.date, g.row, -amount);
+            tx.Commit();
+        });
+    };
+    auto rowByRow = [&] {
+        const qint64 line = book();
+        return Ms([&] {
+            TTransaction tx(db);
+            QSqlQuery sel = Prepared(db, QStringLiteral("SELECT ID, CASH, BANK, GOVEN, ") + kEffectColumns +
+                                             QStringLiteral(" FROM TB_BUDGET WHERE R1ID=? AND R2ID=? ORDER BY BILLDATE, ID"));
+            QSqlQuery upd = Prepared(db, QStringLiteral("UPDATE TB_BUDGET SET CASH=?, BANK=?, GOVEN=? WHERE ID=?"));
+            QSqlQuery selRows = Prepared(db, QStringLiteral("SELECT ID, RECEIVE, PAY FROM TB_DEPOSIT WHERE BKID=? "
+                                                            "AND BILLDATE>=? ORDER BY BILLDATE DESC, ID DESC"));
+            QSqlQuery selBank = Prepared(db, QStringLiteral("SELECT BALANCE FROM TB_BANK WHERE ID=?"));
+            QSqlQuery updRow = Prepared(db, QStringLiteral("UPDATE TB_DEPOSIT SET BALANCE=? WHERE ID=?"));
+            TRelativeShift totals(db);
+            const TGone g = remove(line);
+            std::vector<std::pair<qint64, TPurses>> later;
+            TPurses p;
+            Exec(sel, {Id(main), Id(sub)});
+            while (sel.next()) {
+                const TLineEffect e = Effect(sel, 4);
+                if (e.Flags == bfOpening) {
+                    p = TPurses{M(sel, 1), M(sel, 2), M(sel, 3)};
+                    continue;
+                }
+                ApplyLineRule(p, e);
+                if (!(TPurses{M(sel, 1), M(sel, 2), M(sel, 3)} == p)) later.emplace_back(L(sel, 0), p);
+            }
+            sel.finish();
+            for (const auto& [id, v] : later) Exec(upd, {v.Cash.toSqlValue(), v.Bank.toSqlValue(), v.Goven.toSqlValue(), Id(id)});
+            TPurses d;
+            ApplyLineRule(d, g.effect);
+            Exec(totals.sub, {(-d.Cash).toSqlValue(), (-d.Bank).toSqlValue(), (-d.Goven).toSqlValue(), Id(sub)});
+            Exec(totals.main, {(-d.Cash).toSqlValue(), (-d.Bank).toSqlValue(), (-d.Goven).toSqlValue(), Id(main)});
+            Exec(totals.bank, {(-amount).toSqlValue(), Id(account)});
+            Exec(selBank, {Id(account)});
+            selBank.next();
+            Money running = M(selBank, 0);
+            selBank.finish();
+            std::vector<std::pair<qint64, Money>> rows;
+            Exec(selRows, {Id(account), g.date});
+            while (selRows.next()) {
+                rows.emplace_back(L(selRows, 0), running);
+                running = running - M(selRows, 1) + M(selRows, 2);
+            }
+            selRows.finish();
+            for (const auto& [id, v] : rows) Exec(updRow, {v.toSqlValue(), Id(id)});
+            tx.Commit();
+        });
+    };
+    const TSample old = Alternate(m_o.reps, ours, rowByRow);
+    Say(QStringLiteral("    against the row-by-row baseline (every later line and row written): ours median %1 ms, "
+                       "row-by-row median %2 ms (%3), ratio %4")
+            .arg(Num(Median(old.ours)), Num(Median(old.base)), Runs(old.base), Num(Median(old.ours) / Median(old.base))));
+    Report(name, Alternate(m_o.reps, ours, relative), QStringLiteral("<= 1.3 (relative updates)"), QStringLiteral("relative"));
 }
 
 // Case 3 (and 7): the full recomputation of a year whose stored running
@@ -1671,7 +1872,7 @@ int TBench::Run() {
             .arg(load, m_root));
     try {
         std::pair<double, double> full{0, 0};
-        const QSet<int> onBig = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+        const QSet<int> onBig = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
         if (!(m_o.cases & onBig).isEmpty()) {
             TYear year;
             MakeYear(year, m_o.lines, QStringLiteral("year-%1").arg(m_o.lines));
@@ -1683,6 +1884,10 @@ int TBench::Run() {
             if (m_o.cases.contains(2)) {
                 SaveCase(year, true, year.y.SmallMain, year.y.SmallSub, year.y.SmallLines);
                 SaveCase(year, true, year.y.BigMain, year.y.BigSub, year.y.BigLines);
+            }
+            if (m_o.cases.contains(12)) {
+                DeleteCase(year, year.y.SmallMain, year.y.SmallSub, year.y.SmallLines);
+                DeleteCase(year, year.y.BigMain, year.y.BigSub, year.y.BigLines);
             }
             if (m_o.cases.contains(3) || m_o.cases.contains(7))
                 full = RecalcCase(year, 3, QStringLiteral("recalc_all_N%1").arg(year.y.Lines), QStringLiteral("<= 1.5"));

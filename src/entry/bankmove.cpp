@@ -8,6 +8,7 @@
 #include "entry/bookingchecks.h"
 #include "entry/passbook.h"
 #include "ledger/ledger.h"
+#include "ledger/lineshift.h"
 #include "ledger/ledgerdetail.h"
 #include "registers/fieldlimits.h"
 #include "data/query.h"
@@ -103,8 +104,8 @@ qint64 SaveBankMove(TDataUtil& db, int openYear, qint64 line, const TBankMove& m
     if (const QString over = BankMoveOverdraft(db, line, m); !over.isEmpty()) throw OrvError(over);
 
     const QString dateText = DateToText(m.Date);
-    // The running purses change from the earlier of the old and the new date.
-    const QString changedFrom = ChangedFromDate(db, line, dateText);
+    // The line as it stands: the running purses after it move by the change.
+    const TLineState before = LineState(db, line);
     const TColumnValues values = {
         {QStringLiteral("BILLNO"), m.BillNo.trimmed()},
         {QStringLiteral("BILLDATE"), dateText},
@@ -132,7 +133,7 @@ qint64 SaveBankMove(TDataUtil& db, int openYear, qint64 line, const TBankMove& m
     (m.Direction == bdWithdrawal ? e.Pay : e.Receive) = m.Amount;
     SyncPassbook(db, openYear, line, &e);
 
-    RecalcActivityFrom(db, main, sub, changedFrom, line);
+    RecalcLineChange(db, before, line);
     tx.Commit();
     return line;
 }

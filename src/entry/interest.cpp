@@ -8,6 +8,7 @@
 #include "entry/bookingchecks.h"
 #include "entry/passbook.h"
 #include "ledger/ledger.h"
+#include "ledger/lineshift.h"
 #include "ledger/ledgerdetail.h"
 #include "registers/fieldlimits.h"
 #include "data/query.h"
@@ -45,8 +46,8 @@ qint64 SaveInterest(TDataUtil& db, int openYear, qint64 line, const TInterest& t
     LockLineRows(db, line, {.Accounts = {t.Bank}, .Activities = {t.Main}});
     qint64 main = t.Main, sub = t.Sub;
     const QString dateText = DateToText(t.Date);
-    // The running purses change from the earlier of the old and the new date.
-    const QString changedFrom = ChangedFromDate(db, line, dateText);
+    // The line as it stands: the running purses after it move by the change.
+    const TLineState before = LineState(db, line);
     const TColumnValues values = {
         {QStringLiteral("BILLNO"), t.BillNo.trimmed()},
         {QStringLiteral("BILLDATE"), dateText},
@@ -83,7 +84,7 @@ qint64 SaveInterest(TDataUtil& db, int openYear, qint64 line, const TInterest& t
     e.Receive = t.Amount;
     SyncPassbook(db, openYear, line, &e);
 
-    RecalcActivityFrom(db, main, sub, changedFrom, line);
+    RecalcLineChange(db, before, line);
     tx.Commit();
     return line;
 }

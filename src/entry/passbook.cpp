@@ -4,12 +4,14 @@
 #include "data/datautil.h"
 #include "data/rowlocks.h"
 #include "ledger/ledger.h"
+#include "ledger/lineshift.h"
 #include "ledger/ledgerdetail.h"
 #include "data/query.h"
 
 #include <QSqlQuery>
 
 #include <map>
+#include <optional>
 #include <set>
 
 using namespace ledger_detail;
@@ -74,7 +76,6 @@ void SyncPassbook(TDataUtil& db, int openYear, qint64 line, const TPassbookEntry
     qint64 rowId = 0;
     size_t kept = 0;
     if (entry) {
-        delta[entry->Account] += entry->Receive - entry->Pay;
         changedFrom(entry->Account, entry->DateText.trimmed());
         const QString cheque = entry->ChequeNo.trimmed();
         const TColumnValues values = {
@@ -100,9 +101,31 @@ void SyncPassbook(TDataUtil& db, int openYear, qint64 line, const TPassbookEntry
             rowId = InsertRow(db, QStringLiteral("TB_DEPOSIT"), insert);
         }
     }
+    if (entry) {
+        // The movement as stored (an engine may keep fewer decimals than
+        // were given): what the walks count.
+        QSqlQuery q = Select(db, QStringLiteral("SELECT RECEIVE, PAY FROM TB_DEPOSIT WHERE ID=?"), {Id(rowId)});
+        if (q.next()) delta[entry->Account] += M(q, 0) - M(q, 1);
+    }
     for (size_t i = kept; i < old.size(); ++i) DeleteRows(db, QStringLiteral("TB_DEPOSIT"), QStringLiteral("ID=?"), {Id(old[i].id)});
     Run(db, QStringLiteral("UPDATE TB_BUDGET SET RESERV2=? WHERE ID=?"), {Id(rowId), Id(line)});
 
+    // One row new, changed in place or gone: its account moves by the
+    // difference from that row on.
+    std::optional<TRowChange> single;
+    if (entry && old.empty()) single = TRowChange::Inserted;
+    else if (!entry && old.size() == 1) single = TRowChange::Removed;
+    else if (entry && old.size() == 1 && old.front().account == entry->Account &&
+             old.front().date == entry->DateText.trimmed())
+        single = TRowChange::Changed;
+    if (single) {
+        const qint64 account = entry ? entry->Account : old.front().account;
+        if (AccountExists(db, account))
+            AdjustBankBalanceAt(db, account, delta[account], openYear, entry ? entry->DateText : old.front().date,
+                                entry ? rowId : old.front().id, *single);
+        tx.Commit();
+        return;
+    }
     for (const auto& [account, change] : delta) {
         if (!AccountExists(db, account)) continue; // an account deleted earlier has no balance to move
         if (!change.isZero()) {

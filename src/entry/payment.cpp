@@ -8,6 +8,7 @@
 #include "entry/bookingchecks.h"
 #include "entry/passbook.h"
 #include "ledger/ledger.h"
+#include "ledger/lineshift.h"
 #include "ledger/ledgerdetail.h"
 #include "registers/fieldlimits.h"
 #include "data/query.h"
@@ -119,8 +120,8 @@ qint64 BookPayment(TDataUtil& db, int openYear, qint64 line, const TPayment& p) 
     if (cheque && ChequeOverdraws(db, line, p.Bank, p.Amount)) throw OrvError(PaymentOverBalance);
     const qint64 main = old.main, sub = old.sub;
     const QString dateText = DateToText(p.Date);
-    // The running purses change from the earlier of the old and the new date.
-    const QString changedFrom = ChangedFromDate(db, line, dateText);
+    // The line as it stands: the running purses after it move by the change.
+    const TLineState before = LineState(db, line);
     const Money match = p.Advance ? Money() : p.Amount;
     const Money debt = p.Advance ? p.Amount : Money();
 
@@ -195,7 +196,7 @@ qint64 BookPayment(TDataUtil& db, int openYear, qint64 line, const TPayment& p) 
         if (p.Contract > 0) DeleteRows(db, QStringLiteral("TB_8500"), QStringLiteral("ID=?"), {Id(p.Contract)});
     }
 
-    RecalcActivityFrom(db, main, sub, changedFrom, line);
+    RecalcLineChange(db, before, line);
     tx.Commit();
     return line;
 }

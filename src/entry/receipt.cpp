@@ -8,6 +8,7 @@
 #include "entry/bookingchecks.h"
 #include "entry/passbook.h"
 #include "ledger/ledger.h"
+#include "ledger/lineshift.h"
 #include "ledger/ledgerdetail.h"
 #include "registers/fieldlimits.h"
 #include "data/query.h"
@@ -61,8 +62,8 @@ qint64 BookReceipt(TDataUtil& db, int openYear, qint64 line, const TReceipt& r) 
     Check(db, line, r);
     qint64 main = r.Main, sub = r.Sub;
     const QString dateText = DateToText(r.Date);
-    // The running purses change from the earlier of the old and the new date.
-    const QString changedFrom = ChangedFromDate(db, line, dateText);
+    // The line as it stands: the running purses after it move by the change.
+    const TLineState before = LineState(db, line);
     const TColumnValues values = {
         {QStringLiteral("BILLNO"), r.BillNo.trimmed()},
         {QStringLiteral("BILLDATE"), dateText},
@@ -100,7 +101,7 @@ qint64 BookReceipt(TDataUtil& db, int openYear, qint64 line, const TReceipt& r) 
     } else {
         SyncPassbook(db, openYear, line, nullptr);
     }
-    RecalcActivityFrom(db, main, sub, changedFrom, line);
+    RecalcLineChange(db, before, line);
     tx.Commit();
     return line;
 }

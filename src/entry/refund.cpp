@@ -7,6 +7,7 @@
 #include "data/rowlocks.h"
 #include "entry/bookingchecks.h"
 #include "ledger/ledger.h"
+#include "ledger/lineshift.h"
 #include "ledger/ledgerdetail.h"
 #include "registers/fieldlimits.h"
 #include "data/query.h"
@@ -78,8 +79,8 @@ qint64 SaveRefund(TDataUtil& db, int openYear, qint64 line, const TRefund& r) {
     qint64 oldCategory = 0;
     Money oldAmount;
     const QString dateText = DateToText(r.Date);
-    // The running purses change from the earlier of the old and the new date.
-    const QString changedFrom = ChangedFromDate(db, line, dateText);
+    // The line as it stands: the running purses after it move by the change.
+    const TLineState before = LineState(db, line);
     const TColumnValues values = {
         {QStringLiteral("BILLNO"), r.BillNo.trimmed()},
         {QStringLiteral("BILLDATE"), dateText},
@@ -111,7 +112,7 @@ qint64 SaveRefund(TDataUtil& db, int openYear, qint64 line, const TRefund& r) {
     if (oldCategory > 0 && !oldAmount.isZero()) AdjustCategoryBalance(db, oldCategory, oldAmount);
     AdjustCategoryBalance(db, r.Category, -r.Amount);
 
-    RecalcActivityFrom(db, main, sub, changedFrom, line);
+    RecalcLineChange(db, before, line);
     tx.Commit();
     return line;
 }

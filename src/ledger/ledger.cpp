@@ -5,6 +5,7 @@
 #include "data/datautil.h"
 #include "data/rowlocks.h"
 #include "ledgerdetail.h"
+#include "lineshift.h"
 #include "linemessage.h"
 
 #include <QSqlDriver>
@@ -240,31 +241,10 @@ TPurses WalkLedger(TDataUtil& db, qint64 main, qint64 sub, TBalanceSink& sink, i
 
 std::optional<TPurses> WalkLedgerFrom(TDataUtil& db, qint64 main, qint64 sub, const QString& fromDate,
                                       TBalanceSink& sink) {
-    TPurses p;
-    bool started = false;
-    {
-        // The last line before the date in the walk's order (a line without
-        // a date sorts first) holds the running purses the walk goes on from.
-        QSqlQuery q = Select(db,
-                             QStringLiteral("SELECT CASH, BANK, GOVEN FROM TB_BUDGET WHERE R1ID=? AND R2ID=? "
-                                            "AND (BILLDATE IS NULL OR BILLDATE<?) AND (FLAGS IS NULL OR FLAGS<>7) "
-                                            "ORDER BY BILLDATE DESC, ID DESC"),
-                             {Id(main), Id(sub), fromDate});
-        if (q.next()) {
-            const std::optional<Money> cash = StoredM(q, 0), bank = StoredM(q, 1), goven = StoredM(q, 2);
-            if (!cash || !bank || !goven) return std::nullopt;
-            p = TPurses{*cash, *bank, *goven};
-            started = true;
-        }
-    }
-    if (!started) {
-        // No line before: the opening balances (the first booked opening line).
-        QSqlQuery q = Select(db,
-                             QStringLiteral("SELECT CASH, BANK, GOVEN FROM TB_BUDGET WHERE R1ID=? AND R2ID=? AND FLAGS=7 "
-                                            "ORDER BY ID ASC"),
-                             {Id(main), Id(sub)});
-        if (q.next()) p = TPurses{M(q, 0), M(q, 1), M(q, 2)};
-    }
+    // The running purses of the last line before the date, or the opening balances.
+    const std::optional<TPurses> start = StoredPursesBefore(db, main, sub, fromDate, 0);
+    if (!start) return std::nullopt;
+    const TPurses p = *start;
     std::vector<TLedgerLine> lines;
     qint64 current = 0;
     NamingTheLine(db, current, [&] {

@@ -6,6 +6,7 @@
 #include "data/query.h"
 #include "data/rowlocks.h"
 #include "ledger.h"
+#include "lineshift.h"
 #include "ledger/borrowrecord.h"
 #include "ledgerdetail.h"
 
@@ -89,7 +90,8 @@ private:
             DeleteRows(m_db, QStringLiteral("TB_DEPOSIT"), QStringLiteral("ID=?"), {Id(r.id)});
             ++m_result.PassbookRowsDeleted;
             // Rows dated before the removed one keep their balances.
-            if (AccountExists(r.account)) AdjustBankBalance(m_db, r.account, r.pay - r.receive, m_year, r.date);
+            if (AccountExists(r.account))
+                AdjustBankBalanceAt(m_db, r.account, r.pay - r.receive, m_year, r.date, r.id, TRowChange::Removed);
         }
     }
 
@@ -106,6 +108,7 @@ private:
         if (ChargesCategory(l.flags) && !l.match.isZero() && l.mcode > 0)
             AdjustCategoryBalance(m_db, l.mcode, -l.match);
         DeleteRows(m_db, QStringLiteral("TB_8500"), QStringLiteral("BDID=?"), {Id(l.id)});
+        m_deleted.push_back(LineState(m_db, l.id));
         DeleteRows(m_db, QStringLiteral("TB_BUDGET"), QStringLiteral("ID=?"), {Id(l.id)});
         ++m_result.LinesDeleted;
         m_activities.insert({l.main, l.sub});
@@ -240,6 +243,13 @@ private:
     }
 
     void Recompute() {
+        if (m_deleted.size() == 1 && m_activities.size() == 1 && m_deleted.front().Main > 0) {
+            // One line gone: the lines after it move back by its effect.
+            const TLineState& gone = m_deleted.front();
+            RecalcLineChange(m_db, gone, gone.Line);
+            m_result.Activities.append({gone.Main, gone.Sub});
+            return;
+        }
         // One recomputation per main activity covers all its sub-activities.
         std::map<qint64, std::set<qint64>> byMain;
         for (const auto& [main, sub] : m_activities)
@@ -262,6 +272,7 @@ private:
     int m_year;
     TDeleteResult m_result;
     std::set<std::pair<qint64, qint64>> m_activities;
+    std::vector<TLineState> m_deleted; // each deleted line as it stood
 };
 
 } // namespace

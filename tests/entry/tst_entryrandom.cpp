@@ -382,6 +382,8 @@ QStringList Problems(quint32 seed, int n, QString* lastStep = nullptr, QMap<QStr
 class TstEntryRandom : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase() { LEDGER_SELECT_ENGINE(); }
+    void cleanupTestCase() { LEDGER_STOP_ENGINE(); }
     void randomReceiptsAndPaymentsStayConsistent();
 };
 
