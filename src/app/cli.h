@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QStringList>
 #include <QTextStream>
 
@@ -31,3 +32,6 @@ int RunCli(const QStringList& arguments, QString& dataDir, QTextStream& out, QTe
 QString CliUsage();
 // The manual page orvanta(1) in roff, made from the same table as CliUsage().
 QString CliManPage();
+
+// A date argument: YYYYMMDD in the Buddhist era, a real day.
+bool ParseDateText(const QString& text, QDate& date);

@@ -1,5 +1,6 @@
 #include "app/reportcli.h"
 
+#include "app/cli.h"
 #include "common/errors.h"
 #include "common/fiscaldates.h"
 #include "common/thai.h"
@@ -84,17 +85,6 @@ struct Args {
     bool allActivities = false;
     bool blankZeros = false;
 };
-
-// A Buddhist-era date text of a real day.
-bool ParseDateText(const QString& text, QDate& date) {
-    static const QRegularExpression re(QStringLiteral("^(\\d{4})(\\d{2})(\\d{2})$"));
-    const QRegularExpressionMatch m = re.match(text);
-    if (!m.hasMatch()) return false;
-    const int year = m.captured(1).toInt(), month = m.captured(2).toInt(), day = m.captured(3).toInt();
-    if (year < 2400 || month < 1 || month > 12 || day < 1) return false;
-    date = QDate(year - 543, month, day);
-    return date.isValid();
-}
 
 // Reads the command's arguments; an empty result means they are right.
 QString Parse(const QStringList& args, Args& a) {
