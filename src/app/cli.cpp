@@ -173,6 +173,24 @@ bool ParseDateText(const QString& text, QDate& date) {
     return date.isValid();
 }
 
+TCliOption::TCliOption(const QStringList& args, int& i) : Name(args.at(i)), m_args(args), m_i(i) {
+    const qsizetype eq = Name.indexOf(u'=');
+    if (Name.startsWith(QLatin1String("--")) && eq > 0) {
+        m_value = Name.mid(eq + 1);
+        Name = Name.left(eq);
+        HasValue = true;
+    }
+}
+
+bool TCliOption::Take(QString& into) {
+    if (!HasValue) {
+        if (m_i + 1 >= m_args.size()) return false;
+        m_value = m_args.at(++m_i);
+    }
+    into = m_value;
+    return true;
+}
+
 const QList<CliCommand>& CliCommands() {
     static const QList<CliCommand> commands = {
         {QStringLiteral("open-year"), QStringLiteral("YEAR"),

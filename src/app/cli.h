@@ -35,3 +35,19 @@ QString CliManPage();
 
 // A date argument: YYYYMMDD in the Buddhist era, a real day.
 bool ParseDateText(const QString& text, QDate& date);
+
+// One argument of a command, at index i: an option "--name VALUE" or
+// "--name=VALUE", or anything else (Name is then the argument itself).
+struct TCliOption {
+    TCliOption(const QStringList& args, int& i);
+    QString Name;          // without "=VALUE"
+    bool HasValue = false; // the value came with "="
+    // The option's value: the one after "=", else the next argument (the
+    // index moves past it); false when there is none.
+    bool Take(QString& into);
+
+private:
+    const QStringList& m_args;
+    int& m_i;
+    QString m_value;
+};

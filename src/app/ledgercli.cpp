@@ -162,23 +162,10 @@ QString ParseFind(const QStringList& args, int& year, TFindCriteria& c) {
     QString amount, min, max, from, to, activity, kind, account;
     bool exact = false, hasBill = false;
     for (int i = 0; i < args.size(); ++i) {
-        QString arg = args.at(i);
-        QString value;
-        bool hasValue = false;
-        const qsizetype eq = arg.indexOf(u'=');
-        if (arg.startsWith(QLatin1String("--")) && eq > 0) {
-            value = arg.mid(eq + 1);
-            arg = arg.left(eq);
-            hasValue = true;
-        }
-        const auto take = [&](QString& into) -> bool {
-            if (!hasValue) {
-                if (i + 1 >= args.size()) return false;
-                value = args.at(++i);
-            }
-            into = value;
-            return true;
-        };
+        TCliOption option(args, i);
+        const QString& arg = option.Name;
+        const bool hasValue = option.HasValue;
+        const auto take = [&](QString& into) { return option.Take(into); };
         struct Option {
             const char* name;
             QString* into;

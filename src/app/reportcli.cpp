@@ -90,23 +90,10 @@ struct Args {
 QString Parse(const QStringList& args, Args& a) {
     QStringList positional;
     for (int i = 0; i < args.size(); ++i) {
-        QString arg = args.at(i);
-        QString value;
-        bool hasValue = false;
-        const qsizetype eq = arg.indexOf(u'=');
-        if (arg.startsWith(QLatin1String("--")) && eq > 0) {
-            value = arg.mid(eq + 1);
-            arg = arg.left(eq);
-            hasValue = true;
-        }
-        const auto take = [&](QString& into) -> bool {
-            if (!hasValue) {
-                if (i + 1 >= args.size()) return false;
-                value = args.at(++i);
-            }
-            into = value;
-            return true;
-        };
+        TCliOption option(args, i);
+        const QString& arg = option.Name;
+        const bool hasValue = option.HasValue;
+        const auto take = [&](QString& into) { return option.Take(into); };
         if (arg == QLatin1String("--from")) {
             if (!take(a.from)) return QStringLiteral("--from needs a date");
         } else if (arg == QLatin1String("--to")) {
