@@ -21,6 +21,7 @@
 #include "data/datautil.h"
 #include "entry/receipt.h"
 #include "data/datamodule.h"
+#include "ledger/findlines.h"
 #include "ledger/ledger.h"
 #include "ledger/linedelete.h"
 #include "gui/ledgermodel.h"
@@ -620,7 +621,7 @@ struct TOptions {
     int cashbookLines = 20000;
     int reps = 7;      // light cases
     int heavyReps = 3; // whole-year cases
-    QSet<int> cases = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    QSet<int> cases = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
     bool asyncWrites = false;
     QString dir;
     bool keep = false;
@@ -635,7 +636,7 @@ const char* kUsage =
     "  --cashbook-lines N rows of the cash book and lines of the payment register (default 20,000)\n"
     "  --reps N           timed rounds of the single-operation cases (default 7)\n"
     "  --heavy-reps N     timed rounds of the whole-year cases (default 3)\n"
-    "  --cases LIST       which cases to run (default all: 1..12)\n"
+    "  --cases LIST       which cases to run (default all: 1..13)\n"
     "  --async-writes     switch forced writes off, as the test suite does\n"
     "                     (default: on, as in the program's own databases)\n"
     "  --dir FOLDER       where the temporary data folders go; --keep leaves them\n";
@@ -819,6 +820,7 @@ private:
     void PaymentRegisterCase(TYear& t);
     void ClosingCase(TYear& t);
     void DesktopCase(TYear& t);
+    void FindCase(TYear& t);
     QHash<QString, QString> ReportInChild(TYear& t, const QString& fromText, const QString& toText, int reportNo);
     QString CashBookEnd(TYear& t);
 
@@ -1369,6 +1371,50 @@ void TBench::CheckCase(TYear& t) {
     Report(name, s, QStringLiteral("<= 1.5"));
 }
 
+// Case 13: finding the lines of one amount in the whole year (what the
+// search window and "orvanta find --amount" do, with the activity names and
+// the purses), against the indexed look-up of their record numbers alone.
+// The goal is absolute as well: under 100 ms. A search by a part of the
+// document number (no index can serve it) is measured the same way.
+void TBench::FindCase(TYear& t) {
+    TDataUtil& db = t.db();
+    const QString name = QStringLiteral("find_amount_N%1").arg(t.y.Lines);
+    Say(QStringLiteral("[13] find the lines of one amount in the year of %1 lines (%2)").arg(t.y.Lines).arg(name));
+    QSqlQuery pick = Prepared(db, QStringLiteral("SELECT RESERV4, BILLNO FROM TB_BUDGET WHERE FLAGS=2 ORDER BY ID"));
+    Exec(pick);
+    for (int skip = 0; skip < 1000 && pick.next();) ++skip; // a line in the middle of the year's first payments
+    const Money amount = Money::fromSqlValue(pick.value(0));
+    const QString bill = pick.value(1).toString().trimmed();
+    pick.finish();
+    TFindCriteria byAmount;
+    byAmount.MinAmount = byAmount.MaxAmount = amount;
+    int found = 0, baseFound = 0;
+    auto ours = [&] { return Ms([&] { found = int(FindLines(db, byAmount).size()); }); };
+    auto base = [&] {
+        return Ms([&] {
+            QSqlQuery q = Prepared(db, QStringLiteral("SELECT ID FROM TB_BUDGET WHERE RESERV4 = CAST(? AS DECIMAL(18,4))"));
+            Exec(q, {amount.toSqlValue()});
+            baseFound = 0;
+            while (q.next()) ++baseFound;
+        });
+    };
+    const TSample s = Alternate(m_o.reps, ours, base);
+    Say(QStringLiteral("    amount %1: lines found: ours %2, baseline %3").arg(amount.toFixedString(2)).arg(found).arg(baseFound));
+    Report(name, s, QStringLiteral("ours < 100 ms"));
+
+    TFindCriteria byBill;
+    byBill.BillNo = bill.left(qMax(1, int(bill.size()) - 1));
+    int billFound = 0;
+    std::vector<double> runs;
+    for (int i = 0; i < m_o.reps; ++i) runs.push_back(Ms([&] { billFound = int(FindLines(db, byBill).size()); }));
+    std::sort(runs.begin(), runs.end());
+    Say(QStringLiteral("    document number containing \"%1\" (not indexed): %2 lines, median %3 ms")
+            .arg(byBill.BillNo)
+            .arg(billFound)
+            .arg(Num(runs[runs.size() / 2])));
+    g_extraSummary << QStringLiteral("find_bill_contains_N%1: median %2 ms").arg(t.y.Lines).arg(Num(runs[runs.size() / 2]));
+}
+
 // Case 5: opening an existing year (nothing to migrate), against connecting
 // and counting the rows of one table.
 void TBench::OpenCase(TYear& t) {
@@ -1872,7 +1918,7 @@ int TBench::Run() {
             .arg(load, m_root));
     try {
         std::pair<double, double> full{0, 0};
-        const QSet<int> onBig = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+        const QSet<int> onBig = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
         if (!(m_o.cases & onBig).isEmpty()) {
             TYear year;
             MakeYear(year, m_o.lines, QStringLiteral("year-%1").arg(m_o.lines));
@@ -1898,6 +1944,7 @@ int TBench::Run() {
             if (m_o.cases.contains(9)) PaymentRegisterCase(year);
             if (m_o.cases.contains(10)) ClosingCase(year);
             if (m_o.cases.contains(11)) DesktopCase(year);
+            if (m_o.cases.contains(13)) FindCase(year);
             year.db().Disconnect();
         }
         if (m_o.cases.contains(7)) {

@@ -135,6 +135,7 @@ int CmdExport(CliContext& c) { return RunExportCommand(c.dataDir, c.args, *c.out
 int CmdRecalc(CliContext& c) { return RunRecalcCommand(c.dataDir, c.args, *c.out, *c.err); }
 int CmdImport(CliContext& c) { return RunImportCommand(c.dataDir, c.args, *c.out, *c.err); }
 int CmdCheck(CliContext& c) { return RunCheckCommand(c.dataDir, c.args, *c.out, *c.err); }
+int CmdFind(CliContext& c) { return RunFindCommand(c.dataDir, c.args, *c.out, *c.err); }
 int CmdCloseYear(CliContext& c) { return RunCloseYearCommand(c.dataDir, c.args, *c.out, *c.err); }
 int CmdBackup(CliContext& c) { return RunBackupCommand(c.dataDir, c.args, *c.out, *c.err); }
 int CmdRestore(CliContext& c) { return RunRestoreCommand(c.dataDir, c.args, *c.out, *c.err); }
@@ -164,6 +165,34 @@ int CmdMasterCode(CliContext& c) {
 
 } // namespace
 
+bool ParseDateText(const QString& text, QDate& date) {
+    static const QRegularExpression re(QStringLiteral("^(\\d{4})(\\d{2})(\\d{2})$"));
+    const QRegularExpressionMatch m = re.match(text);
+    if (!m.hasMatch()) return false;
+    const int year = m.captured(1).toInt(), month = m.captured(2).toInt(), day = m.captured(3).toInt();
+    if (year < 2400 || month < 1 || month > 12 || day < 1) return false;
+    date = QDate(year - 543, month, day);
+    return date.isValid();
+}
+
+TCliOption::TCliOption(const QStringList& args, int& i) : Name(args.at(i)), m_args(args), m_i(i) {
+    const qsizetype eq = Name.indexOf(u'=');
+    if (Name.startsWith(QLatin1String("--")) && eq > 0) {
+        m_value = Name.mid(eq + 1);
+        Name = Name.left(eq);
+        HasValue = true;
+    }
+}
+
+bool TCliOption::Take(QString& into) {
+    if (!HasValue) {
+        if (m_i + 1 >= m_args.size()) return false;
+        m_value = m_args.at(++m_i);
+    }
+    into = m_value;
+    return true;
+}
+
 const QList<CliCommand>& CliCommands() {
     static const QList<CliCommand> commands = {
         {QStringLiteral("open-year"), QStringLiteral("YEAR"),
@@ -186,6 +215,14 @@ const QList<CliCommand>& CliCommands() {
         {QStringLiteral("check"), QStringLiteral("YEAR"),
          QStringLiteral("list stored balances that differ from a full recomputation (exit 1 when any)"),
          CmdCheck},
+        {QStringLiteral("find"),
+         QStringLiteral("YEAR [--bill TEXT [--exact]] [--text TEXT] [--amount A | --min A --max B]\n"
+                        "      [--from YYYYMMDD] [--to YYYYMMDD] [--activity MAIN[/SUB]] [--kind K] [--account N]"),
+         QStringLiteral("print the ledger lines that meet every condition, tab-separated with a header line\n"
+                        "      (texts match in any letter case; --exact: the document number is TEXT;\n"
+                        "      K: 1 receipt, 2 payment, 3 bank move, 4 parent agency, 5 refund, 6 repayment,\n"
+                        "      7 opening, 11 guarantee, 12 state revenue, 13/14 borrowing in/out)"),
+         CmdFind},
         {QStringLiteral("close-year"), QStringLiteral("YEAR"),
          QStringLiteral("close YEAR into YEAR+1: create the next year with every balance and open item carried\n"
                         "      (refused when YEAR+1 holds bookings of its own)"),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QStringList>
 #include <QTextStream>
 
@@ -31,3 +32,22 @@ int RunCli(const QStringList& arguments, QString& dataDir, QTextStream& out, QTe
 QString CliUsage();
 // The manual page orvanta(1) in roff, made from the same table as CliUsage().
 QString CliManPage();
+
+// A date argument: YYYYMMDD in the Buddhist era, a real day.
+bool ParseDateText(const QString& text, QDate& date);
+
+// One argument of a command, at index i: an option "--name VALUE" or
+// "--name=VALUE", or anything else (Name is then the argument itself).
+struct TCliOption {
+    TCliOption(const QStringList& args, int& i);
+    QString Name;          // without "=VALUE"
+    bool HasValue = false; // the value came with "="
+    // The option's value: the one after "=", else the next argument (the
+    // index moves past it); false when there is none.
+    bool Take(QString& into);
+
+private:
+    const QStringList& m_args;
+    int& m_i;
+    QString m_value;
+};

@@ -1,5 +1,6 @@
 #include "app/exportcli.h"
 
+#include "app/cli.h"
 #include "common/errors.h"
 #include "data/datamodule.h"
 #include "common/fiscaldates.h"
@@ -55,17 +56,6 @@ const std::map<QString, TExport>& Exports() {
           }}},
     };
     return exports;
-}
-
-// A Buddhist-era date text of a real day.
-bool ParseDateText(const QString& text, QDate& date) {
-    static const QRegularExpression re(QStringLiteral("^(\\d{4})(\\d{2})(\\d{2})$"));
-    const QRegularExpressionMatch m = re.match(text);
-    if (!m.hasMatch()) return false;
-    const int year = m.captured(1).toInt(), month = m.captured(2).toInt(), day = m.captured(3).toInt();
-    if (year < 2400 || month < 1 || month > 12 || day < 1) return false;
-    date = QDate(year - 543, month, day);
-    return date.isValid();
 }
 
 // The dates of an export from the texts given; an empty result means they are right.

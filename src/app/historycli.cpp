@@ -1,5 +1,6 @@
 #include "app/historycli.h"
 
+#include "app/cli.h"
 #include "app/reportcli.h"
 #include "common/errors.h"
 #include "common/fiscaldates.h"

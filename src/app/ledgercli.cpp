@@ -1,12 +1,15 @@
 #include "ledgercli.h"
 
+#include "app/cli.h"
 #include "common/errors.h"
 #include "common/fiscaldates.h"
 #include "data/datamodule.h"
 #include "entry/bookingimport.h"
+#include "ledger/findlines.h"
 #include "ledger/maintenance.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QStringDecoder>
 
 #include <memory>
@@ -143,4 +146,125 @@ int RunImportCommand(const QString& dataDir, const QStringList& args, QTextStrea
         err << "orvanta: " << e.what() << "\n";
     }
     return 1;
+}
+
+namespace {
+
+const char* const kFindUsage =
+    "usage: orvanta [--data-dir DIR] find YEAR [--bill TEXT [--exact]] [--text TEXT]\n"
+    "              [--amount A | --min A --max B] [--from YYYYMMDD] [--to YYYYMMDD]\n"
+    "              [--activity MAIN[/SUB]] [--kind K] [--account N]\n";
+
+// Reads the find command's arguments into the year and the criteria; an
+// empty result means they are right.
+QString ParseFind(const QStringList& args, int& year, TFindCriteria& c) {
+    QStringList positional;
+    QString amount, min, max, from, to, activity, kind, account;
+    bool exact = false, hasBill = false;
+    for (int i = 0; i < args.size(); ++i) {
+        TCliOption option(args, i);
+        const QString& arg = option.Name;
+        const bool hasValue = option.HasValue;
+        const auto take = [&](QString& into) { return option.Take(into); };
+        struct Option {
+            const char* name;
+            QString* into;
+            const char* needs;
+        };
+        const Option options[] = {
+            {"--bill", &c.BillNo, "a document number"}, {"--text", &c.Text, "a text"},
+            {"--amount", &amount, "an amount"},         {"--min", &min, "an amount"},
+            {"--max", &max, "an amount"},               {"--from", &from, "a date"},
+            {"--to", &to, "a date"},                    {"--activity", &activity, "MAIN or MAIN/SUB"},
+            {"--kind", &kind, "a kind of line"},        {"--account", &account, "a record number"},
+        };
+        bool known = false;
+        for (const Option& o : options) {
+            if (arg != QLatin1String(o.name)) continue;
+            if (!take(*o.into)) return QStringLiteral("%1 needs %2").arg(QLatin1String(o.name), QLatin1String(o.needs));
+            if (o.into == &c.BillNo) hasBill = true;
+            known = true;
+        }
+        if (known) continue;
+        if (arg == QLatin1String("--exact") && !hasValue) {
+            exact = true;
+        } else if (arg.startsWith(u'-') && arg.size() > 1) {
+            return QStringLiteral("unknown option ") + args.at(i);
+        } else {
+            positional << arg;
+        }
+    }
+    if (positional.size() != 1) return QStringLiteral("give one year");
+    bool ok = false;
+    year = positional.at(0).toInt(&ok);
+    if (!ok || !IsFiscalYear(year)) return QStringLiteral("not a fiscal year: ") + positional.at(0);
+    if (exact && !hasBill) return QStringLiteral("--exact belongs to --bill");
+    c.BillExact = exact;
+
+    const auto amountOf = [](const QString& text, std::optional<Money>& into) {
+        into = Money::parse(text.trimmed());
+        return into && !into->isNegative();
+    };
+    if (!amount.isEmpty() && (!min.isEmpty() || !max.isEmpty()))
+        return QStringLiteral("give --amount or --min/--max, not both");
+    if (!amount.isEmpty()) {
+        if (!amountOf(amount, c.MinAmount)) return QStringLiteral("not an amount: ") + amount;
+        c.MaxAmount = c.MinAmount;
+    }
+    if (!min.isEmpty() && !amountOf(min, c.MinAmount)) return QStringLiteral("not an amount: ") + min;
+    if (!max.isEmpty() && !amountOf(max, c.MaxAmount)) return QStringLiteral("not an amount: ") + max;
+
+    for (const auto& [text, into] : {std::pair{from, &c.DateFrom}, std::pair{to, &c.DateTo}}) {
+        if (text.isEmpty()) continue;
+        QDate date;
+        if (!ParseDateText(text, date)) return QStringLiteral("not a date: ") + text;
+        if (!DateInFiscalYear(date, year)) return text + QStringLiteral(": ") + DateOutsideYearMessage(year);
+        *into = text;
+    }
+    if (!c.DateFrom.isEmpty() && !c.DateTo.isEmpty() && c.DateFrom > c.DateTo)
+        return QStringLiteral("--from is after --to");
+
+    if (!activity.isEmpty()) {
+        static const QRegularExpression re(QStringLiteral("^(\\d+)(?:/(\\d+))?$"));
+        const QRegularExpressionMatch m = re.match(activity);
+        if (!m.hasMatch() || m.captured(1).toLongLong() <= 0) return QStringLiteral("not an activity: ") + activity;
+        c.Main = m.captured(1).toLongLong();
+        if (!m.captured(2).isEmpty()) c.Sub = m.captured(2).toLongLong();
+    }
+    if (!kind.isEmpty()) {
+        c.Kind = kind.toInt(&ok);
+        if (!ok || LineKindName(c.Kind).isEmpty()) return QStringLiteral("not a kind of line: ") + kind;
+    }
+    if (!account.isEmpty()) {
+        c.Account = account.toLongLong(&ok);
+        if (!ok || c.Account <= 0) return QStringLiteral("not a record number: ") + account;
+    }
+    if (c.IsEmpty()) return QStringLiteral("give at least one condition");
+    return QString();
+}
+
+} // namespace
+
+int RunFindCommand(const QString& dataDir, const QStringList& args, QTextStream& out, QTextStream& err) {
+    int year = 0;
+    TFindCriteria criteria;
+    const QString wrong = ParseFind(args, year, criteria);
+    if (!wrong.isEmpty()) {
+        err << "orvanta: " << wrong << "\n" << kFindUsage;
+        return 2;
+    }
+    try {
+        auto dm = OpenExistingYear(dataDir, year, err, true);
+        if (!dm) return 1;
+        const QList<TFoundLine> rows = FindLines(dm->Data(), criteria);
+        dm->Data().Disconnect();
+        for (const QString& line : FoundLinesText(rows)) out << line << "\n";
+    } catch (const OrvError& e) {
+        err << "orvanta: " << e.message() << "\n";
+        return 1;
+    } catch (const std::exception& e) {
+        err << "orvanta: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
 }

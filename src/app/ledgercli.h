@@ -20,8 +20,15 @@
 //                 row booked, 1 some refused (or the year cannot be opened),
 //                 2 wrong arguments, no such year, an unreadable file or a
 //                 wrong header (nothing booked).
+//   find YEAR [--bill TEXT [--exact]] [--text TEXT] [--amount A | --min A --max B]
+//             [--from YYYYMMDD] [--to YYYYMMDD] [--activity MAIN[/SUB]] [--kind K] [--account N]
+//                 prints the ledger lines that meet every condition given, in
+//                 date order: a header line, then one line per ledger line,
+//                 tab-separated (see FoundLinesText). The year is only read.
+//                 Exit code: 0 done (found or not), 1 failure, 2 wrong arguments.
 //
 // None of them creates a year database that does not exist.
 int RunImportCommand(const QString& dataDir, const QStringList& args, QTextStream& out, QTextStream& err);
 int RunRecalcCommand(const QString& dataDir, const QStringList& args, QTextStream& out, QTextStream& err);
 int RunCheckCommand(const QString& dataDir, const QStringList& args, QTextStream& out, QTextStream& err);
+int RunFindCommand(const QString& dataDir, const QStringList& args, QTextStream& out, QTextStream& err);

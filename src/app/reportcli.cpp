@@ -1,5 +1,6 @@
 #include "app/reportcli.h"
 
+#include "app/cli.h"
 #include "common/errors.h"
 #include "common/fiscaldates.h"
 #include "common/thai.h"
@@ -85,41 +86,14 @@ struct Args {
     bool blankZeros = false;
 };
 
-} // namespace
-
-bool ParseDateText(const QString& text, QDate& date) {
-    static const QRegularExpression re(QStringLiteral("^(\\d{4})(\\d{2})(\\d{2})$"));
-    const QRegularExpressionMatch m = re.match(text);
-    if (!m.hasMatch()) return false;
-    const int year = m.captured(1).toInt(), month = m.captured(2).toInt(), day = m.captured(3).toInt();
-    if (year < 2400 || month < 1 || month > 12 || day < 1) return false;
-    date = QDate(year - 543, month, day);
-    return date.isValid();
-}
-
-namespace {
-
 // Reads the command's arguments; an empty result means they are right.
 QString Parse(const QStringList& args, Args& a) {
     QStringList positional;
     for (int i = 0; i < args.size(); ++i) {
-        QString arg = args.at(i);
-        QString value;
-        bool hasValue = false;
-        const qsizetype eq = arg.indexOf(u'=');
-        if (arg.startsWith(QLatin1String("--")) && eq > 0) {
-            value = arg.mid(eq + 1);
-            arg = arg.left(eq);
-            hasValue = true;
-        }
-        const auto take = [&](QString& into) -> bool {
-            if (!hasValue) {
-                if (i + 1 >= args.size()) return false;
-                value = args.at(++i);
-            }
-            into = value;
-            return true;
-        };
+        TCliOption option(args, i);
+        const QString& arg = option.Name;
+        const bool hasValue = option.HasValue;
+        const auto take = [&](QString& into) { return option.Take(into); };
         if (arg == QLatin1String("--from")) {
             if (!take(a.from)) return QStringLiteral("--from needs a date");
         } else if (arg == QLatin1String("--to")) {

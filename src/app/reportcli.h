@@ -18,6 +18,3 @@ int RunReportCommand(const QString& dataDir, const QStringList& args, QTextStrea
 // The arguments of the command, for the help text.
 QString ReportCommandArguments();
 QString ReportCommandSummary();
-
-// A Buddhist-era date text YYYYMMDD of a real day (the commands' --from and --to).
-bool ParseDateText(const QString& text, QDate& date);

@@ -83,6 +83,7 @@ QString TDialect::LikePattern(const QString& text, int mode) {
     }
     if (mode == 0) return u'%' + escaped;
     if (mode == 1) return escaped + u'%';
+    if (mode == 3) return escaped;
     return u'%' + escaped + u'%';
 }
 

@@ -126,8 +126,10 @@ public:
     virtual qint64 InsertedId(QSqlQuery& q) const = 0;
     // The WHERE condition of a search in a text column; the text travels as
     // the one bound value returned in param. mode 0: the column ends with the
-    // text, 1: starts with it, otherwise: contains it; letter case is ignored
-    // and the text's own % and _ are plain characters.
+    // text, 1: starts with it, 3: is the text, otherwise: contains it; letter
+    // case is ignored, every other letter (Thai marks, accents) counts as
+    // written on every engine, and the text's own % and _ are plain
+    // characters.
     virtual QString SearchCondition(const QString& field, int mode, const QString& text, QString& param) const = 0;
     // A SELECT of at most the first row of a table.
     virtual QString FirstRow(const QString& table) const = 0;

@@ -228,8 +228,11 @@ QString TMySqlDialect::QuoteReserved(const QString& statement) {
 qint64 TMySqlDialect::InsertedId(QSqlQuery& q) const { return q.lastInsertId().toLongLong(); }
 
 QString TMySqlDialect::SearchCondition(const QString& field, int mode, const QString& text, QString& param) const {
+    // The columns' own collation takes accents and some marks for equal;
+    // the binary one compares letters as written, as Firebird does, once
+    // both sides are in capitals.
     param = LikePattern(text, mode);
-    return QStringLiteral("UPPER(") + field + QStringLiteral(") LIKE UPPER(?)");
+    return QStringLiteral("UPPER(") + field + QStringLiteral(") COLLATE utf8_bin LIKE UPPER(?)");
 }
 
 QString TMySqlDialect::FirstRow(const QString& table) const {

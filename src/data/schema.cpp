@@ -77,6 +77,7 @@ struct IndexDef {
 constexpr IndexDef kIndexes[] = {
     {"IX_BUDGET_ACTIVITY", "TB_BUDGET", "R1ID, R2ID"},
     {"IX_BUDGET_DATE", "TB_BUDGET", "BILLDATE"},
+    {"IX_BUDGET_AMOUNT", "TB_BUDGET", "RESERV4"}, // finding lines by amount
     {"IX_DEPOSIT_BANK", "TB_DEPOSIT", "BKID"},
     {"IX_DEPOSIT_LINE", "TB_DEPOSIT", "RESERV"},
     {"IX_REGIS2_MAIN", "TB_REGIS2", "R1ID"},

@@ -13,6 +13,8 @@
 #include "data/datamodule.h"
 #include "data/transaction.h"
 #include "gui/desktopshortcut.h"
+#include "gui/fndfrm.h"
+#include "gui/startcheck.h"
 #include "ledger/ledger.h"
 #include "gui/ledgermodel.h"
 #include "ledger/linedelete.h"
@@ -200,6 +202,9 @@ TMainFrm::TMainFrm(QWidget* parent) : QMainWindow(parent) {
     BuildStatusBar();
     BuildMenus();
     m_progress = new TProFrm(this);
+    m_check = new TStartCheck(this);
+    connect(m_check, &TStartCheck::Finished, this,
+            [this](int year, int differences, const QString& error) { StartCheckFinished(year, differences, error); });
 
     // Created: the picture fills the window, the panels wait for the login.
     ShowPanels(false);
@@ -207,6 +212,7 @@ TMainFrm::TMainFrm(QWidget* parent) : QMainWindow(parent) {
 }
 
 TMainFrm::~TMainFrm() {
+    m_check->Cancel(true);
     LedgerEvents().ActivityRecalculated = nullptr;
     if (m_dm) {
         m_dm->OnAfterOpen = nullptr;
@@ -340,6 +346,8 @@ void TMainFrm::BuildLedger() {
     m_grid->horizontalHeader()->setHighlightSections(false);
     for (int c = 0; c < TLedgerModel::ColumnCount; ++c)
         if (TLedgerModel::DefaultWidth(c) > 0) m_grid->setColumnWidth(c, TLedgerModel::DefaultWidth(c));
+    BuildCheckBar();
+    v->addWidget(m_checkBar);
     m_headerGroups = new THeaderGroups(m_grid, m_panel2);
     v->addWidget(m_headerGroups);
     v->addWidget(m_grid, 1);
@@ -505,6 +513,9 @@ void TMainFrm::BuildMenus() {
         ->setProperty("Tag", 2);
     AddItem(data, QStringLiteral("MenuItem20"), QStringLiteral("แสดงข้อมูลทะเบียนต่าง ๆ"), QStringLiteral("MenuItem20Click"),
             5, [this] { MenuItem20Click(); }, has(&TMainOpeners::RelatedRegisters));
+    AddItem(data, QStringLiteral("MenuFind"), QStringLiteral("ค้นหารายการ"), QStringLiteral("MenuFindClick"), 5,
+            [this] { MenuFindClick(); })
+        ->setShortcut(QKeySequence::Find);
     data->addSeparator();
 
     QMenu* print = AddGroup(data, QStringLiteral("MenuItem21"), QStringLiteral("พิมพ์รายงานข้อมูล"), 26);
@@ -557,6 +568,10 @@ void TMainFrm::BuildMenus() {
     system->addSeparator();
     AddItem(system, QStringLiteral("MenuItem66"), QStringLiteral("ตรวจสอบความถูกต้องของยอดคงเหลือ"),
             QStringLiteral("MenuItem66Click"), 0, [this] { MenuItem66Click(); });
+    QAction* atStart = AddItem(system, QStringLiteral("MenuStartCheck"), QStringLiteral("ตรวจสอบยอดคงเหลือทุกครั้งหลังเข้าสู่ระบบ"),
+                               QStringLiteral("MenuStartCheckClick"), -1, [this] { MenuStartCheckClick(); });
+    atStart->setCheckable(true);
+    atStart->setChecked(StartCheckEnabled());
     AddItem(system, QStringLiteral("MenuItem64"), QStringLiteral("ตรวจสอบ/ลบข้อมูลขยะ"), QStringLiteral("MenuItem64Click"), 36,
             [this] { MenuItem64Click(); });
     AddItem(system, QStringLiteral("MenuItem32"), QStringLiteral("ยกเลิกข้อมูลทั้งหมด"), QStringLiteral("MenuItem32Click"), 40,
@@ -723,6 +738,7 @@ void TMainFrm::FormActivate() {
     ShowPanels(true);
     ApplyMenuState();
     FocusLedger();
+    StartBackgroundCheck();
 }
 
 bool TMainFrm::OpenYearNow(int year) {
@@ -790,6 +806,9 @@ void TMainFrm::ClearView() {
 }
 
 void TMainFrm::AfterOpenYear() {
+    // What the bar said was about the year open before.
+    m_check->Cancel();
+    m_checkBar->hide();
     TDataUtil& db = m_dm->Data();
     // The reads below share one transaction: each statement on its own
     // would start one, and with forced writes each start waits on the disk.
@@ -829,6 +848,7 @@ void TMainFrm::MenuItem2Click() {
         return;
     }
     if (year == m_dm->OpenYearNumber() && m_dm->Data().Connected()) return;
+    StopStartCheck();
     const int previous = m_dm->Data().Connected() ? m_dm->OpenYearNumber() : 0;
     if (!OpenYearNow(year)) return;
     if (m_loggedIn && !m_dm->Settings().Password.trimmed().isEmpty()) {
@@ -853,6 +873,7 @@ void TMainFrm::MenuItem2Click() {
         ShowPanels(true);
     }
     ApplyMenuState();
+    StartBackgroundCheck();
 }
 
 void TMainFrm::MenuItem4Click() { close(); }
@@ -1071,6 +1092,95 @@ void TMainFrm::MenuItem67Click() {
     f.exec();
 }
 
+void TMainFrm::BuildCheckBar() {
+    m_checkBar = new QFrame(m_panel2);
+    m_checkBar->setObjectName(QStringLiteral("CheckBar"));
+    m_checkBar->setAutoFillBackground(true);
+    m_checkBar->setStyleSheet(QStringLiteral("QFrame#CheckBar { background: #fff3c4; border: 1px solid #d9a400; }"));
+    auto* h = new QHBoxLayout(m_checkBar);
+    h->setContentsMargins(6, 3, 6, 3);
+    m_checkText = new QLabel(m_checkBar);
+    m_checkText->setObjectName(QStringLiteral("CheckBarText"));
+    h->addWidget(m_checkText, 1);
+    const auto button = [&](const QString& name, const QString& caption, auto run) {
+        auto* b = new QPushButton(caption, m_checkBar);
+        b->setObjectName(name);
+        connect(b, &QPushButton::clicked, this, [this, run] {
+            Guarded(run);
+            FocusLedger();
+        });
+        h->addWidget(b);
+        return b;
+    };
+    button(QStringLiteral("CheckBarRecalc"), QStringLiteral("คำนวณปรับปรุงยอดคงเหลือใหม่"), [this] { CheckBarRecalc(); });
+    button(QStringLiteral("CheckBarList"), QStringLiteral("ดูรายการที่ไม่ตรงกัน"), [this] { MenuItem66Click(); });
+    button(QStringLiteral("CheckBarClose"), QStringLiteral("ปิด"), [this] { m_checkBar->hide(); });
+    m_checkBar->hide();
+}
+
+void TMainFrm::StartBackgroundCheck() {
+    if (!m_loggedIn || !m_dm || !m_dm->Data().Connected() || !StartCheckEnabled()) return;
+    m_check->Start(SessionSpecOf(*m_dm));
+}
+
+void TMainFrm::StopStartCheck() {
+    m_check->Cancel(true);
+    m_checkBar->hide();
+}
+
+void TMainFrm::StartCheckFinished(int year, int differences, const QString& error) {
+    if (!m_dm || year != m_dm->OpenYearNumber() || !m_dm->Data().Connected()) return;
+    if (differences < 0) {
+        // The menu's check says what is wrong when the user asks; at start
+        // the window is not interrupted for it.
+        qWarning("orvanta: the consistency check at start did not run: %s", qPrintable(error));
+        return;
+    }
+    m_checkText->setText(StartCheckFoundMessage.arg(differences));
+    m_checkBar->setVisible(differences > 0);
+}
+
+void TMainFrm::CheckBarRecalc() {
+    StopStartCheck();
+    RecalcAll(m_dm->Data(), m_progress->Reporter());
+    RefreshMain(CurrentLine());
+    Msg::Information(kDone, this);
+}
+
+void TMainFrm::MenuStartCheckClick() {
+    QAction* a = Action(QStringLiteral("MenuStartCheck"));
+    try {
+        SetStartCheckEnabled(a->isChecked());
+    } catch (const OrvError& e) {
+        a->setChecked(StartCheckEnabled());
+        Msg::Error(e.message(), this);
+    }
+}
+
+bool TMainFrm::ShowLine(qint64 main, qint64 sub, qint64 line) {
+    if (!m_dm || !m_dm->Data().Connected()) return false;
+    {
+        const QSignalBlocker block(m_combo1);
+        SelectItemByKey(m_combo1, main);
+    }
+    ComboBox1Change();
+    if (sub > 0 && !m_combo2->isHidden()) {
+        const QSignalBlocker block(m_combo2);
+        SelectItemByKey(m_combo2, sub);
+    }
+    RefreshMain(line);
+    return CurrentLine() == line;
+}
+
+void TMainFrm::MenuFindClick() {
+    TFndFrm frm(*m_dm, this);
+    frm.OnEdit = [this](const TFoundLine& f) {
+        if (ShowLine(f.Main, f.Sub, f.Id)) Guarded([this] { GridKey(Qt::Key_Return); });
+    };
+    if (OnFindWindow) OnFindWindow(frm);
+    frm.exec();
+}
+
 void TMainFrm::SpeedButton1Click(int tag) {
     if (!MainOpeners().ActivityRegister) return;
     MainOpeners().ActivityRegister(*this, CurrentActivity(1), tag == 1 ? CurrentActivity(2) : -1);
@@ -1120,10 +1230,16 @@ void TMainFrm::MenuItem60Click() { Run(MainOpeners().CashBookSpreadsheet, *this)
 void TMainFrm::MenuItem61Click() { Run(MainOpeners().VoucherSpreadsheet, *this); }
 void TMainFrm::MenuItem65Click() { Run(MainOpeners().BankReconciliation, *this); }
 void TMainFrm::MenuItem23Click() { Run(MainOpeners().OpeningBalances, *this); }
-void TMainFrm::MenuItem24Click() { Run(MainOpeners().YearEndClosing, *this); }
+void TMainFrm::MenuItem24Click() {
+    StopStartCheck();
+    Run(MainOpeners().YearEndClosing, *this);
+}
 void TMainFrm::MenuItem28Click() { Run(MainOpeners().AgencyDetails, *this); }
 void TMainFrm::MenuItem34Click() { Run(MainOpeners().Backup, *this); }
-void TMainFrm::MenuItem35Click() { Run(MainOpeners().Restore, *this); }
+void TMainFrm::MenuItem35Click() {
+    StopStartCheck();
+    Run(MainOpeners().Restore, *this);
+}
 
 void TMainFrm::MenuItem29Click() {
     TPasFrm f(*m_dm, this);
@@ -1134,6 +1250,7 @@ void TMainFrm::MenuItem29Click() {
 // Data utilities
 
 void TMainFrm::MenuItem26Click() {
+    StopStartCheck();
     int choice = -1;
     if (!AskChoice(QStringLiteral("ปรับปรุงยอดคงเหลือ"), QStringLiteral("ปรับปรุงเฉพาะกิจกรรมที่เลือกอยู่"),
                    QStringLiteral("ปรับปรุงทุกกิจกรรม กิจกรรมย่อย"), choice, this))
@@ -1145,6 +1262,7 @@ void TMainFrm::MenuItem26Click() {
 }
 
 void TMainFrm::MenuItem64Click() {
+    StopStartCheck();
     if (!Msg::Question(QStringLiteral("ยืนยันจะตรวจสอบ/ลบข้อมูลขยะในระบบใช่หรือไม่ ?"), this)) return;
     GarbageCheck(m_dm->Data(), m_progress->Reporter());
     ComboBox1Change();
@@ -1152,6 +1270,7 @@ void TMainFrm::MenuItem64Click() {
 }
 
 void TMainFrm::MenuItem32Click() {
+    StopStartCheck();
     if (!Msg::Question(QStringLiteral("โปรแกรมจะยกเลิกจำนวนเงิน และรายการรับจ่ายทั้งหมด ยืนยันจะยกเลิกข้อมูลใช่หรือไม่ ?"), this))
         return;
     EraseAll(m_dm->Data(), m_progress->Reporter());

@@ -16,6 +16,9 @@ class QPushButton;
 class QTableView;
 class QToolButton;
 class TDatFrm;
+class TFndFrm;
+class TStartCheck;
+class QFrame;
 class TLedgerModel;
 class TPanel;
 class TProFrm;
@@ -104,6 +107,19 @@ public:
     void MenuItem42Click(); // delete the current line
     void MenuItem43Click(); // the change history of the current line
     void MenuItem67Click(); // the change history of the year
+    void MenuFindClick();   // the search window (Ctrl+F)
+    void MenuStartCheckClick(); // the check after the login on or off (a setting of the installation)
+    // The bar above the ledger that says the check after the login found
+    // differences, with the recalculation and the list of differences.
+    QFrame* CheckBar() const { return m_checkBar; }
+    QLabel* CheckBarText() const { return m_checkText; }
+    TStartCheck* StartCheck() const { return m_check; }
+    void CheckBarRecalc();
+    // Tests reach the search window through this before it runs.
+    std::function<void(TFndFrm&)> OnFindWindow;
+    // Puts the ledger on a line (choosing its activity); false when the
+    // line is not there.
+    bool ShowLine(qint64 main, qint64 sub, qint64 line);
 
     // --- parts, for the windows this one opens and for tests ------------------------
     QAction* Action(const QString& name) const;
@@ -141,6 +157,12 @@ private:
     void FillReportMenu(QMenu* menu, const QList<TMenuEntry>& entries, const QString& handler);
     void BuildReportMenus();
     bool OpenYearNow(int year);
+    void BuildCheckBar();
+    // The check in the background after a login (unless the setting is off).
+    void StartBackgroundCheck();
+    // Before an operation on the whole year: the check's session goes first.
+    void StopStartCheck();
+    void StartCheckFinished(int year, int differences, const QString& error);
     bool RunLogin();
     void Terminate();
     void ShowPanels(bool on);
@@ -176,5 +198,8 @@ private:
     QList<QLabel*> m_status;
     QMenu* m_popup = nullptr;
     TProFrm* m_progress = nullptr;
+    TStartCheck* m_check = nullptr;
+    QFrame* m_checkBar = nullptr;
+    QLabel* m_checkText = nullptr;
     QHash<QAction*, std::function<bool()>> m_available;
 };

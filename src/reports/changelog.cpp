@@ -5,6 +5,7 @@
 #include "common/errors.h"
 #include "data/history.h"
 #include "print/printcontrol.h"
+#include "reports/reportdoc.h"
 #include "reports/reportsql.h"
 
 const QString ChangeLogTitle = QStringLiteral("ประวัติการแก้ไขข้อมูล");
@@ -83,7 +84,7 @@ void TChangeLogPrinter::Run() {
 void ComposeChangeLog(const TReportEnv& env, const QDate& from, const QDate& to, TPrintControl& pc) {
     if (!env.Db) throw OrvError(QStringLiteral("Report: no database is open"));
     if (!from.isValid() || !to.isValid()) throw OrvError(QStringLiteral("Report: the report dates are not set"));
-    BeginReportDocument(pc, ReportFontName(env.Settings), ChangeLogTitle, false, true);
+    BeginReportDocument(pc, ChangeLogTitle, false, true, ReportFontName(env.Settings));
     TReportParams params = TReportParams::Numbered(0, from, to);
     TReportRun run(env, params, pc);
     TProgressGuard guard{run};

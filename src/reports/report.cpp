@@ -3,6 +3,7 @@
 #include "common/errors.h"
 #include "common/thai.h"
 #include "print/printcontrol.h"
+#include "reports/reportdoc.h"
 #include "reports/reportsql.h"
 
 namespace {
@@ -162,20 +163,6 @@ QString PlainAmount(Money amount) {
     return AmountCell(amount);
 }
 
-void BeginReportDocument(TPrintControl& pc, const QString& font, const QString& title, bool landscape,
-                         bool pageNumbers) {
-    pc.SetAutoPaging(false);
-    pc.SetTitle(title);
-    pc.SetShowProgress(true);
-    pc.SetPrintMode(TDestination::tdPreview);
-    pc.SetOrientation(landscape ? TPrinterOrientation::Landscape : TPrinterOrientation::Portrait);
-    pc.SetPageNumber(pageNumbers);
-    pc.SetMargins(0.5, 0.5, 0.5, 0.5);
-    pc.SetLineSpacing(1.0);
-    pc.SetPageNumberFormat(QStringLiteral("หน้า"), 1, 0.5, font, 14, fsNone, QColor(192, 192, 192));
-    pc.BeginDoc();
-}
-
 namespace {
 
 QString JobTitle(const TReportParams& p) {
@@ -187,6 +174,19 @@ QString JobTitle(const TReportParams& p) {
 
 } // namespace
 
+void BeginReportDocument(TPrintControl& pc, const QString& job, bool landscape, bool pageNumbers, const QString& font) {
+    pc.SetAutoPaging(false);
+    pc.SetTitle(job);
+    pc.SetShowProgress(true);
+    pc.SetPrintMode(TDestination::tdPreview);
+    pc.SetOrientation(landscape ? TPrinterOrientation::Landscape : TPrinterOrientation::Portrait);
+    pc.SetPageNumber(pageNumbers);
+    pc.SetMargins(0.5, 0.5, 0.5, 0.5);
+    pc.SetLineSpacing(1.0);
+    pc.SetPageNumberFormat(QStringLiteral("หน้า"), 1, 0.5, font, 14, fsNone, QColor(192, 192, 192));
+    pc.BeginDoc();
+}
+
 void ComposeReport(const TReportEnv& env, const TReportParams& params, TPrintControl& pc) {
     if (!env.Db) throw OrvError(QStringLiteral("Report: no database is open"));
     if (!ReportAvailable(params))
@@ -196,8 +196,8 @@ void ComposeReport(const TReportEnv& env, const TReportParams& params, TPrintCon
     const QString problem = ReportActivityProblem(*env.Db, params);
     if (!problem.isEmpty()) throw OrvError(QStringLiteral("Report: ") + problem);
 
-    BeginReportDocument(pc, ReportFontName(env.Settings), JobTitle(params), ReportLandscape(params),
-                        ReportPageNumbers(params));
+    BeginReportDocument(pc, JobTitle(params), ReportLandscape(params), ReportPageNumbers(params),
+                        ReportFontName(env.Settings));
 
     TReportRun run(env, params, pc);
     TProgressGuard guard{run};

@@ -129,12 +129,6 @@ struct TProgressGuard {
     ~TProgressGuard() { run.FinishProgress(); }
 };
 
-// Sets the print control up for a report and opens its document: the
-// paper's orientation, page numbers, margins, the page-number format and
-// the job title.
-void BeginReportDocument(TPrintControl& pc, const QString& font, const QString& title, bool landscape,
-                         bool pageNumbers);
-
 // The report routines.
 void PrintCashBook(TReportRun& run);
 void PrintActivityRegister(TReportRun& run);

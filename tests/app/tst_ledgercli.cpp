@@ -1,6 +1,7 @@
 // The "recalc" and "check" commands.
 
 #include "common/errors.h"
+#include "common/fiscaldates.h"
 #include "data/datautil.h"
 #include "data/query.h"
 #include "data/yearlock.h"
@@ -68,6 +69,10 @@ private Q_SLOTS:
     void readingRefusesAYearThatNeedsAnUpgrade_data();
     void readingRefusesAYearThatNeedsAnUpgrade();
     void archiveOnAReadOnlyMedium();
+    void findPrintsTheLines_data();
+    void findPrintsTheLines();
+    void findWrongArguments_data();
+    void findWrongArguments();
 };
 
 void TstLedgerCli::wrongArguments_data() {
@@ -338,6 +343,83 @@ void TstLedgerCli::archiveOnAReadOnlyMedium() {
 
     QCOMPARE(FileHash(archive.file(name)), hash);
     QCOMPARE(QDir(archive.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System), entries);
+}
+
+
+// The same search through the program as a child process would print:
+// tab-separated rows under a header, only the lines asked for.
+void TstLedgerCli::findPrintsTheLines_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QStringList>("documents"); // the second column of each row, in order
+    QTest::newRow("an amount") << QStringList{"--amount", "12500"} << QStringList{"FA-1", "FA-3"};
+    QTest::newRow("an amount with satang") << QStringList{"--amount=12500.00"} << QStringList{"FA-1", "FA-3"};
+    QTest::newRow("a range") << QStringList{"--min", "100", "--max", "250"} << QStringList{"fa-2"};
+    QTest::newRow("a document, any case") << QStringList{"--bill", "fa-"} << QStringList{"FA-1", "fa-2", "FA-3"};
+    QTest::newRow("a document, exact") << QStringList{"--bill", "FA-2", "--exact"} << QStringList{"fa-2"};
+    QTest::newRow("Thai text") << QStringList{"--text", QStringLiteral("อาหาร")} << QStringList{"FA-3"};
+    QTest::newRow("dates") << QStringList{"--from", "25681106", "--to", "25681130"} << QStringList{"fa-2", "FA-3"};
+    QTest::newRow("an activity") << QStringList{"--activity", "ACT"} << QStringList{"FA-1", "fa-2"};
+    QTest::newRow("nothing found") << QStringList{"--amount", "1"} << QStringList{};
+}
+
+void TstLedgerCli::findPrintsTheLines() {
+    QFETCH(QStringList, options);
+    QFETCH(QStringList, documents);
+    LedgerYear y;
+    const Act a{y.AddMain(QStringLiteral("ค้นหา")), 0};
+    const Act other{y.AddMain(QStringLiteral("อื่น")), 0};
+    const qint64 l1 = y.Receipt(a, "25681105", B(12500));
+    const qint64 l2 = y.Expense(a, "25681106", B(250), 3);
+    const qint64 l3 = y.Receipt(other, "25681120", B(12500));
+    y.exec("UPDATE TB_BUDGET SET BILLNO='FA-1' WHERE ID=?", {l1});
+    y.exec("UPDATE TB_BUDGET SET BILLNO='fa-2' WHERE ID=?", {l2});
+    y.exec(QStringLiteral("UPDATE TB_BUDGET SET BILLNO='FA-3', SCRIPT='ค่าอาหารกลางวัน' WHERE ID=?"), {l3});
+    const QString folder = y.folder();
+    y.close();
+    for (QString& o : options) o.replace(QLatin1String("ACT"), QString::number(a.main));
+    const Result r = Run(RunFindCommand, folder, QStringList{QString::number(LedgerYear::Year)} + options);
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.err, QString());
+    const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
+    QVERIFY(!lines.isEmpty());
+    QCOMPARE(lines.first(), QStringLiteral("date\tdocument\tactivity\tkind\tamount\tpurse\tdescription\tid"));
+    QStringList found;
+    for (const QString& line : lines.mid(1)) found << line.split(u'\t').value(1);
+    QCOMPARE(found, documents);
+    if (documents == QStringList{"FA-1", "FA-3"})
+        QCOMPARE(lines.at(2), QStringLiteral("25681120\tFA-3\tอื่น\tรับเงิน / ดอกเบี้ยเงินฝาก\t12500.00\tเงินสด\t"
+                                             "ค่าอาหารกลางวัน\t%1").arg(l3));
+}
+
+void TstLedgerCli::findWrongArguments_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no year") << QStringList{"--amount", "1"} << "give one year";
+    QTest::newRow("no condition") << QStringList{"2569"} << "give at least one condition";
+    QTest::newRow("amount and range") << QStringList{"2569", "--amount", "1", "--min", "0"}
+                                      << "give --amount or --min/--max, not both";
+    QTest::newRow("grouped amount") << QStringList{"2569", "--amount", "12,500"} << "not an amount: 12,500";
+    QTest::newRow("negative amount") << QStringList{"2569", "--min", "-5"} << "not an amount: -5";
+    QTest::newRow("not a date") << QStringList{"2569", "--from", "20251101"} << "not a date: 20251101";
+    QTest::newRow("date outside the year") << QStringList{"2569", "--to", "25691001"}
+                                           << QStringLiteral("25691001: ") + DateOutsideYearMessage(2569);
+    QTest::newRow("dates reversed") << QStringList{"2569", "--from", "25681201", "--to", "25681101"}
+                                    << "--from is after --to";
+    QTest::newRow("activity") << QStringList{"2569", "--activity", "x/1"} << "not an activity: x/1";
+    QTest::newRow("kind") << QStringList{"2569", "--kind", "9"} << "not a kind of line: 9";
+    QTest::newRow("exact alone") << QStringList{"2569", "--exact", "--text", "a"} << "--exact belongs to --bill";
+    QTest::newRow("missing value") << QStringList{"2569", "--bill"} << "--bill needs a document number";
+    QTest::newRow("unknown option") << QStringList{"2569", "--sum", "1"} << "unknown option --sum";
+}
+
+void TstLedgerCli::findWrongArguments() {
+    QFETCH(QStringList, args);
+    QFETCH(QString, message);
+    TestFolder dir;
+    const Result r = Run(RunFindCommand, dir.path(), args);
+    QCOMPARE(r.code, 2);
+    QCOMPARE(r.err.split(u'\n').first(), QStringLiteral("orvanta: ") + message);
+    QVERIFY(!QFile::exists(dir.file("ORVANTA2569.FDB")));
 }
 
 QTEST_MAIN(TstLedgerCli)

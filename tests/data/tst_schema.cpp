@@ -101,7 +101,7 @@ void TstSchema::migrationsAddEverythingAndKeepData() {
                           "TB_RDETAIL.RESERV4", "TB_RDETAIL.SAMOUNT", "TB_DEBT.BILLNO2", "TB_DEPOSIT.CHECKNO", "TB_DEPOSIT.USECHECK",
                           "TB_DEPOSIT.PAYCHECK", "TB_BDDEBT.BD1ID", "TB_BDDEBT.BD3ID", "TB_BDDEBT.BD4ID",
                           "TB_CHEQUE.CHEQUENO", "TB_8500.XDAY", "TB_8500.DETAIL",
-                          "TB_BUDGET index IX_BUDGET_ACTIVITY", "TB_BUDGET index IX_BUDGET_DATE",
+                          "TB_BUDGET index IX_BUDGET_ACTIVITY", "TB_BUDGET index IX_BUDGET_DATE", "TB_BUDGET index IX_BUDGET_AMOUNT",
                           "TB_DEPOSIT index IX_DEPOSIT_BANK", "TB_DEPOSIT index IX_DEPOSIT_LINE",
                           "TB_REGIS2 index IX_REGIS2_MAIN"})
         QVERIFY2(layout.contains(QString::fromLatin1(c)), c);

@@ -535,6 +535,15 @@ void TstServers::searchQuery_data() {
     QTest::newRow("percent is a character") << 2 << "%" << QStringList{"50% off"};
     QTest::newRow("underscore is a character") << 2 << "a_b" << QStringList{"a_b"};
     QTest::newRow("quotes are data") << 1 << "') OR 1=1 --" << QStringList{};
+    QTest::newRow("exact, any case") << 3 << "SOMCHAI" << QStringList{"Somchai"};
+    QTest::newRow("exact, not a part") << 3 << "chai" << QStringList{};
+    QTest::newRow("exact, Thai") << 3 << QStringLiteral("ค่าวัสดุ") << QStringList{thaiA};
+    // Letters count as written on every engine: an accent or a Thai tone
+    // mark is no other letter's twin.
+    QTest::newRow("accent is a letter") << 2 << QStringLiteral("é") << QStringList{QStringLiteral("Café")};
+    QTest::newRow("plain e is not é") << 2 << "fe" << QStringList{};
+    QTest::newRow("tone mark counts") << 2 << QStringLiteral("ค่า") << QStringList{thaiA};
+    QTest::newRow("without the tone mark") << 2 << QStringLiteral("คา") << QStringList{};
 }
 
 void TstServers::searchQuery() {
@@ -544,7 +553,7 @@ void TstServers::searchQuery() {
     auto db = Scratch();
     QVERIFY(db);
     db->RunSchemaScript({"#NTB_X", "NAME VARCHAR(40)", "#E"});
-    for (const char* n : {"Somchai", "ค่าวัสดุ", "วัสดุสำนักงาน", "somCHAIyo", "Other", "50% off", "a_b", "axb"})
+    for (const char* n : {"Somchai", "ค่าวัสดุ", "วัสดุสำนักงาน", "somCHAIyo", "Other", "50% off", "a_b", "axb", "Café"})
         db->InsertReturningId("TB_X", {"NAME"}, {QString::fromUtf8(n)});
     QSqlQuery q = db->NewQuery();
     db->SearchQuery(q, "TB_X", mode, text, "NAME");

@@ -22,6 +22,7 @@
 #include "gui/entry/recfrm.h"
 #include "gui/entry/rpyfrm.h"
 #include "gui/entry/widfrm.h"
+#include "gui/fndfrm.h"
 #include "gui/formconventions.h"
 #include "gui/guidriver.h"
 #include "gui/keyboard.h"
@@ -139,6 +140,7 @@ const QList<QPair<const char*, Opener>>& Windows() {
              f->Load();
              return std::unique_ptr<QWidget>(std::move(f));
          }},
+        {"search", [](LedgerYear& y) { return std::unique_ptr<QWidget>(std::make_unique<TFndFrm>(y.dm())); }},
         {"bank reconciliation", [](LedgerYear& y) {
              auto f = std::make_unique<TCheFrm>(y.db());
              f->Load();

@@ -433,6 +433,7 @@ void TstMainFrm::menusCarryEveryEntry() {
         {"MenuItem17", "บันทึกเงินประกันสัญญา", "MenuItem17Click"},
         {"MenuItem18", "บันทึกเงินรายได้แผ่นดิน", "MenuItem17Click"},
         {"MenuItem20", "แสดงข้อมูลทะเบียนต่าง ๆ", "MenuItem20Click"},
+        {"MenuFind", "ค้นหารายการ", "MenuFindClick"},
         {"MenuItem30_5", "ทะเบียนคุมหลักฐานการรับเงิน", "MenuItem30Click"},
         {"MenuItem30_6", "ทะเบียนคุมหลักฐานการจ่ายเงิน", "MenuItem30Click"},
         {"MenuItem30_7", "สร้างแบบพิมพ์ทางเครื่องพิมพ์", "MenuItem30Click"},
@@ -453,6 +454,7 @@ void TstMainFrm::menusCarryEveryEntry() {
         {"MenuItem28", "ตั้งค่ารายละเอียดหน่วยงาน", "MenuItem28Click"},
         {"MenuItem29", "สร้างรหัสเปิดโปรแกรม", "MenuItem29Click"},
         {"MenuItem66", "ตรวจสอบความถูกต้องของยอดคงเหลือ", "MenuItem66Click"},
+        {"MenuStartCheck", "ตรวจสอบยอดคงเหลือทุกครั้งหลังเข้าสู่ระบบ", "MenuStartCheckClick"},
         {"MenuItem64", "ตรวจสอบ/ลบข้อมูลขยะ", "MenuItem64Click"},
         {"MenuItem32", "ยกเลิกข้อมูลทั้งหมด", "MenuItem32Click"},
         {"MenuItem67", "ประวัติการแก้ไขข้อมูล", "MenuItem67Click"},
@@ -486,7 +488,8 @@ void TstMainFrm::menusCarryEveryEntry() {
     // After the login: the entries whose windows exist are enabled, the others wait.
     const QStringList enabled = EnabledEntries(w);
     for (const char* on : {"MenuItem2", "MenuItem4", "MenuItem26", "MenuItem29", "MenuItem32", "MenuItem64",
-                           "MenuItem66", "MenuItem6", "MenuItem9", "MenuItem44", "MenuItem62"})
+                           "MenuItem66", "MenuItem6", "MenuItem9", "MenuItem44", "MenuItem62", "MenuFind",
+                           "MenuStartCheck"})
         QVERIFY2(enabled.contains(QString::fromLatin1(on)), on);
     for (const char* off : {"MenuItem7", "MenuItem10", "MenuItem17", "MenuItem20", "MenuItem30_5", "MenuItem23",
                             "MenuItem24", "MenuItem28", "MenuItem34", "MenuItem35", "MenuItem53"})
