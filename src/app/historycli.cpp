@@ -31,22 +31,9 @@ QString Parse(const QStringList& args, Args& a) {
     QStringList positional;
     QString from, to;
     for (int i = 0; i < args.size(); ++i) {
-        QString arg = args.at(i), value;
-        bool hasValue = false;
-        const qsizetype eq = arg.indexOf(u'=');
-        if (arg.startsWith(QLatin1String("--")) && eq > 0) {
-            value = arg.mid(eq + 1);
-            arg = arg.left(eq);
-            hasValue = true;
-        }
-        const auto take = [&](QString& into) -> bool {
-            if (!hasValue) {
-                if (i + 1 >= args.size()) return false;
-                value = args.at(++i);
-            }
-            into = value;
-            return !into.isEmpty();
-        };
+        TCliOption option(args, i);
+        const QString& arg = option.Name;
+        const auto take = [&](QString& into) { return option.Take(into) && !into.isEmpty(); };
         if (arg == QLatin1String("--from")) {
             if (!take(from)) return QStringLiteral("--from needs a date");
         } else if (arg == QLatin1String("--to")) {

@@ -46,9 +46,10 @@ constexpr bool kMySQL = kKind == tdtWinMySQL || kKind == tdtLXMySQL;
         }                                                                                          \
     } while (0)
 
-const QStringList kYearTables = {"TB_BUDGET", "TB_REGIS1",  "TB_REGIS2", "TB_MATH",   "TB_BANK",  "TB_DEPOSIT",
-                                 "TB_DEBT",   "TB_DOCUMENT", "TB_GOVEN", "TB_INSURE", "TB_RREWD", "TB_RDETAIL",
-                                 "TB_CONFIG", "TB_CASH",    "TB_ACCOUNT", "TB_BDDEBT", "TB_CHEQUE", "TB_8500"};
+const QStringList kYearTables = {
+    "TB_BUDGET",   "TB_REGIS1", "TB_REGIS2", "TB_MATH",  "TB_BANK",    "TB_DEPOSIT", "TB_DEBT",
+    "TB_DOCUMENT", "TB_GOVEN",  "TB_INSURE", "TB_RREWD", "TB_RDETAIL", "TB_CONFIG",  "TB_CASH",
+    "TB_ACCOUNT",  "TB_BDDEBT", "TB_CHEQUE", "TB_8500",  "TB_HISTORY"};
 
 // Columns the program adds to a year itself, after the schema script.
 const QStringList kMigratedColumns = {"TB_BUDGET.MATNAME",  "TB_BUDGET.FLAGX",     "TB_RDETAIL.SBALANCE",
