@@ -60,8 +60,8 @@ private:
 };
 
 // The row's values as JSON text, column -> value in the table's order:
-// text trimmed, whole numbers as numbers, amounts as exact decimal text
-// (never a double). Running balances the ledger recomputes are left out.
+// text trimmed, whole numbers as numbers, amounts as exact decimal text.
+// Running balances the ledger recomputes are left out.
 // Empty when there is no such row.
 QString HistorySnapshot(TDataUtil& db, const QString& table, qint64 id);
 

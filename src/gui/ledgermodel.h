@@ -18,8 +18,8 @@ public:
 
     explicit TLedgerModel(QObject* parent = nullptr);
 
-    // Reads the activity's lines ("SELECT * FROM TB_BUDGET WHERE R1ID=.. AND
-    // R2ID=.. ORDER BY BILLDATE ASC, ID ASC"); main 0 empties the model.
+    // Reads the activity's lines in date order (LedgerLines); main 0
+    // empties the model.
     void Load(TDataUtil& db, qint64 main, qint64 sub);
     void Clear();
 

@@ -22,7 +22,7 @@ public:
     // Cancels a check still running and waits for its thread.
     ~TStartCheck() override;
 
-    // Starts the check of the year the spec names; a check still running
+    // Starts the check of the year the session record names; a check still running
     // is cancelled first (its result is dropped).
     void Start(const TSessionSpec& spec);
     // Drops the running check's result; with wait, returns only once its

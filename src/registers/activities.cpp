@@ -113,3 +113,40 @@ void DeleteActivity(TDataUtil& db, int level, qint64 id) {
         {Id(id)});
     tx.Commit();
 }
+
+namespace {
+
+QString RegisterTable(int level) {
+    return level == alSub ? QStringLiteral("TB_REGIS2") : QStringLiteral("TB_REGIS1");
+}
+
+TActivityRow ActivityRowOf(const QSqlQuery& q) {
+    return {q.value(0).toLongLong(), q.value(1).toString().trimmed(),
+            Money::fromSqlValue(q.value(2)), Money::fromSqlValue(q.value(3)),
+            Money::fromSqlValue(q.value(4))};
+}
+
+} // namespace
+
+QList<TActivityRow> ListActivities(TDataUtil& db, int level, qint64 main) {
+    const bool sub = level == alSub;
+    QSqlQuery q =
+        Select(db,
+               QStringLiteral("SELECT ID, RNAME, CASH, BANK, GOVEN FROM ") + RegisterTable(level) +
+                   (sub ? QStringLiteral(" WHERE R1ID=?") : QString()) +
+                   QStringLiteral(" ORDER BY ID ASC"),
+               sub ? QVariantList{qlonglong(main)} : QVariantList{});
+    QList<TActivityRow> rows;
+    while (q.next())
+        rows.append(ActivityRowOf(q));
+    return rows;
+}
+
+std::optional<TActivityRow> ReadActivity(TDataUtil& db, int level, qint64 id) {
+    QSqlQuery q = Select(db,
+                         QStringLiteral("SELECT ID, RNAME, CASH, BANK, GOVEN FROM ") +
+                             RegisterTable(level) + QStringLiteral(" WHERE ID=?"),
+                         {qlonglong(id)});
+    if (!q.next()) return std::nullopt;
+    return ActivityRowOf(q);
+}

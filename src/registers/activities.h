@@ -9,7 +9,12 @@
 // System/Reward and System/Insure) have none. An activity that ledger lines,
 // side records or a setting still use is not deleted.
 
+#include "common/money.h"
+
+#include <QList>
 #include <QString>
+
+#include <optional>
 
 class TDataUtil;
 
@@ -41,3 +46,15 @@ void DeleteActivity(TDataUtil& db, int level, qint64 id);
 // guarantee (Insure) activities, as stored; 0 when unset.
 qint64 RewardActivity(TDataUtil& db);
 qint64 InsureActivity(TDataUtil& db);
+
+// One activity of the register with its stored balances.
+struct TActivityRow {
+    qint64 Id = 0;
+    QString Name;
+    Money Cash, Bank, Goven;
+};
+// The main activities (main 0) or the sub-activities of a main activity, in
+// record-number order.
+QList<TActivityRow> ListActivities(TDataUtil& db, int level, qint64 main);
+// One activity; nothing when it is not there.
+std::optional<TActivityRow> ReadActivity(TDataUtil& db, int level, qint64 id);

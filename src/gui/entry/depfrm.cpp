@@ -9,6 +9,7 @@
 #include "gui/formconventions.h"
 #include "gui/messages.h"
 #include "ledger/ledger.h"
+#include "registers/bankaccounts.h"
 #include "registers/fieldlimits.h"
 
 #include <QComboBox>
@@ -17,17 +18,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QSqlQuery>
 
 void FillParentAccountList(TDataUtil& db, QComboBox* list) {
     QSignalBlocker block(list);
     list->clear();
     list->addItem(QStringLiteral("เงินสด   [0]"), qlonglong(0));
-    QSqlQuery q = Select(db, QStringLiteral("SELECT ID, BACC, BNAME FROM TB_BANK ORDER BY BACC ASC, ID ASC"));
-    while (q.next())
-        list->addItem(q.value(1).toString().trimmed() + QStringLiteral(" : ") + q.value(2).toString().trimmed() +
-                          QStringLiteral("   [") + QString::number(q.value(0).toLongLong()) + u']',
-                      q.value(0).toLongLong());
+    for (const TBankAccountRow& a : ListBankAccounts(db))
+        list->addItem(a.Number + QStringLiteral(" : ") + a.Name + QStringLiteral("   [") +
+                          QString::number(a.Id) + u']',
+                      a.Id);
     list->setCurrentIndex(0);
 }
 

@@ -1,11 +1,12 @@
 #include "gui/registers/ownfrm.h"
 
 #include "common/errors.h"
+#include "common/thai.h"
+#include "data/datamodule.h"
+#include "data/datautil.h"
 #include "gui/formconventions.h"
 #include "gui/messages.h"
-#include "common/thai.h"
-#include "data/datautil.h"
-#include "data/datamodule.h"
+#include "ledger/activities.h"
 #include "registers/agency.h"
 
 #include <QComboBox>
@@ -105,8 +106,7 @@ int TOwnFrm::OpenEntry() {
 
 void TOwnFrm::Load() {
     ResetInputs(m_panel1);
-    const QStringList activities =
-        m_db.FillItems(QStringLiteral("SELECT * FROM TB_REGIS1 ORDER BY ID ASC"), {QStringLiteral("ID"), QStringLiteral("RNAME")});
+    const QStringList activities = MainActivityItems(m_db);
     for (QComboBox* c : {m_reward, m_insure}) {
         c->clear();
         c->addItems(activities);

@@ -11,7 +11,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSqlQuery>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -32,10 +31,11 @@ QLineEdit* BalanceEdit(const QString& name, QWidget* parent) {
 }
 
 // Zero shows as an empty cell in the list.
-QString Amount(const QVariant& v) { return FormatMoney(kAmountPattern, Money::fromSqlValue(v)); }
+QString Amount(Money m) {
+    return FormatMoney(kAmountPattern, m);
+}
 // and as "0.00" in a field.
-QString FieldAmount(const QVariant& v) {
-    const Money m = Money::fromSqlValue(v);
+QString FieldAmount(Money m) {
     return m.isZero() ? QStringLiteral("0.00") : FormatMoney(kAmountPattern, m);
 }
 
@@ -90,8 +90,9 @@ TRegFrm::TRegFrm(TDataUtil& db, QWidget* parent) : TRegisterFrame(parent), m_db(
     resize(575, 473);
 }
 
-int TRegFrm::Level() const { return SubRegister() ? alSub : alMain; }
-QString TRegFrm::Table() const { return SubRegister() ? QStringLiteral("TB_REGIS2") : QStringLiteral("TB_REGIS1"); }
+int TRegFrm::Level() const {
+    return SubRegister() ? alSub : alMain;
+}
 
 int TRegFrm::OpenEntry(qint64 main, qint64 marker) {
     Load(main, marker);
@@ -104,11 +105,8 @@ void TRegFrm::Load(qint64 main, qint64 marker) {
     m_label3->setText(ActivityNameField(Level()));
     m_panel1->setVisible(SubRegister());
     if (SubRegister()) {
-        QSqlQuery q = m_db.NewQuery();
-        q.prepare(QStringLiteral("SELECT ID, RNAME FROM TB_REGIS1 WHERE ID=?"));
-        q.addBindValue(qlonglong(main));
-        m_label2->setText(q.exec() && q.next() ? q.value(0).toString() + QStringLiteral("..") + q.value(1).toString().trimmed()
-                                               : QString());
+        const std::optional<TActivityRow> a = ReadActivity(m_db, alMain, main);
+        m_label2->setText(a ? QString::number(a->Id) + QStringLiteral("..") + a->Name : QString());
     }
     SetColumns({m_label3->text(), QStringLiteral("เงินสด"), QStringLiteral("ธนาคาร"), QStringLiteral("ต้นสังกัด")},
                {0, 14, 14, 14}, {false, true, true, true});
@@ -118,15 +116,8 @@ void TRegFrm::Load(qint64 main, qint64 marker) {
 }
 
 void TRegFrm::FillGrid() {
-    QSqlQuery q = m_db.NewQuery();
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT ID, RNAME, CASH, BANK, GOVEN FROM ") + Table() +
-              (SubRegister() ? QStringLiteral(" WHERE R1ID=?") : QString()) + QStringLiteral(" ORDER BY ID ASC"));
-    if (SubRegister()) q.addBindValue(qlonglong(m_main));
-    if (!q.exec()) throw OrvError(QStringLiteral("<TRegFrm>: cannot read ") + Table());
-    while (q.next())
-        AddRow(q.value(0).toLongLong(),
-               {q.value(1).toString().trimmed(), Amount(q.value(2)), Amount(q.value(3)), Amount(q.value(4))});
+    for (const TActivityRow& a : ListActivities(m_db, Level(), m_main))
+        AddRow(a.Id, {a.Name, Amount(a.Cash), Amount(a.Bank), Amount(a.Goven)});
 }
 
 void TRegFrm::StartAdd() {
@@ -135,14 +126,12 @@ void TRegFrm::StartAdd() {
 }
 
 void TRegFrm::StartEdit(qint64 id) {
-    QSqlQuery q = m_db.NewQuery();
-    q.prepare(QStringLiteral("SELECT RNAME, CASH, BANK, GOVEN FROM ") + Table() + QStringLiteral(" WHERE ID=?"));
-    q.addBindValue(qlonglong(id));
-    if (!q.exec() || !q.next()) throw OrvError(QStringLiteral("ไม่พบกิจกรรมที่แก้ไข"));
-    m_name->setText(q.value(0).toString().trimmed());
-    m_cash->setText(FieldAmount(q.value(1)));
-    m_bank->setText(FieldAmount(q.value(2)));
-    m_goven->setText(FieldAmount(q.value(3)));
+    const std::optional<TActivityRow> a = ReadActivity(m_db, Level(), id);
+    if (!a) throw OrvError(QStringLiteral("ไม่พบกิจกรรมที่แก้ไข"));
+    m_name->setText(a->Name);
+    m_cash->setText(FieldAmount(a->Cash));
+    m_bank->setText(FieldAmount(a->Bank));
+    m_goven->setText(FieldAmount(a->Goven));
 }
 
 bool TRegFrm::SaveRecord(qint64& id) {
@@ -159,10 +148,8 @@ bool TRegFrm::SaveRecord(qint64& id) {
 QString TRegFrm::DeleteQuestion(qint64 id) {
     // An activity that cannot go is refused before the question.
     if (const QString problem = ActivityDeleteProblem(m_db, Level(), id); !problem.isEmpty()) throw OrvError(problem);
-    QSqlQuery q = m_db.NewQuery();
-    q.prepare(QStringLiteral("SELECT RNAME FROM ") + Table() + QStringLiteral(" WHERE ID=?"));
-    q.addBindValue(qlonglong(id));
-    const QString name = q.exec() && q.next() ? q.value(0).toString().trimmed() : QString();
+    const std::optional<TActivityRow> a = ReadActivity(m_db, Level(), id);
+    const QString name = a ? a->Name : QString();
     return QStringLiteral("ลบ \"") + name + QStringLiteral("\" ใช่หรือไม่ ?");
 }
 

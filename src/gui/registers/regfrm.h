@@ -42,7 +42,6 @@ protected:
 
 private:
     int Level() const;
-    QString Table() const;
 
     TDataUtil& m_db;
     qint64 m_main = 0;
