@@ -15,35 +15,35 @@
 #include "synthyear.h"
 
 #include "common/errors.h"
-#include "gui/formconventions.h"
 #include "common/money.h"
 #include "common/thai.h"
-#include "data/datautil.h"
-#include "entry/receipt.h"
 #include "data/datamodule.h"
-#include "ledger/findlines.h"
-#include "ledger/ledger.h"
-#include "ledger/linedelete.h"
+#include "data/datautil.h"
+#include "data/schema.h"
+#include "entry/receipt.h"
+#include "export/bookexports.h"
+#include "gui/entry/entryforms.h"
+#include "gui/formconventions.h"
 #include "gui/ledgermodel.h"
 #include "gui/logfrm.h"
 #include "gui/mainfrm.h"
-#include "gui/qttranslation.h"
-#include "gui/entry/entryforms.h"
 #include "gui/print/printwindows.h"
+#include "gui/qttranslation.h"
 #include "gui/registers/registerforms.h"
 #include "gui/reports/exportmenus.h"
 #include "gui/reports/reportmenus.h"
 #include "gui/year/yearforms.h"
+#include "ledger/findlines.h"
+#include "ledger/ledger.h"
+#include "ledger/linedelete.h"
 #include "ledger/maintenance.h"
 #include "print/printcontrol.h"
 #include "print/printdevice.h"
-#include "export/bookexports.h"
 #include "reports/cashbookwalk.h"
 #include "reports/report.h"
 #include "year/closing.h"
 #include "year/opening.h"
 #include "year/yearfiles.h"
-#include "data/schema.h"
 
 #include <QApplication>
 #include <QDir>
@@ -52,18 +52,18 @@
 #include <QPainter>
 #include <QPicture>
 #include <QProcess>
+#include <QPushButton>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QSqlRecord>
-#include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
-#include <QTimer>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
+#include <QTimer>
 
 #include <xlsxwriter.h>
 
@@ -105,11 +105,14 @@ double Median(std::vector<double> v) {
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-QString Num(double v, int decimals = 2) { return QString::number(v, 'f', decimals); }
+QString Num(double v, int decimals = 2) {
+    return QString::number(v, 'f', decimals);
+}
 
 QString Runs(const std::vector<double>& v) {
     QStringList s;
-    for (double x : v) s << Num(x, 1);
+    for (double x : v)
+        s << Num(x, 1);
     return s.join(u' ');
 }
 
@@ -119,7 +122,8 @@ struct TSample {
 
 // Runs the two sides alternately (which goes first changes every round),
 // after one untimed run of each.
-TSample Alternate(int reps, const std::function<double()>& ours, const std::function<double()>& base) {
+TSample Alternate(int reps, const std::function<double()>& ours,
+                  const std::function<double()>& base) {
     TSample s;
     ours();
     base();
@@ -149,10 +153,12 @@ void ResetPeak();
 
 // Also takes the process's peak memory since the previous case (a case run
 // in a process of its own replaces it with that process's peak).
-void Report(const QString& name, const TSample& s, const QString& goal, const QString& baseLabel = QStringLiteral("baseline")) {
+void Report(const QString& name, const TSample& s, const QString& goal,
+            const QString& baseLabel = QStringLiteral("baseline")) {
     const double o = Median(s.ours), b = Median(s.base);
     Say(QStringLiteral("    ours      median %1 ms   (%2)").arg(Num(o), Runs(s.ours)));
-    Say(QStringLiteral("    %1  median %2 ms   (%3)").arg(baseLabel.leftJustified(8), Num(b), Runs(s.base)));
+    Say(QStringLiteral("    %1  median %2 ms   (%3)")
+            .arg(baseLabel.leftJustified(8), Num(b), Runs(s.base)));
     Say(QStringLiteral("    ratio %1   goal %2").arg(Num(b > 0 ? o / b : 0), goal));
     g_summary.push_back({name, o, b, goal, double(StatusKb("VmHWM")) / 1024});
     ResetPeak();
@@ -166,7 +172,8 @@ qint64 StatusKb(const char* field) {
     if (!f.open(QIODevice::ReadOnly)) return -1;
     const QByteArray key = QByteArray(field) + ':';
     for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(key)) return line.mid(key.size()).trimmed().split(' ').value(0).toLongLong();
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').value(0).toLongLong();
     return -1;
 }
 
@@ -185,8 +192,10 @@ public:
     bool hasPrinter() const override { return true; }
     QStringList paperNames() const override { return {QStringLiteral("A4")}; }
     QString currentPaperName() const override { return QStringLiteral("A4"); }
-    bool readGeometry(const QString&, TPrinterOrientation o, const QString&, TDeviceGeometry& g) override {
-        const bool landscape = o == TPrinterOrientation::Landscape || o == TPrinterOrientation::ReverseLandscape;
+    bool readGeometry(const QString&, TPrinterOrientation o, const QString&,
+                      TDeviceGeometry& g) override {
+        const bool landscape =
+            o == TPrinterOrientation::Landscape || o == TPrinterOrientation::ReverseLandscape;
         g.xDpi = g.yDpi = 300;
         g.paper = landscape ? QSize(3508, 2480) : QSize(2480, 3508);
         g.printable = QRect(QPoint(0, 0), g.paper);
@@ -197,10 +206,11 @@ public:
 };
 
 // The kinds of lines the cash book lists on its two sides.
-const QString kBookKinds = QStringLiteral(
-    "((FLAGS=1) OR (FLAGS=8) OR (FLAGS=13) OR ((FLAGS=6) AND (RESERV1=0)) OR ((FLAGS=11) AND (RESERV2=1)) "
-    "OR ((FLAGS=12) AND (RESERV2=1)) OR (FLAGS=2) OR (FLAGS=5) OR (FLAGS=14) OR ((FLAGS=11) AND (RESERV2=4)) "
-    "OR ((FLAGS=12) AND (RESERV2=4)))");
+const QString kBookKinds = QStringLiteral("((FLAGS=1) OR (FLAGS=8) OR (FLAGS=13) OR ((FLAGS=6) AND "
+                                          "(RESERV1=0)) OR ((FLAGS=11) AND (RESERV2=1)) "
+                                          "OR ((FLAGS=12) AND (RESERV2=1)) OR (FLAGS=2) OR "
+                                          "(FLAGS=5) OR (FLAGS=14) OR ((FLAGS=11) AND (RESERV2=4)) "
+                                          "OR ((FLAGS=12) AND (RESERV2=4)))");
 
 // ==================================================================================
 // The cash book, measured in a process of its own so that its peak memory
@@ -244,9 +254,11 @@ int CashBookChild(const QStringList& a) {
                 TCashBookRow row;
                 while (w.NextBlock()) {
                     if (w.StartReceipts())
-                        while (w.NextReceipt(row)) ++rows;
+                        while (w.NextReceipt(row))
+                            ++rows;
                     if (w.StartPayments())
-                        while (w.NextPayment(row)) ++rows;
+                        while (w.NextPayment(row))
+                            ++rows;
                     w.EndBlock();
                 }
             });
@@ -305,7 +317,8 @@ int CashBookChild(const QStringList& a) {
         Say(QStringLiteral("lines %1").arg(lines));
         auto list = [](const std::vector<double>& v) {
             QStringList s;
-            for (double x : v) s << QString::number(x, 'f', 3);
+            for (double x : v)
+                s << QString::number(x, 'f', 3);
             return s.join(u',');
         };
         Say(QStringLiteral("ours_ms %1").arg(list(ours)));
@@ -342,9 +355,11 @@ std::vector<TSheetBlock> ReadBook(TDatFrm& dm, const QDate& from, const QDate& t
         b.carriedIn = w.CarriedIn();
         b.broughtIn = w.Totals().R;
         if (w.StartReceipts())
-            while (w.NextReceipt(row)) b.receipts.push_back(row);
+            while (w.NextReceipt(row))
+                b.receipts.push_back(row);
         if (w.StartPayments())
-            while (w.NextPayment(row)) b.payments.push_back(row);
+            while (w.NextPayment(row))
+                b.payments.push_back(row);
         w.EndBlock();
         b.totals = w.Totals();
         b.carriedOut = w.CarriedOut();
@@ -355,8 +370,8 @@ std::vector<TSheetBlock> ReadBook(TDatFrm& dm, const QDate& from, const QDate& t
 
 // The same sheet (cells, texts, numbers, formats, merges, widths) straight
 // through libxlsxwriter, from rows already in memory.
-void WriteBookDirect(const std::vector<TSheetBlock>& blocks, const QString& file, const QString& company,
-                     const QDate& from, const QDate& to) {
+void WriteBookDirect(const std::vector<TSheetBlock>& blocks, const QString& file,
+                     const QString& company, const QDate& from, const QDate& to) {
     lxw_workbook* wb = workbook_new(QFile::encodeName(file).constData());
     lxw_worksheet* ws = workbook_add_worksheet(wb, "CashBook");
     auto fmt = [&](bool bold, bool centre, unsigned sides, bool money) {
@@ -384,17 +399,23 @@ void WriteBookDirect(const std::vector<TSheetBlock>& blocks, const QString& file
     lxw_format* out = fmt(false, false, 11, false);
     lxw_format* outMoney = fmt(false, false, 11, true);
     auto text = [&](int r, int c, const QString& t, lxw_format* f) {
-        if (t.isEmpty()) worksheet_write_blank(ws, r, c, f);
-        else worksheet_write_string(ws, r, c, t.toUtf8().constData(), f);
+        if (t.isEmpty())
+            worksheet_write_blank(ws, r, c, f);
+        else
+            worksheet_write_string(ws, r, c, t.toUtf8().constData(), f);
     };
     auto amount = [&](int r, int c, Money m, lxw_format* f) {
-        if (m.isZero()) worksheet_write_blank(ws, r, c, f);
-        else worksheet_write_number(ws, r, c, m.toPlainString().toDouble(), f);
+        if (m.isZero())
+            worksheet_write_blank(ws, r, c, f);
+        else
+            worksheet_write_number(ws, r, c, m.toPlainString().toDouble(), f);
     };
     worksheet_merge_range(ws, 0, 0, 0, 13, "สมุดเงินสด", title);
     worksheet_merge_range(ws, 1, 0, 1, 13,
-                          (QStringLiteral("ระหว่างวันที่  ") + ThaiDateText(false, from) + QStringLiteral(" ถึง ") +
-                           ThaiDateText(false, to)).toUtf8().constData(),
+                          (QStringLiteral("ระหว่างวันที่  ") + ThaiDateText(false, from) +
+                           QStringLiteral(" ถึง ") + ThaiDateText(false, to))
+                              .toUtf8()
+                              .constData(),
                           title);
     worksheet_merge_range(ws, 2, 0, 2, 13, company.toUtf8().constData(), title);
     for (int s : {0, 7}) {
@@ -425,7 +446,8 @@ void WriteBookDirect(const std::vector<TSheetBlock>& blocks, const QString& file
             for (int s : {0, 7}) {
                 const std::vector<TCashBookRow>& list = s ? b.payments : b.receipts;
                 if (i >= list.size()) {
-                    for (int c = s; c < s + 7; ++c) worksheet_write_blank(ws, n, c, side);
+                    for (int c = s; c < s + 7; ++c)
+                        worksheet_write_blank(ws, n, c, side);
                     continue;
                 }
                 const TCashBookRow& r = list[i];
@@ -438,7 +460,8 @@ void WriteBookDirect(const std::vector<TSheetBlock>& blocks, const QString& file
                 amount(n, s + 6, r.OffBudget, sideMoney);
             }
         const TCashBookTotals& t = b.totals;
-        for (int c : {0, 1, 4, 7, 8, 11}) worksheet_write_blank(ws, n, c, total);
+        for (int c : {0, 1, 4, 7, 8, 11})
+            worksheet_write_blank(ws, n, c, total);
         text(n, 2, QStringLiteral("รวมเงิน"), total);
         amount(n, 3, t.R, totalMoney);
         amount(n, 5, t.Rrev, totalMoney);
@@ -454,7 +477,8 @@ void WriteBookDirect(const std::vector<TSheetBlock>& blocks, const QString& file
         amount(n, 10, b.carriedOut, outMoney);
         ++n;
     }
-    if (workbook_close(wb) != LXW_NO_ERROR) throw OrvError(QStringLiteral("the baseline could not write ") + file);
+    if (workbook_close(wb) != LXW_NO_ERROR)
+        throw OrvError(QStringLiteral("the baseline could not write ") + file);
 }
 
 int CashBookSheetChild(const QStringList& a) {
@@ -476,9 +500,12 @@ int CashBookSheetChild(const QStringList& a) {
         std::vector<TSheetBlock> blocks;
         std::vector<double> read;
         read.push_back(Ms([&] { blocks = ReadBook(dm, from, to); }));
-        const QString company = dm.Settings().Company.trimmed() + QStringLiteral("    ") + dm.Settings().Owner.trimmed();
+        const QString company = dm.Settings().Company.trimmed() + QStringLiteral("    ") +
+                                dm.Settings().Owner.trimmed();
         auto oursRun = [&] { return Ms([&] { ExportCashBookSheet(env, from, to, ours); }); };
-        auto baseRun = [&] { return Ms([&] { WriteBookDirect(blocks, base, company, from, to); }); };
+        auto baseRun = [&] {
+            return Ms([&] { WriteBookDirect(blocks, base, company, from, to); });
+        };
         std::vector<double> o, b;
         baseRun();
         for (int r = 0; r < reps; ++r) {
@@ -493,7 +520,8 @@ int CashBookSheetChild(const QStringList& a) {
         }
         auto list = [](const std::vector<double>& v) {
             QStringList s;
-            for (double x : v) s << QString::number(x, 'f', 3);
+            for (double x : v)
+                s << QString::number(x, 'f', 3);
             return s.join(u',');
         };
         Say(QStringLiteral("rows %1").arg(rows));
@@ -526,7 +554,9 @@ int DesktopChild(const QStringList& a, const std::chrono::steady_clock::time_poi
     const qint64 main = a.value(2).toLongLong(), sub = a.value(3).toLongLong();
     const bool ours = a.value(4) == QLatin1String("ours");
     auto done = [&](int rows) {
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
+                .count();
         Say(QStringLiteral("ms %1").arg(ms, 0, 'f', 3));
         Say(QStringLiteral("rows %1").arg(rows));
         Say(QStringLiteral("hwm_kb %1").arg(StatusKb("VmHWM")));
@@ -556,10 +586,12 @@ int DesktopChild(const QStringList& a, const std::chrono::steady_clock::time_poi
             login.start();
             w.show();
             for (int turns = 0; !w.LoggedIn() && !w.Terminated(); ++turns) {
-                if (turns > 200000) throw OrvError(QStringLiteral("the main window did not open the year"));
+                if (turns > 200000)
+                    throw OrvError(QStringLiteral("the main window did not open the year"));
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             }
-            if (dm->OpenYearNumber() != year) throw OrvError(QStringLiteral("the main window opened another year"));
+            if (dm->OpenYearNumber() != year)
+                throw OrvError(QStringLiteral("the main window opened another year"));
             SelectItemByKey(w.ComboBox1(), main);
             if (sub) SelectItemByKey(w.ComboBox2(), sub);
             QCoreApplication::processEvents();
@@ -572,16 +604,18 @@ int DesktopChild(const QStringList& a, const std::chrono::steady_clock::time_poi
             view.resize(1024, 700);
             int rows = 0;
             {
-                QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), QStringLiteral("bench-desktop"));
+                QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"),
+                                                           QStringLiteral("bench-desktop"));
                 c.setDatabaseName(a.value(5));
                 c.setUserName(QStringLiteral("SYSDBA"));
                 c.setPassword(DefaultAdminPassword());
                 if (!c.open()) throw OrvError(c.lastError().text());
                 QSqlQuery q(c);
                 q.setForwardOnly(true);
-                if (!q.prepare(QStringLiteral("SELECT BILLDATE, BILLNO, SCRIPT, RECEIVE, DEBT, MATNAME, MATCH, RESERV4, "
-                                              "CASH, BANK, GOVEN FROM TB_BUDGET WHERE R1ID=? AND R2ID=? "
-                                              "ORDER BY BILLDATE, ID")))
+                if (!q.prepare(QStringLiteral(
+                        "SELECT BILLDATE, BILLNO, SCRIPT, RECEIVE, DEBT, MATNAME, MATCH, RESERV4, "
+                        "CASH, BANK, GOVEN FROM TB_BUDGET WHERE R1ID=? AND R2ID=? "
+                        "ORDER BY BILLDATE, ID")))
                     throw OrvError(q.lastError().text());
                 q.bindValue(0, QVariant(qlonglong(main)));
                 q.bindValue(1, QVariant(qlonglong(sub)));
@@ -592,9 +626,11 @@ int DesktopChild(const QStringList& a, const std::chrono::steady_clock::time_poi
                     row << new QStandardItem(DateTextDisplay(q.value(0).toString().trimmed()));
                     row << new QStandardItem(q.value(1).toString().trimmed());
                     row << new QStandardItem(q.value(2).toString().trimmed());
-                    for (int i : {3, 4}) row << new QStandardItem(FormatAmount(Money::fromSqlValue(q.value(i))));
+                    for (int i : {3, 4})
+                        row << new QStandardItem(FormatAmount(Money::fromSqlValue(q.value(i))));
                     row << new QStandardItem(q.value(5).toString().trimmed());
-                    for (int i : {6, 7, 8, 9, 10}) row << new QStandardItem(FormatAmount(Money::fromSqlValue(q.value(i))));
+                    for (int i : {6, 7, 8, 9, 10})
+                        row << new QStandardItem(FormatAmount(Money::fromSqlValue(q.value(i))));
                     model.appendRow(row);
                     ++rows;
                 }
@@ -633,7 +669,8 @@ const char* kUsage =
     "  --quick            a year of 10,000 lines, a cash book of 4,000 lines, 3 rounds\n"
     "  --lines N          lines of the year (default 50,000); its two measured activities\n"
     "                     hold 2 % and 20 % of them, the scaling case also uses N/5\n"
-    "  --cashbook-lines N rows of the cash book and lines of the payment register (default 20,000)\n"
+    "  --cashbook-lines N rows of the cash book and lines of the payment register (default "
+    "20,000)\n"
     "  --reps N           timed rounds of the single-operation cases (default 7)\n"
     "  --heavy-reps N     timed rounds of the whole-year cases (default 3)\n"
     "  --cases LIST       which cases to run (default all: 1..13)\n"
@@ -685,35 +722,47 @@ bool Parse(const QStringList& args, TOptions& o) {
 
 // --- helpers on the open year --------------------------------------------------------
 
-QVariant Id(qint64 id) { return QVariant(qlonglong(id)); }
+QVariant Id(qint64 id) {
+    return QVariant(qlonglong(id));
+}
 
 QSqlQuery Prepared(TDataUtil& db, const QString& statement) {
     QSqlQuery q = db.NewQuery();
     q.setForwardOnly(true);
-    if (!q.prepare(statement)) throw OrvError(q.lastError().text() + QStringLiteral(" in ") + statement);
+    if (!q.prepare(statement))
+        throw OrvError(q.lastError().text() + QStringLiteral(" in ") + statement);
     return q;
 }
 
 void Exec(QSqlQuery& q, const QVariantList& params = {}) {
-    for (int i = 0; i < params.size(); ++i) q.bindValue(i, params.at(i));
+    for (int i = 0; i < params.size(); ++i)
+        q.bindValue(i, params.at(i));
     if (!q.exec()) throw OrvError(q.lastError().text() + QStringLiteral(" in ") + q.lastQuery());
 }
 
 void Run(TDataUtil& db, const QString& statement) {
     QSqlQuery q = db.NewQuery();
-    if (!q.exec(statement)) throw OrvError(q.lastError().text() + QStringLiteral(" in ") + statement);
+    if (!q.exec(statement))
+        throw OrvError(q.lastError().text() + QStringLiteral(" in ") + statement);
 }
 
 qint64 Scalar(TDataUtil& db, const QString& statement) {
     QSqlQuery q = db.NewQuery();
     q.setForwardOnly(true);
-    if (!q.exec(statement) || !q.next()) throw OrvError(q.lastError().text() + QStringLiteral(" in ") + statement);
+    if (!q.exec(statement) || !q.next())
+        throw OrvError(q.lastError().text() + QStringLiteral(" in ") + statement);
     return q.value(0).toLongLong();
 }
 
-Money M(const QSqlQuery& q, int i) { return Money::fromSqlValue(q.value(i)); }
-int I(const QSqlQuery& q, int i) { return q.value(i).isNull() ? 0 : q.value(i).toInt(); }
-qint64 L(const QSqlQuery& q, int i) { return q.value(i).isNull() ? 0 : q.value(i).toLongLong(); }
+Money M(const QSqlQuery& q, int i) {
+    return Money::fromSqlValue(q.value(i));
+}
+int I(const QSqlQuery& q, int i) {
+    return q.value(i).isNull() ? 0 : q.value(i).toInt();
+}
+qint64 L(const QSqlQuery& q, int i) {
+    return q.value(i).isNull() ? 0 : q.value(i).toLongLong();
+}
 
 // The effect columns of a ledger line, in the order the selects below give them.
 TLineEffect Effect(const QSqlQuery& q, int first) {
@@ -729,7 +778,8 @@ TLineEffect Effect(const QSqlQuery& q, int first) {
     return e;
 }
 
-const QString kEffectColumns = QStringLiteral("FLAGS, RESERV1, RESERV2, FLAGX, RECEIVE, DEBT, MATCH, RESERV4");
+const QString kEffectColumns =
+    QStringLiteral("FLAGS, RESERV1, RESERV2, FLAGX, RECEIVE, DEBT, MATCH, RESERV4");
 
 using TActivityPurses = QHash<QPair<qint64, qint64>, TPurses>; // (main, sub) -> purses
 
@@ -737,8 +787,9 @@ using TActivityPurses = QHash<QPair<qint64, qint64>, TPurses>; // (main, sub) ->
 // all lines in date order: the baselines' check of the ledger, in the
 // caller's transaction. `finals` gets each activity's final purses.
 int StaleLines(TDataUtil& db, TActivityPurses* finals = nullptr) {
-    QSqlQuery sel = Prepared(db, QStringLiteral("SELECT ID, R1ID, R2ID, CASH, BANK, GOVEN, ") + kEffectColumns +
-                                     QStringLiteral(" FROM TB_BUDGET ORDER BY BILLDATE, ID"));
+    QSqlQuery sel =
+        Prepared(db, QStringLiteral("SELECT ID, R1ID, R2ID, CASH, BANK, GOVEN, ") + kEffectColumns +
+                         QStringLiteral(" FROM TB_BUDGET ORDER BY BILLDATE, ID"));
     TActivityPurses purses;
     int stale = 0;
     Exec(sel);
@@ -759,12 +810,14 @@ int StaleLines(TDataUtil& db, TActivityPurses* finals = nullptr) {
 
 // The bank receipt both baselines of cases 1 and 2 insert: its ledger line
 // and its passbook row.
-const QString kInsertReceipt = QStringLiteral(
-    "INSERT INTO TB_BUDGET (R1ID, R2ID, BILLNO, BILLDATE, SCRIPT, RECEIVE, DEBT, MCODE, MATCH, CASH, BANK, GOVEN, "
-    "RESERV1, RESERV2, RESERV3, RESERV4, FLAGS, MATNAME, FLAGX) VALUES "
-    "(?, ?, ?, ?, ?, ?, 0, 0, 0, 0, 0, 0, 1, 0, 0, ?, 1, ' ', 0) RETURNING ID");
+const QString kInsertReceipt =
+    QStringLiteral("INSERT INTO TB_BUDGET (R1ID, R2ID, BILLNO, BILLDATE, SCRIPT, RECEIVE, DEBT, "
+                   "MCODE, MATCH, CASH, BANK, GOVEN, "
+                   "RESERV1, RESERV2, RESERV3, RESERV4, FLAGS, MATNAME, FLAGX) VALUES "
+                   "(?, ?, ?, ?, ?, ?, 0, 0, 0, 0, 0, 0, 1, 0, 0, ?, 1, ' ', 0) RETURNING ID");
 const QString kInsertReceiptRow = QStringLiteral(
-    "INSERT INTO TB_DEPOSIT (BKID, R1ID, R2ID, BILLNO, BILLDATE, SCRIPT, RECEIVE, PAY, BALANCE, RESERV, CHECKNO, "
+    "INSERT INTO TB_DEPOSIT (BKID, R1ID, R2ID, BILLNO, BILLDATE, SCRIPT, RECEIVE, PAY, BALANCE, "
+    "RESERV, CHECKNO, "
     "USECHECK, PAYCHECK) VALUES (?, ?, ?, ?, ?, ?, ?, 0, 0, ?, ?, 1, 0) RETURNING ID");
 
 // What every relative baseline runs, prepared in the caller's transaction:
@@ -772,12 +825,20 @@ const QString kInsertReceiptRow = QStringLiteral(
 // passbook moved by one change, each in one statement.
 struct TRelativeShift {
     explicit TRelativeShift(TDataUtil& db)
-        : lines(Prepared(db, QStringLiteral("UPDATE TB_BUDGET SET CASH=CASH+?, BANK=BANK+?, GOVEN=GOVEN+? WHERE R1ID=? "
-                                            "AND R2ID=? AND FLAGS<>7 AND BILLDATE>=? AND (BILLDATE>? OR ID>?)"))),
-          sub(Prepared(db, QStringLiteral("UPDATE TB_REGIS2 SET CASH=CASH+?, BANK=BANK+?, GOVEN=GOVEN+? WHERE ID=?"))),
-          main(Prepared(db, QStringLiteral("UPDATE TB_REGIS1 SET CASH=CASH+?, BANK=BANK+?, GOVEN=GOVEN+? WHERE ID=?"))),
-          rows(Prepared(db, QStringLiteral("UPDATE TB_DEPOSIT SET BALANCE=BALANCE+? WHERE BKID=? AND BILLDATE>=? "
-                                           "AND (BILLDATE>? OR ID>?)"))),
+        : lines(Prepared(
+              db, QStringLiteral(
+                      "UPDATE TB_BUDGET SET CASH=CASH+?, BANK=BANK+?, GOVEN=GOVEN+? WHERE R1ID=? "
+                      "AND R2ID=? AND FLAGS<>7 AND BILLDATE>=? AND (BILLDATE>? OR ID>?)"))),
+          sub(Prepared(
+              db, QStringLiteral(
+                      "UPDATE TB_REGIS2 SET CASH=CASH+?, BANK=BANK+?, GOVEN=GOVEN+? WHERE ID=?"))),
+          main(Prepared(
+              db, QStringLiteral(
+                      "UPDATE TB_REGIS1 SET CASH=CASH+?, BANK=BANK+?, GOVEN=GOVEN+? WHERE ID=?"))),
+          rows(Prepared(
+              db,
+              QStringLiteral("UPDATE TB_DEPOSIT SET BALANCE=BALANCE+? WHERE BKID=? AND BILLDATE>=? "
+                             "AND (BILLDATE>? OR ID>?)"))),
           bank(Prepared(db, QStringLiteral("UPDATE TB_BANK SET BALANCE=BALANCE+? WHERE ID=?"))) {}
     void Activity(qint64 m, qint64 s, const QString& date, qint64 after, const TPurses& d) {
         const QVariantList delta = {d.Cash.toSqlValue(), d.Bank.toSqlValue(), d.Goven.toSqlValue()};
@@ -812,7 +873,8 @@ private:
 
     void SaveCase(TYear& t, bool backDated, qint64 main, qint64 sub, int lines);
     void DeleteCase(TYear& t, qint64 main, qint64 sub, int lines);
-    std::pair<double, double> RecalcCase(TYear& t, int caseNo, const QString& name, const QString& goal);
+    std::pair<double, double> RecalcCase(TYear& t, int caseNo, const QString& name,
+                                         const QString& goal);
     void CheckCase(TYear& t);
     void OpenCase(TYear& t);
     void CashBookCase(TYear& t);
@@ -821,7 +883,8 @@ private:
     void ClosingCase(TYear& t);
     void DesktopCase(TYear& t);
     void FindCase(TYear& t);
-    QHash<QString, QString> ReportInChild(TYear& t, const QString& fromText, const QString& toText, int reportNo);
+    QHash<QString, QString> ReportInChild(TYear& t, const QString& fromText, const QString& toText,
+                                          int reportNo);
     QString CashBookEnd(TYear& t);
 
     TOptions m_o;
@@ -838,17 +901,20 @@ void TBench::MakeYear(TYear& t, int lines, const QString& name) {
     // The build is one long transaction: no need to wait for the disk at
     // every page it writes.
     t.db().Disconnect();
-    if (!SetForcedWrites(t.file, false)) throw OrvError(QStringLiteral("cannot switch forced writes off"));
+    if (!SetForcedWrites(t.file, false))
+        throw OrvError(QStringLiteral("cannot switch forced writes off"));
     Reopen(t);
     TSynthSpec spec;
     spec.Lines = lines;
     const double ms = Ms([&] { t.y = BuildSynthYear(*t.dm, spec); });
     t.db().Disconnect();
-    if (!SetForcedWrites(t.file, !m_o.asyncWrites)) throw OrvError(QStringLiteral("cannot set forced writes"));
+    if (!SetForcedWrites(t.file, !m_o.asyncWrites))
+        throw OrvError(QStringLiteral("cannot set forced writes"));
     Reopen(t);
     const int differences = int(CheckConsistency(t.db(), [](const QString&, int, int) {}).size());
-    Say(QStringLiteral("year of %1 lines built in %2 s: %3 activities (%4 main), %5 passbook rows, "
-                       "activity %6/%7 with %8 lines, activity %9/%10 with %11 lines, %12 differences")
+    Say(QStringLiteral(
+            "year of %1 lines built in %2 s: %3 activities (%4 main), %5 passbook rows, "
+            "activity %6/%7 with %8 lines, activity %9/%10 with %11 lines, %12 differences")
             .arg(t.y.Lines)
             .arg(Num(ms / 1000, 1))
             .arg(t.y.Activities)
@@ -874,8 +940,10 @@ void TBench::SaveCase(TYear& t, bool backDated, qint64 main, qint64 sub, int lin
     const QDate date = backDated ? t.y.FirstDay.addDays(1) : t.y.LastDay;
     const Money amount = Money::fromUnits(12345000); // 1,234.50
     const qint64 account = t.y.Banks.first();
-    const QString name = QStringLiteral("%1_L%2").arg(backDated ? QStringLiteral("save_backdated") : QStringLiteral("save_end"))
-                             .arg(lines);
+    const QString name =
+        QStringLiteral("%1_L%2")
+            .arg(backDated ? QStringLiteral("save_backdated") : QStringLiteral("save_end"))
+            .arg(lines);
     Say(QStringLiteral("[%1] %2 bank receipt in activity %3/%4 of %5 lines (%6)")
             .arg(backDated ? 2 : 1)
             .arg(backDated ? QStringLiteral("back-dated") : QStringLiteral("end-of-year"))
@@ -910,28 +978,40 @@ void TBench::SaveCase(TYear& t, bool backDated, qint64 main, qint64 sub, int lin
             TTransaction tx(db);
             QSqlQuery ins = Prepared(db, kInsertReceipt);
             QSqlQuery insRow = Prepared(db, kInsertReceiptRow);
-            QSqlQuery sel = Prepared(db, QStringLiteral("SELECT ID, CASH, BANK, GOVEN, ") + kEffectColumns +
-                                             QStringLiteral(" FROM TB_BUDGET WHERE R1ID=? AND R2ID=? "
-                                                            "ORDER BY BILLDATE, ID"));
-            QSqlQuery upd = Prepared(db, QStringLiteral("UPDATE TB_BUDGET SET CASH=?, BANK=?, GOVEN=? WHERE ID=?"));
-            QSqlQuery updNew = Prepared(db, QStringLiteral("UPDATE TB_BUDGET SET CASH=?, BANK=?, GOVEN=?, RESERV2=? WHERE ID=?"));
-            QSqlQuery selBank = Prepared(db, QStringLiteral("SELECT BALANCE FROM TB_BANK WHERE ID=?"));
-            QSqlQuery selRows = Prepared(db, QStringLiteral("SELECT ID, RECEIVE, PAY, BALANCE FROM TB_DEPOSIT WHERE BKID=? "
-                                                            "AND BILLDATE>=? ORDER BY BILLDATE DESC, ID DESC"));
-            QSqlQuery updRow = Prepared(db, QStringLiteral("UPDATE TB_DEPOSIT SET BALANCE=? WHERE ID=?"));
-            QSqlQuery updBank = Prepared(db, QStringLiteral("UPDATE TB_BANK SET BALANCE=? WHERE ID=?"));
-            QSqlQuery selSubs = Prepared(db, QStringLiteral("SELECT ID, CASH, BANK, GOVEN FROM TB_REGIS2 WHERE R1ID=?"));
-            QSqlQuery updSub = Prepared(db, QStringLiteral("UPDATE TB_REGIS2 SET CASH=?, BANK=?, GOVEN=? WHERE ID=?"));
-            QSqlQuery updMain = Prepared(db, QStringLiteral("UPDATE TB_REGIS1 SET CASH=?, BANK=?, GOVEN=? WHERE ID=?"));
+            QSqlQuery sel =
+                Prepared(db, QStringLiteral("SELECT ID, CASH, BANK, GOVEN, ") + kEffectColumns +
+                                 QStringLiteral(" FROM TB_BUDGET WHERE R1ID=? AND R2ID=? "
+                                                "ORDER BY BILLDATE, ID"));
+            QSqlQuery upd = Prepared(
+                db, QStringLiteral("UPDATE TB_BUDGET SET CASH=?, BANK=?, GOVEN=? WHERE ID=?"));
+            QSqlQuery updNew = Prepared(
+                db, QStringLiteral(
+                        "UPDATE TB_BUDGET SET CASH=?, BANK=?, GOVEN=?, RESERV2=? WHERE ID=?"));
+            QSqlQuery selBank =
+                Prepared(db, QStringLiteral("SELECT BALANCE FROM TB_BANK WHERE ID=?"));
+            QSqlQuery selRows = Prepared(
+                db, QStringLiteral("SELECT ID, RECEIVE, PAY, BALANCE FROM TB_DEPOSIT WHERE BKID=? "
+                                   "AND BILLDATE>=? ORDER BY BILLDATE DESC, ID DESC"));
+            QSqlQuery updRow =
+                Prepared(db, QStringLiteral("UPDATE TB_DEPOSIT SET BALANCE=? WHERE ID=?"));
+            QSqlQuery updBank =
+                Prepared(db, QStringLiteral("UPDATE TB_BANK SET BALANCE=? WHERE ID=?"));
+            QSqlQuery selSubs = Prepared(
+                db, QStringLiteral("SELECT ID, CASH, BANK, GOVEN FROM TB_REGIS2 WHERE R1ID=?"));
+            QSqlQuery updSub = Prepared(
+                db, QStringLiteral("UPDATE TB_REGIS2 SET CASH=?, BANK=?, GOVEN=? WHERE ID=?"));
+            QSqlQuery updMain = Prepared(
+                db, QStringLiteral("UPDATE TB_REGIS1 SET CASH=?, BANK=?, GOVEN=? WHERE ID=?"));
             const QString billNo = QStringLiteral("บค%1").arg(++m_billNo);
             const QString script = QStringLiteral("รับเงินบริจาคเพื่อการศึกษา");
-            Exec(ins, {Id(main), Id(sub), billNo, dateText, script, amount.toSqlValue(), amount.toSqlValue()});
+            Exec(ins, {Id(main), Id(sub), billNo, dateText, script, amount.toSqlValue(),
+                       amount.toSqlValue()});
             ins.next();
             const qint64 line = ins.value(0).toLongLong();
             ins.finish();
             // The passbook row the bank receipt makes, linked both ways.
-            Exec(insRow, {Id(account), Id(main), Id(sub), billNo, dateText, script, amount.toSqlValue(), Id(line),
-                          QStringLiteral("1234567")});
+            Exec(insRow, {Id(account), Id(main), Id(sub), billNo, dateText, script,
+                          amount.toSqlValue(), Id(line), QStringLiteral("1234567")});
             insRow.next();
             const qint64 row = insRow.value(0).toLongLong();
             insRow.finish();
@@ -954,9 +1034,11 @@ void TBench::SaveCase(TYear& t, bool backDated, qint64 main, qint64 sub, int lin
             sel.finish();
             for (const Row& r : rows) {
                 if (r.id == line)
-                    Exec(updNew, {r.p.Cash.toSqlValue(), r.p.Bank.toSqlValue(), r.p.Goven.toSqlValue(), Id(row), Id(r.id)});
+                    Exec(updNew, {r.p.Cash.toSqlValue(), r.p.Bank.toSqlValue(),
+                                  r.p.Goven.toSqlValue(), Id(row), Id(r.id)});
                 else
-                    Exec(upd, {r.p.Cash.toSqlValue(), r.p.Bank.toSqlValue(), r.p.Goven.toSqlValue(), Id(r.id)});
+                    Exec(upd, {r.p.Cash.toSqlValue(), r.p.Bank.toSqlValue(), r.p.Goven.toSqlValue(),
+                               Id(r.id)});
             }
             // The account's new balance, and the passbook's running balances
             // from the receipt's date, newest first.
@@ -969,20 +1051,24 @@ void TBench::SaveCase(TYear& t, bool backDated, qint64 main, qint64 sub, int lin
             Money running = balance;
             Exec(selRows, {Id(account), dateText});
             while (selRows.next()) {
-                if (selRows.value(3).isNull() || M(selRows, 3) != running) passbook.emplace_back(L(selRows, 0), running);
+                if (selRows.value(3).isNull() || M(selRows, 3) != running)
+                    passbook.emplace_back(L(selRows, 0), running);
                 running = running - M(selRows, 1) + M(selRows, 2);
             }
             selRows.finish();
-            for (const auto& [id, value] : passbook) Exec(updRow, {value.toSqlValue(), Id(id)});
+            for (const auto& [id, value] : passbook)
+                Exec(updRow, {value.toSqlValue(), Id(id)});
             // The sub-activity's total and the main activity's, the other
             // sub-activities as they are stored.
             TPurses total;
             Exec(selSubs, {Id(main)});
             while (selSubs.next())
-                total += L(selSubs, 0) == sub ? p : TPurses{M(selSubs, 1), M(selSubs, 2), M(selSubs, 3)};
+                total +=
+                    L(selSubs, 0) == sub ? p : TPurses{M(selSubs, 1), M(selSubs, 2), M(selSubs, 3)};
             selSubs.finish();
             Exec(updSub, {p.Cash.toSqlValue(), p.Bank.toSqlValue(), p.Goven.toSqlValue(), Id(sub)});
-            Exec(updMain, {total.Cash.toSqlValue(), total.Bank.toSqlValue(), total.Goven.toSqlValue(), Id(main)});
+            Exec(updMain, {total.Cash.toSqlValue(), total.Bank.toSqlValue(),
+                           total.Goven.toSqlValue(), Id(main)});
             tx.Commit();
         });
     };
@@ -995,22 +1081,29 @@ void TBench::SaveCase(TYear& t, bool backDated, qint64 main, qint64 sub, int lin
             TTransaction tx(db);
             QSqlQuery ins = Prepared(db, kInsertReceipt);
             QSqlQuery insRow = Prepared(db, kInsertReceiptRow);
-            QSqlQuery prev = Prepared(db, QStringLiteral("SELECT FIRST 1 CASH, BANK, GOVEN FROM TB_BUDGET WHERE R1ID=? "
-                                                         "AND R2ID=? AND FLAGS<>7 AND BILLDATE<=? AND ID<>? "
-                                                         "ORDER BY BILLDATE DESC, ID DESC"));
-            QSqlQuery next = Prepared(db, QStringLiteral("SELECT FIRST 1 BALANCE, RECEIVE, PAY FROM TB_DEPOSIT WHERE BKID=? "
-                                                         "AND BILLDATE>=? AND (BILLDATE>? OR ID>?) ORDER BY BILLDATE, ID"));
-            QSqlQuery updNew = Prepared(db, QStringLiteral("UPDATE TB_BUDGET SET CASH=?, BANK=?, GOVEN=?, RESERV2=? WHERE ID=?"));
-            QSqlQuery updRow = Prepared(db, QStringLiteral("UPDATE TB_DEPOSIT SET BALANCE=? WHERE ID=?"));
+            QSqlQuery prev = Prepared(
+                db, QStringLiteral("SELECT FIRST 1 CASH, BANK, GOVEN FROM TB_BUDGET WHERE R1ID=? "
+                                   "AND R2ID=? AND FLAGS<>7 AND BILLDATE<=? AND ID<>? "
+                                   "ORDER BY BILLDATE DESC, ID DESC"));
+            QSqlQuery next = Prepared(
+                db,
+                QStringLiteral("SELECT FIRST 1 BALANCE, RECEIVE, PAY FROM TB_DEPOSIT WHERE BKID=? "
+                               "AND BILLDATE>=? AND (BILLDATE>? OR ID>?) ORDER BY BILLDATE, ID"));
+            QSqlQuery updNew = Prepared(
+                db, QStringLiteral(
+                        "UPDATE TB_BUDGET SET CASH=?, BANK=?, GOVEN=?, RESERV2=? WHERE ID=?"));
+            QSqlQuery updRow =
+                Prepared(db, QStringLiteral("UPDATE TB_DEPOSIT SET BALANCE=? WHERE ID=?"));
             TRelativeShift shift(db);
             const QString billNo = QStringLiteral("บค%1").arg(++m_billNo);
             const QString script = QStringLiteral("รับเงินบริจาคเพื่อการศึกษา");
-            Exec(ins, {Id(main), Id(sub), billNo, dateText, script, amount.toSqlValue(), amount.toSqlValue()});
+            Exec(ins, {Id(main), Id(sub), billNo, dateText, script, amount.toSqlValue(),
+                       amount.toSqlValue()});
             ins.next();
             const qint64 line = ins.value(0).toLongLong();
             ins.finish();
-            Exec(insRow, {Id(account), Id(main), Id(sub), billNo, dateText, script, amount.toSqlValue(), Id(line),
-                          QStringLiteral("1234567")});
+            Exec(insRow, {Id(account), Id(main), Id(sub), billNo, dateText, script,
+                          amount.toSqlValue(), Id(line), QStringLiteral("1234567")});
             insRow.next();
             const qint64 row = insRow.value(0).toLongLong();
             insRow.finish();
@@ -1020,7 +1113,8 @@ void TBench::SaveCase(TYear& t, bool backDated, qint64 main, qint64 sub, int lin
             TPurses p = prev.next() ? TPurses{M(prev, 0), M(prev, 1), M(prev, 2)} : TPurses();
             prev.finish();
             p += d;
-            Exec(updNew, {p.Cash.toSqlValue(), p.Bank.toSqlValue(), p.Goven.toSqlValue(), Id(row), Id(line)});
+            Exec(updNew, {p.Cash.toSqlValue(), p.Bank.toSqlValue(), p.Goven.toSqlValue(), Id(row),
+                          Id(line)});
             shift.Passbook(account, dateText, row, amount);
             Exec(next, {Id(account), dateText, dateText, Id(row)});
             const Money own = next.next() ? M(next, 0) - M(next, 1) + M(next, 2) : Money();
@@ -1031,11 +1125,13 @@ void TBench::SaveCase(TYear& t, bool backDated, qint64 main, qint64 sub, int lin
     };
     if (backDated) {
         const TSample rowByRow = Alternate(m_o.reps, ours, base);
-        Say(QStringLiteral("    against the row-by-row baseline (every later line written): ours median %1 ms, "
+        Say(QStringLiteral("    against the row-by-row baseline (every later line written): ours "
+                           "median %1 ms, "
                            "row-by-row median %2 ms (%3), ratio %4")
                 .arg(Num(Median(rowByRow.ours)), Num(Median(rowByRow.base)), Runs(rowByRow.base),
                      Num(Median(rowByRow.ours) / Median(rowByRow.base))));
-        Report(name, Alternate(m_o.reps, ours, relative), QStringLiteral("<= 1.3 (relative updates)"), QStringLiteral("relative"));
+        Report(name, Alternate(m_o.reps, ours, relative),
+               QStringLiteral("<= 1.3 (relative updates)"), QStringLiteral("relative"));
     } else {
         Report(name, Alternate(m_o.reps, ours, base), QStringLiteral("<= 1.3"));
     }
@@ -1044,7 +1140,8 @@ void TBench::SaveCase(TYear& t, bool backDated, qint64 main, qint64 sub, int lin
         // activity's lines into its grid, and the user waits for that too.
         TLedgerModel grid;
         const double ms = Ms([&] { grid.Load(db, main, sub); });
-        Say(QStringLiteral("    (after the save the main window reloads the grid: TLedgerModel::Load of %1 lines, "
+        Say(QStringLiteral("    (after the save the main window reloads the grid: "
+                           "TLedgerModel::Load of %1 lines, "
                            "one run: %2 ms)")
                 .arg(grid.rowCount())
                 .arg(Num(ms)));
@@ -1054,9 +1151,11 @@ void TBench::SaveCase(TYear& t, bool backDated, qint64 main, qint64 sub, int lin
         const qint64 line = SaveReceipt(db, t.y.Year, -1, receipt());
         std::optional<TReceipt> loaded;
         const double load = Ms([&] { loaded = LoadReceipt(db, line); });
-        if (!loaded || loaded->Amount != amount) throw OrvError(QStringLiteral("the saved receipt did not load back"));
+        if (!loaded || loaded->Amount != amount)
+            throw OrvError(QStringLiteral("the saved receipt did not load back"));
         const double del = Ms([&] { DeleteLine(db, line, t.y.Year); });
-        Say(QStringLiteral("    (loading a receipt for editing: %1 ms; deleting it: %2 ms; one run each)")
+        Say(QStringLiteral(
+                "    (loading a receipt for editing: %1 ms; deleting it: %2 ms; one run each)")
                 .arg(Num(load))
                 .arg(Num(del)));
     }
@@ -1074,7 +1173,8 @@ void TBench::DeleteCase(TYear& t, qint64 main, qint64 sub, int lines) {
     const Money amount = Money::fromUnits(12345000);
     const qint64 account = t.y.Banks.first();
     const QString name = QStringLiteral("delete_early_L%1").arg(lines);
-    Say(QStringLiteral("[12] delete of a bank receipt on the year's second day in activity %1/%2 of %3 lines (%4)")
+    Say(QStringLiteral("[12] delete of a bank receipt on the year's second day in activity %1/%2 "
+                       "of %3 lines (%4)")
             .arg(main)
             .arg(sub)
             .arg(lines)
@@ -1102,9 +1202,11 @@ void TBench::DeleteCase(TYear& t, qint64 main, qint64 sub, int lines) {
         TLineEffect effect;
     };
     auto remove = [&](qint64 line) {
-        QSqlQuery sel = Prepared(db, QStringLiteral("SELECT b.BILLDATE, d.ID, b.FLAGS, b.RESERV1, b.RESERV2, b.FLAGX, b.RECEIVE, "
-                                                    "b.DEBT, b.MATCH, b.RESERV4 FROM TB_BUDGET b JOIN TB_DEPOSIT d "
-                                                    "ON d.RESERV=b.ID WHERE b.ID=?"));
+        QSqlQuery sel = Prepared(
+            db, QStringLiteral(
+                    "SELECT b.BILLDATE, d.ID, b.FLAGS, b.RESERV1, b.RESERV2, b.FLAGX, b.RECEIVE, "
+                    "b.DEBT, b.MATCH, b.RESERV4 FROM TB_BUDGET b JOIN TB_DEPOSIT d "
+                    "ON d.RESERV=b.ID WHERE b.ID=?"));
         QSqlQuery delRow = Prepared(db, QStringLiteral("DELETE FROM TB_DEPOSIT WHERE ID=?"));
         QSqlQuery delLine = Prepared(db, QStringLiteral("DELETE FROM TB_BUDGET WHERE ID=?"));
         Exec(sel, {Id(line)});
@@ -1132,13 +1234,19 @@ void TBench::DeleteCase(TYear& t, qint64 main, qint64 sub, int lines) {
         const qint64 line = book();
         return Ms([&] {
             TTransaction tx(db);
-            QSqlQuery sel = Prepared(db, QStringLiteral("SELECT ID, CASH, BANK, GOVEN, ") + kEffectColumns +
-                                             QStringLiteral(" FROM TB_BUDGET WHERE R1ID=? AND R2ID=? ORDER BY BILLDATE, ID"));
-            QSqlQuery upd = Prepared(db, QStringLiteral("UPDATE TB_BUDGET SET CASH=?, BANK=?, GOVEN=? WHERE ID=?"));
-            QSqlQuery selRows = Prepared(db, QStringLiteral("SELECT ID, RECEIVE, PAY FROM TB_DEPOSIT WHERE BKID=? "
-                                                            "AND BILLDATE>=? ORDER BY BILLDATE DESC, ID DESC"));
-            QSqlQuery selBank = Prepared(db, QStringLiteral("SELECT BALANCE FROM TB_BANK WHERE ID=?"));
-            QSqlQuery updRow = Prepared(db, QStringLiteral("UPDATE TB_DEPOSIT SET BALANCE=? WHERE ID=?"));
+            QSqlQuery sel = Prepared(
+                db, QStringLiteral("SELECT ID, CASH, BANK, GOVEN, ") + kEffectColumns +
+                        QStringLiteral(
+                            " FROM TB_BUDGET WHERE R1ID=? AND R2ID=? ORDER BY BILLDATE, ID"));
+            QSqlQuery upd = Prepared(
+                db, QStringLiteral("UPDATE TB_BUDGET SET CASH=?, BANK=?, GOVEN=? WHERE ID=?"));
+            QSqlQuery selRows =
+                Prepared(db, QStringLiteral("SELECT ID, RECEIVE, PAY FROM TB_DEPOSIT WHERE BKID=? "
+                                            "AND BILLDATE>=? ORDER BY BILLDATE DESC, ID DESC"));
+            QSqlQuery selBank =
+                Prepared(db, QStringLiteral("SELECT BALANCE FROM TB_BANK WHERE ID=?"));
+            QSqlQuery updRow =
+                Prepared(db, QStringLiteral("UPDATE TB_DEPOSIT SET BALANCE=? WHERE ID=?"));
             TRelativeShift totals(db);
             const TGone g = remove(line);
             std::vector<std::pair<qint64, TPurses>> later;
@@ -1151,14 +1259,18 @@ void TBench::DeleteCase(TYear& t, qint64 main, qint64 sub, int lines) {
                     continue;
                 }
                 ApplyLineRule(p, e);
-                if (!(TPurses{M(sel, 1), M(sel, 2), M(sel, 3)} == p)) later.emplace_back(L(sel, 0), p);
+                if (!(TPurses{M(sel, 1), M(sel, 2), M(sel, 3)} == p))
+                    later.emplace_back(L(sel, 0), p);
             }
             sel.finish();
-            for (const auto& [id, v] : later) Exec(upd, {v.Cash.toSqlValue(), v.Bank.toSqlValue(), v.Goven.toSqlValue(), Id(id)});
+            for (const auto& [id, v] : later)
+                Exec(upd, {v.Cash.toSqlValue(), v.Bank.toSqlValue(), v.Goven.toSqlValue(), Id(id)});
             TPurses d;
             ApplyLineRule(d, g.effect);
-            Exec(totals.sub, {(-d.Cash).toSqlValue(), (-d.Bank).toSqlValue(), (-d.Goven).toSqlValue(), Id(sub)});
-            Exec(totals.main, {(-d.Cash).toSqlValue(), (-d.Bank).toSqlValue(), (-d.Goven).toSqlValue(), Id(main)});
+            Exec(totals.sub, {(-d.Cash).toSqlValue(), (-d.Bank).toSqlValue(),
+                              (-d.Goven).toSqlValue(), Id(sub)});
+            Exec(totals.main, {(-d.Cash).toSqlValue(), (-d.Bank).toSqlValue(),
+                               (-d.Goven).toSqlValue(), Id(main)});
             Exec(totals.bank, {(-amount).toSqlValue(), Id(account)});
             Exec(selBank, {Id(account)});
             selBank.next();
@@ -1171,23 +1283,29 @@ void TBench::DeleteCase(TYear& t, qint64 main, qint64 sub, int lines) {
                 running = running - M(selRows, 1) + M(selRows, 2);
             }
             selRows.finish();
-            for (const auto& [id, v] : rows) Exec(updRow, {v.toSqlValue(), Id(id)});
+            for (const auto& [id, v] : rows)
+                Exec(updRow, {v.toSqlValue(), Id(id)});
             tx.Commit();
         });
     };
     const TSample old = Alternate(m_o.reps, ours, rowByRow);
-    Say(QStringLiteral("    against the row-by-row baseline (every later line and row written): ours median %1 ms, "
+    Say(QStringLiteral("    against the row-by-row baseline (every later line and row written): "
+                       "ours median %1 ms, "
                        "row-by-row median %2 ms (%3), ratio %4")
-            .arg(Num(Median(old.ours)), Num(Median(old.base)), Runs(old.base), Num(Median(old.ours) / Median(old.base))));
-    Report(name, Alternate(m_o.reps, ours, relative), QStringLiteral("<= 1.3 (relative updates)"), QStringLiteral("relative"));
+            .arg(Num(Median(old.ours)), Num(Median(old.base)), Runs(old.base),
+                 Num(Median(old.ours) / Median(old.base))));
+    Report(name, Alternate(m_o.reps, ours, relative), QStringLiteral("<= 1.3 (relative updates)"),
+           QStringLiteral("relative"));
 }
 
 // Case 3 (and 7): the full recomputation of a year whose stored running
 // values are all stale, against one pass over the lines in date order that
 // writes each line once, and the activity, account and category totals.
-std::pair<double, double> TBench::RecalcCase(TYear& t, int caseNo, const QString& name, const QString& goal) {
+std::pair<double, double> TBench::RecalcCase(TYear& t, int caseNo, const QString& name,
+                                             const QString& goal) {
     TDataUtil& db = t.db();
-    Say(QStringLiteral("[%1] full recomputation of the year of %2 lines, every stored running value stale (%3)")
+    Say(QStringLiteral("[%1] full recomputation of the year of %2 lines, every stored running "
+                       "value stale (%3)")
             .arg(caseNo)
             .arg(t.y.Lines)
             .arg(name));
@@ -1197,7 +1315,8 @@ std::pair<double, double> TBench::RecalcCase(TYear& t, int caseNo, const QString
     auto stale = [&] {
         {
             TTransaction tx(db);
-            ::Run(db, QStringLiteral("UPDATE TB_BUDGET SET CASH=NULL, BANK=NULL, GOVEN=NULL WHERE FLAGS<>7"));
+            ::Run(db, QStringLiteral(
+                          "UPDATE TB_BUDGET SET CASH=NULL, BANK=NULL, GOVEN=NULL WHERE FLAGS<>7"));
             ::Run(db, QStringLiteral("UPDATE TB_REGIS1 SET CASH=NULL, BANK=NULL, GOVEN=NULL"));
             ::Run(db, QStringLiteral("UPDATE TB_REGIS2 SET CASH=NULL, BANK=NULL, GOVEN=NULL"));
             ::Run(db, QStringLiteral("UPDATE TB_BANK SET BALANCE=NULL"));
@@ -1218,17 +1337,25 @@ std::pair<double, double> TBench::RecalcCase(TYear& t, int caseNo, const QString
         stale();
         return Ms([&] {
             TTransaction tx(db);
-            QSqlQuery sel = Prepared(db, QStringLiteral("SELECT ID, R1ID, R2ID, MCODE, CASH, BANK, GOVEN, ") + kEffectColumns +
-                                             QStringLiteral(" FROM TB_BUDGET ORDER BY BILLDATE, ID"));
-            QSqlQuery updLine = Prepared(db, QStringLiteral("UPDATE TB_BUDGET SET CASH=?, BANK=?, GOVEN=? WHERE ID=?"));
-            QSqlQuery updSub = Prepared(db, QStringLiteral("UPDATE TB_REGIS2 SET CASH=?, BANK=?, GOVEN=? WHERE ID=?"));
-            QSqlQuery updMain = Prepared(db, QStringLiteral("UPDATE TB_REGIS1 SET CASH=?, BANK=?, GOVEN=? WHERE ID=?"));
-            QSqlQuery updBank = Prepared(db, QStringLiteral("UPDATE TB_BANK SET BALANCE=? WHERE ID=?"));
-            QSqlQuery updCat = Prepared(db, QStringLiteral("UPDATE TB_MATH SET BALANCE=? WHERE ID=?"));
+            QSqlQuery sel = Prepared(
+                db, QStringLiteral("SELECT ID, R1ID, R2ID, MCODE, CASH, BANK, GOVEN, ") +
+                        kEffectColumns + QStringLiteral(" FROM TB_BUDGET ORDER BY BILLDATE, ID"));
+            QSqlQuery updLine = Prepared(
+                db, QStringLiteral("UPDATE TB_BUDGET SET CASH=?, BANK=?, GOVEN=? WHERE ID=?"));
+            QSqlQuery updSub = Prepared(
+                db, QStringLiteral("UPDATE TB_REGIS2 SET CASH=?, BANK=?, GOVEN=? WHERE ID=?"));
+            QSqlQuery updMain = Prepared(
+                db, QStringLiteral("UPDATE TB_REGIS1 SET CASH=?, BANK=?, GOVEN=? WHERE ID=?"));
+            QSqlQuery updBank =
+                Prepared(db, QStringLiteral("UPDATE TB_BANK SET BALANCE=? WHERE ID=?"));
+            QSqlQuery updCat =
+                Prepared(db, QStringLiteral("UPDATE TB_MATH SET BALANCE=? WHERE ID=?"));
             QSqlQuery selSubs = Prepared(db, QStringLiteral("SELECT ID, R1ID FROM TB_REGIS2"));
             QSqlQuery selMains = Prepared(db, QStringLiteral("SELECT ID FROM TB_REGIS1"));
-            QSqlQuery selBanks = Prepared(db, QStringLiteral("SELECT BKID, SUM(CASE WHEN RESERV<0 THEN BALANCE ELSE RECEIVE-PAY END) "
-                                                             "FROM TB_DEPOSIT GROUP BY BKID"));
+            QSqlQuery selBanks = Prepared(
+                db, QStringLiteral(
+                        "SELECT BKID, SUM(CASE WHEN RESERV<0 THEN BALANCE ELSE RECEIVE-PAY END) "
+                        "FROM TB_DEPOSIT GROUP BY BKID"));
             QSqlQuery selCats = Prepared(db, QStringLiteral("SELECT ID FROM TB_MATH"));
             struct Line {
                 qint64 id;
@@ -1251,38 +1378,49 @@ std::pair<double, double> TBench::RecalcCase(TYear& t, int caseNo, const QString
             }
             sel.finish();
             for (const Line& l : lines)
-                Exec(updLine, {l.p.Cash.toSqlValue(), l.p.Bank.toSqlValue(), l.p.Goven.toSqlValue(), Id(l.id)});
+                Exec(updLine, {l.p.Cash.toSqlValue(), l.p.Bank.toSqlValue(), l.p.Goven.toSqlValue(),
+                               Id(l.id)});
             QHash<qint64, TPurses> mainTotals;
             QSet<qint64> viaSubs;
             std::vector<std::pair<qint64, qint64>> subs;
             Exec(selSubs);
-            while (selSubs.next()) subs.emplace_back(L(selSubs, 0), L(selSubs, 1));
+            while (selSubs.next())
+                subs.emplace_back(L(selSubs, 0), L(selSubs, 1));
             selSubs.finish();
             for (const auto& [sub, main] : subs) {
                 const TPurses p = purses.value(qMakePair(main, sub));
-                Exec(updSub, {p.Cash.toSqlValue(), p.Bank.toSqlValue(), p.Goven.toSqlValue(), Id(sub)});
+                Exec(updSub,
+                     {p.Cash.toSqlValue(), p.Bank.toSqlValue(), p.Goven.toSqlValue(), Id(sub)});
                 mainTotals[main] += p;
                 viaSubs.insert(main);
             }
             std::vector<qint64> mains;
             Exec(selMains);
-            while (selMains.next()) mains.push_back(L(selMains, 0));
+            while (selMains.next())
+                mains.push_back(L(selMains, 0));
             selMains.finish();
             for (qint64 main : mains) {
-                const TPurses p = viaSubs.contains(main) ? mainTotals.value(main) : purses.value(qMakePair(main, qint64(0)));
-                Exec(updMain, {p.Cash.toSqlValue(), p.Bank.toSqlValue(), p.Goven.toSqlValue(), Id(main)});
+                const TPurses p = viaSubs.contains(main) ? mainTotals.value(main)
+                                                         : purses.value(qMakePair(main, qint64(0)));
+                Exec(updMain,
+                     {p.Cash.toSqlValue(), p.Bank.toSqlValue(), p.Goven.toSqlValue(), Id(main)});
             }
             std::vector<std::pair<qint64, Money>> banks;
             Exec(selBanks);
-            while (selBanks.next()) banks.emplace_back(L(selBanks, 0), M(selBanks, 1));
+            while (selBanks.next())
+                banks.emplace_back(L(selBanks, 0), M(selBanks, 1));
             selBanks.finish();
-            for (const auto& [bank, balance] : banks) Exec(updBank, {balance.toSqlValue(), Id(bank)});
+            for (const auto& [bank, balance] : banks)
+                Exec(updBank, {balance.toSqlValue(), Id(bank)});
             std::vector<qint64> cats;
             Exec(selCats);
-            while (selCats.next()) cats.push_back(L(selCats, 0));
+            while (selCats.next())
+                cats.push_back(L(selCats, 0));
             selCats.finish();
-            for (qint64 c : cats) Exec(updCat, {categories.value(c).toSqlValue(), Id(c)});
-            baseWritten = int(lines.size() + subs.size() + mains.size() + banks.size() + cats.size());
+            for (qint64 c : cats)
+                Exec(updCat, {categories.value(c).toSqlValue(), Id(c)});
+            baseWritten =
+                int(lines.size() + subs.size() + mains.size() + banks.size() + cats.size());
             tx.Commit();
         });
     };
@@ -1299,9 +1437,14 @@ std::pair<double, double> TBench::RecalcCase(TYear& t, int caseNo, const QString
 void TBench::CheckCase(TYear& t) {
     TDataUtil& db = t.db();
     const QString name = QStringLiteral("check_N%1").arg(t.y.Lines);
-    Say(QStringLiteral("[4] consistency check of the year of %1 lines (%2)").arg(t.y.Lines).arg(name));
+    Say(QStringLiteral("[4] consistency check of the year of %1 lines (%2)")
+            .arg(t.y.Lines)
+            .arg(name));
     int found = 0;
-    auto ours = [&] { return Ms([&] { found = int(CheckConsistency(db, [](const QString&, int, int) {}).size()); }); };
+    auto ours = [&] {
+        return Ms(
+            [&] { found = int(CheckConsistency(db, [](const QString&, int, int) {}).size()); });
+    };
     int baseFound = 0;
     auto base = [&] {
         return Ms([&] {
@@ -1310,7 +1453,8 @@ void TBench::CheckCase(TYear& t) {
             baseFound = StaleLines(db, &purses);
             // The activity totals: each sub-activity's final purses, each
             // main activity's own or its sub-activities' sum.
-            QSqlQuery subs = Prepared(db, QStringLiteral("SELECT ID, R1ID, CASH, BANK, GOVEN FROM TB_REGIS2"));
+            QSqlQuery subs =
+                Prepared(db, QStringLiteral("SELECT ID, R1ID, CASH, BANK, GOVEN FROM TB_REGIS2"));
             QHash<qint64, TPurses> viaSubs;
             Exec(subs);
             while (subs.next()) {
@@ -1319,18 +1463,21 @@ void TBench::CheckCase(TYear& t) {
                 viaSubs[L(subs, 1)] += p;
             }
             subs.finish();
-            QSqlQuery mains = Prepared(db, QStringLiteral("SELECT ID, CASH, BANK, GOVEN FROM TB_REGIS1"));
+            QSqlQuery mains =
+                Prepared(db, QStringLiteral("SELECT ID, CASH, BANK, GOVEN FROM TB_REGIS1"));
             Exec(mains);
             while (mains.next()) {
                 const qint64 main = L(mains, 0);
-                const TPurses p = viaSubs.contains(main) ? viaSubs.value(main) : purses.value(qMakePair(main, qint64(0)));
+                const TPurses p = viaSubs.contains(main) ? viaSubs.value(main)
+                                                         : purses.value(qMakePair(main, qint64(0)));
                 if (!(p == TPurses{M(mains, 1), M(mains, 2), M(mains, 3)})) ++baseFound;
             }
             mains.finish();
             // Every passbook once in date order from its carry-forward row,
             // and the account balances.
-            QSqlQuery rows = Prepared(db, QStringLiteral("SELECT BKID, ID, RECEIVE, PAY, BALANCE, RESERV FROM TB_DEPOSIT "
-                                                         "ORDER BY BILLDATE, ID"));
+            QSqlQuery rows = Prepared(
+                db, QStringLiteral("SELECT BKID, ID, RECEIVE, PAY, BALANCE, RESERV FROM TB_DEPOSIT "
+                                   "ORDER BY BILLDATE, ID"));
             struct Passbook {
                 qint64 carry = 0;
                 Money opening;
@@ -1379,10 +1526,14 @@ void TBench::CheckCase(TYear& t) {
 void TBench::FindCase(TYear& t) {
     TDataUtil& db = t.db();
     const QString name = QStringLiteral("find_amount_N%1").arg(t.y.Lines);
-    Say(QStringLiteral("[13] find the lines of one amount in the year of %1 lines (%2)").arg(t.y.Lines).arg(name));
-    QSqlQuery pick = Prepared(db, QStringLiteral("SELECT RESERV4, BILLNO FROM TB_BUDGET WHERE FLAGS=2 ORDER BY ID"));
+    Say(QStringLiteral("[13] find the lines of one amount in the year of %1 lines (%2)")
+            .arg(t.y.Lines)
+            .arg(name));
+    QSqlQuery pick = Prepared(
+        db, QStringLiteral("SELECT RESERV4, BILLNO FROM TB_BUDGET WHERE FLAGS=2 ORDER BY ID"));
     Exec(pick);
-    for (int skip = 0; skip < 1000 && pick.next();) ++skip; // a line in the middle of the year's first payments
+    for (int skip = 0; skip < 1000 && pick.next();)
+        ++skip; // a line in the middle of the year's first payments
     const Money amount = Money::fromSqlValue(pick.value(0));
     const QString bill = pick.value(1).toString().trimmed();
     pick.finish();
@@ -1392,27 +1543,37 @@ void TBench::FindCase(TYear& t) {
     auto ours = [&] { return Ms([&] { found = int(FindLines(db, byAmount).size()); }); };
     auto base = [&] {
         return Ms([&] {
-            QSqlQuery q = Prepared(db, QStringLiteral("SELECT ID FROM TB_BUDGET WHERE RESERV4 = CAST(? AS DECIMAL(18,4))"));
+            QSqlQuery q = Prepared(
+                db, QStringLiteral(
+                        "SELECT ID FROM TB_BUDGET WHERE RESERV4 = CAST(? AS DECIMAL(18,4))"));
             Exec(q, {amount.toSqlValue()});
             baseFound = 0;
-            while (q.next()) ++baseFound;
+            while (q.next())
+                ++baseFound;
         });
     };
     const TSample s = Alternate(m_o.reps, ours, base);
-    Say(QStringLiteral("    amount %1: lines found: ours %2, baseline %3").arg(amount.toFixedString(2)).arg(found).arg(baseFound));
+    Say(QStringLiteral("    amount %1: lines found: ours %2, baseline %3")
+            .arg(amount.toFixedString(2))
+            .arg(found)
+            .arg(baseFound));
     Report(name, s, QStringLiteral("ours < 100 ms"));
 
     TFindCriteria byBill;
     byBill.BillNo = bill.left(qMax(1, int(bill.size()) - 1));
     int billFound = 0;
     std::vector<double> runs;
-    for (int i = 0; i < m_o.reps; ++i) runs.push_back(Ms([&] { billFound = int(FindLines(db, byBill).size()); }));
+    for (int i = 0; i < m_o.reps; ++i)
+        runs.push_back(Ms([&] { billFound = int(FindLines(db, byBill).size()); }));
     std::sort(runs.begin(), runs.end());
-    Say(QStringLiteral("    document number containing \"%1\" (not indexed): %2 lines, median %3 ms")
+    Say(QStringLiteral(
+            "    document number containing \"%1\" (not indexed): %2 lines, median %3 ms")
             .arg(byBill.BillNo)
             .arg(billFound)
             .arg(Num(runs[runs.size() / 2])));
-    g_extraSummary << QStringLiteral("find_bill_contains_N%1: median %2 ms").arg(t.y.Lines).arg(Num(runs[runs.size() / 2]));
+    g_extraSummary << QStringLiteral("find_bill_contains_N%1: median %2 ms")
+                          .arg(t.y.Lines)
+                          .arg(Num(runs[runs.size() / 2]));
 }
 
 // Case 5: opening an existing year (nothing to migrate), against connecting
@@ -1458,8 +1619,9 @@ void TBench::OpenCase(TYear& t) {
 // wanted number of book rows.
 QString TBench::CashBookEnd(TYear& t) {
     TDataUtil& db = t.db();
-    const int wanted = std::min(m_o.cashbookLines,
-                                int(Scalar(db, QStringLiteral("SELECT COUNT(*) FROM TB_BUDGET WHERE ") + kBookKinds)));
+    const int wanted = std::min(
+        m_o.cashbookLines,
+        int(Scalar(db, QStringLiteral("SELECT COUNT(*) FROM TB_BUDGET WHERE ") + kBookKinds)));
     QSqlQuery q = db.NewQuery();
     q.setForwardOnly(true);
     const QString s = QStringLiteral("SELECT BILLDATE FROM TB_BUDGET WHERE ") + kBookKinds +
@@ -1475,15 +1637,17 @@ void TBench::CashBookSheetCase(TYear& t) {
     const QString toText = CashBookEnd(t);
     const QString fromText = DateToText(t.y.FirstDay);
     const QString name = QStringLiteral("cashbook_sheet_%1").arg(m_o.cashbookLines);
-    Say(QStringLiteral("[8] cash book %1 .. %2 written as a spreadsheet, in a fresh process (%3)").arg(fromText, toText, name));
+    Say(QStringLiteral("[8] cash book %1 .. %2 written as a spreadsheet, in a fresh process (%3)")
+            .arg(fromText, toText, name));
     t.db().Disconnect();
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--child-cashbook-sheet"), t.folder, QString::number(t.y.Year), fromText, toText,
-                 QString::number(std::max(m_o.heavyReps, 3))});
+                {QStringLiteral("--child-cashbook-sheet"), t.folder, QString::number(t.y.Year),
+                 fromText, toText, QString::number(std::max(m_o.heavyReps, 3))});
     if (!child.waitForFinished(-1) || child.exitCode() != 0)
-        throw OrvError(QStringLiteral("the spreadsheet process failed: ") + QString::fromUtf8(child.readAllStandardOutput()));
+        throw OrvError(QStringLiteral("the spreadsheet process failed: ") +
+                       QString::fromUtf8(child.readAllStandardOutput()));
     QHash<QString, QString> v;
     for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
         const QString l = QString::fromUtf8(line).trimmed();
@@ -1492,44 +1656,52 @@ void TBench::CashBookSheetCase(TYear& t) {
     }
     auto list = [&](const QString& key) {
         std::vector<double> r;
-        for (const QString& s : v.value(key).split(u',', Qt::SkipEmptyParts)) r.push_back(s.toDouble());
+        for (const QString& s : v.value(key).split(u',', Qt::SkipEmptyParts))
+            r.push_back(s.toDouble());
         return r;
     };
     const TSample s{list(QStringLiteral("ours_ms")), list(QStringLiteral("base_ms"))};
     const std::vector<double> read = list(QStringLiteral("read_ms"));
     const QStringList bytes = v.value(QStringLiteral("bytes")).split(u' ');
     Say(QStringLiteral("    %1 rows in %2 blocks; files of %3 bytes (ours) and %4 bytes (baseline)")
-            .arg(v.value(QStringLiteral("rows")), v.value(QStringLiteral("blocks")), bytes.value(0), bytes.value(1)));
+            .arg(v.value(QStringLiteral("rows")), v.value(QStringLiteral("blocks")), bytes.value(0),
+                 bytes.value(1)));
     // The baseline reads nothing: the ratio that tells what the export adds
     // is the one against reading the rows and writing them.
     Report(name, s, QStringLiteral("none (the baseline reads no rows)"));
     g_summary.back().peakMb = v.value(QStringLiteral("hwm_exported_kb")).toDouble() / 1024;
     const double readMs = Median(read);
     const double overall = Median(s.ours) / (Median(s.base) + readMs);
-    Say(QStringLiteral("    reading the rows alone (the book's walk into memory): median %1 ms (%2); "
-                       "ours against reading + writing: ratio %3   goal <= 1.3")
+    Say(QStringLiteral(
+            "    reading the rows alone (the book's walk into memory): median %1 ms (%2); "
+            "ours against reading + writing: ratio %3   goal <= 1.3")
             .arg(Num(readMs), Runs(read), Num(overall)));
-    g_extraSummary << QStringLiteral("%1_over_read_and_write: ratio %2 (goal <= 1.3)").arg(name, Num(overall));
+    g_extraSummary
+        << QStringLiteral("%1_over_read_and_write: ratio %2 (goal <= 1.3)").arg(name, Num(overall));
     const double open = v.value(QStringLiteral("hwm_open_kb")).toDouble() / 1024;
     const double exported = v.value(QStringLiteral("hwm_exported_kb")).toDouble() / 1024;
-    Say(QStringLiteral("    peak memory of the process (VmHWM): %1 MB after opening the year, %2 MB after the first export")
+    Say(QStringLiteral("    peak memory of the process (VmHWM): %1 MB after opening the year, %2 "
+                       "MB after the first export")
             .arg(Num(open, 1), Num(exported, 1)));
-    g_extraSummary << QStringLiteral("%1_memory: peak %2 MB (%3 MB after opening the year, before exporting)")
+    g_extraSummary << QStringLiteral(
+                          "%1_memory: peak %2 MB (%3 MB after opening the year, before exporting)")
                           .arg(name, Num(exported, 1), Num(open, 1));
     Reopen(t);
 }
 
 // Runs a report of the range in a fresh process (see CashBookChild); its
 // "key value" lines.
-QHash<QString, QString> TBench::ReportInChild(TYear& t, const QString& fromText, const QString& toText, int reportNo) {
+QHash<QString, QString> TBench::ReportInChild(TYear& t, const QString& fromText,
+                                              const QString& toText, int reportNo) {
     t.db().Disconnect();
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--child-cashbook"), t.folder, QString::number(t.y.Year), fromText, toText,
-                 QString::number(std::max(m_o.heavyReps, 3)), QString::number(reportNo)});
+                {QStringLiteral("--child-cashbook"), t.folder, QString::number(t.y.Year), fromText,
+                 toText, QString::number(std::max(m_o.heavyReps, 3)), QString::number(reportNo)});
     if (!child.waitForFinished(-1) || child.exitCode() != 0)
-        throw OrvError(QStringLiteral("the report's process failed: ") + QString::fromUtf8(child.readAllStandardOutput()));
+        throw OrvError(QStringLiteral("the report's process failed: ") +
+                       QString::fromUtf8(child.readAllStandardOutput()));
     QHash<QString, QString> v;
     for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
         const QString l = QString::fromUtf8(line).trimmed();
@@ -1544,9 +1716,11 @@ QHash<QString, QString> TBench::ReportInChild(TYear& t, const QString& fromText,
 // the same strings with a plain painter.
 void TBench::PaymentRegisterCase(TYear& t) {
     TDataUtil& db = t.db();
-    const QString kinds = QStringLiteral("(FLAGS IN (2, 5, 14) OR (FLAGS IN (11, 12) AND RESERV2=4))");
+    const QString kinds =
+        QStringLiteral("(FLAGS IN (2, 5, 14) OR (FLAGS IN (11, 12) AND RESERV2=4))");
     const int wanted =
-        std::min(m_o.cashbookLines, int(Scalar(db, QStringLiteral("SELECT COUNT(*) FROM TB_BUDGET WHERE ") + kinds)));
+        std::min(m_o.cashbookLines,
+                 int(Scalar(db, QStringLiteral("SELECT COUNT(*) FROM TB_BUDGET WHERE ") + kinds)));
     QString toText;
     {
         QSqlQuery q = db.NewQuery();
@@ -1557,10 +1731,12 @@ void TBench::PaymentRegisterCase(TYear& t) {
         toText = q.value(0).toString().trimmed();
     }
     const QString fromText = DateToText(t.y.FirstDay);
-    const int rows = int(Scalar(db, QStringLiteral("SELECT COUNT(*) FROM TB_BUDGET WHERE ") + kinds +
-                                        QStringLiteral(" AND BILLDATE>='%1' AND BILLDATE<='%2'").arg(fromText, toText)));
+    const int rows = int(Scalar(
+        db, QStringLiteral("SELECT COUNT(*) FROM TB_BUDGET WHERE ") + kinds +
+                QStringLiteral(" AND BILLDATE>='%1' AND BILLDATE<='%2'").arg(fromText, toText)));
     const QString name = QStringLiteral("payments_register_%1").arg(m_o.cashbookLines);
-    Say(QStringLiteral("[9] payment evidence register %1 .. %2 (%3 lines) composed into recorded pages, in a fresh "
+    Say(QStringLiteral("[9] payment evidence register %1 .. %2 (%3 lines) composed into recorded "
+                       "pages, in a fresh "
                        "process (%4)")
             .arg(fromText, toText)
             .arg(rows)
@@ -1568,15 +1744,19 @@ void TBench::PaymentRegisterCase(TYear& t) {
     const QHash<QString, QString> v = ReportInChild(t, fromText, toText, 6);
     auto list = [&](const QString& key) {
         std::vector<double> r;
-        for (const QString& s : v.value(key).split(u',', Qt::SkipEmptyParts)) r.push_back(s.toDouble());
+        for (const QString& s : v.value(key).split(u',', Qt::SkipEmptyParts))
+            r.push_back(s.toDouble());
         return r;
     };
     Say(QStringLiteral("    %1 pages, %2 text runs, %3 rules")
-            .arg(v.value(QStringLiteral("pages")), v.value(QStringLiteral("texts")), v.value(QStringLiteral("lines"))));
-    Report(name, TSample{list(QStringLiteral("ours_ms")), list(QStringLiteral("base_ms"))}, QStringLiteral("<= 2.0"));
+            .arg(v.value(QStringLiteral("pages")), v.value(QStringLiteral("texts")),
+                 v.value(QStringLiteral("lines"))));
+    Report(name, TSample{list(QStringLiteral("ours_ms")), list(QStringLiteral("base_ms"))},
+           QStringLiteral("<= 2.0"));
     const double composed = v.value(QStringLiteral("hwm_composed_kb")).toDouble() / 1024;
     g_summary.back().peakMb = composed;
-    Say(QStringLiteral("    peak memory of the process after the first composition: %1 MB (goal < 200 MB)")
+    Say(QStringLiteral(
+            "    peak memory of the process after the first composition: %1 MB (goal < 200 MB)")
             .arg(Num(composed, 1)));
     g_extraSummary << QStringLiteral("%1_memory: peak %2 MB").arg(name, Num(composed, 1));
     Reopen(t);
@@ -1593,7 +1773,10 @@ void TBench::ClosingCase(TYear& t) {
     TDataUtil& db = t.db();
     const int newYear = t.y.Year + 1;
     const QString name = QStringLiteral("close_year_N%1").arg(t.y.Lines);
-    Say(QStringLiteral("[10] year-end closing of the year of %1 lines into %2 (%3)").arg(t.y.Lines).arg(newYear).arg(name));
+    Say(QStringLiteral("[10] year-end closing of the year of %1 lines into %2 (%3)")
+            .arg(t.y.Lines)
+            .arg(newYear)
+            .arg(name));
     const QString target = db.FullDatabaseName(TDatFrm::YearDatabaseName(newYear));
     const qint64 reward = OpeningSettingRecord(t.dm->Settings().Reward);
     const qint64 insure = OpeningSettingRecord(t.dm->Settings().Insure);
@@ -1604,7 +1787,8 @@ void TBench::ClosingCase(TYear& t) {
     removeTarget();
     TClosingSummary summary;
     auto ours = [&] {
-        const double ms = Ms([&] { summary = CloseYear(db, t.y.Year, newYear, DefaultClosingHeader(t.y.Year)); });
+        const double ms =
+            Ms([&] { summary = CloseYear(db, t.y.Year, newYear, DefaultClosingHeader(t.y.Year)); });
         removeTarget();
         return ms;
     };
@@ -1631,26 +1815,33 @@ void TBench::ClosingCase(TYear& t) {
                     auto all = [&](const QString& statement, QList<QSqlRecord>& into) {
                         QSqlQuery q = Prepared(db, statement);
                         Exec(q);
-                        while (q.next()) into << q.record();
+                        while (q.next())
+                            into << q.record();
                     };
                     all(QStringLiteral("SELECT * FROM TB_REGIS1 ORDER BY ID"), r.mains);
                     all(QStringLiteral("SELECT * FROM TB_REGIS2 ORDER BY ID"), r.subs);
                     all(QStringLiteral("SELECT * FROM TB_BANK ORDER BY BACC, ID"), r.accounts);
-                    all(QStringLiteral("SELECT SECTOR, ITEMS, VALS FROM TB_CONFIG WHERE (SECTOR='System' AND ITEMS IN "
-                                       "('Company', 'Owner', 'Address', 'BossName', 'Position', 'Number', 'Password')) "
+                    all(QStringLiteral("SELECT SECTOR, ITEMS, VALS FROM TB_CONFIG WHERE "
+                                       "(SECTOR='System' AND ITEMS IN "
+                                       "('Company', 'Owner', 'Address', 'BossName', 'Position', "
+                                       "'Number', 'Password')) "
                                        "OR (SECTOR='Print' AND ITEMS='Font')"),
                         r.settings);
                     QList<QSqlRecord> kinds;
                     all(QStringLiteral("SELECT ID, RNAME FROM TB_RREWD ORDER BY ID"), kinds);
                     for (const QSqlRecord& k : kinds) {
-                        QSqlQuery q = Prepared(db, QStringLiteral(
-                            "SELECT b.RESERV1 AS BD1, b.RESERV2 AS BD2, b.RESERV4, r.FLAGS AS RFLAGS, "
-                            "r.RESERV2 AS RPURSE, r.RECEIVE AS RAMOUNT, r.PAY AS RPAY, r.SAMOUNT AS RSHARE "
-                            "FROM TB_RDETAIL r LEFT OUTER JOIN TB_BUDGET b ON r.RESERV1=b.ID WHERE r.RID=? "
-                            "ORDER BY r.BILLDATE ASC, r.ID ASC"));
+                        QSqlQuery q = Prepared(
+                            db, QStringLiteral("SELECT b.RESERV1 AS BD1, b.RESERV2 AS BD2, "
+                                               "b.RESERV4, r.FLAGS AS RFLAGS, "
+                                               "r.RESERV2 AS RPURSE, r.RECEIVE AS RAMOUNT, r.PAY "
+                                               "AS RPAY, r.SAMOUNT AS RSHARE "
+                                               "FROM TB_RDETAIL r LEFT OUTER JOIN TB_BUDGET b ON "
+                                               "r.RESERV1=b.ID WHERE r.RID=? "
+                                               "ORDER BY r.BILLDATE ASC, r.ID ASC"));
                         Exec(q, {k.value(0)});
                         r.revenue.push_back({k.value(0).toLongLong(), RevenuePurses(q)});
-                        r.revenueNames.insert(k.value(0).toLongLong(), k.value(1).toString().trimmed());
+                        r.revenueNames.insert(k.value(0).toLongLong(),
+                                              k.value(1).toString().trimmed());
                     }
                     tx.Commit();
                 }
@@ -1658,7 +1849,8 @@ void TBench::ClosingCase(TYear& t) {
                 // layout by its script (the engine's own work for the tables).
                 {
                     auto maker = SameInstallation(db);
-                    maker->OpenDatabase(TDatFrm::YearDatabaseName(newYear), QString::fromLatin1(SchemaScriptResource), true);
+                    maker->OpenDatabase(TDatFrm::YearDatabaseName(newYear),
+                                        QString::fromLatin1(SchemaScriptResource), true);
                     RunMigrations(*maker);
                     maker->Disconnect();
                 }
@@ -1671,20 +1863,24 @@ void TBench::ClosingCase(TYear& t) {
                 auto prepared = [&](const QString& statement) {
                     QSqlQuery q(n);
                     q.setForwardOnly(true);
-                    if (!q.prepare(statement)) throw OrvError(q.lastError().text() + QStringLiteral(" in ") + statement);
+                    if (!q.prepare(statement))
+                        throw OrvError(q.lastError().text() + QStringLiteral(" in ") + statement);
                     return q;
                 };
                 auto copyOf = [&](const QString& table, const QSqlRecord& like) {
                     QStringList columns, marks;
                     for (int i = 0; i < like.count(); ++i)
-                        if (like.fieldName(i).compare(QLatin1String("ID"), Qt::CaseInsensitive) != 0) {
+                        if (like.fieldName(i).compare(QLatin1String("ID"), Qt::CaseInsensitive) !=
+                            0) {
                             columns << like.fieldName(i);
                             marks << QStringLiteral("?");
                         }
-                    return prepared(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns.join(u',') +
-                                    QStringLiteral(") VALUES (") + marks.join(u',') + QStringLiteral(") RETURNING ID"));
+                    return prepared(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") +
+                                    columns.join(u',') + QStringLiteral(") VALUES (") +
+                                    marks.join(u',') + QStringLiteral(") RETURNING ID"));
                 };
-                auto insertCopy = [&](QSqlQuery& q, const QSqlRecord& row, const QHash<QString, QVariant>& changed) {
+                auto insertCopy = [&](QSqlQuery& q, const QSqlRecord& row,
+                                      const QHash<QString, QVariant>& changed) {
                     int at = 0;
                     for (int i = 0; i < row.count(); ++i) {
                         const QString f = row.fieldName(i).toUpper();
@@ -1697,19 +1893,23 @@ void TBench::ClosingCase(TYear& t) {
                     return id;
                 };
                 QSqlQuery line = prepared(QStringLiteral(
-                    "INSERT INTO TB_BUDGET (R1ID, R2ID, BILLNO, BILLDATE, SCRIPT, RECEIVE, DEBT, MCODE, MATCH, CASH, BANK, "
+                    "INSERT INTO TB_BUDGET (R1ID, R2ID, BILLNO, BILLDATE, SCRIPT, RECEIVE, DEBT, "
+                    "MCODE, MATCH, CASH, BANK, "
                     "GOVEN, RESERV1, RESERV2, RESERV3, RESERV4, FLAGS, MATNAME, FLAGX) VALUES "
                     "(?, ?, ?, ?, ?, 0, 0, 0, 0, ?, ?, ?, 0, 0, 0, 0, 7, ' ', 0) RETURNING ID"));
                 const TClosingHeader h = DefaultClosingHeader(t.y.Year);
                 const QString day = DateToText(h.Date);
                 QHash<qint64, QList<int>> subsOf;
-                for (int i = 0; i < r.subs.size(); ++i) subsOf[r.subs[i].value(QStringLiteral("R1ID")).toLongLong()] << i;
+                for (int i = 0; i < r.subs.size(); ++i)
+                    subsOf[r.subs[i].value(QStringLiteral("R1ID")).toLongLong()] << i;
                 baseLines = 0;
                 qint64 rewardLine = 0;
                 QHash<qint64, qint64> newMains;
                 auto opening = [&](qint64 main, qint64 sub, const QSqlRecord& from) {
-                    Exec(line, {Id(main), Id(sub), h.BillNo, day, h.Script, from.value(QStringLiteral("CASH")),
-                                from.value(QStringLiteral("BANK")), from.value(QStringLiteral("GOVEN"))});
+                    Exec(line,
+                         {Id(main), Id(sub), h.BillNo, day, h.Script,
+                          from.value(QStringLiteral("CASH")), from.value(QStringLiteral("BANK")),
+                          from.value(QStringLiteral("GOVEN"))});
                     line.next();
                     const qint64 id = line.value(0).toLongLong();
                     line.finish();
@@ -1718,7 +1918,9 @@ void TBench::ClosingCase(TYear& t) {
                 };
                 if (!r.mains.isEmpty()) {
                     QSqlQuery insMain = copyOf(QStringLiteral("TB_REGIS1"), r.mains.first());
-                    QSqlQuery insSub = r.subs.isEmpty() ? QSqlQuery() : copyOf(QStringLiteral("TB_REGIS2"), r.subs.first());
+                    QSqlQuery insSub = r.subs.isEmpty()
+                                           ? QSqlQuery()
+                                           : copyOf(QStringLiteral("TB_REGIS2"), r.subs.first());
                     for (const QSqlRecord& m : r.mains) {
                         const qint64 n1 = insertCopy(insMain, m, {});
                         const qint64 old = m.value(QStringLiteral("ID")).toLongLong();
@@ -1730,30 +1932,37 @@ void TBench::ClosingCase(TYear& t) {
                             continue;
                         }
                         for (int i : subs) {
-                            const qint64 n2 = insertCopy(insSub, r.subs[i], {{QStringLiteral("R1ID"), Id(n1)}});
+                            const qint64 n2 =
+                                insertCopy(insSub, r.subs[i], {{QStringLiteral("R1ID"), Id(n1)}});
                             opening(n1, n2, r.subs[i]);
                         }
                     }
                 }
-                QSqlQuery kind = prepared(QStringLiteral("INSERT INTO TB_RREWD (RNAME, BALANCE, FLAGS) VALUES (?, ?, 0) RETURNING ID"));
-                QSqlQuery held = prepared(QStringLiteral(
-                    "INSERT INTO TB_RDETAIL (RID, RNAME, BILLNO, BILLDATE, SCRIPT, RECEIVE, PAY, RESERV1, RESERV2, RESERV3, "
-                    "RESERV4, FLAGS) VALUES (?, ?, ?, ?, ?, ?, 0, ?, ?, 0, 0, 7)"));
+                QSqlQuery kind = prepared(QStringLiteral(
+                    "INSERT INTO TB_RREWD (RNAME, BALANCE, FLAGS) VALUES (?, ?, 0) RETURNING ID"));
+                QSqlQuery held = prepared(
+                    QStringLiteral("INSERT INTO TB_RDETAIL (RID, RNAME, BILLNO, BILLDATE, SCRIPT, "
+                                   "RECEIVE, PAY, RESERV1, RESERV2, RESERV3, "
+                                   "RESERV4, FLAGS) VALUES (?, ?, ?, ?, ?, ?, 0, ?, ?, 0, 0, 7)"));
                 for (const auto& [id, purses] : r.revenue) {
                     const QString kindName = r.revenueNames.value(id);
                     Exec(kind, {kindName, (purses.Cash + purses.Bank).toSqlValue()});
                     kind.next();
                     const qint64 k = kind.value(0).toLongLong();
                     kind.finish();
-                    for (const auto& [purse, amount] : {std::pair{1, purses.Cash}, std::pair{2, purses.Bank}})
+                    for (const auto& [purse, amount] :
+                         {std::pair{1, purses.Cash}, std::pair{2, purses.Bank}})
                         if (!amount.isZero())
-                            Exec(held, {Id(k), kindName.left(100), h.BillNo, day, h.Script, amount.toSqlValue(),
-                                        Id(rewardLine), purse});
+                            Exec(held, {Id(k), kindName.left(100), h.BillNo, day, h.Script,
+                                        amount.toSqlValue(), Id(rewardLine), purse});
                 }
-                QSqlQuery bank = prepared(QStringLiteral("INSERT INTO TB_BANK (BACC, BNAME, BALANCE, FLAGS) VALUES (?, ?, ?, 0) RETURNING ID"));
-                QSqlQuery carried = prepared(QStringLiteral(
-                    "INSERT INTO TB_DEPOSIT (BKID, BILLNO, BILLDATE, SCRIPT, RECEIVE, PAY, BALANCE, RESERV) "
-                    "VALUES (?, ?, ?, ?, 0, 0, ?, -1)"));
+                QSqlQuery bank =
+                    prepared(QStringLiteral("INSERT INTO TB_BANK (BACC, BNAME, BALANCE, FLAGS) "
+                                            "VALUES (?, ?, ?, 0) RETURNING ID"));
+                QSqlQuery carried =
+                    prepared(QStringLiteral("INSERT INTO TB_DEPOSIT (BKID, BILLNO, BILLDATE, "
+                                            "SCRIPT, RECEIVE, PAY, BALANCE, RESERV) "
+                                            "VALUES (?, ?, ?, ?, 0, 0, ?, -1)"));
                 const QString firstDay = FiscalYearStartText(newYear);
                 for (const QSqlRecord& a : r.accounts) {
                     const QVariant balance = a.value(QStringLiteral("BALANCE"));
@@ -1763,12 +1972,17 @@ void TBench::ClosingCase(TYear& t) {
                     const qint64 b = bank.value(0).toLongLong();
                     bank.finish();
                     if (!Money::fromSqlValue(balance).isZero())
-                        Exec(carried, {Id(b), h.BillNo, firstDay, QStringLiteral("ยอดยกมา"), balance});
+                        Exec(carried,
+                             {Id(b), h.BillNo, firstDay, QStringLiteral("ยอดยกมา"), balance});
                 }
-                QSqlQuery setting = prepared(QStringLiteral("INSERT INTO TB_CONFIG (SECTOR, ITEMS, VALS) VALUES (?, ?, ?)"));
-                for (const QSqlRecord& c : r.settings) Exec(setting, {c.value(0), c.value(1), c.value(2)});
-                Exec(setting, {QStringLiteral("System"), QStringLiteral("Reward"), QString::number(newMains.value(reward))});
-                Exec(setting, {QStringLiteral("System"), QStringLiteral("Insure"), QString::number(newMains.value(insure))});
+                QSqlQuery setting = prepared(
+                    QStringLiteral("INSERT INTO TB_CONFIG (SECTOR, ITEMS, VALS) VALUES (?, ?, ?)"));
+                for (const QSqlRecord& c : r.settings)
+                    Exec(setting, {c.value(0), c.value(1), c.value(2)});
+                Exec(setting, {QStringLiteral("System"), QStringLiteral("Reward"),
+                               QString::number(newMains.value(reward))});
+                Exec(setting, {QStringLiteral("System"), QStringLiteral("Insure"),
+                               QString::number(newMains.value(insure))});
                 if (!n.commit()) throw OrvError(n.lastError().text());
             });
             n.close();
@@ -1778,7 +1992,8 @@ void TBench::ClosingCase(TYear& t) {
         return ms;
     };
     const TSample s = Alternate(m_o.heavyReps, ours, base);
-    Say(QStringLiteral("    opening lines written: ours %1, baseline %2; stored values found wrong by the baseline's check: %3")
+    Say(QStringLiteral("    opening lines written: ours %1, baseline %2; stored values found wrong "
+                       "by the baseline's check: %3")
             .arg(summary.Activities)
             .arg(baseLines)
             .arg(baseWrong));
@@ -1791,7 +2006,8 @@ void TBench::ClosingCase(TYear& t) {
 // model and shows them in a plain table (see DesktopChild).
 void TBench::DesktopCase(TYear& t) {
     const QString name = QStringLiteral("desktop_open_N%1").arg(t.y.Lines);
-    Say(QStringLiteral("[11] the desktop program started until its main window shows activity %1/%2 of %3 lines, "
+    Say(QStringLiteral("[11] the desktop program started until its main window shows activity "
+                       "%1/%2 of %3 lines, "
                        "each run a fresh process (%4)")
             .arg(t.y.BigMain)
             .arg(t.y.BigSub)
@@ -1815,10 +2031,12 @@ void TBench::DesktopCase(TYear& t) {
         // The offscreen platform's notes on every window; failures come on standard output.
         child.setStandardErrorFile(QProcess::nullDevice());
         child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--child-desktop"), t.folder, QString::number(t.y.Year), QString::number(t.y.BigMain),
-                     QString::number(t.y.BigSub), ours ? QStringLiteral("ours") : QStringLiteral("base"), t.file});
+                    {QStringLiteral("--child-desktop"), t.folder, QString::number(t.y.Year),
+                     QString::number(t.y.BigMain), QString::number(t.y.BigSub),
+                     ours ? QStringLiteral("ours") : QStringLiteral("base"), t.file});
         if (!child.waitForFinished(-1) || child.exitCode() != 0)
-            throw OrvError(QStringLiteral("the desktop process failed: ") + QString::fromUtf8(child.readAllStandardOutput()));
+            throw OrvError(QStringLiteral("the desktop process failed: ") +
+                           QString::fromUtf8(child.readAllStandardOutput()));
         QHash<QString, QString> v;
         for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
             const QString l = QString::fromUtf8(line).trimmed();
@@ -1830,8 +2048,10 @@ void TBench::DesktopCase(TYear& t) {
         (ours ? rowsOurs : rowsBase) = v.value(QStringLiteral("rows")).toInt();
         return v.value(QStringLiteral("ms")).toDouble();
     };
-    const TSample s = Alternate(m_o.reps, [&] { return run(true); }, [&] { return run(false); });
-    Say(QStringLiteral("    rows shown: ours %1, baseline %2; peak memory of a process: ours %3 MB, baseline %4 MB")
+    const TSample s = Alternate(
+        m_o.reps, [&] { return run(true); }, [&] { return run(false); });
+    Say(QStringLiteral("    rows shown: ours %1, baseline %2; peak memory of a process: ours %3 "
+                       "MB, baseline %4 MB")
             .arg(rowsOurs)
             .arg(rowsBase)
             .arg(Num(peakOurs, 1), Num(peakBase, 1)));
@@ -1846,16 +2066,18 @@ void TBench::CashBookCase(TYear& t) {
     const QString toText = CashBookEnd(t);
     const QString fromText = DateToText(t.y.FirstDay);
     const QString name = QStringLiteral("cashbook_%1").arg(m_o.cashbookLines);
-    Say(QStringLiteral("[6] cash book %1 .. %2 composed into recorded pages, in a fresh process (%3)")
+    Say(QStringLiteral(
+            "[6] cash book %1 .. %2 composed into recorded pages, in a fresh process (%3)")
             .arg(fromText, toText, name));
     t.db().Disconnect();
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--child-cashbook"), t.folder, QString::number(t.y.Year), fromText, toText,
-                 QString::number(std::max(m_o.heavyReps, 3))});
+                {QStringLiteral("--child-cashbook"), t.folder, QString::number(t.y.Year), fromText,
+                 toText, QString::number(std::max(m_o.heavyReps, 3))});
     if (!child.waitForFinished(-1) || child.exitCode() != 0)
-        throw OrvError(QStringLiteral("the cash book process failed: ") + QString::fromUtf8(child.readAllStandardOutput()));
+        throw OrvError(QStringLiteral("the cash book process failed: ") +
+                       QString::fromUtf8(child.readAllStandardOutput()));
     QHash<QString, QString> v;
     for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
         const QString l = QString::fromUtf8(line).trimmed();
@@ -1864,14 +2086,15 @@ void TBench::CashBookCase(TYear& t) {
     }
     auto list = [&](const QString& key) {
         std::vector<double> r;
-        for (const QString& s : v.value(key).split(u',', Qt::SkipEmptyParts)) r.push_back(s.toDouble());
+        for (const QString& s : v.value(key).split(u',', Qt::SkipEmptyParts))
+            r.push_back(s.toDouble());
         return r;
     };
     TSample s{list(QStringLiteral("ours_ms")), list(QStringLiteral("base_ms"))};
     const std::vector<double> walk = list(QStringLiteral("walk_ms"));
     Say(QStringLiteral("    %1 rows, %2 pages, %3 text runs, %4 rules")
-            .arg(v.value(QStringLiteral("rows")), v.value(QStringLiteral("pages")), v.value(QStringLiteral("texts")),
-                 v.value(QStringLiteral("lines"))));
+            .arg(v.value(QStringLiteral("rows")), v.value(QStringLiteral("pages")),
+                 v.value(QStringLiteral("texts")), v.value(QStringLiteral("lines"))));
     Report(name, s, QStringLiteral("<= 2.0"));
     const double walkMs = Median(walk);
     Say(QStringLiteral("    of ours, reading the rows alone (the book's walk): median %1 ms (%2); "
@@ -1881,10 +2104,13 @@ void TBench::CashBookCase(TYear& t) {
     const double composed = v.value(QStringLiteral("hwm_composed_kb")).toDouble() / 1024;
     const double peak = v.value(QStringLiteral("hwm_final_kb")).toDouble() / 1024;
     g_summary.back().peakMb = composed;
-    Say(QStringLiteral("    peak memory of the process (VmHWM): %1 MB after opening the year, %2 MB after the "
-                       "first composition (the report's peak), %3 MB at the end, the baseline's pictures included (goal < 200 MB)")
+    Say(QStringLiteral(
+            "    peak memory of the process (VmHWM): %1 MB after opening the year, %2 MB after the "
+            "first composition (the report's peak), %3 MB at the end, the baseline's pictures "
+            "included (goal < 200 MB)")
             .arg(Num(open, 1), Num(composed, 1), Num(peak, 1)));
-    g_extraSummary << QStringLiteral("%1_memory: peak %2 MB (%3 MB after opening the year, before composing)")
+    g_extraSummary << QStringLiteral(
+                          "%1_memory: peak %2 MB (%3 MB after opening the year, before composing)")
                           .arg(name, Num(composed, 1), Num(open, 1));
     Reopen(t);
 }
@@ -1905,9 +2131,11 @@ int TBench::Run() {
     qputenv("FIREBIRD_LOCK", QFile::encodeName(m_root + QStringLiteral("/fblock")));
 
     QFile loadavg(QStringLiteral("/proc/loadavg"));
-    const QString load = loadavg.open(QIODevice::ReadOnly) ? QString::fromLatin1(loadavg.readAll()).section(u' ', 0, 2)
-                                                            : QStringLiteral("?");
-    Say(QStringLiteral("orv_bench: year of %1 lines, cash book of %2 rows, %3 rounds (%4 for whole-year cases), "
+    const QString load = loadavg.open(QIODevice::ReadOnly)
+                             ? QString::fromLatin1(loadavg.readAll()).section(u' ', 0, 2)
+                             : QStringLiteral("?");
+    Say(QStringLiteral("orv_bench: year of %1 lines, cash book of %2 rows, %3 rounds (%4 for "
+                       "whole-year cases), "
                        "forced writes %5; %6 processors, load %7; data in %8")
             .arg(m_o.lines)
             .arg(m_o.cashbookLines)
@@ -1936,7 +2164,8 @@ int TBench::Run() {
                 DeleteCase(year, year.y.BigMain, year.y.BigSub, year.y.BigLines);
             }
             if (m_o.cases.contains(3) || m_o.cases.contains(7))
-                full = RecalcCase(year, 3, QStringLiteral("recalc_all_N%1").arg(year.y.Lines), QStringLiteral("<= 1.5"));
+                full = RecalcCase(year, 3, QStringLiteral("recalc_all_N%1").arg(year.y.Lines),
+                                  QStringLiteral("<= 1.5"));
             if (m_o.cases.contains(4)) CheckCase(year);
             if (m_o.cases.contains(5)) OpenCase(year);
             if (m_o.cases.contains(6)) CashBookCase(year);
@@ -1951,17 +2180,22 @@ int TBench::Run() {
             TYear small;
             MakeYear(small, m_o.lines / 5, QStringLiteral("year-%1").arg(m_o.lines / 5));
             ResetPeak();
-            const auto fifth = RecalcCase(small, 7, QStringLiteral("recalc_all_N%1").arg(small.y.Lines), QStringLiteral("<= 1.5"));
+            const auto fifth =
+                RecalcCase(small, 7, QStringLiteral("recalc_all_N%1").arg(small.y.Lines),
+                           QStringLiteral("<= 1.5"));
             // Not a case of its own: the summary keeps it out.
             g_summary.pop_back();
-            Say(QStringLiteral("[7] scaling of the full recomputation: %1 lines against %2 lines (goal: ratio near 5)")
+            Say(QStringLiteral("[7] scaling of the full recomputation: %1 lines against %2 lines "
+                               "(goal: ratio near 5)")
                     .arg(m_o.lines)
                     .arg(small.y.Lines));
-            Say(QStringLiteral("    ours %1 ms against %2 ms: ratio %3; the baseline's own: %4 ms against %5 ms: ratio %6")
-                    .arg(Num(full.first), Num(fifth.first), Num(full.first / fifth.first), Num(full.second),
-                         Num(fifth.second), Num(full.second / fifth.second)));
-            g_summary.push_back({QStringLiteral("recalc_scaling_N%1_over_N%2").arg(m_o.lines).arg(small.y.Lines),
-                                 full.first, fifth.first, QStringLiteral("near 5")});
+            Say(QStringLiteral("    ours %1 ms against %2 ms: ratio %3; the baseline's own: %4 ms "
+                               "against %5 ms: ratio %6")
+                    .arg(Num(full.first), Num(fifth.first), Num(full.first / fifth.first),
+                         Num(full.second), Num(fifth.second), Num(full.second / fifth.second)));
+            g_summary.push_back(
+                {QStringLiteral("recalc_scaling_N%1_over_N%2").arg(m_o.lines).arg(small.y.Lines),
+                 full.first, fifth.first, QStringLiteral("near 5")});
             small.db().Disconnect();
         }
     } catch (const OrvError& e) {
@@ -1969,12 +2203,16 @@ int TBench::Run() {
         return 1;
     }
     Say(QString());
-    Say(QStringLiteral("== summary (ms; for the scaling line, \"baseline\" is ours on the year of a fifth of the lines) =="));
+    Say(QStringLiteral("== summary (ms; for the scaling line, \"baseline\" is ours on the year of "
+                       "a fifth of the lines) =="));
     for (const TSummary& s : g_summary)
         Say(QStringLiteral("%1: ours %2 baseline %3 ratio %4 goal %5%6")
-                .arg(s.name, Num(s.ours), Num(s.base), Num(s.base > 0 ? s.ours / s.base : 0), s.goal,
-                     s.peakMb >= 0 ? QStringLiteral(" peak %1 MB").arg(Num(s.peakMb, 1)) : QString()));
-    for (const QString& s : g_extraSummary) Say(s);
+                .arg(s.name, Num(s.ours), Num(s.base), Num(s.base > 0 ? s.ours / s.base : 0),
+                     s.goal,
+                     s.peakMb >= 0 ? QStringLiteral(" peak %1 MB").arg(Num(s.peakMb, 1))
+                                   : QString()));
+    for (const QString& s : g_extraSummary)
+        Say(s);
     if (m_o.keep) Say(QStringLiteral("data kept in ") + m_root);
     return 0;
 }
@@ -1986,9 +2224,11 @@ int main(int argc, char** argv) {
     const auto started = std::chrono::steady_clock::now();
     QApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
-    if (args.value(0) == QLatin1String("--child-desktop")) return DesktopChild(args.mid(1), started);
+    if (args.value(0) == QLatin1String("--child-desktop"))
+        return DesktopChild(args.mid(1), started);
     if (args.value(0) == QLatin1String("--child-cashbook")) return CashBookChild(args.mid(1));
-    if (args.value(0) == QLatin1String("--child-cashbook-sheet")) return CashBookSheetChild(args.mid(1));
+    if (args.value(0) == QLatin1String("--child-cashbook-sheet"))
+        return CashBookSheetChild(args.mid(1));
     TOptions o;
     if (args.contains(QStringLiteral("--help")) || !Parse(args, o)) {
         std::fputs(kUsage, args.contains(QStringLiteral("--help")) ? stdout : stderr);

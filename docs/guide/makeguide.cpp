@@ -67,21 +67,24 @@ int main(int argc, char** argv) {
     QList<std::pair<QUrl, QImage>> images;
     for (int i = 3; i < argc; ++i) {
         QFile f(QString::fromLocal8Bit(argv[i]));
-        if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return Fail(QStringLiteral("cannot read ") + f.fileName());
+        if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+            return Fail(QStringLiteral("cannot read ") + f.fileName());
         const QString text = QString::fromUtf8(f.readAll());
         // Each picture is loaded into the document under the name it is written with.
         for (auto it = picture.globalMatch(text); it.hasNext();) {
             const QString name = it.next().captured(2);
             const QImage image(pictures.filePath(name));
             if (image.isNull())
-                return Fail(QStringLiteral("%1 names the picture %2, which is missing").arg(f.fileName(), name));
+                return Fail(QStringLiteral("%1 names the picture %2, which is missing")
+                                .arg(f.fileName(), name));
             images.append({QUrl(QStringLiteral("shots/") + name), image});
         }
         all += text + QStringLiteral("\n\n");
     }
     doc.setMarkdown(all);
     // (after the text: setting it clears the document's resources)
-    for (const auto& [url, image] : images) doc.addResource(QTextDocument::ImageResource, url, image);
+    for (const auto& [url, image] : images)
+        doc.addResource(QTextDocument::ImageResource, url, image);
     // Each chapter (a first-level heading) starts on a page of its own.
     bool first = true;
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
@@ -105,9 +108,11 @@ int main(int argc, char** argv) {
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
         for (auto it = b.begin(); !it.atEnd(); ++it)
             if (it.fragment().charFormat().isImageFormat())
-                found.append({it.fragment().position(), it.fragment().charFormat().toImageFormat()});
+                found.append(
+                    {it.fragment().position(), it.fragment().charFormat().toImageFormat()});
     for (Picture& p : found) {
-        const QImage image = doc.resource(QTextDocument::ImageResource, QUrl(p.format.name())).value<QImage>();
+        const QImage image =
+            doc.resource(QTextDocument::ImageResource, QUrl(p.format.name())).value<QImage>();
         if (image.isNull()) continue;
         const double scale = std::min(1.0, kTextWidth / image.width()) * 0.75;
         p.format.setWidth(image.width() * scale);
@@ -127,10 +132,11 @@ int main(int argc, char** argv) {
     pdf.setTitle(QStringLiteral("คู่มือการใช้งานโปรแกรมทะเบียนคุมงบประมาณ (Orvanta)"));
     pdf.setCreator(QStringLiteral("orvanta"));
     pdf.setResolution(300);
-    pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
-                                  QPageLayout::Millimeter));
+    pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                  QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
     doc.print(&pdf);
     QFile::remove(out);
-    if (!QFile::rename(out + QStringLiteral(".part"), out)) return Fail(QStringLiteral("cannot write ") + out);
+    if (!QFile::rename(out + QStringLiteral(".part"), out))
+        return Fail(QStringLiteral("cannot write ") + out);
     return 0;
 }

@@ -1,15 +1,15 @@
 #include "cli.h"
 
+#include "app/exportcli.h"
+#include "app/historycli.h"
+#include "app/ledgercli.h"
+#include "app/reportcli.h"
+#include "app/yearcli.h"
 #include "common/errors.h"
 #include "common/fiscaldates.h"
 #include "common/installsettings.h"
 #include "data/datamodule.h"
 #include "ledger/opencode.h"
-#include "app/ledgercli.h"
-#include "app/exportcli.h"
-#include "app/historycli.h"
-#include "app/reportcli.h"
-#include "app/yearcli.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -30,8 +30,8 @@ int CmdOpenYear(CliContext& c) {
     bool ok = false;
     const int year = c.args.at(0).toInt(&ok);
     if (!ok || !IsFiscalYear(year)) {
-        *c.err << "orvanta: not a year: " << c.args.at(0) << " (a fiscal year from " << kFirstFiscalYear << " to "
-               << kLastFiscalYear << ")\n";
+        *c.err << "orvanta: not a year: " << c.args.at(0) << " (a fiscal year from "
+               << kFirstFiscalYear << " to " << kLastFiscalYear << ")\n";
         return 2;
     }
     try {
@@ -70,7 +70,8 @@ QString ReadPasswordLine(QTextStream& err, const char* prompt = "Password: ") {
         ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
         err << "\n" << Qt::flush;
     }
-    while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
     return QString::fromUtf8(line);
 }
 
@@ -130,17 +131,39 @@ int CmdWriteConnect(CliContext& c) {
     return 0;
 }
 
-int CmdReport(CliContext& c) { return RunReportCommand(c.dataDir, c.args, *c.out, *c.err); }
-int CmdExport(CliContext& c) { return RunExportCommand(c.dataDir, c.args, *c.out, *c.err); }
-int CmdRecalc(CliContext& c) { return RunRecalcCommand(c.dataDir, c.args, *c.out, *c.err); }
-int CmdImport(CliContext& c) { return RunImportCommand(c.dataDir, c.args, *c.out, *c.err); }
-int CmdCheck(CliContext& c) { return RunCheckCommand(c.dataDir, c.args, *c.out, *c.err); }
-int CmdFind(CliContext& c) { return RunFindCommand(c.dataDir, c.args, *c.out, *c.err); }
-int CmdCloseYear(CliContext& c) { return RunCloseYearCommand(c.dataDir, c.args, *c.out, *c.err); }
-int CmdBackup(CliContext& c) { return RunBackupCommand(c.dataDir, c.args, *c.out, *c.err); }
-int CmdRestore(CliContext& c) { return RunRestoreCommand(c.dataDir, c.args, *c.out, *c.err); }
-int CmdHistory(CliContext& c) { return RunHistoryCommand(c.dataDir, c.args, *c.out, *c.err); }
-int CmdAutoBackup(CliContext& c) { return RunAutoBackupCommand(c.dataDir, c.args, *c.out, *c.err); }
+int CmdReport(CliContext& c) {
+    return RunReportCommand(c.dataDir, c.args, *c.out, *c.err);
+}
+int CmdExport(CliContext& c) {
+    return RunExportCommand(c.dataDir, c.args, *c.out, *c.err);
+}
+int CmdRecalc(CliContext& c) {
+    return RunRecalcCommand(c.dataDir, c.args, *c.out, *c.err);
+}
+int CmdImport(CliContext& c) {
+    return RunImportCommand(c.dataDir, c.args, *c.out, *c.err);
+}
+int CmdCheck(CliContext& c) {
+    return RunCheckCommand(c.dataDir, c.args, *c.out, *c.err);
+}
+int CmdFind(CliContext& c) {
+    return RunFindCommand(c.dataDir, c.args, *c.out, *c.err);
+}
+int CmdCloseYear(CliContext& c) {
+    return RunCloseYearCommand(c.dataDir, c.args, *c.out, *c.err);
+}
+int CmdBackup(CliContext& c) {
+    return RunBackupCommand(c.dataDir, c.args, *c.out, *c.err);
+}
+int CmdRestore(CliContext& c) {
+    return RunRestoreCommand(c.dataDir, c.args, *c.out, *c.err);
+}
+int CmdHistory(CliContext& c) {
+    return RunHistoryCommand(c.dataDir, c.args, *c.out, *c.err);
+}
+int CmdAutoBackup(CliContext& c) {
+    return RunAutoBackupCommand(c.dataDir, c.args, *c.out, *c.err);
+}
 
 // The installation's master code: an administrator sets a new one, or clears
 // it (an empty line) so that only each year's own code opens the program.
@@ -148,8 +171,9 @@ int CmdAutoBackup(CliContext& c) { return RunAutoBackupCommand(c.dataDir, c.args
 // other users (ps) and the shell history would see it.
 int CmdMasterCode(CliContext& c) {
     if (!c.args.isEmpty()) {
-        *c.err << "usage: orvanta master-code   < code   (the new code is read from standard input;\n"
-                  "       an empty line disables the master code)\n";
+        *c.err
+            << "usage: orvanta master-code   < code   (the new code is read from standard input;\n"
+               "       an empty line disables the master code)\n";
         return 2;
     }
     const QString code = ReadPasswordLine(*c.err, "New master code: ");
@@ -169,7 +193,8 @@ bool ParseDateText(const QString& text, QDate& date) {
     static const QRegularExpression re(QStringLiteral("^(\\d{4})(\\d{2})(\\d{2})$"));
     const QRegularExpressionMatch m = re.match(text);
     if (!m.hasMatch()) return false;
-    const int year = m.captured(1).toInt(), month = m.captured(2).toInt(), day = m.captured(3).toInt();
+    const int year = m.captured(1).toInt(), month = m.captured(2).toInt(),
+              day = m.captured(3).toInt();
     if (year < 2400 || month < 1 || month > 12 || day < 1) return false;
     date = QDate(year - 543, month, day);
     return date.isValid();
@@ -196,51 +221,66 @@ bool TCliOption::Take(QString& into) {
 const QList<CliCommand>& CliCommands() {
     static const QList<CliCommand> commands = {
         {QStringLiteral("open-year"), QStringLiteral("YEAR"),
-         QStringLiteral("open the year's database, creating and upgrading it as needed, and print its path"),
+         QStringLiteral(
+             "open the year's database, creating and upgrading it as needed, and print its path"),
          CmdOpenYear},
         {QStringLiteral("write-connect"), QStringLiteral("KIND [HOST USER [FOLDER]]"),
-         QStringLiteral("write CONNECT.conf for the embedded engine, a Firebird server (FOLDER: where the\n"
-                        "      year databases live on the server), a MySQL server (the password is read\n"
-                        "      from standard input) or the program's own private MySQL server in DIR/mysql"),
+         QStringLiteral(
+             "write CONNECT.conf for the embedded engine, a Firebird server (FOLDER: where the\n"
+             "      year databases live on the server), a MySQL server (the password is read\n"
+             "      from standard input) or the program's own private MySQL server in DIR/mysql"),
          CmdWriteConnect},
         {QStringLiteral("report"), ReportCommandArguments(), ReportCommandSummary(), CmdReport},
         {QStringLiteral("export"), ExportCommandArguments(), ExportCommandSummary(), CmdExport},
         {QStringLiteral("import"), QStringLiteral("YEAR FILE"),
-         QStringLiteral("book the receipts and payments of a CSV file with the header\n"
-                        "      date,document,activity,kind,purse,amount,account,category,description\n"
-                        "      (exit 1 when a row was refused; each refused row is listed with its line)"),
+         QStringLiteral(
+             "book the receipts and payments of a CSV file with the header\n"
+             "      date,document,activity,kind,purse,amount,account,category,description\n"
+             "      (exit 1 when a row was refused; each refused row is listed with its line)"),
          CmdImport},
         {QStringLiteral("recalc"), QStringLiteral("YEAR"),
-         QStringLiteral("recompute every stored balance of the year from its ledger lines"), CmdRecalc},
+         QStringLiteral("recompute every stored balance of the year from its ledger lines"),
+         CmdRecalc},
         {QStringLiteral("check"), QStringLiteral("YEAR"),
-         QStringLiteral("list stored balances that differ from a full recomputation (exit 1 when any)"),
+         QStringLiteral(
+             "list stored balances that differ from a full recomputation (exit 1 when any)"),
          CmdCheck},
         {QStringLiteral("find"),
-         QStringLiteral("YEAR [--bill TEXT [--exact]] [--text TEXT] [--amount A | --min A --max B]\n"
-                        "      [--from YYYYMMDD] [--to YYYYMMDD] [--activity MAIN[/SUB]] [--kind K] [--account N]"),
-         QStringLiteral("print the ledger lines that meet every condition, tab-separated with a header line\n"
-                        "      (texts match in any letter case; --exact: the document number is TEXT;\n"
-                        "      K: 1 receipt, 2 payment, 3 bank move, 4 parent agency, 5 refund, 6 repayment,\n"
-                        "      7 opening, 11 guarantee, 12 state revenue, 13/14 borrowing in/out)"),
+         QStringLiteral(
+             "YEAR [--bill TEXT [--exact]] [--text TEXT] [--amount A | --min A --max B]\n"
+             "      [--from YYYYMMDD] [--to YYYYMMDD] [--activity MAIN[/SUB]] [--kind K] "
+             "[--account N]"),
+         QStringLiteral(
+             "print the ledger lines that meet every condition, tab-separated with a header line\n"
+             "      (texts match in any letter case; --exact: the document number is TEXT;\n"
+             "      K: 1 receipt, 2 payment, 3 bank move, 4 parent agency, 5 refund, 6 repayment,\n"
+             "      7 opening, 11 guarantee, 12 state revenue, 13/14 borrowing in/out)"),
          CmdFind},
         {QStringLiteral("close-year"), QStringLiteral("YEAR"),
-         QStringLiteral("close YEAR into YEAR+1: create the next year with every balance and open item carried\n"
+         QStringLiteral("close YEAR into YEAR+1: create the next year with every balance and open "
+                        "item carried\n"
                         "      (refused when YEAR+1 holds bookings of its own)"),
          CmdCloseYear},
         {QStringLiteral("backup"), QStringLiteral("YEAR FILE"),
-         QStringLiteral("write a consistent copy of the year to FILE (taken while the program may work)"), CmdBackup},
+         QStringLiteral(
+             "write a consistent copy of the year to FILE (taken while the program may work)"),
+         CmdBackup},
         {QStringLiteral("restore"), QStringLiteral("FILE [--year YEAR] [--replace]"),
-         QStringLiteral("bring a copy back as YEAR (default: the year the copy or its name names); an existing\n"
-                        "      year is replaced only with --replace and is kept under a backup name"),
+         QStringLiteral(
+             "bring a copy back as YEAR (default: the year the copy or its name names); an "
+             "existing\n"
+             "      year is replaced only with --replace and is kept under a backup name"),
          CmdRestore},
         {QStringLiteral("auto-backup"), QStringLiteral("YEAR"),
-         QStringLiteral("keep a dated copy of the year in the data folder's backup folder (the newest\n"
-                        "      Backup/Keep of the settings file, 10 by default; 0 turns it off)"),
+         QStringLiteral(
+             "keep a dated copy of the year in the data folder's backup folder (the newest\n"
+             "      Backup/Keep of the settings file, 10 by default; 0 turns it off)"),
          CmdAutoBackup},
         {QStringLiteral("history"), HistoryCommandArguments(), HistoryCommandSummary(), CmdHistory},
         {QStringLiteral("master-code"), QString(),
-         QStringLiteral("set the installation's master code (stored hashed), read from standard input;\n"
-                        "      an empty line disables it"),
+         QStringLiteral(
+             "set the installation's master code (stored hashed), read from standard input;\n"
+             "      an empty line disables it"),
          CmdMasterCode},
     };
     return commands;
@@ -278,25 +318,26 @@ QString Roff(QString text) {
 } // namespace
 
 QString CliManPage() {
-    QString m = QStringLiteral(
-        ".TH ORVANTA 1 \"\" \"orvanta %1\" \"User Commands\"\n"
-        ".SH NAME\n"
-        "orvanta \\- budget-control registers of a Thai government sub-unit\n"
-        ".SH SYNOPSIS\n"
-        ".B orvanta\n"
-        "[\\fB\\-\\-data\\-dir\\fR \\fIDIR\\fR] [\\fICOMMAND\\fR \\fIARGS\\fR...]\n"
-        ".SH DESCRIPTION\n"
-        "Without a command the desktop program starts. Each fiscal year (Buddhist era,\n"
-        "October to September) has a database of its own in the data folder.\n"
-        "A user's guide in Thai is installed as\n"
-        ".IR /usr/share/doc/orvanta/orvanta\\-guide.pdf .\n"
-        ".SH OPTIONS\n"
-        ".TP\n.B \\-\\-help\nshow the help and exit\n"
-        ".TP\n.B \\-\\-version\nshow the version and exit\n"
-        ".TP\n.BI \\-\\-data\\-dir \" DIR\"\n"
-        "keep the year databases in \\fIDIR\\fR\n"
-        ".SH COMMANDS\n")
-                    .arg(QStringLiteral(ORVANTA_VERSION));
+    QString m =
+        QStringLiteral(
+            ".TH ORVANTA 1 \"\" \"orvanta %1\" \"User Commands\"\n"
+            ".SH NAME\n"
+            "orvanta \\- budget-control registers of a Thai government sub-unit\n"
+            ".SH SYNOPSIS\n"
+            ".B orvanta\n"
+            "[\\fB\\-\\-data\\-dir\\fR \\fIDIR\\fR] [\\fICOMMAND\\fR \\fIARGS\\fR...]\n"
+            ".SH DESCRIPTION\n"
+            "Without a command the desktop program starts. Each fiscal year (Buddhist era,\n"
+            "October to September) has a database of its own in the data folder.\n"
+            "A user's guide in Thai is installed as\n"
+            ".IR /usr/share/doc/orvanta/orvanta\\-guide.pdf .\n"
+            ".SH OPTIONS\n"
+            ".TP\n.B \\-\\-help\nshow the help and exit\n"
+            ".TP\n.B \\-\\-version\nshow the version and exit\n"
+            ".TP\n.BI \\-\\-data\\-dir \" DIR\"\n"
+            "keep the year databases in \\fIDIR\\fR\n"
+            ".SH COMMANDS\n")
+            .arg(QStringLiteral(ORVANTA_VERSION));
     for (const CliCommand& c : CliCommands()) {
         m += QStringLiteral(".TP\n.BR %1").arg(Roff(c.name));
         if (!c.usage.isEmpty()) m += QStringLiteral(" \" %1\"").arg(Roff(c.usage));

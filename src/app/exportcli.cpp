@@ -2,9 +2,9 @@
 
 #include "app/cli.h"
 #include "common/errors.h"
-#include "data/datamodule.h"
 #include "common/fiscaldates.h"
 #include "common/thai.h"
+#include "data/datamodule.h"
 #include "export/bookexports.h"
 #include "export/guaranteeexport.h"
 
@@ -17,7 +17,8 @@
 namespace {
 
 const char* kUsage =
-    "usage: orvanta [--data-dir DIR] export YEAR WHAT [--from YYYYMMDD] [--to YYYYMMDD] --xlsx FILE\n"
+    "usage: orvanta [--data-dir DIR] export YEAR WHAT [--from YYYYMMDD] [--to YYYYMMDD] --xlsx "
+    "FILE\n"
     "  YEAR   the fiscal year (Buddhist era), e.g. 2569\n"
     "  WHAT   daily (the daily balance sheet of one day), cashbook (the cash book),\n"
     "         vouchers (the register of payment vouchers), guarantees (the\n"
@@ -59,19 +60,25 @@ const std::map<QString, TExport>& Exports() {
 }
 
 // The dates of an export from the texts given; an empty result means they are right.
-QString Dates(TDates kind, int year, const QString& fromText, const QString& toText, QDate& from, QDate& to) {
+QString Dates(TDates kind, int year, const QString& fromText, const QString& toText, QDate& from,
+              QDate& to) {
     if (kind == TDates::None) {
-        if (!fromText.isEmpty() || !toText.isEmpty()) return QStringLiteral("this export takes no dates");
+        if (!fromText.isEmpty() || !toText.isEmpty())
+            return QStringLiteral("this export takes no dates");
         return QString();
     }
     from = FiscalYearFirstDay(year);
     to = FiscalYearLastDay(year);
-    if (!fromText.isEmpty() && !ParseDateText(fromText, from)) return QStringLiteral("not a date: ") + fromText;
-    if (!toText.isEmpty() && !ParseDateText(toText, to)) return QStringLiteral("not a date: ") + toText;
+    if (!fromText.isEmpty() && !ParseDateText(fromText, from))
+        return QStringLiteral("not a date: ") + fromText;
+    if (!toText.isEmpty() && !ParseDateText(toText, to))
+        return QStringLiteral("not a date: ") + toText;
     if (!fromText.isEmpty() && !DateInFiscalYear(from, year))
-        return QStringLiteral("--from ") + fromText + QStringLiteral(": ") + DateOutsideYearMessage(year);
+        return QStringLiteral("--from ") + fromText + QStringLiteral(": ") +
+               DateOutsideYearMessage(year);
     if (!toText.isEmpty() && !DateInFiscalYear(to, year))
-        return QStringLiteral("--to ") + toText + QStringLiteral(": ") + DateOutsideYearMessage(year);
+        return QStringLiteral("--to ") + toText + QStringLiteral(": ") +
+               DateOutsideYearMessage(year);
     if (kind == TDates::Single) {
         if (!fromText.isEmpty() && !toText.isEmpty() && from != to)
             return QStringLiteral("the daily sheet is for one day: give it with --from or --to");
@@ -84,14 +91,18 @@ QString Dates(TDates kind, int year, const QString& fromText, const QString& toT
 
 } // namespace
 
-QString ExportCommandArguments() { return QStringLiteral("YEAR WHAT [--from YYYYMMDD] [--to YYYYMMDD] --xlsx FILE"); }
-
-QString ExportCommandSummary() {
-    return QStringLiteral("write a register of the year as a spreadsheet (WHAT: daily, cashbook, vouchers,\n"
-                          "      guarantees); \"orvanta export --help\" tells more");
+QString ExportCommandArguments() {
+    return QStringLiteral("YEAR WHAT [--from YYYYMMDD] [--to YYYYMMDD] --xlsx FILE");
 }
 
-int RunExportCommand(const QString& dataDir, const QStringList& args, QTextStream& out, QTextStream& err) {
+QString ExportCommandSummary() {
+    return QStringLiteral(
+        "write a register of the year as a spreadsheet (WHAT: daily, cashbook, vouchers,\n"
+        "      guarantees); \"orvanta export --help\" tells more");
+}
+
+int RunExportCommand(const QString& dataDir, const QStringList& args, QTextStream& out,
+                     QTextStream& err) {
     if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
         out << kUsage;
         return 0;
@@ -101,7 +112,8 @@ int RunExportCommand(const QString& dataDir, const QStringList& args, QTextStrea
     for (int i = 0; i < args.size(); ++i) {
         const QString a = args.at(i);
         bool taken = false;
-        for (auto [name, into] : {std::pair{QStringLiteral("--xlsx"), &file}, std::pair{QStringLiteral("--from"), &fromText},
+        for (auto [name, into] : {std::pair{QStringLiteral("--xlsx"), &file},
+                                  std::pair{QStringLiteral("--from"), &fromText},
                                   std::pair{QStringLiteral("--to"), &toText}}) {
             if (a == name) {
                 if (i + 1 >= args.size()) {
@@ -149,8 +161,8 @@ int RunExportCommand(const QString& dataDir, const QStringList& args, QTextStrea
         TDatFrm dm(dataDir);
         const QString name = TDatFrm::YearDatabaseName(year);
         if (!dm.Data().DatabaseExists(name)) {
-            err << "orvanta: there is no database of the year " << year << " (" << dm.Data().FullDatabaseName(name)
-                << ")\n";
+            err << "orvanta: there is no database of the year " << year << " ("
+                << dm.Data().FullDatabaseName(name) << ")\n";
             return 1;
         }
         dm.OpenYearForReading(year);

@@ -12,7 +12,8 @@
 //
 // Returns the exit code: 0 written, 1 failure (an unknown year, a database
 // or file error), 2 wrong arguments.
-int RunExportCommand(const QString& dataDir, const QStringList& args, QTextStream& out, QTextStream& err);
+int RunExportCommand(const QString& dataDir, const QStringList& args, QTextStream& out,
+                     QTextStream& err);
 
 QString ExportCommandArguments();
 QString ExportCommandSummary();

@@ -17,8 +17,9 @@
 
 namespace {
 
-const char* kUsage = "usage: orvanta [--data-dir DIR] history YEAR [--from YYYYMMDD] [--to YYYYMMDD] "
-                     "[--csv FILE | --pdf FILE]\n";
+const char* kUsage =
+    "usage: orvanta [--data-dir DIR] history YEAR [--from YYYYMMDD] [--to YYYYMMDD] "
+    "[--csv FILE | --pdf FILE]\n";
 
 struct Args {
     int year = 0;
@@ -51,20 +52,25 @@ QString Parse(const QStringList& args, Args& a) {
     if (positional.size() != 1) return QStringLiteral("give a year");
     bool ok = false;
     a.year = positional.at(0).toInt(&ok);
-    if (!ok || !IsFiscalYear(a.year)) return QStringLiteral("not a fiscal year: ") + positional.at(0);
-    if (!a.csv.isEmpty() && !a.pdf.isEmpty()) return QStringLiteral("give --csv or --pdf, not both");
+    if (!ok || !IsFiscalYear(a.year))
+        return QStringLiteral("not a fiscal year: ") + positional.at(0);
+    if (!a.csv.isEmpty() && !a.pdf.isEmpty())
+        return QStringLiteral("give --csv or --pdf, not both");
     // Changes are dated by when they were made, which may be after the
     // fiscal year ended: any day is taken.
-    if (!from.isEmpty() && !ParseDateText(from, a.from)) return QStringLiteral("not a date: ") + from;
+    if (!from.isEmpty() && !ParseDateText(from, a.from))
+        return QStringLiteral("not a date: ") + from;
     if (!to.isEmpty() && !ParseDateText(to, a.to)) return QStringLiteral("not a date: ") + to;
-    if (a.from.isValid() && a.to.isValid() && a.from > a.to) return QStringLiteral("--from is after --to");
+    if (a.from.isValid() && a.to.isValid() && a.from > a.to)
+        return QStringLiteral("--from is after --to");
     return QString();
 }
 
 void WriteCsv(const QString& file, const QString& text) {
     RequireOutputTarget(file);
     QSaveFile f(file);
-    const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + text.toUtf8(); // spreadsheets read Thai by the mark
+    const QByteArray bytes =
+        QByteArray("\xEF\xBB\xBF") + text.toUtf8(); // spreadsheets read Thai by the mark
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
         throw OrvError(QStringLiteral("cannot write %1: %2").arg(file, f.errorString()));
 }
@@ -76,11 +82,13 @@ QString HistoryCommandArguments() {
 }
 
 QString HistoryCommandSummary() {
-    return QStringLiteral("list the year's changes (who, when, which form, the record before and after) as CSV\n"
-                          "      on standard output or in FILE, or print the change log as a PDF file");
+    return QStringLiteral(
+        "list the year's changes (who, when, which form, the record before and after) as CSV\n"
+        "      on standard output or in FILE, or print the change log as a PDF file");
 }
 
-int RunHistoryCommand(const QString& dataDir, const QStringList& args, QTextStream& out, QTextStream& err) {
+int RunHistoryCommand(const QString& dataDir, const QStringList& args, QTextStream& out,
+                      QTextStream& err) {
     Args a;
     const QString problem = Parse(args, a);
     if (!problem.isEmpty()) {
@@ -91,8 +99,8 @@ int RunHistoryCommand(const QString& dataDir, const QStringList& args, QTextStre
         TDatFrm dm(dataDir);
         const QString name = TDatFrm::YearDatabaseName(a.year);
         if (!dm.Data().DatabaseExists(name)) {
-            err << "orvanta: there is no database of the year " << a.year << " (" << dm.Data().FullDatabaseName(name)
-                << ")\n";
+            err << "orvanta: there is no database of the year " << a.year << " ("
+                << dm.Data().FullDatabaseName(name) << ")\n";
             return 1;
         }
         dm.OpenYearForReading(a.year);
@@ -100,9 +108,14 @@ int RunHistoryCommand(const QString& dataDir, const QStringList& args, QTextStre
             InstallThaiFontSubstitutions();
             // Without dates the log runs from the first change to the last.
             QDate from = a.from, to = a.to;
-            const QList<THistoryEntry> all = (from.isValid() && to.isValid()) ? QList<THistoryEntry>() : ReadHistory(dm.Data());
-            const QDate first = all.isEmpty() ? QDate::currentDate() : QDate::fromString(all.first().When.left(10), Qt::ISODate);
-            const QDate last = all.isEmpty() ? QDate::currentDate() : QDate::fromString(all.last().When.left(10), Qt::ISODate);
+            const QList<THistoryEntry> all =
+                (from.isValid() && to.isValid()) ? QList<THistoryEntry>() : ReadHistory(dm.Data());
+            const QDate first = all.isEmpty()
+                                    ? QDate::currentDate()
+                                    : QDate::fromString(all.first().When.left(10), Qt::ISODate);
+            const QDate last = all.isEmpty()
+                                   ? QDate::currentDate()
+                                   : QDate::fromString(all.last().When.left(10), Qt::ISODate);
             if (!from.isValid()) from = std::min(first, to.isValid() ? to : last);
             if (!to.isValid()) to = std::max(last, from);
             TPrintControl pc(std::make_unique<TA4PaperDevice>());

@@ -13,7 +13,8 @@
 // file; a file appears only once complete, and never over a year, a backup
 // or a setting. Returns the exit code: 0 written, 1 failure (no such year, a
 // database or file error, a refused target), 2 wrong arguments.
-int RunHistoryCommand(const QString& dataDir, const QStringList& args, QTextStream& out, QTextStream& err);
+int RunHistoryCommand(const QString& dataDir, const QStringList& args, QTextStream& out,
+                      QTextStream& err);
 
 QString HistoryCommandArguments();
 QString HistoryCommandSummary();

@@ -27,8 +27,8 @@ int YearArgument(const char* command, const QStringList& args, QTextStream& err)
     bool ok = false;
     const int year = args.at(0).toInt(&ok);
     if (!ok || !IsFiscalYear(year)) {
-        err << "orvanta: not a year: " << args.at(0) << " (a fiscal year from " << kFirstFiscalYear << " to "
-            << kLastFiscalYear << ")\n";
+        err << "orvanta: not a year: " << args.at(0) << " (a fiscal year from " << kFirstFiscalYear
+            << " to " << kLastFiscalYear << ")\n";
         return 0;
     }
     return year;
@@ -37,12 +37,13 @@ int YearArgument(const char* command, const QStringList& args, QTextStream& err)
 // Opens an existing year (for reading only: nothing written, so an archive
 // on a read-only medium can be checked); nothing when there is none (and
 // says so).
-std::unique_ptr<TDatFrm> OpenExistingYear(const QString& dataDir, int year, QTextStream& err, bool reading = false) {
+std::unique_ptr<TDatFrm> OpenExistingYear(const QString& dataDir, int year, QTextStream& err,
+                                          bool reading = false) {
     auto dm = std::make_unique<TDatFrm>(dataDir);
     const QString name = TDatFrm::YearDatabaseName(year);
     if (!dm->Data().DatabaseExists(name)) {
-        err << "orvanta: there is no database of the year " << year << " (" << dm->Data().FullDatabaseName(name)
-            << ")\n";
+        err << "orvanta: there is no database of the year " << year << " ("
+            << dm->Data().FullDatabaseName(name) << ")\n";
         return nullptr;
     }
     if (reading)
@@ -54,17 +55,18 @@ std::unique_ptr<TDatFrm> OpenExistingYear(const QString& dataDir, int year, QTex
 
 } // namespace
 
-int RunRecalcCommand(const QString& dataDir, const QStringList& args, QTextStream& out, QTextStream& err) {
+int RunRecalcCommand(const QString& dataDir, const QStringList& args, QTextStream& out,
+                     QTextStream& err) {
     const int year = YearArgument("recalc", args, err);
     if (year == 0) return 2;
     try {
         auto dm = OpenExistingYear(dataDir, year, err);
         if (!dm) return 1;
         const TRecalcSummary s = RecalcAll(dm->Data(), kQuiet);
-        out << "year " << year << ": " << s.Activities << " activities, " << s.Lines << " ledger lines, "
-            << s.Accounts << " bank accounts, " << s.RevenueKinds << " kinds of state revenue, " << s.Categories
-            << " expense categories; " << s.RowsChanged << (s.RowsChanged == 1 ? " row" : " rows")
-            << " corrected\n";
+        out << "year " << year << ": " << s.Activities << " activities, " << s.Lines
+            << " ledger lines, " << s.Accounts << " bank accounts, " << s.RevenueKinds
+            << " kinds of state revenue, " << s.Categories << " expense categories; "
+            << s.RowsChanged << (s.RowsChanged == 1 ? " row" : " rows") << " corrected\n";
         dm->Data().Disconnect();
     } catch (const OrvError& e) {
         err << "orvanta: " << e.message() << "\n";
@@ -76,7 +78,8 @@ int RunRecalcCommand(const QString& dataDir, const QStringList& args, QTextStrea
     return 0;
 }
 
-int RunCheckCommand(const QString& dataDir, const QStringList& args, QTextStream& out, QTextStream& err) {
+int RunCheckCommand(const QString& dataDir, const QStringList& args, QTextStream& out,
+                    QTextStream& err) {
     const int year = YearArgument("check", args, err);
     if (year == 0) return 2;
     try {
@@ -85,15 +88,18 @@ int RunCheckCommand(const QString& dataDir, const QStringList& args, QTextStream
         const QList<TDifference> diffs = CheckConsistency(dm->Data(), kQuiet);
         const QList<TDateOutside> dates = DatesOutsideYear(dm->Data(), year);
         dm->Data().Disconnect();
-        for (const TDifference& d : diffs) out << d.Text() << "\n";
-        for (const TDateOutside& d : dates) out << d.Text(year) << "\n";
+        for (const TDifference& d : diffs)
+            out << d.Text() << "\n";
+        for (const TDateOutside& d : dates)
+            out << d.Text(year) << "\n";
         if (diffs.isEmpty() && dates.isEmpty()) {
             out << "year " << year << ": no difference\n";
             return 0;
         }
         if (!diffs.isEmpty())
-            out << "year " << year << ": " << diffs.size() << (diffs.size() == 1 ? " difference" : " differences")
-                << " (\"orvanta recalc " << year << "\" corrects them)\n";
+            out << "year " << year << ": " << diffs.size()
+                << (diffs.size() == 1 ? " difference" : " differences") << " (\"orvanta recalc "
+                << year << "\" corrects them)\n";
         if (!dates.isEmpty())
             out << "year " << year << ": " << dates.size() << (dates.size() == 1 ? " row" : " rows")
                 << " dated outside the year (correct their dates in the program)\n";
@@ -106,7 +112,8 @@ int RunCheckCommand(const QString& dataDir, const QStringList& args, QTextStream
     return 1;
 }
 
-int RunImportCommand(const QString& dataDir, const QStringList& args, QTextStream& out, QTextStream& err) {
+int RunImportCommand(const QString& dataDir, const QStringList& args, QTextStream& out,
+                     QTextStream& err) {
     if (args.size() != 2) {
         err << "usage: orvanta [--data-dir DIR] import YEAR FILE\n";
         return 2;
@@ -172,16 +179,23 @@ QString ParseFind(const QStringList& args, int& year, TFindCriteria& c) {
             const char* needs;
         };
         const Option options[] = {
-            {"--bill", &c.BillNo, "a document number"}, {"--text", &c.Text, "a text"},
-            {"--amount", &amount, "an amount"},         {"--min", &min, "an amount"},
-            {"--max", &max, "an amount"},               {"--from", &from, "a date"},
-            {"--to", &to, "a date"},                    {"--activity", &activity, "MAIN or MAIN/SUB"},
-            {"--kind", &kind, "a kind of line"},        {"--account", &account, "a record number"},
+            {"--bill", &c.BillNo, "a document number"},
+            {"--text", &c.Text, "a text"},
+            {"--amount", &amount, "an amount"},
+            {"--min", &min, "an amount"},
+            {"--max", &max, "an amount"},
+            {"--from", &from, "a date"},
+            {"--to", &to, "a date"},
+            {"--activity", &activity, "MAIN or MAIN/SUB"},
+            {"--kind", &kind, "a kind of line"},
+            {"--account", &account, "a record number"},
         };
         bool known = false;
         for (const Option& o : options) {
             if (arg != QLatin1String(o.name)) continue;
-            if (!take(*o.into)) return QStringLiteral("%1 needs %2").arg(QLatin1String(o.name), QLatin1String(o.needs));
+            if (!take(*o.into))
+                return QStringLiteral("%1 needs %2")
+                    .arg(QLatin1String(o.name), QLatin1String(o.needs));
             if (o.into == &c.BillNo) hasBill = true;
             known = true;
         }
@@ -211,14 +225,17 @@ QString ParseFind(const QStringList& args, int& year, TFindCriteria& c) {
         if (!amountOf(amount, c.MinAmount)) return QStringLiteral("not an amount: ") + amount;
         c.MaxAmount = c.MinAmount;
     }
-    if (!min.isEmpty() && !amountOf(min, c.MinAmount)) return QStringLiteral("not an amount: ") + min;
-    if (!max.isEmpty() && !amountOf(max, c.MaxAmount)) return QStringLiteral("not an amount: ") + max;
+    if (!min.isEmpty() && !amountOf(min, c.MinAmount))
+        return QStringLiteral("not an amount: ") + min;
+    if (!max.isEmpty() && !amountOf(max, c.MaxAmount))
+        return QStringLiteral("not an amount: ") + max;
 
     for (const auto& [text, into] : {std::pair{from, &c.DateFrom}, std::pair{to, &c.DateTo}}) {
         if (text.isEmpty()) continue;
         QDate date;
         if (!ParseDateText(text, date)) return QStringLiteral("not a date: ") + text;
-        if (!DateInFiscalYear(date, year)) return text + QStringLiteral(": ") + DateOutsideYearMessage(year);
+        if (!DateInFiscalYear(date, year))
+            return text + QStringLiteral(": ") + DateOutsideYearMessage(year);
         *into = text;
     }
     if (!c.DateFrom.isEmpty() && !c.DateTo.isEmpty() && c.DateFrom > c.DateTo)
@@ -227,13 +244,15 @@ QString ParseFind(const QStringList& args, int& year, TFindCriteria& c) {
     if (!activity.isEmpty()) {
         static const QRegularExpression re(QStringLiteral("^(\\d+)(?:/(\\d+))?$"));
         const QRegularExpressionMatch m = re.match(activity);
-        if (!m.hasMatch() || m.captured(1).toLongLong() <= 0) return QStringLiteral("not an activity: ") + activity;
+        if (!m.hasMatch() || m.captured(1).toLongLong() <= 0)
+            return QStringLiteral("not an activity: ") + activity;
         c.Main = m.captured(1).toLongLong();
         if (!m.captured(2).isEmpty()) c.Sub = m.captured(2).toLongLong();
     }
     if (!kind.isEmpty()) {
         c.Kind = kind.toInt(&ok);
-        if (!ok || LineKindName(c.Kind).isEmpty()) return QStringLiteral("not a kind of line: ") + kind;
+        if (!ok || LineKindName(c.Kind).isEmpty())
+            return QStringLiteral("not a kind of line: ") + kind;
     }
     if (!account.isEmpty()) {
         c.Account = account.toLongLong(&ok);
@@ -245,7 +264,8 @@ QString ParseFind(const QStringList& args, int& year, TFindCriteria& c) {
 
 } // namespace
 
-int RunFindCommand(const QString& dataDir, const QStringList& args, QTextStream& out, QTextStream& err) {
+int RunFindCommand(const QString& dataDir, const QStringList& args, QTextStream& out,
+                   QTextStream& err) {
     int year = 0;
     TFindCriteria criteria;
     const QString wrong = ParseFind(args, year, criteria);
@@ -258,7 +278,8 @@ int RunFindCommand(const QString& dataDir, const QStringList& args, QTextStream&
         if (!dm) return 1;
         const QList<TFoundLine> rows = FindLines(dm->Data(), criteria);
         dm->Data().Disconnect();
-        for (const QString& line : FoundLinesText(rows)) out << line << "\n";
+        for (const QString& line : FoundLinesText(rows))
+            out << line << "\n";
     } catch (const OrvError& e) {
         err << "orvanta: " << e.message() << "\n";
         return 1;

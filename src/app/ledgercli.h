@@ -28,7 +28,11 @@
 //                 Exit code: 0 done (found or not), 1 failure, 2 wrong arguments.
 //
 // None of them creates a year database that does not exist.
-int RunImportCommand(const QString& dataDir, const QStringList& args, QTextStream& out, QTextStream& err);
-int RunRecalcCommand(const QString& dataDir, const QStringList& args, QTextStream& out, QTextStream& err);
-int RunCheckCommand(const QString& dataDir, const QStringList& args, QTextStream& out, QTextStream& err);
-int RunFindCommand(const QString& dataDir, const QStringList& args, QTextStream& out, QTextStream& err);
+int RunImportCommand(const QString& dataDir, const QStringList& args, QTextStream& out,
+                     QTextStream& err);
+int RunRecalcCommand(const QString& dataDir, const QStringList& args, QTextStream& out,
+                     QTextStream& err);
+int RunCheckCommand(const QString& dataDir, const QStringList& args, QTextStream& out,
+                    QTextStream& err);
+int RunFindCommand(const QString& dataDir, const QStringList& args, QTextStream& out,
+                   QTextStream& err);

@@ -2,17 +2,17 @@
 #include "app/quitsignals.h"
 #include "common/errors.h"
 #include "common/installsettings.h"
+#include "data/datamodule.h"
+#include "gui/entry/entryforms.h"
 #include "gui/formconventions.h"
 #include "gui/keyboard.h"
-#include "gui/messages.h"
-#include "gui/entry/entryforms.h"
-#include "gui/reports/reportmenus.h"
-#include "gui/reports/exportmenus.h"
-#include "data/datamodule.h"
 #include "gui/mainfrm.h"
+#include "gui/messages.h"
 #include "gui/print/printwindows.h"
 #include "gui/qttranslation.h"
 #include "gui/registers/registerforms.h"
+#include "gui/reports/exportmenus.h"
+#include "gui/reports/reportmenus.h"
 #include "gui/year/yearforms.h"
 #include "year/autobackup.h"
 
@@ -36,7 +36,8 @@ int main(int argc, char** argv) {
     ::umask(::umask(0) | 077);
 
     QStringList arguments;
-    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
 
     // Only "--data-dir DIR" (or nothing) starts the window; anything else is
     // a command, an option or a mistake, handled without a window.
@@ -60,7 +61,8 @@ int main(int argc, char** argv) {
         // on the offscreen platform), not a screen and no widgets.
         std::unique_ptr<QCoreApplication> app;
         if (drawsPages) {
-            if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+            if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+                qputenv("QT_QPA_PLATFORM", "offscreen");
             app = std::make_unique<QGuiApplication>(argc, argv);
         } else {
             app = std::make_unique<QCoreApplication>(argc, argv);

@@ -55,25 +55,33 @@ QString Usage() {
     const auto kind = [&](const QString& name, const QString& what) {
         kinds += QStringLiteral("         %1  %2\n").arg(name, -20).arg(what);
     };
-    for (const TCliReport& r : kReports) kind(QString::fromLatin1(r.kind), QString::fromUtf8(r.what));
-    kind(QStringLiteral("MAIN*100+SUB"), QStringLiteral("the register of that activity, numbered as in the menu (1101)"));
-    kind(QStringLiteral("MAIN*10000+SUB"), QStringLiteral("its payments by expense category (110001)"));
-    kind(QStringLiteral("all"), QStringLiteral("every report above that needs no record, one PDF each into --pdf-dir"));
-    return QStringLiteral(
-               "usage: orvanta [--data-dir DIR] report YEAR KIND [--from YYYYMMDD] [--to YYYYMMDD]\n"
-               "                 [--activity MAIN[/SUB]] [--record N] [--all-activities] [--blank-zeros]\n"
-               "                 [--account N --month M] [--officer NAME] --pdf FILE\n"
-               "       orvanta [--data-dir DIR] report YEAR all [--from YYYYMMDD] [--to YYYYMMDD] --pdf-dir DIR\n"
-               "  YEAR   the fiscal year (Buddhist era), e.g. 2569\n"
-               "  KIND\n") +
+    for (const TCliReport& r : kReports)
+        kind(QString::fromLatin1(r.kind), QString::fromUtf8(r.what));
+    kind(QStringLiteral("MAIN*100+SUB"),
+         QStringLiteral("the register of that activity, numbered as in the menu (1101)"));
+    kind(QStringLiteral("MAIN*10000+SUB"),
+         QStringLiteral("its payments by expense category (110001)"));
+    kind(QStringLiteral("all"),
+         QStringLiteral("every report above that needs no record, one PDF each into --pdf-dir"));
+    return QStringLiteral("usage: orvanta [--data-dir DIR] report YEAR KIND [--from YYYYMMDD] "
+                          "[--to YYYYMMDD]\n"
+                          "                 [--activity MAIN[/SUB]] [--record N] "
+                          "[--all-activities] [--blank-zeros]\n"
+                          "                 [--account N --month M] [--officer NAME] --pdf FILE\n"
+                          "       orvanta [--data-dir DIR] report YEAR all [--from YYYYMMDD] [--to "
+                          "YYYYMMDD] --pdf-dir DIR\n"
+                          "  YEAR   the fiscal year (Buddhist era), e.g. 2569\n"
+                          "  KIND\n") +
            kinds +
-           QStringLiteral(
-               "  dates  Buddhist-era date texts; by default the whole fiscal year (one-day reports: its\n"
-               "         last day, or the day given with --from or --to)\n"
-               "  --all-activities, --blank-zeros   the two choices of report 7\n"
-               "  --account N, --month M   report 18: the bank account (its record number) and the\n"
-               "         month (1..12) of the fiscal year reconciled\n"
-               "  --officer NAME   report 12: the finance officer (by default the one last printed)\n");
+           QStringLiteral("  dates  Buddhist-era date texts; by default the whole fiscal year "
+                          "(one-day reports: its\n"
+                          "         last day, or the day given with --from or --to)\n"
+                          "  --all-activities, --blank-zeros   the two choices of report 7\n"
+                          "  --account N, --month M   report 18: the bank account (its record "
+                          "number) and the\n"
+                          "         month (1..12) of the fiscal year reconciled\n"
+                          "  --officer NAME   report 12: the finance officer (by default the one "
+                          "last printed)\n");
 }
 
 struct Args {
@@ -107,7 +115,8 @@ QString Parse(const QStringList& args, Args& a) {
         } else if (arg == QLatin1String("--month")) {
             if (!take(a.month)) return QStringLiteral("--month needs a month (1..12)");
         } else if (arg == QLatin1String("--pdf-dir")) {
-            if (!take(a.pdfDir) || a.pdfDir.isEmpty()) return QStringLiteral("--pdf-dir needs a folder");
+            if (!take(a.pdfDir) || a.pdfDir.isEmpty())
+                return QStringLiteral("--pdf-dir needs a folder");
         } else if (arg == QLatin1String("--officer")) {
             if (!take(a.officer)) return QStringLiteral("--officer needs a name");
             a.hasOfficer = true;
@@ -127,21 +136,26 @@ QString Parse(const QStringList& args, Args& a) {
 
     bool ok = false;
     a.year = positional.at(0).toInt(&ok);
-    if (!ok || !IsFiscalYear(a.year)) return QStringLiteral("not a fiscal year: ") + positional.at(0);
+    if (!ok || !IsFiscalYear(a.year))
+        return QStringLiteral("not a fiscal year: ") + positional.at(0);
 
     TReportParams& p = a.params;
     const QString kind = positional.at(1);
     if (kind == QLatin1String("all")) {
         a.all = true;
-        if (!a.activity.isEmpty() || !a.record.isEmpty() || !a.account.isEmpty() || !a.month.isEmpty())
-            return QStringLiteral("\"all\" composes the reports that need no record: leave out --activity, "
-                                  "--record, --account and --month");
-        if (!a.pdf.isEmpty()) return QStringLiteral("\"all\" writes into a folder: give --pdf-dir DIR");
+        if (!a.activity.isEmpty() || !a.record.isEmpty() || !a.account.isEmpty() ||
+            !a.month.isEmpty())
+            return QStringLiteral(
+                "\"all\" composes the reports that need no record: leave out --activity, "
+                "--record, --account and --month");
+        if (!a.pdf.isEmpty())
+            return QStringLiteral("\"all\" writes into a folder: give --pdf-dir DIR");
         if (a.pdfDir.isEmpty()) return QStringLiteral("--pdf-dir DIR is missing");
         p.Kind = TReportKind::Numbered;
         p.ReportNo = 13; // a report over a range: the dates are read as for one
     } else if (!a.pdfDir.isEmpty()) {
-        return QStringLiteral("--pdf-dir belongs to \"all\"; one report is written with --pdf FILE");
+        return QStringLiteral(
+            "--pdf-dir belongs to \"all\"; one report is written with --pdf FILE");
     } else if (kind == QLatin1String("register")) {
         p.Kind = TReportKind::Register;
     } else if (kind == QLatin1String("register-by-category")) {
@@ -153,7 +167,8 @@ QString Parse(const QStringList& args, Args& a) {
             // The number of a menu entry names the activity itself.
             if (!a.activity.isEmpty())
                 return QStringLiteral("report %1 names its activity: leave out --activity").arg(no);
-            a.activity = p.Sub ? QStringLiteral("%1/%2").arg(p.Main).arg(p.Sub) : QString::number(p.Main);
+            a.activity =
+                p.Sub ? QStringLiteral("%1/%2").arg(p.Main).arg(p.Sub) : QString::number(p.Main);
         } else if (no >= 0 && FindReport(int(no))) {
             p.Kind = TReportKind::Numbered;
             p.ReportNo = int(no);
@@ -163,7 +178,8 @@ QString Parse(const QStringList& args, Args& a) {
     }
 
     if (p.Kind == TReportKind::Numbered) {
-        if (!a.activity.isEmpty()) return QStringLiteral("--activity belongs to the registers of an activity");
+        if (!a.activity.isEmpty())
+            return QStringLiteral("--activity belongs to the registers of an activity");
     } else {
         static const QRegularExpression re(QStringLiteral("^(\\d+)(?:/(\\d+))?$"));
         const QRegularExpressionMatch m = re.match(a.activity);
@@ -194,7 +210,8 @@ QString Parse(const QStringList& args, Args& a) {
         // lie in the calendar year before it.
         if (a.account.isEmpty() || a.month.isEmpty())
             return QStringLiteral("report 18 needs --account N and --month M");
-        if (!a.from.isEmpty() || !a.to.isEmpty()) return QStringLiteral("report 18 takes --month, not dates");
+        if (!a.from.isEmpty() || !a.to.isEmpty())
+            return QStringLiteral("report 18 takes --month, not dates");
         p.Record = a.account.toLongLong(&ok);
         if (!ok || p.Record <= 0) return QStringLiteral("not a record number: ") + a.account;
         const int month = a.month.toInt(&ok);
@@ -209,16 +226,20 @@ QString Parse(const QStringList& args, Args& a) {
     // Dates: the whole fiscal year unless given.
     QDate from = TextToDate(FiscalYearStartText(a.year));
     QDate to = from.addYears(1).addDays(-1);
-    if (!a.from.isEmpty() && !ParseDateText(a.from, from)) return QStringLiteral("not a date: ") + a.from;
+    if (!a.from.isEmpty() && !ParseDateText(a.from, from))
+        return QStringLiteral("not a date: ") + a.from;
     if (!a.to.isEmpty() && !ParseDateText(a.to, to)) return QStringLiteral("not a date: ") + a.to;
     // Dates belong to the fiscal year of the report, as in the date dialog.
     if (!a.from.isEmpty() && !DateInFiscalYear(from, a.year))
-        return QStringLiteral("--from ") + a.from + QStringLiteral(": ") + DateOutsideYearMessage(a.year);
+        return QStringLiteral("--from ") + a.from + QStringLiteral(": ") +
+               DateOutsideYearMessage(a.year);
     if (!a.to.isEmpty() && !DateInFiscalYear(to, a.year))
-        return QStringLiteral("--to ") + a.to + QStringLiteral(": ") + DateOutsideYearMessage(a.year);
+        return QStringLiteral("--to ") + a.to + QStringLiteral(": ") +
+               DateOutsideYearMessage(a.year);
     if (ReportDatesAsked(p) == TReportDates::Single) {
         if (!a.from.isEmpty() && !a.to.isEmpty() && from != to)
-            return QStringLiteral("report %1 is for one day: give it with --from or --to").arg(p.ReportNo);
+            return QStringLiteral("report %1 is for one day: give it with --from or --to")
+                .arg(p.ReportNo);
         if (a.from.isEmpty()) from = to;
         to = from;
     }
@@ -234,13 +255,15 @@ QString Parse(const QStringList& args, Args& a) {
 } // namespace
 
 QString ReportCommandArguments() {
-    return QStringLiteral("YEAR KIND [--from YYYYMMDD] [--to YYYYMMDD] [--activity MAIN[/SUB]] --pdf FILE");
+    return QStringLiteral(
+        "YEAR KIND [--from YYYYMMDD] [--to YYYYMMDD] [--activity MAIN[/SUB]] --pdf FILE");
 }
 
 QString ReportCommandSummary() {
-    return QStringLiteral("compose a report of the year (a report number 0 .. 20, register, register-by-category)\n"
-                          "      and write it as a PDF file, or every report with \"all --pdf-dir DIR\";\n"
-                          "      \"orvanta report --help\" tells more");
+    return QStringLiteral(
+        "compose a report of the year (a report number 0 .. 20, register, register-by-category)\n"
+        "      and write it as a PDF file, or every report with \"all --pdf-dir DIR\";\n"
+        "      \"orvanta report --help\" tells more");
 }
 
 namespace {
@@ -277,7 +300,8 @@ int WriteAll(TDatFrm& dm, const Args& a, QTextStream& out, QTextStream& err) {
             p.DateFrom = a.from.isEmpty() ? a.params.DateTo : a.params.DateFrom;
             p.DateTo = p.DateFrom;
         }
-        const QString pdf = dir.filePath(QStringLiteral("report%1.pdf").arg(no, 2, 10, QLatin1Char('0')));
+        const QString pdf =
+            dir.filePath(QStringLiteral("report%1.pdf").arg(no, 2, 10, QLatin1Char('0')));
         try {
             WriteReport(dm, p, pdf, out);
         } catch (const OrvError& e) {
@@ -290,7 +314,8 @@ int WriteAll(TDatFrm& dm, const Args& a, QTextStream& out, QTextStream& err) {
 
 } // namespace
 
-int RunReportCommand(const QString& dataDir, const QStringList& args, QTextStream& out, QTextStream& err) {
+int RunReportCommand(const QString& dataDir, const QStringList& args, QTextStream& out,
+                     QTextStream& err) {
     if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
         out << Usage();
         return 0;
@@ -311,16 +336,18 @@ int RunReportCommand(const QString& dataDir, const QStringList& args, QTextStrea
         TDatFrm dm(dataDir);
         const QString name = TDatFrm::YearDatabaseName(a.year);
         if (!dm.Data().DatabaseExists(name)) {
-            err << "orvanta: there is no database of the year " << a.year << " (" << dm.Data().FullDatabaseName(name)
-                << ")\n";
+            err << "orvanta: there is no database of the year " << a.year << " ("
+                << dm.Data().FullDatabaseName(name) << ")\n";
             return 1;
         }
         dm.OpenYearForReading(a.year);
         // The finance officer of report 12: the one given, else the one
         // the program last printed with.
         a.params.FinanceOfficer = a.hasOfficer ? a.officer.trimmed()
-                                               : dm.Config().ReadString(QStringLiteral("System"),
-                                                                        QStringLiteral("Money"), QString()).trimmed();
+                                               : dm.Config()
+                                                     .ReadString(QStringLiteral("System"),
+                                                                 QStringLiteral("Money"), QString())
+                                                     .trimmed();
         if (a.all) {
             code = WriteAll(dm, a, out, err);
         } else {

@@ -13,7 +13,8 @@
 //
 // Returns the exit code: 0 written, 1 failure (an unknown year or activity, a
 // report not available, a database or file error), 2 wrong arguments.
-int RunReportCommand(const QString& dataDir, const QStringList& args, QTextStream& out, QTextStream& err);
+int RunReportCommand(const QString& dataDir, const QStringList& args, QTextStream& out,
+                     QTextStream& err);
 
 // The arguments of the command, for the help text.
 QString ReportCommandArguments();

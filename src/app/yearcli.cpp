@@ -3,15 +3,16 @@
 #include "common/errors.h"
 #include "common/fiscaldates.h"
 #include "data/datamodule.h"
+#include "data/yearcopy.h"
 #include "year/autobackup.h"
 #include "year/backup.h"
 #include "year/closing.h"
-#include "data/yearcopy.h"
 
 #include <QFileInfo>
 #include <QThread>
 
-int RunCloseYearCommand(const QString& dataDir, const QStringList& args, QTextStream& out, QTextStream& err) {
+int RunCloseYearCommand(const QString& dataDir, const QStringList& args, QTextStream& out,
+                        QTextStream& err) {
     if (args.size() != 1) {
         err << "usage: orvanta [--data-dir DIR] close-year YEAR\n";
         return 2;
@@ -53,7 +54,8 @@ bool ParseYear(const QString& text, int& year) {
 
 } // namespace
 
-int RunBackupCommand(const QString& dataDir, const QStringList& args, QTextStream& out, QTextStream& err) {
+int RunBackupCommand(const QString& dataDir, const QStringList& args, QTextStream& out,
+                     QTextStream& err) {
     int year = 0;
     if (args.size() != 2 || !ParseYear(args.at(0), year)) {
         err << "usage: orvanta [--data-dir DIR] backup YEAR FILE\n";
@@ -83,7 +85,8 @@ int RunBackupCommand(const QString& dataDir, const QStringList& args, QTextStrea
     return 0;
 }
 
-int RunRestoreCommand(const QString& dataDir, const QStringList& args, QTextStream& out, QTextStream& err) {
+int RunRestoreCommand(const QString& dataDir, const QStringList& args, QTextStream& out,
+                      QTextStream& err) {
     const char* usage = "usage: orvanta [--data-dir DIR] restore FILE [--year YEAR] [--replace]\n";
     QString file;
     int year = 0;
@@ -111,7 +114,8 @@ int RunRestoreCommand(const QString& dataDir, const QStringList& args, QTextStre
     file = QFileInfo(file).absoluteFilePath();
     try {
         TDatFrm dm(dataDir);
-        if (year == 0 && QFileInfo(file).isFile() && !IsYearCopy(file) && RestoreYearFromName(file, 0) == 0) {
+        if (year == 0 && QFileInfo(file).isFile() && !IsYearCopy(file) &&
+            RestoreYearFromName(file, 0) == 0) {
             err << "orvanta: the file's name names no year: give --year YEAR\n";
             return 2;
         }
@@ -137,7 +141,8 @@ int RunRestoreCommand(const QString& dataDir, const QStringList& args, QTextStre
     return 0;
 }
 
-int RunAutoBackupCommand(const QString& dataDir, const QStringList& args, QTextStream& out, QTextStream& err) {
+int RunAutoBackupCommand(const QString& dataDir, const QStringList& args, QTextStream& out,
+                         QTextStream& err) {
     int year = 0;
     if (args.size() != 1 || !ParseYear(args.at(0), year)) {
         err << "usage: orvanta [--data-dir DIR] auto-backup YEAR\n";

@@ -10,7 +10,8 @@
 //                     what was carried. Exit code: 0 done, 1 refused or
 //                     failed (the message says why; no new year is left
 //                     behind and YEAR is unchanged), 2 wrong arguments.
-int RunCloseYearCommand(const QString& dataDir, const QStringList& args, QTextStream& out, QTextStream& err);
+int RunCloseYearCommand(const QString& dataDir, const QStringList& args, QTextStream& out,
+                        QTextStream& err);
 
 // Backup and restore of a year.
 //
@@ -26,6 +27,9 @@ int RunCloseYearCommand(const QString& dataDir, const QStringList& args, QTextSt
 //                           folder's backup folder, the newest kept.
 // Exit code: 0 done, 1 refused or failed (the message says why; nothing was
 // changed), 2 wrong arguments.
-int RunBackupCommand(const QString& dataDir, const QStringList& args, QTextStream& out, QTextStream& err);
-int RunRestoreCommand(const QString& dataDir, const QStringList& args, QTextStream& out, QTextStream& err);
-int RunAutoBackupCommand(const QString& dataDir, const QStringList& args, QTextStream& out, QTextStream& err);
+int RunBackupCommand(const QString& dataDir, const QStringList& args, QTextStream& out,
+                     QTextStream& err);
+int RunRestoreCommand(const QString& dataDir, const QStringList& args, QTextStream& out,
+                      QTextStream& err);
+int RunAutoBackupCommand(const QString& dataDir, const QStringList& args, QTextStream& out,
+                         QTextStream& err);

@@ -9,14 +9,20 @@ namespace {
 constexpr int kBuddhistOffset = 543;
 }
 
-const QString BadDateMessage = QStringLiteral("วันที่ไม่ถูกต้อง กรุณาพิมพ์เป็น วัน/เดือน/ปี พ.ศ. เช่น 15/10/2556");
+const QString BadDateMessage =
+    QStringLiteral("วันที่ไม่ถูกต้อง กรุณาพิมพ์เป็น วัน/เดือน/ปี พ.ศ. เช่น 15/10/2556");
 
-QDate FiscalYearFirstDay(int fiscalYear) { return QDate(fiscalYear - 1 - kBuddhistOffset, 10, 1); }
+QDate FiscalYearFirstDay(int fiscalYear) {
+    return QDate(fiscalYear - 1 - kBuddhistOffset, 10, 1);
+}
 
-QDate FiscalYearLastDay(int fiscalYear) { return QDate(fiscalYear - kBuddhistOffset, 9, 30); }
+QDate FiscalYearLastDay(int fiscalYear) {
+    return QDate(fiscalYear - kBuddhistOffset, 9, 30);
+}
 
 bool DateInFiscalYear(const QDate& date, int fiscalYear) {
-    return date.isValid() && date >= FiscalYearFirstDay(fiscalYear) && date <= FiscalYearLastDay(fiscalYear);
+    return date.isValid() && date >= FiscalYearFirstDay(fiscalYear) &&
+           date <= FiscalYearLastDay(fiscalYear);
 }
 
 QDate DefaultDateInYear(int fiscalYear, const QDate& today) {
@@ -29,14 +35,16 @@ QDate DefaultDateInYear(int fiscalYear, const QDate& today) {
 QString DateOutsideYearMessage(int fiscalYear) {
     return QStringLiteral("วันที่ต้องอยู่ในปีงบประมาณ %1 (%2 ถึง %3)")
         .arg(fiscalYear)
-        .arg(ThaiDateText(false, FiscalYearFirstDay(fiscalYear)), ThaiDateText(false, FiscalYearLastDay(fiscalYear)));
+        .arg(ThaiDateText(false, FiscalYearFirstDay(fiscalYear)),
+             ThaiDateText(false, FiscalYearLastDay(fiscalYear)));
 }
 
 QDate ParseTypedDate(const QString& text) {
     const QString t = text.trimmed();
     int day = 0, month = 0, year = 0;
     int yearDigits = 0;
-    static const QRegularExpression parts(QStringLiteral("^(\\d{1,2})\\s*[/.\\-\\s]\\s*(\\d{1,2})\\s*[/.\\-\\s]\\s*(\\d{2}|\\d{4})$"));
+    static const QRegularExpression parts(QStringLiteral(
+        "^(\\d{1,2})\\s*[/.\\-\\s]\\s*(\\d{1,2})\\s*[/.\\-\\s]\\s*(\\d{2}|\\d{4})$"));
     static const QRegularExpression packed(QStringLiteral("^(\\d{2})(\\d{2})(\\d{2}|\\d{4})$"));
     QRegularExpressionMatch m = parts.match(t);
     if (!m.hasMatch()) m = packed.match(t);

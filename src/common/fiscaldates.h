@@ -11,7 +11,9 @@
 // would name a database no user means.
 constexpr int kFirstFiscalYear = 2400;
 constexpr int kLastFiscalYear = 9999;
-inline bool IsFiscalYear(int year) { return year >= kFirstFiscalYear && year <= kLastFiscalYear; }
+inline bool IsFiscalYear(int year) {
+    return year >= kFirstFiscalYear && year <= kLastFiscalYear;
+}
 // "ปีงบประมาณ 13618 ไม่ถูกต้อง (ต้องอยู่ระหว่าง 2400 ถึง 9999)"
 QString FiscalYearRangeMessage(int year);
 

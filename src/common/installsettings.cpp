@@ -56,7 +56,8 @@ void WriteInstallSetting(const QString& key, const QVariant& value) {
         // by others, not even for a moment.
         const QString folder = QFileInfo(file).absolutePath();
         if (!QDir().mkpath(folder))
-            throw OrvError(QStringLiteral("Cannot create the folder \"%1\" of the settings file").arg(folder));
+            throw OrvError(
+                QStringLiteral("Cannot create the folder \"%1\" of the settings file").arg(folder));
         const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0 && errno != EEXIST)
             throw OrvError(QStringLiteral("Cannot create the settings file \"%1\": %2")

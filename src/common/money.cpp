@@ -18,7 +18,9 @@ constexpr qint64 kPow10[] = {1, 10, 100, 1000, 10000};
 constexpr qint64 kMaxUnits = 900'000'000'000'000'000LL; // 90 trillion baht
 
 // An amount for a message: grouped, two decimals.
-QString GroupedText(double baht) { return QLocale(QLocale::English).toString(baht, 'f', 2); }
+QString GroupedText(double baht) {
+    return QLocale(QLocale::English).toString(baht, 'f', 2);
+}
 
 } // namespace
 
@@ -80,7 +82,8 @@ std::optional<Money> Money::parse(QStringView text) {
     int shift = exponent - fracDigits + 4;
     // Strip leading zeros to keep the integer small.
     qsizetype lead = 0;
-    while (lead < digits.size() - 1 && digits[lead] == u'0') ++lead;
+    while (lead < digits.size() - 1 && digits[lead] == u'0')
+        ++lead;
     digits = digits.mid(lead);
 
     // Digits beyond the unit position are dropped with rounding (half away from zero).
@@ -129,7 +132,8 @@ QString Money::toFixedString(int decimals) const {
 QString Money::toPlainString() const {
     QString s = toFixedString(4);
     if (s.contains(u'.')) {
-        while (s.endsWith(u'0')) s.chop(1);
+        while (s.endsWith(u'0'))
+            s.chop(1);
         if (s.endsWith(u'.')) s.chop(1);
     }
     if (s == QStringLiteral("-0")) s = QStringLiteral("0");
@@ -151,13 +155,15 @@ Money Money::fromSqlValue(const QVariant& v) {
         const double d = v.toDouble();
         const double scaled = d * double(Scale);
         if (!std::isfinite(scaled) || std::fabs(scaled) >= double(LimitUnits))
-            throw OrvError(LimitMessage.arg(std::isfinite(d) ? GroupedText(d) : QStringLiteral("?")));
+            throw OrvError(
+                LimitMessage.arg(std::isfinite(d) ? GroupedText(d) : QStringLiteral("?")));
         return Money(std::llround(scaled));
     }
     default: {
         const QString s = v.toString().trimmed();
         if (auto m = parse(s)) {
-            if (!withinLimit(*m)) throw OrvError(LimitMessage.arg(GroupedText(double(m->units()) / Scale)));
+            if (!withinLimit(*m))
+                throw OrvError(LimitMessage.arg(GroupedText(double(m->units()) / Scale)));
             return *m;
         }
         return Money();
@@ -165,7 +171,9 @@ Money Money::fromSqlValue(const QVariant& v) {
     }
 }
 
-QString Money::LimitText(Money m) { return LimitMessage.arg(GroupedText(double(m.m_units) / Scale)); }
+QString Money::LimitText(Money m) {
+    return LimitMessage.arg(GroupedText(double(m.m_units) / Scale));
+}
 
 QVariant Money::toSqlValue() const {
     if (!withinLimit(*this)) throw OrvError(LimitText(*this));
@@ -179,7 +187,9 @@ const QString Money::LimitMessage =
 const QString Money::OverflowMessage =
     QStringLiteral("จำนวนเงินเกินขอบเขตที่โปรแกรมคำนวณได้ โปรดตรวจสอบจำนวนเงินที่บันทึก");
 
-void Money::Overflow() { throw OrvError(OverflowMessage); }
+void Money::Overflow() {
+    throw OrvError(OverflowMessage);
+}
 
 char* toString(const Money& m) {
     const QByteArray b = m.toFixedString(4).toUtf8();

@@ -59,7 +59,9 @@ public:
     // stored and read back exactly. Far above it (from about 450,000,000,000
     // baht) the doubles no longer tell neighbouring amounts apart.
     static constexpr qint64 LimitUnits = 1'000'000'000'000'000LL;
-    static constexpr bool withinLimit(Money m) { return m.m_units < LimitUnits && m.m_units > -LimitUnits; }
+    static constexpr bool withinLimit(Money m) {
+        return m.m_units < LimitUnits && m.m_units > -LimitUnits;
+    }
     // %1: the amount, grouped, two decimals.
     static const QString LimitMessage;
     // LimitMessage for the amount.

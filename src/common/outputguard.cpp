@@ -19,7 +19,9 @@ namespace {
 QMutex g_lock;
 QList<TProtectedPlaces> g_places;
 
-QByteArray Encoded(const QString& path) { return QFile::encodeName(path); }
+QByteArray Encoded(const QString& path) {
+    return QFile::encodeName(path);
+}
 
 // The canonical form of a path whose file need not exist: its symbolic
 // links followed to where they point (a link to a missing file too), then
@@ -43,7 +45,8 @@ QString ResolvedPath(const QString& path) {
 QString CanonicalFolder(const QString& folder) {
     if (folder.isEmpty()) return QString();
     QString c = ResolvedPath(folder);
-    while (c.endsWith(u'/') && c.size() > 1) c.chop(1);
+    while (c.endsWith(u'/') && c.size() > 1)
+        c.chop(1);
     return c;
 }
 
@@ -146,21 +149,25 @@ QString RefusedOutputTarget(const QString& target) {
     // By the file on disk: another name (a hard link) of a protected file.
     const auto same = [&](const QString& other) {
         struct stat so {};
-        return ::stat(Encoded(other).constData(), &so) == 0 && so.st_dev == st.st_dev && so.st_ino == st.st_ino;
+        return ::stat(Encoded(other).constData(), &so) == 0 && so.st_dev == st.st_dev &&
+               so.st_ino == st.st_ino;
     };
     if (same(settings)) return Refusal(target, kSettings);
     for (const TProtectedPlaces& p : places) {
         if (!p.dataFolder.isEmpty()) {
-            const QStringList names = QDir(p.dataFolder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+            const QStringList names =
+                QDir(p.dataFolder).entryList(QDir::Files | QDir::Hidden | QDir::System);
             for (const QString& name : names) {
                 const QString kind = DataFolderKind(name);
-                if (!kind.isEmpty() && same(p.dataFolder + u'/' + name)) return Refusal(target, kind);
+                if (!kind.isEmpty() && same(p.dataFolder + u'/' + name))
+                    return Refusal(target, kind);
             }
         }
         // A file of the server's folder linked elsewhere.
         if (st.st_nlink > 1) {
             for (const QString& f : p.folders) {
-                QDirIterator it(f, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+                QDirIterator it(f, QDir::Files | QDir::Hidden | QDir::System,
+                                QDirIterator::Subdirectories);
                 while (it.hasNext())
                     if (same(it.next())) return Refusal(target, kServer);
             }

@@ -1,38 +1,38 @@
 #include "thai.h"
 
-
 namespace {
 
 constexpr int kBuddhistOffset = 543;
 
 const QString kMonthFull[12] = {
-    QStringLiteral("มกราคม"), QStringLiteral("กุมภาพันธ์"), QStringLiteral("มีนาคม"),
-    QStringLiteral("เมษายน"), QStringLiteral("พฤษภาคม"), QStringLiteral("มิถุนายน"),
-    QStringLiteral("กรกฎาคม"), QStringLiteral("สิงหาคม"), QStringLiteral("กันยายน"),
-    QStringLiteral("ตุลาคม"), QStringLiteral("พฤศจิกายน"), QStringLiteral("ธันวาคม"),
+    QStringLiteral("มกราคม"),  QStringLiteral("กุมภาพันธ์"),  QStringLiteral("มีนาคม"),
+    QStringLiteral("เมษายน"),  QStringLiteral("พฤษภาคม"),  QStringLiteral("มิถุนายน"),
+    QStringLiteral("กรกฎาคม"), QStringLiteral("สิงหาคม"),   QStringLiteral("กันยายน"),
+    QStringLiteral("ตุลาคม"),   QStringLiteral("พฤศจิกายน"), QStringLiteral("ธันวาคม"),
 };
 
 const QString kMonthShort[12] = {
-    QStringLiteral("ม.ค."), QStringLiteral("ก.พ."), QStringLiteral("มี.ค."),
-    QStringLiteral("เม.ย."), QStringLiteral("พ.ค."), QStringLiteral("มิ.ย."),
-    QStringLiteral("ก.ค."), QStringLiteral("ส.ค."), QStringLiteral("ก.ย."),
-    QStringLiteral("ต.ค."), QStringLiteral("พ.ย."), QStringLiteral("ธ.ค."),
+    QStringLiteral("ม.ค."), QStringLiteral("ก.พ."), QStringLiteral("มี.ค."), QStringLiteral("เม.ย."),
+    QStringLiteral("พ.ค."), QStringLiteral("มิ.ย."), QStringLiteral("ก.ค."), QStringLiteral("ส.ค."),
+    QStringLiteral("ก.ย."), QStringLiteral("ต.ค."), QStringLiteral("พ.ย."), QStringLiteral("ธ.ค."),
 };
 
 // Index 0 is never used: zero digits are skipped.
 const QString kDigitWord[10] = {
-    QStringLiteral(""), QStringLiteral("หนึ่ง"), QStringLiteral("สอง"), QStringLiteral("สาม"),
-    QStringLiteral("สี่"), QStringLiteral("ห้า"), QStringLiteral("หก"), QStringLiteral("เจ็ด"),
+    QStringLiteral(""),    QStringLiteral("หนึ่ง"), QStringLiteral("สอง"), QStringLiteral("สาม"),
+    QStringLiteral("สี่"),   QStringLiteral("ห้า"),  QStringLiteral("หก"),  QStringLiteral("เจ็ด"),
     QStringLiteral("แปด"), QStringLiteral("เก้า"),
 };
 
 // Place words from the units (none) up to the millions.
 const QString kPlaceWord[7] = {
-    QStringLiteral(""), QStringLiteral("สิบ"), QStringLiteral("ร้อย"), QStringLiteral("พัน"),
+    QStringLiteral(""),    QStringLiteral("สิบ"),  QStringLiteral("ร้อย"), QStringLiteral("พัน"),
     QStringLiteral("หมื่น"), QStringLiteral("แสน"), QStringLiteral("ล้าน"),
 };
 
-bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool isAsciiDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
 
 // Reads up to seven digits (0..9,999,999). `afterHigher` tells that a higher
 // non-zero part was already read, so a lone units digit 1 becomes "เอ็ด".
@@ -58,8 +58,8 @@ QString wordsBelowTenMillion(quint64 n, bool afterHigher) {
 
 QString wordsOf(quint64 n, bool afterHigher) {
     if (n >= 10'000'000) {
-        return wordsOf(n / 1'000'000, afterHigher) + QStringLiteral("ล้าน")
-               + wordsBelowTenMillion(n % 1'000'000, true);
+        return wordsOf(n / 1'000'000, afterHigher) + QStringLiteral("ล้าน") +
+               wordsBelowTenMillion(n % 1'000'000, true);
     }
     return wordsBelowTenMillion(n, afterHigher);
 }
@@ -126,11 +126,11 @@ QString ThaiDateText(bool shortForm, const QDate& date) {
     if (be.year == 0) return QString();
     if (be.year < 2445) be.year += kBuddhistOffset;
     if (shortForm) {
-        return QString::number(be.day) + u' ' + MonthName(be.month, true)
-               + PadZero(be.year % 100, 2);
+        return QString::number(be.day) + u' ' + MonthName(be.month, true) +
+               PadZero(be.year % 100, 2);
     }
-    return QString::number(be.day) + u' ' + MonthName(be.month, false) + u' '
-           + QString::number(be.year);
+    return QString::number(be.day) + u' ' + MonthName(be.month, false) + u' ' +
+           QString::number(be.year);
 }
 
 QString DateTextDisplay(const QString& dateText) {
@@ -178,8 +178,10 @@ Money TextToMoney(const QString& text) {
 
 QString FormatMoney(const QString& pattern, Money amount) {
     const qsizetype point = pattern.indexOf(u'.');
-    const QStringView intPattern = point >= 0 ? QStringView(pattern).left(point) : QStringView(pattern);
-    const QStringView fracPattern = point >= 0 ? QStringView(pattern).mid(point + 1) : QStringView();
+    const QStringView intPattern =
+        point >= 0 ? QStringView(pattern).left(point) : QStringView(pattern);
+    const QStringView fracPattern =
+        point >= 0 ? QStringView(pattern).mid(point + 1) : QStringView();
 
     const bool grouping = intPattern.contains(u',');
     int minIntDigits = 0;
@@ -202,8 +204,10 @@ QString FormatMoney(const QString& pattern, Money amount) {
     QString out = intText;
     if (decimals > 0) {
         QString frac = PadZero(units % Money::Scale, 4);
-        if (decimals < 4) frac.truncate(decimals);
-        else frac = frac.leftJustified(decimals, u'0');
+        if (decimals < 4)
+            frac.truncate(decimals);
+        else
+            frac = frac.leftJustified(decimals, u'0');
         out += u'.' + frac;
     }
     return r.isNegative() ? u'(' + out + u')' : out;
@@ -272,7 +276,8 @@ QString ItemName(const QString& item) {
     const QString t = item.trimmed();
     qsizetype i = t.indexOf(QStringLiteral(".."));
     if (i < 0) return item;
-    while (i < t.size() && t[i] == u'.') ++i;
+    while (i < t.size() && t[i] == u'.')
+        ++i;
     return t.mid(i);
 }
 
@@ -287,4 +292,3 @@ QString SplitFirst(QString& text, const QString& separator) {
     text.remove(0, at + 1);
     return head;
 }
-

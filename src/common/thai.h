@@ -51,10 +51,18 @@ QString PadZero(qint64 number, int width);
 QString ThaiNumberWords(qint64 n);
 QString BahtText(Money amount);
 
-inline QString IfThen(bool flag, const QString& a, const QString& b) { return flag ? a : b; }
-inline Money IfThen(bool flag, Money a, Money b) { return flag ? a : b; }
-inline int Min(int a, int b) { return a < b ? a : b; }
-inline int Max(int a, int b) { return a > b ? a : b; }
+inline QString IfThen(bool flag, const QString& a, const QString& b) {
+    return flag ? a : b;
+}
+inline Money IfThen(bool flag, Money a, Money b) {
+    return flag ? a : b;
+}
+inline int Min(int a, int b) {
+    return a < b ? a : b;
+}
+inline int Max(int a, int b) {
+    return a > b ? a : b;
+}
 
 // --- pick-list items -------------------------------------------------------------
 QString ItemKey(const QString& item);

@@ -18,7 +18,8 @@ void TConfig::Lookup(const QString& sector, const QString& key) {
         return;
     }
     QSqlQuery q = m_db.NewQuery();
-    const QString s = QStringLiteral("SELECT * FROM ") + m_table + QStringLiteral(" WHERE SECTOR=? AND ITEMS=?");
+    const QString s =
+        QStringLiteral("SELECT * FROM ") + m_table + QStringLiteral(" WHERE SECTOR=? AND ITEMS=?");
     if (!q.prepare(s)) {
         m_error = q.lastError().text();
         return;
@@ -63,7 +64,8 @@ void TConfig::WriteString(const QString& sector, const QString& key, const QStri
     Lookup(sector, key);
     if (m_status == QueryFailed) {
         // Never guess: an insert now could duplicate a row we failed to see.
-        throw OrvError(QStringLiteral("<TConfig>: cannot read setting %1/%2: %3").arg(sector, key, m_error));
+        throw OrvError(
+            QStringLiteral("<TConfig>: cannot read setting %1/%2: %3").arg(sector, key, m_error));
     }
     const QString v = value.trimmed();
     if (m_status == NotFound) {

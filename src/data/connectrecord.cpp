@@ -14,15 +14,18 @@ QString ShortString(const QByteArray& rec, int offset, int capacity) {
     const int n = std::min(len, capacity);
     QByteArray raw = rec.mid(offset + 1, n);
     int b = 0, e = raw.size();
-    while (b < e && quint8(raw.at(b)) <= 32) ++b;
-    while (e > b && quint8(raw.at(e - 1)) <= 32) --e;
+    while (b < e && quint8(raw.at(b)) <= 32)
+        ++b;
+    while (e > b && quint8(raw.at(e - 1)) <= 32)
+        --e;
     return QString::fromUtf8(raw.mid(b, e - b));
 }
 
 void PutShortString(QByteArray& rec, int offset, int capacity, const QString& text) {
     QByteArray b = text.toUtf8().left(capacity);
     rec[offset] = char(b.size());
-    for (int i = 0; i < b.size(); ++i) rec[offset + 1 + i] = b.at(i);
+    for (int i = 0; i < b.size(); ++i)
+        rec[offset + 1 + i] = b.at(i);
 }
 
 } // namespace
@@ -53,7 +56,8 @@ TConnectRecord TConnectRecord::decode(const QByteArray& bytes, const QString& fi
     r.Password = ShortString(bytes, 92, 40);
     r.Database = ShortString(bytes, 133, 150);
     const auto* p = reinterpret_cast<const uchar*>(bytes.constData() + 284);
-    r.DataType = qint32(quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24);
+    r.DataType =
+        qint32(quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24);
     if (r.DataType < tdtEmbed || r.DataType > tdtLXMySQL) {
         throw OrvError(QStringLiteral("<LoadConnectSettings>: File \"%1\" names an unknown "
                                       "engine kind %2!")
@@ -70,7 +74,8 @@ QByteArray TConnectRecord::encode() const {
     PutShortString(rec, 92, 40, Password);
     PutShortString(rec, 133, 150, Database);
     const quint32 v = quint32(DataType);
-    for (int i = 0; i < 4; ++i) rec[284 + i] = char((v >> (8 * i)) & 0xff);
+    for (int i = 0; i < 4; ++i)
+        rec[284 + i] = char((v >> (8 * i)) & 0xff);
     return rec;
 }
 
@@ -89,4 +94,3 @@ QString DefaultAdminPassword() {
 }
 
 // ----------------------------------------------------------------------------
-

@@ -53,7 +53,8 @@ QString WithSlash(QString p) {
     return p;
 }
 QString ExecutableFolder() {
-    return WithSlash(QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath());
+    return WithSlash(QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
+                                                  : QDir::currentPath());
 }
 QString InstalledFilesFolder() {
     return WithSlash(QDir::cleanPath(ExecutableFolder() + QStringLiteral("../share/orvanta")));
@@ -75,7 +76,8 @@ bool TDatFrm::Installed() {
 QString TDatFrm::DefaultDataFolder() {
     const QString env = qEnvironmentVariable("ORVANTA_DATA");
     if (!env.isEmpty()) return env;
-    const QString chosen = InstallSettings()->value(QLatin1String(DataFolderKey)).toString().trimmed();
+    const QString chosen =
+        InstallSettings()->value(QLatin1String(DataFolderKey)).toString().trimmed();
     if (!chosen.isEmpty()) {
         if (chosen == QLatin1String("~") || chosen.startsWith(QLatin1String("~/")))
             return QDir::homePath() + chosen.mid(1);
@@ -92,7 +94,9 @@ int TDatFrm::FiscalYearOf(const QDate& date) {
     return date.year() + 543 + (date.month() >= 10 ? 1 : 0);
 }
 
-QString TDatFrm::LastYearFile() const { return m_data->Path() + QStringLiteral("checked.dxt"); }
+QString TDatFrm::LastYearFile() const {
+    return m_data->Path() + QStringLiteral("checked.dxt");
+}
 
 int TDatFrm::ReadLastYear() const {
     QFile f(LastYearFile());
@@ -108,12 +112,14 @@ int TDatFrm::ReadLastYear() const {
 void TDatFrm::WriteLastYear(int year) {
     QByteArray b(4, '\0');
     const quint32 v = quint32(year);
-    for (int i = 0; i < 4; ++i) b[i] = char((v >> (8 * i)) & 0xff);
+    for (int i = 0; i < 4; ++i)
+        b[i] = char((v >> (8 * i)) & 0xff);
     QFile f(LastYearFile());
     // The owner's alone, whatever the umask (the mode is set on the open file).
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
         !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) || f.write(b) != 4)
-        throw OrvError(QStringLiteral("Cannot write \"%1\": %2").arg(LastYearFile(), f.errorString()));
+        throw OrvError(
+            QStringLiteral("Cannot write \"%1\": %2").arg(LastYearFile(), f.errorString()));
 }
 
 int TDatFrm::DefaultYear(const QDate& today) const {
@@ -194,9 +200,9 @@ const QString TDatFrm::UnfinishedRestoreMessage =
                    "โปรแกรมจึงไม่สร้างปี %1 ขึ้นใหม่เป็นปีว่าง ให้เรียกข้อมูลสำรองของปี %1 เข้ามาอีกครั้ง "
                    "(ข้อมูลเดิมของปี %1 เก็บไว้เป็นสำเนาที่มีคำว่า _BAK_ ต่อท้ายชื่อ)");
 
-const QString TDatFrm::UpgradeNeededMessage =
-    QStringLiteral("ฐานข้อมูล %1 ต้องปรับปรุงโครงสร้างเป็นรุ่นปัจจุบันก่อนใช้งาน แต่เปิดไว้เพื่ออ่านอย่างเดียว "
-                   "โปรแกรมจึงไม่แก้ไขฐานข้อมูลนี้ ให้คัดลอกไปไว้ในโฟลเดอร์ที่เขียนได้ แล้วเปิดด้วยโปรแกรมนี้หนึ่งครั้งก่อน");
+const QString TDatFrm::UpgradeNeededMessage = QStringLiteral(
+    "ฐานข้อมูล %1 ต้องปรับปรุงโครงสร้างเป็นรุ่นปัจจุบันก่อนใช้งาน แต่เปิดไว้เพื่ออ่านอย่างเดียว "
+    "โปรแกรมจึงไม่แก้ไขฐานข้อมูลนี้ ให้คัดลอกไปไว้ในโฟลเดอร์ที่เขียนได้ แล้วเปิดด้วยโปรแกรมนี้หนึ่งครั้งก่อน");
 
 void TDatFrm::OpenYearForReading(int year) {
     if (!IsFiscalYear(year)) throw OrvError(FiscalYearRangeMessage(year));
@@ -205,7 +211,8 @@ void TDatFrm::OpenYearForReading(int year) {
     try {
         m_data->SetReadOnly(true);
         if (!m_data->DatabaseExists(name))
-            throw OrvError(QStringLiteral("<OpenYear>: Database \"%1\" not found!").arg(m_data->FullDatabaseName(name)));
+            throw OrvError(QStringLiteral("<OpenYear>: Database \"%1\" not found!")
+                               .arg(m_data->FullDatabaseName(name)));
         // The same steps as a writing open; each tests before it changes
         // anything, so on a current year they only read. A step that would
         // write meets the reading session's refusal (see ReadOnlyMessage).
@@ -213,7 +220,8 @@ void TDatFrm::OpenYearForReading(int year) {
         NormaliseLinks();
     } catch (const OrvError& e) {
         AbandonOpen(*m_data, m_settings);
-        if (e.message() == TDataUtil::ReadOnlyMessage) throw OrvError(UpgradeNeededMessage.arg(m_data->FullDatabaseName(name)));
+        if (e.message() == TDataUtil::ReadOnlyMessage)
+            throw OrvError(UpgradeNeededMessage.arg(m_data->FullDatabaseName(name)));
         throw;
     } catch (...) {
         AbandonOpen(*m_data, m_settings);
@@ -270,9 +278,11 @@ QString ConfigKey(const QString& sector, const QString& item, bool foldCase) {
 std::optional<QHash<QString, QString>> ReadConfigRows(TDataUtil& db, bool foldCase) {
     try {
         QHash<QString, QString> rows;
-        QSqlQuery q = Select(db, QStringLiteral("SELECT SECTOR, ITEMS, VALS FROM TB_CONFIG ORDER BY ID ASC"));
+        QSqlQuery q =
+            Select(db, QStringLiteral("SELECT SECTOR, ITEMS, VALS FROM TB_CONFIG ORDER BY ID ASC"));
         while (q.next()) {
-            const QString key = ConfigKey(q.value(0).toString().trimmed(), q.value(1).toString().trimmed(), foldCase);
+            const QString key = ConfigKey(q.value(0).toString().trimmed(),
+                                          q.value(1).toString().trimmed(), foldCase);
             if (!rows.contains(key)) rows.insert(key, q.value(2).toString().trimmed());
         }
         return rows;
@@ -329,7 +339,9 @@ TOpenFlags ReadYearSettings(TDataUtil& db, TConfig& c, TYearSettings& s) {
 
 } // namespace
 
-void TDatFrm::ReadSettings() { ReadYearSettings(*m_data, *m_config, m_settings); }
+void TDatFrm::ReadSettings() {
+    ReadYearSettings(*m_data, *m_config, m_settings);
+}
 
 void TDatFrm::HandleOpenDatabase(TDataUtil& db) {
     if (!db.Connected()) return;
@@ -341,7 +353,9 @@ void TDatFrm::HandleOpenDatabase(TDataUtil& db) {
         flags = ReadYearSettings(db, *m_config, m_settings);
         // The seeded lists are there once each has a row.
         for (const char* table : {"TB_REGIS1", "TB_REGIS2", "TB_MATH"})
-            seeded = seeded && Select(db, QStringLiteral("SELECT ID FROM ") + QString::fromLatin1(table)).next();
+            seeded =
+                seeded &&
+                Select(db, QStringLiteral("SELECT ID FROM ") + QString::fromLatin1(table)).next();
         tx.Commit();
         // A year the closing did not finish is not a year to work in.
         if (flags.building) throw OrvError(IncompleteYearMessage);
@@ -365,15 +379,18 @@ void TDatFrm::NormaliseLinks() {
     TTransaction tx(*m_data);
     if (m_data->ReadOnly()) {
         // Only tell whether a line still lacks its link.
-        for (const char* t : {"TB_BUDGET", "TB_INSURE", "TB_DEPOSIT", "TB_DEBT", "TB_GOVEN", "TB_CASH", "TB_ACCOUNT"})
-            if (m_data->ScalarValue(QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(t) +
-                                    QStringLiteral(" WHERE (R2ID IS NULL)"))
+        for (const char* t : {"TB_BUDGET", "TB_INSURE", "TB_DEPOSIT", "TB_DEBT", "TB_GOVEN",
+                              "TB_CASH", "TB_ACCOUNT"})
+            if (m_data
+                    ->ScalarValue(QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(t) +
+                                  QStringLiteral(" WHERE (R2ID IS NULL)"))
                     .toLongLong() > 0)
                 throw OrvError(TDataUtil::ReadOnlyMessage);
         tx.Commit();
         return;
     }
-    for (const char* t : {"TB_BUDGET", "TB_INSURE", "TB_DEPOSIT", "TB_DEBT", "TB_GOVEN", "TB_CASH", "TB_ACCOUNT"})
+    for (const char* t :
+         {"TB_BUDGET", "TB_INSURE", "TB_DEPOSIT", "TB_DEBT", "TB_GOVEN", "TB_CASH", "TB_ACCOUNT"})
         m_data->QueryExecSQL(QStringLiteral("UPDATE ") + QString::fromLatin1(t) +
                              QStringLiteral(" SET R2ID=0 WHERE (R2ID IS NULL)"));
     tx.Commit();

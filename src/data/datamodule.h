@@ -73,7 +73,9 @@ public:
     // by a restore that stopped half-way: it is refused with
     // UnfinishedRestoreMessage (%1 the year, %2 that name), never created
     // anew and empty.
-    static QString RestoreBuildName(const QString& name) { return name + QStringLiteral("_RESTORE"); }
+    static QString RestoreBuildName(const QString& name) {
+        return name + QStringLiteral("_RESTORE");
+    }
     static const QString UnfinishedRestoreMessage;
     // The fiscal year a date falls in (October or later counts the next year).
     static int FiscalYearOf(const QDate& date);

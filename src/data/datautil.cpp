@@ -37,7 +37,8 @@ bool HasExtension(const QString& path) {
 
 QString StripSemicolon(QString s) {
     s = s.trimmed();
-    while (s.endsWith(u';')) s.chop(1);
+    while (s.endsWith(u';'))
+        s.chop(1);
     return s;
 }
 
@@ -45,15 +46,16 @@ QString StripSemicolon(QString s) {
 
 // ----------------------------------------------------------------------------
 
-static void InitDataResources() { Q_INIT_RESOURCE(data); }
+static void InitDataResources() {
+    Q_INIT_RESOURCE(data);
+}
 
 TDataUtil::TDataUtil() {
     InitDataResources();
     m_connectionName = QStringLiteral("orvanta-%1").arg(++g_connectionCounter);
     QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), m_connectionName);
-    const QString appDir = QCoreApplication::instance()
-                               ? QCoreApplication::applicationDirPath()
-                               : QDir::currentPath();
+    const QString appDir =
+        QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
     SetPath(appDir);
     SetProgramFolder(appDir);
     // A different port for the server kinds (a server on a non-standard
@@ -118,11 +120,16 @@ void TDataUtil::SetDatabase(const QString& name) {
 
 QString TDataUtil::TypeName(qint32 kind) {
     switch (kind) {
-    case tdtEmbed: return QStringLiteral("FBEmbed");
-    case tdtFirebird: return QStringLiteral("FBServer");
-    case tdtWinMySQL: return QStringLiteral("WinMySQL");
-    case tdtLXMySQL: return QStringLiteral("LxMySQL");
-    default: return QStringLiteral("Unknown");
+    case tdtEmbed:
+        return QStringLiteral("FBEmbed");
+    case tdtFirebird:
+        return QStringLiteral("FBServer");
+    case tdtWinMySQL:
+        return QStringLiteral("WinMySQL");
+    case tdtLXMySQL:
+        return QStringLiteral("LxMySQL");
+    default:
+        return QStringLiteral("Unknown");
     }
 }
 
@@ -150,7 +157,9 @@ TPrivateMariaDb& TDataUtil::PrivateServer() {
     return *m_privateServer;
 }
 
-QString TDataUtil::TypeName() const { return TypeName(m_dataType); }
+QString TDataUtil::TypeName() const {
+    return TypeName(m_dataType);
+}
 
 QString TDataUtil::HostPort() const {
     if (m_dataType == tdtEmbed) return QStringLiteral("127.0.0.1:3050");
@@ -159,10 +168,13 @@ QString TDataUtil::HostPort() const {
 
 quint16 TDataUtil::StandardPort(qint32 kind) {
     switch (kind) {
-    case tdtFirebird: return 3050;
+    case tdtFirebird:
+        return 3050;
     case tdtWinMySQL:
-    case tdtLXMySQL: return 3306;
-    default: return 0;
+    case tdtLXMySQL:
+        return 3306;
+    default:
+        return 0;
     }
 }
 
@@ -181,7 +193,8 @@ QString TDataUtil::ServerHost() const {
 
 void TDataUtil::SetServerFolder(const QString& folder) {
     QString f = folder.trimmed();
-    while (f.size() > 1 && (f.endsWith(u'/') || f.endsWith(u'\\'))) f.chop(1);
+    while (f.size() > 1 && (f.endsWith(u'/') || f.endsWith(u'\\')))
+        f.chop(1);
     m_serverFolder = f;
 }
 
@@ -190,15 +203,17 @@ QString TDataUtil::ServerDatabaseFile(const QString& name) const {
     if (n.isEmpty()) return n;
     if (!HasFolderPart(n)) {
         if (m_serverFolder.isEmpty()) {
-            throw OrvError(QStringLiteral("<Database>: No folder on the server \"%1\" is set for the "
-                                          "year databases (the database field of CONNECT.conf)!")
-                               .arg(HostPort()));
+            throw OrvError(
+                QStringLiteral("<Database>: No folder on the server \"%1\" is set for the "
+                               "year databases (the database field of CONNECT.conf)!")
+                    .arg(HostPort()));
         }
         // A Windows server writes its folders with backslashes.
         const bool backslash = m_serverFolder.contains(u'\\') && !m_serverFolder.contains(u'/');
-        n = m_serverFolder + (m_serverFolder.endsWith(u'/') || m_serverFolder.endsWith(u'\\')
-                                  ? QString()
-                                  : QString(backslash ? u'\\' : u'/')) +
+        n = m_serverFolder +
+            (m_serverFolder.endsWith(u'/') || m_serverFolder.endsWith(u'\\')
+                 ? QString()
+                 : QString(backslash ? u'\\' : u'/')) +
             n;
     }
     if (!HasExtension(n)) n += QStringLiteral(".FDB");
@@ -298,10 +313,12 @@ bool TDataUtil::ConnectDB() {
     if (OnConnect) OnConnect(*this, ok);
     // The embedded engine of another process (the program's window, most
     // often) has the file open: said in Thai, with what to do about it.
-    if (!ok && m_dataType == tdtEmbed && err.contains(QLatin1String("Database already opened with engine instance")))
+    if (!ok && m_dataType == tdtEmbed &&
+        err.contains(QLatin1String("Database already opened with engine instance")))
         throw OrvError(YearHeldByProgramMessage.arg(dbName));
     if (!ok)
-        throw OrvError(QStringLiteral("<ConnectDB>: Cannot connect to \"%1\": %2").arg(dialect.Where(*this, dbName), err));
+        throw OrvError(QStringLiteral("<ConnectDB>: Cannot connect to \"%1\": %2")
+                           .arg(dialect.Where(*this, dbName), err));
     return ok;
 }
 
@@ -353,7 +370,9 @@ QString TDataUtil::TemplateFile() const {
     return m_programFolder + QStringLiteral("ORVANTA.FD_");
 }
 
-bool TDataUtil::DatabaseExists(const QString& name) { return Dialect().DatabaseExists(*this, name); }
+bool TDataUtil::DatabaseExists(const QString& name) {
+    return Dialect().DatabaseExists(*this, name);
+}
 
 void TDataUtil::WithServerConnection(const std::function<void(QSqlDatabase&)>& work) {
     // The server alone, without a default schema; afterwards the database
@@ -383,7 +402,9 @@ void TDataUtil::WithServerConnection(const std::function<void(QSqlDatabase&)>& w
     }
 }
 
-void TDataUtil::CreateDatabase(const QString& name) { Dialect().CreateDatabase(*this, name); }
+void TDataUtil::CreateDatabase(const QString& name) {
+    Dialect().CreateDatabase(*this, name);
+}
 
 bool TDataUtil::OpenDatabase(const QString& name, const QString& scriptFile, bool createIfMissing) {
     // Whatever was open (another year) is let go first, so the schema script
@@ -412,7 +433,8 @@ bool TDataUtil::OpenDatabase(const QString& name, const QString& scriptFile, boo
             QStringList lines;
             QTextStream ts(&f);
             ts.setEncoding(QStringConverter::Utf8);
-            while (!ts.atEnd()) lines << ts.readLine();
+            while (!ts.atEnd())
+                lines << ts.readLine();
             // The layout is added only to a database of this program: one made
             // here, an empty one (a creation cut short), or one holding the
             // layout's first table. Anything else is somebody else's data and
@@ -459,19 +481,23 @@ void TDataUtil::SetReadOnly(bool on) {
 }
 
 QString TDataUtil::ReadableCopy(const QString& file) {
-    if (m_readCopyDir && m_readCopySource == file && QFileInfo::exists(m_readCopy)) return m_readCopy;
-    m_readCopyDir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/orvanta-read-XXXXXX"));
+    if (m_readCopyDir && m_readCopySource == file && QFileInfo::exists(m_readCopy))
+        return m_readCopy;
+    m_readCopyDir =
+        std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/orvanta-read-XXXXXX"));
     if (!m_readCopyDir->isValid()) {
         const QString why = m_readCopyDir->errorString();
         m_readCopyDir.reset();
-        throw OrvError(QStringLiteral("<ReadableCopy>: Cannot make a folder in \"%1\": %2").arg(QDir::tempPath(), why));
+        throw OrvError(QStringLiteral("<ReadableCopy>: Cannot make a folder in \"%1\": %2")
+                           .arg(QDir::tempPath(), why));
     }
     const QString copy = m_readCopyDir->filePath(QFileInfo(file).fileName());
     QFile source(file);
     if (!source.copy(copy)) {
         const QString why = source.errorString();
         m_readCopyDir.reset();
-        throw OrvError(QStringLiteral("<ReadableCopy>: Cannot copy \"%1\" to \"%2\": %3").arg(file, copy, why));
+        throw OrvError(QStringLiteral("<ReadableCopy>: Cannot copy \"%1\" to \"%2\": %3")
+                           .arg(file, copy, why));
     }
     // The copy is the engine's to write to; the file itself stays untouched.
     QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
@@ -527,12 +553,15 @@ const TCatalogue& TDataUtil::Catalogue() {
     EnsureConnection();
     if (!m_catalogue) {
         QSqlDatabase db = Connection();
-        m_catalogue = std::make_unique<TCatalogue>(Dialect().ReadCatalogue(db, m_connectedDatabase));
+        m_catalogue =
+            std::make_unique<TCatalogue>(Dialect().ReadCatalogue(db, m_connectedDatabase));
     }
     return *m_catalogue;
 }
 
-void TDataUtil::ForgetCatalogue() { m_catalogue.reset(); }
+void TDataUtil::ForgetCatalogue() {
+    m_catalogue.reset();
+}
 
 void TDataUtil::ForgetCatalogueOnLayoutChange(const QString& statement) {
     static const QRegularExpression layout(QStringLiteral("^\\s*(CREATE|ALTER|DROP|RECREATE)\\b"),
@@ -540,9 +569,13 @@ void TDataUtil::ForgetCatalogueOnLayoutChange(const QString& statement) {
     if (m_catalogue && layout.match(statement).hasMatch()) m_catalogue.reset();
 }
 
-bool TDataUtil::TableExists(const QString& name) { return Catalogue().HasTable(name); }
+bool TDataUtil::TableExists(const QString& name) {
+    return Catalogue().HasTable(name);
+}
 
-bool TDataUtil::IndexExists(const QString& name) { return Catalogue().indexes.contains(name.toUpper()); }
+bool TDataUtil::IndexExists(const QString& name) {
+    return Catalogue().indexes.contains(name.toUpper());
+}
 
 void TDataUtil::CreateIndex(const QString& name, const QString& table, const QString& columns) {
     RequireNoTransaction("CreateIndex");
@@ -573,7 +606,8 @@ void TDataUtil::RunSchemaScript(const QStringList& lines) {
                 const QStringList statements = Dialect().CreateTable(table, columns, Catalogue());
                 if (!statements.isEmpty()) {
                     RequireNoTransaction("RunSchemaScript");
-                    for (const QString& s : statements) ExecDirect(s);
+                    for (const QString& s : statements)
+                        ExecDirect(s);
                     ForgetCatalogue();
                 }
             }
@@ -591,7 +625,8 @@ void TDataUtil::CreateSequence(const QString& tableName) {
     TCatalogue known = Catalogue();
     // Only the numbering: the table itself is taken as present.
     known.tables.insert(tableName.toUpper(), {});
-    for (const QString& s : Dialect().CreateTable(tableName, {}, known)) ExecDirect(s);
+    for (const QString& s : Dialect().CreateTable(tableName, {}, known))
+        ExecDirect(s);
     ForgetCatalogue();
 }
 
@@ -615,7 +650,8 @@ QList<TDataUtil::ColumnInfo> TDataUtil::TableColumns(const QString& table) {
     QList<ColumnInfo> cols;
     const auto it = Catalogue().tables.constFind(table.toUpper());
     if (it == Catalogue().tables.constEnd()) return cols;
-    for (const TCatalogue::Column& c : *it) cols.append({c.name, c.text});
+    for (const TCatalogue::Column& c : *it)
+        cols.append({c.name, c.text});
     return cols;
 }
 
@@ -631,7 +667,9 @@ bool TDataUtil::FieldExists(const QString& table, const QString& field) {
     return false;
 }
 
-QString TDataUtil::MySQLType(const QString& firebirdType) { return TMySqlDialect::TypeOf(firebirdType); }
+QString TDataUtil::MySQLType(const QString& firebirdType) {
+    return TMySqlDialect::TypeOf(firebirdType);
+}
 
 void TDataUtil::AddField(const QString& table, const QString& field, const QString& typeText) {
     if (!Connected()) return;
@@ -647,11 +685,12 @@ QString TDataUtil::FieldTypeName(const QString& table, const QString& field) {
 }
 
 TFieldKind TDataUtil::KindOfTypeName(const QString& t) {
-    static const QStringList text = {"VARCHAR", "CHAR", "TEXT", "TINYTEXT", "MEDIUMTEXT",
-                                     "LONGTEXT", "SET", "ENUM", "NCHAR"};
-    static const QStringList integer = {"INT", "BIGINT", "INTEGER", "TINYINT", "SMALLINT",
-                                        "MEDIUMINT", "YEAR"};
-    static const QStringList bytes = {"BINARY", "VARBINARY", "TINYBLOB", "BLOB", "MEDIUMBLOB", "LONGBLOB"};
+    static const QStringList text = {"VARCHAR",  "CHAR", "TEXT", "TINYTEXT", "MEDIUMTEXT",
+                                     "LONGTEXT", "SET",  "ENUM", "NCHAR"};
+    static const QStringList integer = {"INT",      "BIGINT",    "INTEGER", "TINYINT",
+                                        "SMALLINT", "MEDIUMINT", "YEAR"};
+    static const QStringList bytes = {"BINARY", "VARBINARY",  "TINYBLOB",
+                                      "BLOB",   "MEDIUMBLOB", "LONGBLOB"};
     if (text.contains(t)) return TFieldKind::Text;
     if (integer.contains(t)) return TFieldKind::Integer;
     if (t == QLatin1String("DECIMAL") || t == QLatin1String("NUMERIC")) return TFieldKind::Money;
@@ -672,7 +711,9 @@ TFieldKind TDataUtil::FieldKind(const QString& table, const QString& field) {
 // ----------------------------------------------------------------------------
 // Queries
 
-QSqlQuery TDataUtil::NewQuery() const { return QSqlQuery(Connection()); }
+QSqlQuery TDataUtil::NewQuery() const {
+    return QSqlQuery(Connection());
+}
 
 QString TDataUtil::Sql(const QString& statement) const {
     const QStringView head = QStringView(statement).trimmed().left(6);
@@ -681,10 +722,14 @@ QString TDataUtil::Sql(const QString& statement) const {
         if (m_readOnly) throw OrvError(ReadOnlyMessage);
         ++m_writes;
     }
-    return m_dataType == tdtWinMySQL || m_dataType == tdtLXMySQL ? TMySqlDialect::QuoteReserved(statement) : statement;
+    return m_dataType == tdtWinMySQL || m_dataType == tdtLXMySQL
+               ? TMySqlDialect::QuoteReserved(statement)
+               : statement;
 }
 
-QString TDataUtil::MySQLStatement(const QString& statement) { return TMySqlDialect::QuoteReserved(statement); }
+QString TDataUtil::MySQLStatement(const QString& statement) {
+    return TMySqlDialect::QuoteReserved(statement);
+}
 
 QSqlQuery& TDataUtil::Query() {
     if (!m_query) m_query = std::make_unique<QSqlQuery>(Connection());
@@ -703,7 +748,8 @@ void TDataUtil::QueryExecSQL(const QString& statement, const QVariantList& param
         CheckQuery(q, q.exec(s), s);
     } else {
         if (!q.prepare(s)) CheckQuery(q, false, s);
-        for (const QVariant& v : params) q.addBindValue(v);
+        for (const QVariant& v : params)
+            q.addBindValue(v);
         CheckQuery(q, q.exec(), s);
     }
     q.finish();
@@ -714,7 +760,8 @@ QVariant TDataUtil::ScalarValue(const QString& statement, const QVariantList& pa
     QSqlQuery q = NewQuery();
     const QString s = Sql(statement);
     if (!q.prepare(s)) CheckQuery(q, false, s);
-    for (const QVariant& v : params) q.addBindValue(v);
+    for (const QVariant& v : params)
+        q.addBindValue(v);
     CheckQuery(q, q.exec(), s);
     if (!q.next()) return QVariant();
     return q.value(0);
@@ -727,7 +774,8 @@ qint64 TDataUtil::InsertReturningId(const QString& table, const QStringList& col
     const QString s = Sql(dialect.InsertStatement(table, columns));
     QSqlQuery q = NewQuery();
     if (!q.prepare(s)) CheckQuery(q, false, s);
-    for (const QVariant& v : values) q.addBindValue(v);
+    for (const QVariant& v : values)
+        q.addBindValue(v);
     CheckQuery(q, q.exec(), s);
     return dialect.InsertedId(q);
 }
@@ -741,7 +789,8 @@ void TDataUtil::OpenQuery(QSqlQuery& query, const QString& statement, const QVar
     query.finish();
     query.setForwardOnly(locateID == -1);
     if (!query.prepare(s)) CheckQuery(query, false, s);
-    for (const QVariant& v : params) query.addBindValue(v);
+    for (const QVariant& v : params)
+        query.addBindValue(v);
     CheckQuery(query, query.exec(), s);
     if (locateID != -1) {
         const int idColumn = query.record().indexOf(QStringLiteral("ID"));
@@ -755,10 +804,11 @@ void TDataUtil::DeleteRecord(QSqlQuery& query, const QString& table, qint64 id) 
     if (id == -1) id = query.value(QStringLiteral("ID")).toLongLong();
     const QString last = query.lastQuery();
     query.finish();
-    QueryExecSQL(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ID=") + QString::number(id));
-    OpenQuery(query,
-              last.trimmed().isEmpty() ? QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" ORDER BY ID ASC")
-                                       : last);
+    QueryExecSQL(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ID=") +
+                 QString::number(id));
+    OpenQuery(query, last.trimmed().isEmpty() ? QStringLiteral("SELECT * FROM ") + table +
+                                                    QStringLiteral(" ORDER BY ID ASC")
+                                              : last);
 }
 
 void TDataUtil::SearchQuery(QSqlQuery& query, const QString& table, int mode, const QString& text,
@@ -795,17 +845,22 @@ QStringList TDataUtil::FillItems(const QString& statement, const QStringList& co
     // the columns are looked up once, not on every row.
     const QSqlRecord layout = q.record();
     QList<int> at;
-    for (const QString& col : columns) at << layout.indexOf(col);
+    for (const QString& col : columns)
+        at << layout.indexOf(col);
     while (q.next()) {
         QString item;
         bool first = true;
         for (int c = 0; c < columns.size(); ++c) {
             const QString& col = columns.at(c);
             QString piece;
-            if (col.startsWith(u'>')) piece = col.mid(1);
-            else if (col.isEmpty()) continue;
-            else if (col == QLatin1String("-")) piece = QStringLiteral(" - ");
-            else piece = q.value(at.at(c)).toString().trimmed();
+            if (col.startsWith(u'>'))
+                piece = col.mid(1);
+            else if (col.isEmpty())
+                continue;
+            else if (col == QLatin1String("-"))
+                piece = QStringLiteral(" - ");
+            else
+                piece = q.value(at.at(c)).toString().trimmed();
             item += piece;
             if (first) {
                 item += QStringLiteral("..");
@@ -843,9 +898,10 @@ void TDataUtil::ExecuteData(const QString& table, const QString& whereText) {
     if (!TableExists(table))
         throw OrvError(QStringLiteral("<ExecuteData>: Table \"%1\" is not found!").arg(table));
     QList<ColumnInfo> cols = TableColumns(table);
-    cols.erase(std::remove_if(cols.begin(), cols.end(),
-                              [](const ColumnInfo& c) { return c.name.toUpper() == QLatin1String("ID"); }),
-               cols.end());
+    cols.erase(
+        std::remove_if(cols.begin(), cols.end(),
+                       [](const ColumnInfo& c) { return c.name.toUpper() == QLatin1String("ID"); }),
+        cols.end());
     auto isText = [&](const QString& name) {
         for (const ColumnInfo& c : cols)
             if (c.name.toUpper() == name) return c.text;
@@ -887,4 +943,3 @@ void TDataUtil::ExecuteData(const QString& table, const QString& whereText) {
     m_pending.clear();
     QueryExecSQL(statement, params);
 }
-

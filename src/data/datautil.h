@@ -198,7 +198,9 @@ public:
     void AddExecData(const QString& name, int value) { AddExecData(name, qint64(value)); }
     void AddExecData(const QString& name, Money value);
     void AddExecData(const QString& name, const QDate& value);
-    void AddExecData(const QString& name, const char* value) { AddExecData(name, QString::fromUtf8(value)); }
+    void AddExecData(const QString& name, const char* value) {
+        AddExecData(name, QString::fromUtf8(value));
+    }
     void ExecuteData(const QString& table, const QString& whereText);
     void ClearExecData() { m_pending.clear(); }
     const QList<TExecData>& PendingData() const { return m_pending; }

@@ -12,7 +12,8 @@ bool TCatalogue::HasColumn(const QString& table, const QString& column) const {
     return FindColumn(table, column) != nullptr;
 }
 
-const TCatalogue::Column* TCatalogue::FindColumn(const QString& table, const QString& column) const {
+const TCatalogue::Column* TCatalogue::FindColumn(const QString& table,
+                                                 const QString& column) const {
     const auto it = tables.constFind(table.toUpper());
     if (it == tables.constEnd()) return nullptr;
     const QString upper = column.toUpper();
@@ -23,12 +24,17 @@ const TCatalogue::Column* TCatalogue::FindColumn(const QString& table, const QSt
 
 std::unique_ptr<TDialect> TDialect::For(TDataType kind) {
     switch (kind) {
-    case tdtEmbed: return std::make_unique<TEmbeddedDialect>();
-    case tdtFirebird: return std::make_unique<TFirebirdServerDialect>();
-    case tdtWinMySQL: return std::make_unique<TMySqlDialect>();
-    case tdtLXMySQL: return std::make_unique<TPrivateMySqlDialect>();
+    case tdtEmbed:
+        return std::make_unique<TEmbeddedDialect>();
+    case tdtFirebird:
+        return std::make_unique<TFirebirdServerDialect>();
+    case tdtWinMySQL:
+        return std::make_unique<TMySqlDialect>();
+    case tdtLXMySQL:
+        return std::make_unique<TPrivateMySqlDialect>();
     default:
-        throw OrvError(QStringLiteral("Engine kind \"%1\" is not available on this platform!").arg(int(kind)));
+        throw OrvError(
+            QStringLiteral("Engine kind \"%1\" is not available on this platform!").arg(int(kind)));
     }
 }
 
@@ -40,9 +46,12 @@ std::unique_ptr<TDialect> DialectOf(const QSqlQuery& q) {
     const QSqlDriver* driver = q.driver();
     if (!driver) return nullptr;
     switch (driver->dbmsType()) {
-    case QSqlDriver::Interbase: return std::make_unique<TEmbeddedDialect>();
-    case QSqlDriver::MySqlServer: return std::make_unique<TMySqlDialect>();
-    default: return nullptr;
+    case QSqlDriver::Interbase:
+        return std::make_unique<TEmbeddedDialect>();
+    case QSqlDriver::MySqlServer:
+        return std::make_unique<TMySqlDialect>();
+    default:
+        return nullptr;
     }
 }
 
@@ -62,16 +71,19 @@ const QString ConnectionLostMessage =
     QStringLiteral("การติดต่อกับฐานข้อมูลขาดหายระหว่างทำงาน (เซิร์ฟเวอร์หยุดทำงานหรือเครือข่ายขัดข้อง) "
                    "งานนี้จึงไม่ได้บันทึก ข้อมูลยังเป็นเหมือนก่อนเริ่ม โปรดตรวจสอบเซิร์ฟเวอร์แล้วลองใหม่อีกครั้ง");
 
-QString TDialect::CreateIndex(const QString& name, const QString& table, const QString& columns) const {
-    return QStringLiteral("CREATE INDEX ") + name + QStringLiteral(" ON ") + table + QStringLiteral(" (") + columns +
-           u')';
+QString TDialect::CreateIndex(const QString& name, const QString& table,
+                              const QString& columns) const {
+    return QStringLiteral("CREATE INDEX ") + name + QStringLiteral(" ON ") + table +
+           QStringLiteral(" (") + columns + u')';
 }
 
 QString TDialect::InsertStatement(const QString& table, const QStringList& columns) const {
     QStringList marks;
-    for (qsizetype i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
-    return QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns.join(QStringLiteral(", ")) +
-           QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + u')';
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        marks << QStringLiteral("?");
+    return QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") +
+           columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+           marks.join(QStringLiteral(", ")) + u')';
 }
 
 QString TDialect::LikePattern(const QString& text, int mode) {
@@ -92,7 +104,9 @@ QString FirebirdShortName(const QString& table) {
     return upper.startsWith(QLatin1String("TB_")) ? upper.mid(3) : upper;
 }
 
-void TDialect::WriteCopy(TDataUtil& du, const QString& file) const { WriteYearCopy(du, file); }
+void TDialect::WriteCopy(TDataUtil& du, const QString& file) const {
+    WriteYearCopy(du, file);
+}
 
 void TDialect::BuildFromCopy(TDataUtil& du, const QString& file, const QString& built) const {
     BuildFromYearCopy(du, file, built);

@@ -67,12 +67,17 @@ public:
     virtual void CreateDatabase(TDataUtil& du, const QString& name) const = 0;
     // Takes away a database created a moment ago whose layout failed, so no
     // half-made year stays behind. Engines that cannot do it leave it.
-    virtual void DropFailedDatabase(TDataUtil& du, const QString& name) const { (void)du; (void)name; }
+    virtual void DropFailedDatabase(TDataUtil& du, const QString& name) const {
+        (void)du;
+        (void)name;
+    }
     // A new year is built under a name of its own and appears under its
     // real name only when complete. The name to build under; the real name
     // itself on an engine that cannot rename a database (there the year
     // carries the marker YearBuildingItem of schema.h until it is complete).
-    virtual QString BuildName(const QString& name) const { return name + QStringLiteral("_BUILDING"); }
+    virtual QString BuildName(const QString& name) const {
+        return name + QStringLiteral("_BUILDING");
+    }
     // Whether a database can be moved to another name (a year replaced by a
     // new closing is kept under a backup name, never deleted).
     virtual bool CanRenameDatabase() const { return true; }
@@ -115,7 +120,8 @@ public:
     virtual QString SetSequence(const QString& table, qint64 last) const = 0;
     // The last record number handed out (-1: the table has no numbering).
     virtual qint64 GetSequence(TDataUtil& du, const QString& table) const = 0;
-    virtual QString CreateIndex(const QString& name, const QString& table, const QString& columns) const;
+    virtual QString CreateIndex(const QString& name, const QString& table,
+                                const QString& columns) const;
 
     // --- statements ------------------------------------------------------------
     // The statement as this engine needs it (quoting names it reserves).
@@ -130,7 +136,8 @@ public:
     // case is ignored, every other letter (Thai marks, accents) counts as
     // written on every engine, and the text's own % and _ are plain
     // characters.
-    virtual QString SearchCondition(const QString& field, int mode, const QString& text, QString& param) const = 0;
+    virtual QString SearchCondition(const QString& field, int mode, const QString& text,
+                                    QString& param) const = 0;
     // A SELECT of at most the first row of a table.
     virtual QString FirstRow(const QString& table) const = 0;
 

@@ -16,7 +16,8 @@ public:
     qint64 GetSequence(TDataUtil& du, const QString& table) const override;
     QString InsertStatement(const QString& table, const QStringList& columns) const override;
     qint64 InsertedId(QSqlQuery& q) const override;
-    QString SearchCondition(const QString& field, int mode, const QString& text, QString& param) const override;
+    QString SearchCondition(const QString& field, int mode, const QString& text,
+                            QString& param) const override;
     QString FirstRow(const QString& table) const override;
     QString LockRows(const QString& table, const QString& condition) const override;
     bool IsCollision(const QSqlError& error) const override;
@@ -92,7 +93,8 @@ public:
     qint64 GetSequence(TDataUtil& du, const QString& table) const override;
     QString Rewrite(const QString& statement) const override;
     qint64 InsertedId(QSqlQuery& q) const override;
-    QString SearchCondition(const QString& field, int mode, const QString& text, QString& param) const override;
+    QString SearchCondition(const QString& field, int mode, const QString& text,
+                            QString& param) const override;
     QString FirstRow(const QString& table) const override;
     QString LockRows(const QString& table, const QString& condition) const override;
     bool IsCollision(const QSqlError& error) const override;

@@ -7,12 +7,6 @@
 #include "data/serverprobe.h"
 #include "data/yearcopy.h"
 
-#include <sys/stat.h>
-#include <fcntl.h>
-#include <cstdio>
-#include <cerrno>
-#include <cstring>
-#include <unistd.h>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -22,6 +16,12 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <ibase.h>
 
@@ -34,7 +34,8 @@ namespace {
 
 QString FirebirdEnginePlugin() {
     // Debian's engine library for embedded use (package firebird3.0-server-core).
-    const QString root = qEnvironmentVariable("FIREBIRD", QStringLiteral("/usr/lib/x86_64-linux-gnu/firebird/3.0"));
+    const QString root =
+        qEnvironmentVariable("FIREBIRD", QStringLiteral("/usr/lib/x86_64-linux-gnu/firebird/3.0"));
     return QDir(root).filePath(QStringLiteral("plugins/libEngine12.so"));
 }
 
@@ -61,33 +62,49 @@ QByteArray FirebirdLoginBlock(const QString& user, const QString& password) {
 
 void AppendDpbInt(QByteArray& dpb, char item, qint32 value) {
     dpb.append(item).append(char(4));
-    for (int i = 0; i < 4; ++i) dpb.append(char((quint32(value) >> (8 * i)) & 0xff));
+    for (int i = 0; i < 4; ++i)
+        dpb.append(char((quint32(value) >> (8 * i)) & 0xff));
 }
 
 // host/port:path, the form the Firebird client attaches to.
 QString ServerDatabasePath(TDataUtil& du, const QString& name) {
-    return du.ServerHost() + u'/' + QString::number(du.ServerPort()) + u':' + du.ServerDatabaseFile(name);
+    return du.ServerHost() + u'/' + QString::number(du.ServerPort()) + u':' +
+           du.ServerDatabaseFile(name);
 }
 
 QString TypeName(int type, int sub) {
     if ((type == 7 || type == 8 || type == 16) && sub == 1) return QStringLiteral("NUMERIC");
     if ((type == 7 || type == 8 || type == 16) && sub == 2) return QStringLiteral("DECIMAL");
     switch (type) {
-    case 7: return QStringLiteral("SMALLINT");
-    case 8: return QStringLiteral("INTEGER");
-    case 9: return QStringLiteral("QUAD");
+    case 7:
+        return QStringLiteral("SMALLINT");
+    case 8:
+        return QStringLiteral("INTEGER");
+    case 9:
+        return QStringLiteral("QUAD");
     case 10:
-    case 11: return QStringLiteral("FLOAT");
-    case 12: return QStringLiteral("DATE");
-    case 13: return QStringLiteral("TIME");
-    case 14: return QStringLiteral("CHAR");
-    case 16: return QStringLiteral("BIGINT");
-    case 27: return QStringLiteral("DOUBLE");
-    case 35: return QStringLiteral("TIMESTAMP");
-    case 37: return QStringLiteral("VARCHAR");
-    case 40: return QStringLiteral("CSTRING");
-    case 261: return QStringLiteral("BLOB");
-    default: return QStringLiteral("UNKNOWN");
+    case 11:
+        return QStringLiteral("FLOAT");
+    case 12:
+        return QStringLiteral("DATE");
+    case 13:
+        return QStringLiteral("TIME");
+    case 14:
+        return QStringLiteral("CHAR");
+    case 16:
+        return QStringLiteral("BIGINT");
+    case 27:
+        return QStringLiteral("DOUBLE");
+    case 35:
+        return QStringLiteral("TIMESTAMP");
+    case 37:
+        return QStringLiteral("VARCHAR");
+    case 40:
+        return QStringLiteral("CSTRING");
+    case 261:
+        return QStringLiteral("BLOB");
+    default:
+        return QStringLiteral("UNKNOWN");
     }
 }
 
@@ -108,11 +125,13 @@ TCatalogue TFirebirdDialect::ReadCatalogue(QSqlDatabase& db, const QString&) con
     TCatalogue cat;
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    Exec(q, QStringLiteral(
-                "SELECT TRIM(r.RDB$RELATION_NAME), TRIM(r.RDB$FIELD_NAME), f.RDB$FIELD_TYPE, f.RDB$FIELD_SUB_TYPE "
-                "FROM RDB$RELATION_FIELDS r JOIN RDB$RELATIONS t ON t.RDB$RELATION_NAME=r.RDB$RELATION_NAME "
-                "LEFT JOIN RDB$FIELDS f ON r.RDB$FIELD_SOURCE=f.RDB$FIELD_NAME "
-                "WHERE COALESCE(t.RDB$SYSTEM_FLAG, 0)=0 ORDER BY r.RDB$RELATION_NAME, r.RDB$FIELD_POSITION"));
+    Exec(q, QStringLiteral("SELECT TRIM(r.RDB$RELATION_NAME), TRIM(r.RDB$FIELD_NAME), "
+                           "f.RDB$FIELD_TYPE, f.RDB$FIELD_SUB_TYPE "
+                           "FROM RDB$RELATION_FIELDS r JOIN RDB$RELATIONS t ON "
+                           "t.RDB$RELATION_NAME=r.RDB$RELATION_NAME "
+                           "LEFT JOIN RDB$FIELDS f ON r.RDB$FIELD_SOURCE=f.RDB$FIELD_NAME "
+                           "WHERE COALESCE(t.RDB$SYSTEM_FLAG, 0)=0 ORDER BY r.RDB$RELATION_NAME, "
+                           "r.RDB$FIELD_POSITION"));
     while (q.next()) {
         const int type = q.value(2).toInt();
         TCatalogue::Column c;
@@ -123,14 +142,19 @@ TCatalogue TFirebirdDialect::ReadCatalogue(QSqlDatabase& db, const QString&) con
     }
     const auto names = [&](const QString& statement, QSet<QString>& into) {
         Exec(q, statement);
-        while (q.next()) into.insert(q.value(0).toString().trimmed().toUpper());
+        while (q.next())
+            into.insert(q.value(0).toString().trimmed().toUpper());
     };
-    names(QStringLiteral("SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES WHERE COALESCE(RDB$SYSTEM_FLAG, 0)=0"),
+    names(QStringLiteral(
+              "SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES WHERE COALESCE(RDB$SYSTEM_FLAG, 0)=0"),
           cat.indexes);
-    names(QStringLiteral("SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS WHERE COALESCE(RDB$SYSTEM_FLAG, 0)=0"),
+    names(QStringLiteral("SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS WHERE "
+                         "COALESCE(RDB$SYSTEM_FLAG, 0)=0"),
           cat.sequences);
-    names(QStringLiteral("SELECT TRIM(RDB$TRIGGER_NAME) FROM RDB$TRIGGERS WHERE COALESCE(RDB$SYSTEM_FLAG, 0)=0"),
-          cat.triggers);
+    names(
+        QStringLiteral(
+            "SELECT TRIM(RDB$TRIGGER_NAME) FROM RDB$TRIGGERS WHERE COALESCE(RDB$SYSTEM_FLAG, 0)=0"),
+        cat.triggers);
     return cat;
 }
 
@@ -144,7 +168,8 @@ QStringList TFirebirdDialect::CreateTable(const QString& table, const QStringLis
     const QString trigger = QStringLiteral("TR_") + shortName;
     QStringList out;
     if (!existing.HasTable(table))
-        out << QStringLiteral("CREATE TABLE ") + table + QStringLiteral(" (ID INTEGER NOT NULL PRIMARY KEY, ") +
+        out << QStringLiteral("CREATE TABLE ") + table +
+                   QStringLiteral(" (ID INTEGER NOT NULL PRIMARY KEY, ") +
                    scriptColumns.join(QStringLiteral(", ")) + u')';
     if (!existing.sequences.contains(generator)) {
         out << QStringLiteral("CREATE GENERATOR ") + generator;
@@ -152,20 +177,24 @@ QStringList TFirebirdDialect::CreateTable(const QString& table, const QStringLis
     }
     if (!existing.triggers.contains(trigger))
         out << QStringLiteral("CREATE TRIGGER ") + trigger + QStringLiteral(" FOR ") + table +
-                   QStringLiteral(" ACTIVE BEFORE INSERT POSITION 0 AS BEGIN if (NEW.ID is NULL) then NEW.ID = GEN_ID(") +
+                   QStringLiteral(" ACTIVE BEFORE INSERT POSITION 0 AS BEGIN if (NEW.ID is NULL) "
+                                  "then NEW.ID = GEN_ID(") +
                    generator + QStringLiteral(", 1); END");
     return out;
 }
 
 QString TFirebirdDialect::SetSequence(const QString& table, qint64 last) const {
-    return QStringLiteral("SET GENERATOR GEN_") + FirebirdShortName(table) + QStringLiteral("_ID TO ") +
-           QString::number(last);
+    return QStringLiteral("SET GENERATOR GEN_") + FirebirdShortName(table) +
+           QStringLiteral("_ID TO ") + QString::number(last);
 }
 
 qint64 TFirebirdDialect::GetSequence(TDataUtil& du, const QString& table) const {
-    const QString generator = QStringLiteral("GEN_") + FirebirdShortName(table) + QStringLiteral("_ID");
+    const QString generator =
+        QStringLiteral("GEN_") + FirebirdShortName(table) + QStringLiteral("_ID");
     if (!du.Catalogue().sequences.contains(generator)) return -1;
-    return du.ScalarValue(QStringLiteral("SELECT GEN_ID(") + generator + QStringLiteral(", 0) FROM RDB$DATABASE"))
+    return du
+        .ScalarValue(QStringLiteral("SELECT GEN_ID(") + generator +
+                     QStringLiteral(", 0) FROM RDB$DATABASE"))
         .toLongLong();
 }
 
@@ -178,9 +207,11 @@ qint64 TFirebirdDialect::InsertedId(QSqlQuery& q) const {
     return q.value(0).toLongLong();
 }
 
-QString TFirebirdDialect::SearchCondition(const QString& field, int mode, const QString& text, QString& param) const {
+QString TFirebirdDialect::SearchCondition(const QString& field, int mode, const QString& text,
+                                          QString& param) const {
     param = LikePattern(text.toUpper(), mode);
-    return QStringLiteral("UPPER(") + field + QStringLiteral(") LIKE CAST(? AS VARCHAR(400)) ESCAPE '\\'");
+    return QStringLiteral("UPPER(") + field +
+           QStringLiteral(") LIKE CAST(? AS VARCHAR(400)) ESCAPE '\\'");
 }
 
 QString TFirebirdDialect::FirstRow(const QString& table) const {
@@ -244,7 +275,8 @@ void SetContext(TDataUtil& du, const char* name, bool on) {
 // monitoring tables are read in a transaction of their own, so they show
 // the sessions as they are now.
 bool OtherSessionsWith(TDataUtil& du, const QString& names) {
-    return Scalar(du, QStringLiteral("SELECT COUNT(*) FROM MON$CONTEXT_VARIABLES WHERE MON$ATTACHMENT_ID<>CURRENT_CONNECTION "
+    return Scalar(du, QStringLiteral("SELECT COUNT(*) FROM MON$CONTEXT_VARIABLES WHERE "
+                                     "MON$ATTACHMENT_ID<>CURRENT_CONNECTION "
                                      "AND MON$TRANSACTION_ID IS NULL AND MON$VARIABLE_NAME IN (") +
                           names + u')')
                .toLongLong() > 0;
@@ -252,7 +284,9 @@ bool OtherSessionsWith(TDataUtil& du, const QString& names) {
 
 } // namespace
 
-void TFirebirdDialect::JoinYear(TDataUtil& du) const { SetContext(du, "ORVANTA_WRITER", true); }
+void TFirebirdDialect::JoinYear(TDataUtil& du) const {
+    SetContext(du, "ORVANTA_WRITER", true);
+}
 
 bool TFirebirdDialect::TakeYear(TDataUtil& du) const {
     SetContext(du, "ORVANTA_YEARWIDE", true);
@@ -261,7 +295,9 @@ bool TFirebirdDialect::TakeYear(TDataUtil& du) const {
     return false;
 }
 
-void TFirebirdDialect::ReleaseYear(TDataUtil& du) const { SetContext(du, "ORVANTA_YEARWIDE", false); }
+void TFirebirdDialect::ReleaseYear(TDataUtil& du) const {
+    SetContext(du, "ORVANTA_YEARWIDE", false);
+}
 
 bool TFirebirdDialect::YearTakenElsewhere(TDataUtil& du) const {
     return OtherSessionsWith(du, QStringLiteral("'ORVANTA_YEARWIDE'"));
@@ -272,10 +308,11 @@ bool TFirebirdDialect::IsCollision(const QSqlError& error) const {
     // waits that ran out share -901 with other faults, so their texts tell.
     if (error.nativeErrorCode() == QLatin1String("-913")) return true;
     const QString text = error.text();
-    for (const char* phrase : {"update conflicts with concurrent update", "concurrent transaction number",
-                               "deadlock", "lock conflict on no wait transaction", "lock time-out on wait transaction",
-                               // a lock wait that BoundLockWait ended
-                               "operation was cancelled"})
+    for (const char* phrase :
+         {"update conflicts with concurrent update", "concurrent transaction number", "deadlock",
+          "lock conflict on no wait transaction", "lock time-out on wait transaction",
+          // a lock wait that BoundLockWait ended
+          "operation was cancelled"})
         if (text.contains(QLatin1String(phrase), Qt::CaseInsensitive)) return true;
     return false;
 }
@@ -284,9 +321,10 @@ bool TFirebirdDialect::IsConnectionLost(const QSqlError& error) const {
     // These share SQLCODE -902 with faults of the database itself, so
     // their texts tell.
     const QString text = error.text();
-    for (const char* phrase : {"connection shutdown", "connection lost", "Error reading data from the connection",
-                               "Error writing data to the connection", "Unable to complete network request",
-                               "database shutdown"})
+    for (const char* phrase :
+         {"connection shutdown", "connection lost", "Error reading data from the connection",
+          "Error writing data to the connection", "Unable to complete network request",
+          "database shutdown"})
         if (text.contains(QLatin1String(phrase), Qt::CaseInsensitive)) return true;
     return false;
 }
@@ -296,7 +334,8 @@ bool TFirebirdDialect::IsConnectionLost(const QSqlError& error) const {
 
 void TEmbeddedDialect::Configure(QSqlDatabase& db, TDataUtil&) const {
     const QString engine = FirebirdEnginePlugin();
-    if (!QFileInfo::exists(engine)) throw OrvError(QStringLiteral("File \"%1\" not found!").arg(engine));
+    if (!QFileInfo::exists(engine))
+        throw OrvError(QStringLiteral("File \"%1\" not found!").arg(engine));
     db.setHostName(QString());
     db.setUserName(QStringLiteral("SYSDBA"));
     db.setPassword(DefaultAdminPassword());
@@ -304,15 +343,19 @@ void TEmbeddedDialect::Configure(QSqlDatabase& db, TDataUtil&) const {
 
 QString TEmbeddedDialect::OpenTarget(TDataUtil& du) const {
     const QString full = du.FullDatabaseName(du.Database());
-    if (!QFileInfo::exists(full)) throw OrvError(QStringLiteral("<ConnectDB>: Database \"%1\" not found!").arg(full));
+    if (!QFileInfo::exists(full))
+        throw OrvError(QStringLiteral("<ConnectDB>: Database \"%1\" not found!").arg(full));
     // The engine refuses a file it cannot write (a read-only medium) unless
     // the file itself is marked read-only; a session that only reads takes
     // a private copy instead and leaves the file as it is.
-    if (du.ReadOnly() && ::access(QFile::encodeName(full).constData(), W_OK) != 0) return du.ReadableCopy(full);
+    if (du.ReadOnly() && ::access(QFile::encodeName(full).constData(), W_OK) != 0)
+        return du.ReadableCopy(full);
     return full;
 }
 
-QString TEmbeddedDialect::Where(TDataUtil&, const QString& target) const { return target; }
+QString TEmbeddedDialect::Where(TDataUtil&, const QString& target) const {
+    return target;
+}
 
 bool TEmbeddedDialect::DatabaseExists(TDataUtil& du, const QString& name) const {
     // The name itself, not what it points to: a symbolic link whose target
@@ -325,8 +368,10 @@ bool TEmbeddedDialect::DatabaseExists(TDataUtil& du, const QString& name) const 
 void TEmbeddedDialect::CreateDatabase(TDataUtil& du, const QString& name) const {
     const QString tmpl = du.TemplateFile();
     if (!QFileInfo::exists(tmpl))
-        throw OrvError(QStringLiteral("<CreateDatabase>: File database dummy is not found! (looked for \"%1\" and \"%2\")")
-                           .arg(du.Path() + QStringLiteral("ORVANTA.FD_"), du.ProgramFolder() + QStringLiteral("ORVANTA.FD_")));
+        throw OrvError(QStringLiteral("<CreateDatabase>: File database dummy is not found! (looked "
+                                      "for \"%1\" and \"%2\")")
+                           .arg(du.Path() + QStringLiteral("ORVANTA.FD_"),
+                                du.ProgramFolder() + QStringLiteral("ORVANTA.FD_")));
     const QString target = du.FullDatabaseName(name);
     // Copy to a temporary name of this process first, so a failed copy never
     // leaves a half-written year database behind and two programs creating
@@ -338,7 +383,8 @@ void TEmbeddedDialect::CreateDatabase(TDataUtil& du, const QString& name) const 
     if (!source.copy(tmp)) {
         const QString why = source.errorString();
         QFile::remove(tmp);
-        throw OrvError(QStringLiteral("<CreateDatabase>: Cannot copy \"%1\" to \"%2\": %3").arg(tmpl, target, why));
+        throw OrvError(QStringLiteral("<CreateDatabase>: Cannot copy \"%1\" to \"%2\": %3")
+                           .arg(tmpl, target, why));
     }
     QFile t(tmp);
     t.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
@@ -385,7 +431,8 @@ void TFirebirdServerDialect::Configure(QSqlDatabase& db, TDataUtil& du) const {
 QString TFirebirdServerDialect::OpenTarget(TDataUtil& du) const {
     const QString file = du.ServerDatabaseFile(du.Database());
     if (file.isEmpty())
-        throw OrvError(QStringLiteral("<ConnectDB>: No database is set for \"%1\"!").arg(du.HostPort()));
+        throw OrvError(
+            QStringLiteral("<ConnectDB>: No database is set for \"%1\"!").arg(du.HostPort()));
     RequireReachable(du);
     return file;
 }
@@ -393,12 +440,16 @@ QString TFirebirdServerDialect::OpenTarget(TDataUtil& du) const {
 void TFirebirdServerDialect::RequireReachable(TDataUtil& du) {
     // The Firebird client's own wait for a host that does not answer is
     // minutes long and ends in a message about the database file.
-    const QString why = ProbeTcpServer(du.ServerHost(), du.ServerPort(), du.ConnectTimeoutSeconds() * 1000);
+    const QString why =
+        ProbeTcpServer(du.ServerHost(), du.ServerPort(), du.ConnectTimeoutSeconds() * 1000);
     if (!why.isEmpty())
-        throw OrvError(QStringLiteral("<ConnectDB>: Cannot connect to \"%1\": %2").arg(du.HostPort(), why));
+        throw OrvError(
+            QStringLiteral("<ConnectDB>: Cannot connect to \"%1\": %2").arg(du.HostPort(), why));
 }
 
-QString TFirebirdServerDialect::Where(TDataUtil& du, const QString&) const { return du.HostPort(); }
+QString TFirebirdServerDialect::Where(TDataUtil& du, const QString&) const {
+    return du.HostPort();
+}
 
 bool TFirebirdServerDialect::DatabaseExists(TDataUtil& du, const QString& name) const {
     // Attach and let go again: the server alone knows its files. Nothing is
@@ -413,8 +464,8 @@ bool TFirebirdServerDialect::DatabaseExists(TDataUtil& du, const QString& name) 
         // folder is missing): it does not exist. Anything else (wrong
         // password, no server) is an error the user must see.
         if (st[1] == isc_io_error) return false;
-        throw OrvError(
-            QStringLiteral("<DatabaseExists>: Cannot connect to \"%1\": %2").arg(du.HostPort(), StatusText(st)));
+        throw OrvError(QStringLiteral("<DatabaseExists>: Cannot connect to \"%1\": %2")
+                           .arg(du.HostPort(), StatusText(st)));
     }
     isc_detach_database(st, &h);
     return true;
@@ -437,11 +488,13 @@ void TFirebirdServerDialect::CreateDatabase(TDataUtil& du, const QString& name) 
     if (isc_create_database(st, 0, path.constData(), &h, short(dpb.size()), dpb.constData(), 0)) {
         const QString why = StatusText(st);
         if (st[1] == isc_io_error) {
-            throw OrvError(QStringLiteral("<CreateDatabase>: The server \"%1\" cannot create \"%2\" "
-                                          "(the folder must exist and belong to the server's user): %3")
-                               .arg(du.HostPort(), file, why));
+            throw OrvError(
+                QStringLiteral("<CreateDatabase>: The server \"%1\" cannot create \"%2\" "
+                               "(the folder must exist and belong to the server's user): %3")
+                    .arg(du.HostPort(), file, why));
         }
-        throw OrvError(QStringLiteral("<CreateDatabase>: Cannot connect to \"%1\": %2").arg(du.HostPort(), why));
+        throw OrvError(QStringLiteral("<CreateDatabase>: Cannot connect to \"%1\": %2")
+                           .arg(du.HostPort(), why));
     }
     isc_detach_database(st, &h);
 }
@@ -459,14 +512,18 @@ void TEmbeddedDialect::PublishDatabase(TDataUtil& du, const QString& built, cons
     const QByteArray fromPath = QFile::encodeName(from), toPath = QFile::encodeName(to);
     struct stat st {};
     if (::lstat(toPath.constData(), &st) != 0) {
-        bool moved = ::renameat2(AT_FDCWD, fromPath.constData(), AT_FDCWD, toPath.constData(), RENAME_NOREPLACE) == 0;
+        bool moved = ::renameat2(AT_FDCWD, fromPath.constData(), AT_FDCWD, toPath.constData(),
+                                 RENAME_NOREPLACE) == 0;
         // A file system without that kind of rename (QFile's never replaces).
-        if (!moved && (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) moved = QFile::rename(from, to);
+        if (!moved && (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP))
+            moved = QFile::rename(from, to);
         if (!moved)
-            throw OrvError(QStringLiteral("<PublishDatabase>: Cannot rename \"%1\" to \"%2\"!").arg(from, to));
+            throw OrvError(
+                QStringLiteral("<PublishDatabase>: Cannot rename \"%1\" to \"%2\"!").arg(from, to));
         return;
     }
-    if (backup.isEmpty()) throw OrvError(QStringLiteral("<PublishDatabase>: \"%1\" already exists!").arg(to));
+    if (backup.isEmpty())
+        throw OrvError(QStringLiteral("<PublishDatabase>: \"%1\" already exists!").arg(to));
     const QString aside = du.FullDatabaseName(backup);
     const QByteArray asidePath = QFile::encodeName(aside);
     if (::lstat(asidePath.constData(), &st) == 0)
@@ -476,24 +533,29 @@ void TEmbeddedDialect::PublishDatabase(TDataUtil& du, const QString& built, cons
         if (::rename(fromPath.constData(), toPath.constData()) != 0) {
             const QString why = QString::fromLocal8Bit(std::strerror(errno));
             ::unlink(asidePath.constData());
-            throw OrvError(QStringLiteral("<PublishDatabase>: Cannot rename \"%1\" to \"%2\": %3").arg(from, to, why));
+            throw OrvError(QStringLiteral("<PublishDatabase>: Cannot rename \"%1\" to \"%2\": %3")
+                               .arg(from, to, why));
         }
         return;
     }
     // A file system without hard links: the two names are exchanged in one
     // step, then the old year leaves the build name for its backup name.
-    if (::renameat2(AT_FDCWD, fromPath.constData(), AT_FDCWD, toPath.constData(), RENAME_EXCHANGE) == 0) {
+    if (::renameat2(AT_FDCWD, fromPath.constData(), AT_FDCWD, toPath.constData(),
+                    RENAME_EXCHANGE) == 0) {
         PublishStep("exchanged");
         if (!QFile::rename(from, aside))
-            throw OrvError(QStringLiteral("<PublishDatabase>: Cannot move \"%1\" aside to \"%2\"!").arg(to, aside));
+            throw OrvError(QStringLiteral("<PublishDatabase>: Cannot move \"%1\" aside to \"%2\"!")
+                               .arg(to, aside));
         return;
     }
     if (!QFile::rename(to, aside))
-        throw OrvError(QStringLiteral("<PublishDatabase>: Cannot move \"%1\" aside to \"%2\"!").arg(to, aside));
+        throw OrvError(QStringLiteral("<PublishDatabase>: Cannot move \"%1\" aside to \"%2\"!")
+                           .arg(to, aside));
     PublishStep("moved aside");
     if (!QFile::rename(from, to)) {
         QFile::rename(aside, to);
-        throw OrvError(QStringLiteral("<PublishDatabase>: Cannot rename \"%1\" to \"%2\"!").arg(from, to));
+        throw OrvError(
+            QStringLiteral("<PublishDatabase>: Cannot rename \"%1\" to \"%2\"!").arg(from, to));
     }
 }
 
@@ -504,14 +566,15 @@ void TFirebirdServerDialect::DropFailedDatabase(TDataUtil& du, const QString& na
     const QByteArray dpb = FirebirdLoginBlock(du.UserName(), du.Password());
     if (isc_attach_database(st, 0, path.constData(), &h, short(dpb.size()), dpb.constData())) {
         if (st[1] == isc_io_error) return; // not there
-        throw OrvError(
-            QStringLiteral("<DropDatabase>: Cannot connect to \"%1\": %2").arg(du.HostPort(), StatusText(st)));
+        throw OrvError(QStringLiteral("<DropDatabase>: Cannot connect to \"%1\": %2")
+                           .arg(du.HostPort(), StatusText(st)));
     }
     if (isc_drop_database(st, &h)) {
         const QString why = StatusText(st);
         ISC_STATUS_ARRAY st2{};
         isc_detach_database(st2, &h);
-        throw OrvError(QStringLiteral("<DropDatabase>: Cannot remove \"%1\": %2").arg(du.ServerDatabaseFile(name), why));
+        throw OrvError(QStringLiteral("<DropDatabase>: Cannot remove \"%1\": %2")
+                           .arg(du.ServerDatabaseFile(name), why));
     }
 }
 
@@ -519,7 +582,9 @@ void TFirebirdServerDialect::PublishDatabase(TDataUtil&, const QString& built, c
                                              const QString& backup) const {
     // Built in place (see BuildName); nothing can be moved aside.
     if (built.compare(name, Qt::CaseInsensitive) != 0 || !backup.isEmpty())
-        throw OrvError(QStringLiteral("<PublishDatabase>: The Firebird server cannot rename \"%1\"!").arg(built));
+        throw OrvError(
+            QStringLiteral("<PublishDatabase>: The Firebird server cannot rename \"%1\"!")
+                .arg(built));
 }
 
 // ----------------------------------------------------------------------------
@@ -559,7 +624,8 @@ void RunServiceAction(const QByteArray& request, const char* what) {
     const char items[] = {isc_info_svc_line};
     char buf[2048];
     for (;;) {
-        if (isc_service_query(st, &svc, nullptr, 0, nullptr, sizeof items, items, sizeof buf, buf)) {
+        if (isc_service_query(st, &svc, nullptr, 0, nullptr, sizeof items, items, sizeof buf,
+                              buf)) {
             const QString why = StatusText(st);
             detach();
             throw OrvError(QStringLiteral("<%1>: %2").arg(QLatin1String(what), why));
@@ -578,7 +644,8 @@ void EngineBackup(const QString& database, const QString& backupFile) {
     AppendSpbText(r, char(isc_spb_bkp_file), backupFile);
     RunServiceAction(r, "Backup");
     if (QFileInfo(backupFile).size() <= 0)
-        throw OrvError(QStringLiteral("<Backup>: the engine wrote no backup of \"%1\"").arg(database));
+        throw OrvError(
+            QStringLiteral("<Backup>: the engine wrote no backup of \"%1\"").arg(database));
 }
 
 void EngineRestore(const QString& backupFile, const QString& database) {
@@ -589,13 +656,16 @@ void EngineRestore(const QString& backupFile, const QString& database) {
     // A new file only: never over an existing one.
     const quint32 options = isc_spb_res_create;
     r.append(char(isc_spb_options));
-    for (int i = 0; i < 4; ++i) r.append(char((options >> (8 * i)) & 0xff));
+    for (int i = 0; i < 4; ++i)
+        r.append(char((options >> (8 * i)) & 0xff));
     RunServiceAction(r, "Restore");
 }
 
 // A scratch file name beside target, for this process.
 QString ScratchName(const QString& target, const char* suffix) {
-    return target + QStringLiteral(".%1-%2").arg(QLatin1String(suffix)).arg(QCoreApplication::applicationPid());
+    return target + QStringLiteral(".%1-%2")
+                        .arg(QLatin1String(suffix))
+                        .arg(QCoreApplication::applicationPid());
 }
 
 } // namespace
@@ -617,7 +687,8 @@ void TEmbeddedDialect::WriteCopy(TDataUtil& du, const QString& file) const {
     QFile::remove(fbk);
 }
 
-void TEmbeddedDialect::BuildFromCopy(TDataUtil& du, const QString& file, const QString& built) const {
+void TEmbeddedDialect::BuildFromCopy(TDataUtil& du, const QString& file,
+                                     const QString& built) const {
     if (IsYearCopy(file)) {
         TDialect::BuildFromCopy(du, file, built);
         return;
@@ -626,7 +697,8 @@ void TEmbeddedDialect::BuildFromCopy(TDataUtil& du, const QString& file, const Q
     // on a read-only stick, or be any file at all). Its copy goes through
     // the engine's backup, which reads every page, and is restored fresh.
     const QString target = du.FullDatabaseName(built);
-    if (QFileInfo::exists(target)) throw OrvError(QStringLiteral("<Restore>: \"%1\" already exists").arg(target));
+    if (QFileInfo::exists(target))
+        throw OrvError(QStringLiteral("<Restore>: \"%1\" already exists").arg(target));
     const QString plain = ScratchName(target, "src");
     const QString fbk = ScratchName(target, "fbk");
     QFile::remove(plain);
@@ -638,7 +710,8 @@ void TEmbeddedDialect::BuildFromCopy(TDataUtil& du, const QString& file, const Q
     try {
         QFile source(file);
         if (!source.copy(plain))
-            throw OrvError(QStringLiteral("<Restore>: Cannot copy \"%1\": %2").arg(file, source.errorString()));
+            throw OrvError(QStringLiteral("<Restore>: Cannot copy \"%1\": %2")
+                               .arg(file, source.errorString()));
         QFile(plain).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         EngineBackup(plain, fbk);
         EngineRestore(fbk, target);

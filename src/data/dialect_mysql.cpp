@@ -2,8 +2,8 @@
 
 #include "common/errors.h"
 #include "data/datautil.h"
-#include "data/query.h"
 #include "data/privateserver.h"
+#include "data/query.h"
 
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -18,7 +18,8 @@ void Exec(QSqlQuery& q, const QString& statement, const QVariantList& params = {
     if (params.isEmpty()) {
         ok = q.exec(statement);
     } else if (q.prepare(statement)) {
-        for (const QVariant& v : params) q.addBindValue(v);
+        for (const QVariant& v : params)
+            q.addBindValue(v);
         ok = q.exec();
     }
     if (!ok) {
@@ -29,8 +30,8 @@ void Exec(QSqlQuery& q, const QString& statement, const QVariantList& params = {
 }
 
 bool IsTextType(const QString& t) {
-    static const QStringList text = {"VARCHAR", "CHAR", "TEXT", "TINYTEXT", "MEDIUMTEXT",
-                                     "LONGTEXT", "SET", "ENUM", "NCHAR"};
+    static const QStringList text = {"VARCHAR",  "CHAR", "TEXT", "TINYTEXT", "MEDIUMTEXT",
+                                     "LONGTEXT", "SET",  "ENUM", "NCHAR"};
     return text.contains(t);
 }
 
@@ -43,7 +44,8 @@ void TMySqlDialect::Configure(QSqlDatabase& db, TDataUtil& du) const {
     db.setPassword(du.Password());
     // An unreachable server gives up after a while instead of hanging until
     // the system's TCP timeout.
-    db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1").arg(du.ConnectTimeoutSeconds()));
+    db.setConnectOptions(
+        QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1").arg(du.ConnectTimeoutSeconds()));
 }
 
 QString TMySqlDialect::OpenTarget(TDataUtil& du) const {
@@ -53,14 +55,20 @@ QString TMySqlDialect::OpenTarget(TDataUtil& du) const {
     return du.Database();
 }
 
-QString TMySqlDialect::Where(TDataUtil& du, const QString&) const { return du.HostPort(); }
+QString TMySqlDialect::Where(TDataUtil& du, const QString&) const {
+    return du.HostPort();
+}
 
 void TPrivateMySqlDialect::Configure(QSqlDatabase& db, TDataUtil& du) const {
     du.PrivateServer().Configure(db);
-    db.setConnectOptions(db.connectOptions() + QStringLiteral(";MYSQL_OPT_CONNECT_TIMEOUT=%1").arg(du.ConnectTimeoutSeconds()));
+    db.setConnectOptions(
+        db.connectOptions() +
+        QStringLiteral(";MYSQL_OPT_CONNECT_TIMEOUT=%1").arg(du.ConnectTimeoutSeconds()));
 }
 
-QString TPrivateMySqlDialect::Where(TDataUtil& du, const QString&) const { return du.PrivateServerFolder(); }
+QString TPrivateMySqlDialect::Where(TDataUtil& du, const QString&) const {
+    return du.PrivateServerFolder();
+}
 
 QStringList TMySqlDialect::SessionSetup() const {
     // Refuse values that do not fit a column (an amount past the column's
@@ -71,7 +79,8 @@ QStringList TMySqlDialect::SessionSetup() const {
     // their latest state, where REPEATABLE READ would go on reading the
     // snapshot of its first read and write back a balance computed from it.
     // A lock wait gives up after LockWaitSeconds as a collision.
-    return {QStringLiteral("SET SESSION sql_mode=TRIM(BOTH ',' FROM CONCAT(@@SESSION.sql_mode, ',STRICT_ALL_TABLES'))"),
+    return {QStringLiteral("SET SESSION sql_mode=TRIM(BOTH ',' FROM CONCAT(@@SESSION.sql_mode, "
+                           "',STRICT_ALL_TABLES'))"),
             QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED"),
             QStringLiteral("SET SESSION innodb_lock_wait_timeout=%1").arg(kLockWaitSeconds)};
 }
@@ -122,9 +131,12 @@ TCatalogue TMySqlDialect::ReadCatalogue(QSqlDatabase& db, const QString& schema)
         c.text = IsTextType(c.type);
         cat.tables[q.value(0).toString().toUpper()].append(c);
     }
-    Exec(q, QStringLiteral("SELECT DISTINCT INDEX_NAME FROM information_schema.STATISTICS WHERE TABLE_SCHEMA=?"),
+    Exec(q,
+         QStringLiteral(
+             "SELECT DISTINCT INDEX_NAME FROM information_schema.STATISTICS WHERE TABLE_SCHEMA=?"),
          {schema});
-    while (q.next()) cat.indexes.insert(q.value(0).toString().toUpper());
+    while (q.next())
+        cat.indexes.insert(q.value(0).toString().toUpper());
     return cat;
 }
 
@@ -139,15 +151,16 @@ QStringList TMySqlDialect::CreateTable(const QString& table, const QStringList& 
         columns << name + u' ' + TypeOf(type);
     }
     return {QStringLiteral("CREATE TABLE IF NOT EXISTS ") + table +
-            QStringLiteral(" (ID INT(11) NOT NULL AUTO_INCREMENT PRIMARY KEY , ") + columns.join(QStringLiteral(", ")) +
-            QStringLiteral(") ENGINE=InnoDB")};
+            QStringLiteral(" (ID INT(11) NOT NULL AUTO_INCREMENT PRIMARY KEY , ") +
+            columns.join(QStringLiteral(", ")) + QStringLiteral(") ENGINE=InnoDB")};
 }
 
 QString TMySqlDialect::TypeOf(const QString& firebirdType) {
     const QString head = firebirdType.left(3).toUpper();
     const QString cs = QStringLiteral(" CHARACTER SET utf8 COLLATE utf8_general_ci ");
     if (head == QLatin1String("VAR") || head == QLatin1String("CHA")) return firebirdType + cs;
-    if (head == QLatin1String("DAT")) return QStringLiteral("DATETIME DEFAULT '0000-00-00 00:00:00'");
+    if (head == QLatin1String("DAT"))
+        return QStringLiteral("DATETIME DEFAULT '0000-00-00 00:00:00'");
     if (head == QLatin1String("DEC")) return QStringLiteral("DECIMAL(10,2)");
     if (head == QLatin1String("INT")) return QStringLiteral("INT(11)");
     if (head == QLatin1String("DOU")) return QStringLiteral("DOUBLE(10,2)");
@@ -155,7 +168,9 @@ QString TMySqlDialect::TypeOf(const QString& firebirdType) {
     return firebirdType + cs;
 }
 
-QString TMySqlDialect::ColumnType(const QString& scriptType) const { return TypeOf(scriptType); }
+QString TMySqlDialect::ColumnType(const QString& scriptType) const {
+    return TypeOf(scriptType);
+}
 
 QString TMySqlDialect::SetSequence(const QString& table, qint64 last) const {
     // last is the last record number handed out, as on Firebird; the table's
@@ -165,17 +180,21 @@ QString TMySqlDialect::SetSequence(const QString& table, qint64 last) const {
 }
 
 qint64 TMySqlDialect::GetSequence(TDataUtil& du, const QString& table) const {
-    const QVariant v = du.ScalarValue(QStringLiteral("SELECT AUTO_INCREMENT FROM information_schema.TABLES WHERE "
-                                                     "TABLE_SCHEMA=? AND UPPER(TABLE_NAME)=?"),
-                                      {du.Database(), table.toUpper()});
+    const QVariant v =
+        du.ScalarValue(QStringLiteral("SELECT AUTO_INCREMENT FROM information_schema.TABLES WHERE "
+                                      "TABLE_SCHEMA=? AND UPPER(TABLE_NAME)=?"),
+                       {du.Database(), table.toUpper()});
     const QString t = v.toString().trimmed();
-    if (!v.isValid() || v.isNull() || t.isEmpty() || t.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0)
+    if (!v.isValid() || v.isNull() || t.isEmpty() ||
+        t.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0)
         return 0;
     const qint64 n = t.toLongLong();
     return n > 0 ? n - 1 : 0;
 }
 
-QString TMySqlDialect::Rewrite(const QString& statement) const { return QuoteReserved(statement); }
+QString TMySqlDialect::Rewrite(const QString& statement) const {
+    return QuoteReserved(statement);
+}
 
 QString TMySqlDialect::QuoteReserved(const QString& statement) {
     // Column names of the year layout that MySQL reserves for itself.
@@ -210,7 +229,8 @@ QString TMySqlDialect::QuoteReserved(const QString& statement) {
             i = j + 1;
         } else if (isWord(c)) {
             qsizetype j = i;
-            while (j < n && isWord(statement.at(j))) ++j;
+            while (j < n && isWord(statement.at(j)))
+                ++j;
             const QString word = statement.mid(i, j - i);
             if (reserved.contains(word.toUpper()))
                 out += u'`' + word + u'`';
@@ -225,9 +245,12 @@ QString TMySqlDialect::QuoteReserved(const QString& statement) {
     return out;
 }
 
-qint64 TMySqlDialect::InsertedId(QSqlQuery& q) const { return q.lastInsertId().toLongLong(); }
+qint64 TMySqlDialect::InsertedId(QSqlQuery& q) const {
+    return q.lastInsertId().toLongLong();
+}
 
-QString TMySqlDialect::SearchCondition(const QString& field, int mode, const QString& text, QString& param) const {
+QString TMySqlDialect::SearchCondition(const QString& field, int mode, const QString& text,
+                                       QString& param) const {
     // The columns' own collation takes accents and some marks for equal;
     // the binary one compares letters as written, as Firebird does, once
     // both sides are in capitals.
@@ -246,13 +269,17 @@ QString TMySqlDialect::LockRows(const QString& table, const QString& condition) 
 
 namespace {
 
-QString LockName(TDataUtil& du, const QString& what) { return du.ConnectedDatabase() + u'/' + what; }
+QString LockName(TDataUtil& du, const QString& what) {
+    return du.ConnectedDatabase() + u'/' + what;
+}
 
 } // namespace
 
 void TMySqlDialect::JoinYear(TDataUtil& du) const {
     for (int n = 1; n <= kWriterSlots; ++n)
-        if (Scalar(du, QStringLiteral("SELECT GET_LOCK(?, 0)"), {LockName(du, QStringLiteral("w%1").arg(n))}).toInt() == 1)
+        if (Scalar(du, QStringLiteral("SELECT GET_LOCK(?, 0)"),
+                   {LockName(du, QStringLiteral("w%1").arg(n))})
+                .toInt() == 1)
             return;
 }
 
@@ -265,7 +292,9 @@ bool TMySqlDialect::TakeYear(TDataUtil& du) const {
         holders << QStringLiteral("COALESCE(IS_USED_LOCK(?), CONNECTION_ID())<>CONNECTION_ID()");
         names << LockName(du, QStringLiteral("w%1").arg(n));
     }
-    if (Scalar(du, QStringLiteral("SELECT ") + holders.join(QStringLiteral(" OR ")), names).toInt() == 0) return true;
+    if (Scalar(du, QStringLiteral("SELECT ") + holders.join(QStringLiteral(" OR ")), names)
+            .toInt() == 0)
+        return true;
     Scalar(du, QStringLiteral("SELECT RELEASE_LOCK(?)"), {year});
     return false;
 }
@@ -275,8 +304,10 @@ void TMySqlDialect::ReleaseYear(TDataUtil& du) const {
 }
 
 bool TMySqlDialect::YearTakenElsewhere(TDataUtil& du) const {
-    return Scalar(du, QStringLiteral("SELECT COALESCE(IS_USED_LOCK(?), CONNECTION_ID())<>CONNECTION_ID()"),
-                  {LockName(du, QStringLiteral("year"))})
+    return Scalar(
+               du,
+               QStringLiteral("SELECT COALESCE(IS_USED_LOCK(?), CONNECTION_ID())<>CONNECTION_ID()"),
+               {LockName(du, QStringLiteral("year"))})
                .toInt() != 0;
 }
 
@@ -284,15 +315,17 @@ bool TMySqlDialect::IsCollision(const QSqlError& error) const {
     // 1213: deadlock found (the server has rolled the transaction back);
     // 1205: lock wait timeout exceeded; 1020: record changed since it was read.
     const QString code = error.nativeErrorCode();
-    return code == QLatin1String("1213") || code == QLatin1String("1205") || code == QLatin1String("1020");
+    return code == QLatin1String("1213") || code == QLatin1String("1205") ||
+           code == QLatin1String("1020");
 }
 
 bool TMySqlDialect::IsConnectionLost(const QSqlError& error) const {
     // 2006: server has gone away; 2013 and 2055: lost connection during a
     // query; 4031: ended by the server for inactivity; 1927: the session was
     // killed; 1053: the server is shutting down.
-    static const QStringList codes{QStringLiteral("2006"), QStringLiteral("2013"), QStringLiteral("2055"),
-                                   QStringLiteral("4031"), QStringLiteral("1927"), QStringLiteral("1053")};
+    static const QStringList codes{QStringLiteral("2006"), QStringLiteral("2013"),
+                                   QStringLiteral("2055"), QStringLiteral("4031"),
+                                   QStringLiteral("1927"), QStringLiteral("1053")};
     return codes.contains(error.nativeErrorCode());
 }
 
@@ -308,9 +341,12 @@ QString SchemaName(const QString& name) {
 
 QStringList SchemaTables(QSqlQuery& q, const QString& schema) {
     QStringList tables;
-    Exec(q, QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA=? ORDER BY TABLE_NAME"),
+    Exec(q,
+         QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA=? "
+                        "ORDER BY TABLE_NAME"),
          {schema});
-    while (q.next()) tables << q.value(0).toString();
+    while (q.next())
+        tables << q.value(0).toString();
     return tables;
 }
 
@@ -341,14 +377,20 @@ void TMySqlDialect::PublishDatabase(TDataUtil& du, const QString& built, const Q
         if (!oldTables.isEmpty() && !SchemaTables(q, backup).isEmpty())
             throw OrvError(QStringLiteral("<PublishDatabase>: \"%1\" already exists!").arg(backup));
         const QString charset = QStringLiteral(" DEFAULT CHARACTER SET utf8 COLLATE utf8_bin");
-        if (!oldTables.isEmpty()) Exec(q, QStringLiteral("CREATE DATABASE IF NOT EXISTS ") + aside + charset);
+        if (!oldTables.isEmpty())
+            Exec(q, QStringLiteral("CREATE DATABASE IF NOT EXISTS ") + aside + charset);
         Exec(q, QStringLiteral("CREATE DATABASE IF NOT EXISTS ") + to + charset);
         // One RENAME TABLE statement moves every table at once: the old
         // year's tables aside and the new ones into place, or none of them.
         QStringList moves;
-        for (const QString& t : oldTables) moves << to + u'.' + SchemaName(t) + QStringLiteral(" TO ") + aside + u'.' + SchemaName(t);
-        for (const QString& t : builtTables) moves << from + u'.' + SchemaName(t) + QStringLiteral(" TO ") + to + u'.' + SchemaName(t);
+        for (const QString& t : oldTables)
+            moves << to + u'.' + SchemaName(t) + QStringLiteral(" TO ") + aside + u'.' +
+                         SchemaName(t);
+        for (const QString& t : builtTables)
+            moves << from + u'.' + SchemaName(t) + QStringLiteral(" TO ") + to + u'.' +
+                         SchemaName(t);
         Exec(q, QStringLiteral("RENAME TABLE ") + moves.join(QStringLiteral(", ")));
-        if (SchemaTables(q, built).isEmpty()) Exec(q, QStringLiteral("DROP DATABASE IF EXISTS ") + from);
+        if (SchemaTables(q, built).isEmpty())
+            Exec(q, QStringLiteral("DROP DATABASE IF EXISTS ") + from);
     });
 }

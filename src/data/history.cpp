@@ -8,12 +8,12 @@
 
 #include <QDateTime>
 #include <QHash>
-#include <QSysInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSysInfo>
 #include <QUuid>
 
 #include <pwd.h>
@@ -28,14 +28,10 @@ struct TTracked {
 };
 // The ledger and the side records its lines own.
 const TTracked kTracked[] = {
-    {"TB_BUDGET", "ID", "รายการรับจ่าย"},
-    {"TB_DEPOSIT", "RESERV", "สมุดบัญชีธนาคาร"},
-    {"TB_DEBT", "RESERV", "ลูกหนี้เงินยืม"},
-    {"TB_DOCUMENT", "BID", "ส่งใช้เงินยืม"},
-    {"TB_GOVEN", "RESERV", "เงินฝากต้นสังกัด"},
-    {"TB_INSURE", "BID", "เงินประกันสัญญา"},
-    {"TB_RDETAIL", "RESERV1", "เงินรายได้แผ่นดิน"},
-    {"TB_BDDEBT", "BD1ID", "ยืมเงินระหว่างกิจกรรม"},
+    {"TB_BUDGET", "ID", "รายการรับจ่าย"},         {"TB_DEPOSIT", "RESERV", "สมุดบัญชีธนาคาร"},
+    {"TB_DEBT", "RESERV", "ลูกหนี้เงินยืม"},         {"TB_DOCUMENT", "BID", "ส่งใช้เงินยืม"},
+    {"TB_GOVEN", "RESERV", "เงินฝากต้นสังกัด"},     {"TB_INSURE", "BID", "เงินประกันสัญญา"},
+    {"TB_RDETAIL", "RESERV1", "เงินรายได้แผ่นดิน"}, {"TB_BDDEBT", "BD1ID", "ยืมเงินระหว่างกิจกรรม"},
     {"TB_8500", "BDID", "สัญญายืมเงิน"},
 };
 
@@ -50,8 +46,10 @@ const TTracked* Tracked(const QString& table) {
 bool IsRunningBalance(const QString& table, const QString& column) {
     const QString t = table.toUpper();
     if (t == QLatin1String("TB_BUDGET"))
-        return column == QLatin1String("CASH") || column == QLatin1String("BANK") || column == QLatin1String("GOVEN");
-    if (t == QLatin1String("TB_DEPOSIT") || t == QLatin1String("TB_DOCUMENT") || t == QLatin1String("TB_RDETAIL"))
+        return column == QLatin1String("CASH") || column == QLatin1String("BANK") ||
+               column == QLatin1String("GOVEN");
+    if (t == QLatin1String("TB_DEPOSIT") || t == QLatin1String("TB_DOCUMENT") ||
+        t == QLatin1String("TB_RDETAIL"))
         return column == QLatin1String("BALANCE") || column == QLatin1String("SBALANCE");
     return false;
 }
@@ -88,13 +86,16 @@ QString ValueText(const QJsonValue& v) {
     return v.toString();
 }
 
-const char* kColumns = "ID, XWHEN, OSUSER, SESSIONID, OPCODE, OPNAME, TABNAME, RECID, LINEID, R1ID, R2ID, KIND, "
-                       "OLDVALUES, NEWVALUES";
+const char* kColumns =
+    "ID, XWHEN, OSUSER, SESSIONID, OPCODE, OPNAME, TABNAME, RECID, LINEID, R1ID, R2ID, KIND, "
+    "OLDVALUES, NEWVALUES";
 
-void Insert(TDataUtil& db, const QString& table, qint64 id, qint64 line, qint64 main, qint64 sub, int kind,
-            const QString& before, const QString& after, const QString& code, const QString& caption) {
+void Insert(TDataUtil& db, const QString& table, qint64 id, qint64 line, qint64 main, qint64 sub,
+            int kind, const QString& before, const QString& after, const QString& code,
+            const QString& caption) {
     InsertRow(db, QString::fromLatin1(HistoryTable),
-              {{QStringLiteral("XWHEN"), QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
+              {{QStringLiteral("XWHEN"),
+                QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
                {QStringLiteral("OSUSER"), HistoryUser()},
                {QStringLiteral("SESSIONID"), HistorySession()},
                {QStringLiteral("OPCODE"), code},
@@ -119,14 +120,20 @@ bool Recording(TDataUtil& db) {
 
 QString HistoryKindWord(int kind) {
     switch (kind) {
-    case hkInsert: return QStringLiteral("เพิ่ม");
-    case hkEdit: return QStringLiteral("แก้ไข");
-    case hkDelete: return QStringLiteral("ลบ");
-    default: return QStringLiteral("ดำเนินการ");
+    case hkInsert:
+        return QStringLiteral("เพิ่ม");
+    case hkEdit:
+        return QStringLiteral("แก้ไข");
+    case hkDelete:
+        return QStringLiteral("ลบ");
+    default:
+        return QStringLiteral("ดำเนินการ");
     }
 }
 
-bool IsHistoryTable(const QString& table) { return Tracked(table) != nullptr; }
+bool IsHistoryTable(const QString& table) {
+    return Tracked(table) != nullptr;
+}
 
 QString HistoryTableWord(const QString& table) {
     const TTracked* t = Tracked(table);
@@ -143,7 +150,8 @@ QString HistoryTimeText(const QString& when) {
         .arg(t.time().toString(QStringLiteral("HH:mm:ss")));
 }
 
-THistoryOperation::THistoryOperation(TDataUtil& db, const QString& code, const QString& caption) : m_db(db) {
+THistoryOperation::THistoryOperation(TDataUtil& db, const QString& code, const QString& caption)
+    : m_db(db) {
     TState& s = States()[&db];
     if (s.code.isEmpty()) {
         s.code = code;
@@ -160,7 +168,9 @@ THistoryOperation::~THistoryOperation() {
     if (it->pauses == 0) States().erase(it);
 }
 
-THistoryPause::THistoryPause(TDataUtil& db) : m_db(db) { ++States()[&db].pauses; }
+THistoryPause::THistoryPause(TDataUtil& db) : m_db(db) {
+    ++States()[&db].pauses;
+}
 
 THistoryPause::~THistoryPause() {
     auto it = States().find(&m_db);
@@ -181,13 +191,15 @@ QString HistoryUser() {
 }
 
 QString HistorySession() {
-    static const QString session =
-        QSysInfo::machineHostName() + u'/' + QUuid::createUuid().toString(QUuid::WithoutBraces).left(8);
+    static const QString session = QSysInfo::machineHostName() + u'/' +
+                                   QUuid::createUuid().toString(QUuid::WithoutBraces).left(8);
     return session;
 }
 
 QString HistorySnapshot(TDataUtil& db, const QString& table, qint64 id) {
-    QSqlQuery q = Select(db, QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ID=?"), {qlonglong(id)});
+    QSqlQuery q =
+        Select(db, QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ID=?"),
+               {qlonglong(id)});
     if (!q.next()) return QString();
     const TCatalogue& cat = db.Catalogue();
     const QSqlRecord rec = q.record();
@@ -199,23 +211,29 @@ QString HistorySnapshot(TDataUtil& db, const QString& table, qint64 id) {
         const TCatalogue::Column* c = cat.FindColumn(table, name);
         const QString type = c ? c->type : QString();
         QJsonValue j;
-        if (v.isNull()) j = QJsonValue::Null;
-        else if (c && c->text) j = v.toString().trimmed();
-        else if (type.startsWith(QLatin1String("DECIMAL")) || type.startsWith(QLatin1String("NUMERIC")))
+        if (v.isNull())
+            j = QJsonValue::Null;
+        else if (c && c->text)
+            j = v.toString().trimmed();
+        else if (type.startsWith(QLatin1String("DECIMAL")) ||
+                 type.startsWith(QLatin1String("NUMERIC")))
             j = AmountText(v);
-        else j = double(v.toLongLong());
+        else
+            j = double(v.toLongLong());
         parts << JsonValueText(name) + u':' + JsonValueText(j);
     }
     return u'{' + parts.join(u',') + u'}';
 }
 
-void RecordChange(TDataUtil& db, const QString& table, qint64 id, THistoryKind kind, const QString& before,
-                  const QString& after) {
+void RecordChange(TDataUtil& db, const QString& table, qint64 id, THistoryKind kind,
+                  const QString& before, const QString& after) {
     const TTracked* t = Tracked(table);
     if (!t || !Recording(db)) return;
     if (kind == hkEdit && before == after) return;
-    const QJsonObject o = QJsonDocument::fromJson((after.isEmpty() ? before : after).toUtf8()).object();
-    qint64 line = QLatin1String(t->lineColumn) == QLatin1String("ID") ? id : NumberIn(o, t->lineColumn);
+    const QJsonObject o =
+        QJsonDocument::fromJson((after.isEmpty() ? before : after).toUtf8()).object();
+    qint64 line =
+        QLatin1String(t->lineColumn) == QLatin1String("ID") ? id : NumberIn(o, t->lineColumn);
     if (line < 0) line = 0;
     qint64 main = 0, sub = 0;
     if (o.contains(QLatin1String("R1ID"))) {
@@ -225,7 +243,8 @@ void RecordChange(TDataUtil& db, const QString& table, qint64 id, THistoryKind k
         main = NumberIn(o, "R1ID_1");
         sub = NumberIn(o, "R2ID_1");
     } else if (line > 0) {
-        QSqlQuery q = Select(db, QStringLiteral("SELECT R1ID, R2ID FROM TB_BUDGET WHERE ID=?"), {qlonglong(line)});
+        QSqlQuery q = Select(db, QStringLiteral("SELECT R1ID, R2ID FROM TB_BUDGET WHERE ID=?"),
+                             {qlonglong(line)});
         if (q.next()) {
             main = q.value(0).toLongLong();
             sub = q.value(1).toLongLong();
@@ -269,10 +288,13 @@ QList<THistoryEntry> ReadHistory(TDataUtil& db, const THistoryFilter& f) {
         where << QStringLiteral("LINEID = ?");
         params << qlonglong(f.Line);
     }
-    QSqlQuery q = Select(db, QStringLiteral("SELECT %1 FROM %2%3 ORDER BY ID ASC")
-                                 .arg(QLatin1String(kColumns), QLatin1String(HistoryTable),
-                                      where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "))),
-                         params);
+    QSqlQuery q = Select(
+        db,
+        QStringLiteral("SELECT %1 FROM %2%3 ORDER BY ID ASC")
+            .arg(QLatin1String(kColumns), QLatin1String(HistoryTable),
+                 where.isEmpty() ? QString()
+                                 : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "))),
+        params);
     auto text = [&](int i) { return q.value(i).toString().trimmed(); };
     auto number = [&](int i) { return q.value(i).isNull() ? 0 : q.value(i).toLongLong(); };
     while (q.next()) {
@@ -299,8 +321,10 @@ QList<THistoryEntry> ReadHistory(TDataUtil& db, const THistoryFilter& f) {
 QStringList HistoryUsers(TDataUtil& db) {
     QStringList users;
     if (!db.TableExists(QString::fromLatin1(HistoryTable))) return users;
-    QSqlQuery q = Select(db, QStringLiteral("SELECT DISTINCT OSUSER FROM %1 ORDER BY OSUSER").arg(QLatin1String(HistoryTable)));
-    while (q.next()) users << q.value(0).toString().trimmed();
+    QSqlQuery q = Select(db, QStringLiteral("SELECT DISTINCT OSUSER FROM %1 ORDER BY OSUSER")
+                                 .arg(QLatin1String(HistoryTable)));
+    while (q.next())
+        users << q.value(0).toString().trimmed();
     return users;
 }
 
@@ -312,7 +336,8 @@ QList<QPair<QString, QString>> SnapshotValues(const QString& table, const QStrin
         if (!o.contains(c.name)) continue;
         out.append({c.name, ValueText(o.take(c.name))});
     }
-    for (auto it = o.constBegin(); it != o.constEnd(); ++it) out.append({it.key(), ValueText(it.value())});
+    for (auto it = o.constBegin(); it != o.constEnd(); ++it)
+        out.append({it.key(), ValueText(it.value())});
     return out;
 }
 
@@ -320,11 +345,13 @@ QStringList ChangedColumns(const THistoryEntry& e) {
     QStringList changed;
     const auto before = SnapshotValues(e.Table, e.Before), after = SnapshotValues(e.Table, e.After);
     QHash<QString, QString> old;
-    for (const auto& [name, value] : before) old.insert(name, value);
+    for (const auto& [name, value] : before)
+        old.insert(name, value);
     for (const auto& [name, value] : after)
         if (e.Kind != hkEdit || old.value(name) != value) changed << name;
     if (e.Kind == hkDelete)
-        for (const auto& p : before) changed << p.first;
+        for (const auto& p : before)
+            changed << p.first;
     return changed;
 }
 
@@ -333,19 +360,25 @@ QString HistoryDescription(const THistoryEntry& e) {
     QStringList parts;
     if (e.Kind == hkEdit) {
         QHash<QString, QString> old;
-        for (const auto& [name, value] : SnapshotValues(e.Table, e.Before)) old.insert(name, value);
+        for (const auto& [name, value] : SnapshotValues(e.Table, e.Before))
+            old.insert(name, value);
         for (const auto& [name, value] : SnapshotValues(e.Table, e.After))
-            if (old.value(name) != value) parts << QStringLiteral("%1: %2 → %3").arg(name, old.value(name), value);
+            if (old.value(name) != value)
+                parts << QStringLiteral("%1: %2 → %3").arg(name, old.value(name), value);
     } else {
-        for (const auto& [name, value] : SnapshotValues(e.Table, e.Kind == hkDelete ? e.Before : e.After))
-            if (!value.isEmpty() && value != QLatin1String("0") && value != QLatin1String("0.00")) parts << QStringLiteral("%1: %2").arg(name, value);
+        for (const auto& [name, value] :
+             SnapshotValues(e.Table, e.Kind == hkDelete ? e.Before : e.After))
+            if (!value.isEmpty() && value != QLatin1String("0") && value != QLatin1String("0.00"))
+                parts << QStringLiteral("%1: %2").arg(name, value);
     }
     return parts.join(QStringLiteral("; "));
 }
 
 namespace {
 QString CsvField(const QString& text) {
-    if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n') && !text.contains(u'\r')) return text;
+    if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n') &&
+        !text.contains(u'\r'))
+        return text;
     QString t = text;
     t.replace(QLatin1String("\""), QLatin1String("\"\""));
     return u'"' + t + u'"';
@@ -353,23 +386,39 @@ QString CsvField(const QString& text) {
 
 const char* KindCode(int kind) {
     switch (kind) {
-    case hkInsert: return "insert";
-    case hkEdit: return "edit";
-    case hkDelete: return "delete";
-    default: return "event";
+    case hkInsert:
+        return "insert";
+    case hkEdit:
+        return "edit";
+    case hkDelete:
+        return "delete";
+    default:
+        return "event";
     }
 }
 } // namespace
 
 QString HistoryCsv(const QList<THistoryEntry>& entries) {
-    QString out = QStringLiteral("id,time,user,session,operation,caption,table,record,line,main,sub,kind,before,after\n");
+    QString out = QStringLiteral(
+        "id,time,user,session,operation,caption,table,record,line,main,sub,kind,before,after\n");
     for (const THistoryEntry& e : entries) {
-        const QStringList fields = {QString::number(e.Id), e.When,     e.User,   e.Session,
-                                    e.OpCode,              e.OpName,   e.Table,  QString::number(e.Record),
-                                    QString::number(e.Line), QString::number(e.Main), QString::number(e.Sub),
-                                    QString::fromLatin1(KindCode(e.Kind)), e.Before, e.After};
+        const QStringList fields = {QString::number(e.Id),
+                                    e.When,
+                                    e.User,
+                                    e.Session,
+                                    e.OpCode,
+                                    e.OpName,
+                                    e.Table,
+                                    QString::number(e.Record),
+                                    QString::number(e.Line),
+                                    QString::number(e.Main),
+                                    QString::number(e.Sub),
+                                    QString::fromLatin1(KindCode(e.Kind)),
+                                    e.Before,
+                                    e.After};
         QStringList cells;
-        for (const QString& f : fields) cells << CsvField(f);
+        for (const QString& f : fields)
+            cells << CsvField(f);
         out += cells.join(u',') + u'\n';
     }
     return out;

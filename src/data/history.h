@@ -69,8 +69,8 @@ QString HistorySnapshot(TDataUtil& db, const QString& table, qint64 id);
 // not keep, a paused database or a year without the history table records
 // nothing). Before and after are HistorySnapshot texts; an edit that changed
 // nothing is not recorded.
-void RecordChange(TDataUtil& db, const QString& table, qint64 id, THistoryKind kind, const QString& before,
-                  const QString& after);
+void RecordChange(TDataUtil& db, const QString& table, qint64 id, THistoryKind kind,
+                  const QString& before, const QString& after);
 // Writes one entry for something done to the whole year (closing, erasing).
 void RecordEvent(TDataUtil& db, const QString& code, const QString& caption, const QString& text);
 
@@ -97,9 +97,9 @@ struct THistoryEntry {
 };
 
 struct THistoryFilter {
-    QDate From; // null: from the first entry
-    QDate To;   // null: to the last
-    QString User; // empty: every user
+    QDate From;      // null: from the first entry
+    QDate To;        // null: to the last
+    QString User;    // empty: every user
     qint64 Main = 0; // 0: every activity
     qint64 Sub = -1; // -1: every sub-activity of Main
     qint64 Line = 0; // a ledger line and its side records; 0: every change

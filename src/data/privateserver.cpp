@@ -74,12 +74,16 @@ bool AliveNoAlloc(pid_t pid) {
     {
         char digits[24];
         int d = 0;
-        for (long v = pid; v > 0 && d < 23; v /= 10) digits[d++] = char('0' + v % 10);
+        for (long v = pid; v > 0 && d < 23; v /= 10)
+            digits[d++] = char('0' + v % 10);
         const char* head = "/proc/";
-        while (*head) path[n++] = *head++;
-        while (d > 0) path[n++] = digits[--d];
+        while (*head)
+            path[n++] = *head++;
+        while (d > 0)
+            path[n++] = digits[--d];
         const char* tail = "/stat";
-        while (*tail) path[n++] = *tail++;
+        while (*tail)
+            path[n++] = *tail++;
         path[n] = 0;
     }
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
@@ -137,7 +141,8 @@ void StopIfLastNoAlloc(HeldServer& h) {
     if (control < 0 || use < 0) return;
     LockFd(control, LOCK_EX);
     LockFd(use, LOCK_UN);
-    if (::flock(use, LOCK_EX | LOCK_NB) == 0) StopPidNoAlloc(pid_t(h.pid.load()), h.ownChild.load() != 0);
+    if (::flock(use, LOCK_EX | LOCK_NB) == 0)
+        StopPidNoAlloc(pid_t(h.pid.load()), h.ownChild.load() != 0);
     h.used.store(0);
 }
 
@@ -187,7 +192,8 @@ void ReapChildren() {
 }
 
 const QStringList kSystemPaths = {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin"),
-                                  QStringLiteral("/usr/local/sbin"), QStringLiteral("/usr/local/bin")};
+                                  QStringLiteral("/usr/local/sbin"),
+                                  QStringLiteral("/usr/local/bin")};
 
 QString FindProgram(const QStringList& names) {
     for (const QString& n : names) {
@@ -198,7 +204,9 @@ QString FindProgram(const QStringList& names) {
     return QString();
 }
 
-QString ServerProgram() { return FindProgram({QStringLiteral("mariadbd"), QStringLiteral("mysqld")}); }
+QString ServerProgram() {
+    return FindProgram({QStringLiteral("mariadbd"), QStringLiteral("mysqld")});
+}
 QString InstallProgram() {
     return FindProgram({QStringLiteral("mariadb-install-db"), QStringLiteral("mysql_install_db")});
 }
@@ -207,12 +215,14 @@ QString InstallProgram() {
 QStringList UserArgument() {
     if (::geteuid() != 0) return {};
     const passwd* pw = ::getpwuid(::geteuid());
-    return {QStringLiteral("--user=") + (pw ? QString::fromLocal8Bit(pw->pw_name) : QStringLiteral("root"))};
+    return {QStringLiteral("--user=") +
+            (pw ? QString::fromLocal8Bit(pw->pw_name) : QStringLiteral("root"))};
 }
 
 bool FitsSocketAddress(const QString& path) {
     // QMYSQL's connect options are separated by ';'.
-    return QFile::encodeName(path).size() < qsizetype(sizeof(sockaddr_un::sun_path)) && !path.contains(u';');
+    return QFile::encodeName(path).size() < qsizetype(sizeof(sockaddr_un::sun_path)) &&
+           !path.contains(u';');
 }
 
 // A folder only this user may enter: made when missing, refused when
@@ -221,7 +231,8 @@ bool PrivateDir(const QString& dir) {
     const QByteArray d = QFile::encodeName(dir);
     ::mkdir(d.constData(), 0700);
     struct stat st {};
-    if (::lstat(d.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return false;
+    if (::lstat(d.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+        return false;
     if ((st.st_mode & 0077) != 0 && ::chmod(d.constData(), 0700) != 0) return false;
     return true;
 }
@@ -257,14 +268,23 @@ TPrivateMariaDb::~TPrivateMariaDb() {
     }
 }
 
-QString TPrivateMariaDb::DataFolder() const { return m_folder + QStringLiteral("/data"); }
-QString TPrivateMariaDb::LogFile() const { return m_folder + QStringLiteral("/mariadbd.log"); }
-QString TPrivateMariaDb::PidFile() const { return m_folder + QStringLiteral("/mariadbd.pid"); }
-QString TPrivateMariaDb::CredentialFile() const { return m_folder + QStringLiteral("/credential"); }
+QString TPrivateMariaDb::DataFolder() const {
+    return m_folder + QStringLiteral("/data");
+}
+QString TPrivateMariaDb::LogFile() const {
+    return m_folder + QStringLiteral("/mariadbd.log");
+}
+QString TPrivateMariaDb::PidFile() const {
+    return m_folder + QStringLiteral("/mariadbd.pid");
+}
+QString TPrivateMariaDb::CredentialFile() const {
+    return m_folder + QStringLiteral("/credential");
+}
 
 QString TPrivateMariaDb::MissingPrograms() {
     QStringList missing;
-    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QMYSQL"))) missing << QStringLiteral("Qt QMYSQL");
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QMYSQL")))
+        missing << QStringLiteral("Qt QMYSQL");
     if (ServerProgram().isEmpty()) missing << QStringLiteral("mariadbd");
     if (InstallProgram().isEmpty()) missing << QStringLiteral("mariadb-install-db");
     return missing.join(QStringLiteral(", "));
@@ -290,7 +310,8 @@ QString TPrivateMariaDb::SocketPathFor(const QString& folder) {
             return runtime + u'/' + name;
     }
     for (const QString& base : {QDir::tempPath(), QStringLiteral("/tmp")}) {
-        const QString dir = base + QStringLiteral("/orvanta-") + QString::number(qulonglong(::geteuid()));
+        const QString dir =
+            base + QStringLiteral("/orvanta-") + QString::number(qulonglong(::geteuid()));
         if (FitsSocketAddress(dir + u'/' + name) && PrivateDir(dir)) return dir + u'/' + name;
     }
     return QString();
@@ -298,21 +319,26 @@ QString TPrivateMariaDb::SocketPathFor(const QString& folder) {
 
 qint64 TPrivateMariaDb::RunningServerPid(const QString& folder) {
     bool ok = false;
-    const qint64 pid = ReadSmallFile(folder + QStringLiteral("/mariadbd.pid")).trimmed().toLongLong(&ok);
+    const qint64 pid =
+        ReadSmallFile(folder + QStringLiteral("/mariadbd.pid")).trimmed().toLongLong(&ok);
     if (!ok || pid <= 0 || !AliveNoAlloc(pid_t(pid))) return 0;
     // The number may since belong to another process, whose command line
     // may even name this folder: it counts only when that process runs the
     // server program itself, on this folder's data, socket and pid file, as
     // the program starts it. Any other process is never stopped.
     QString exe = QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid));
-    if (exe.endsWith(QLatin1String(" (deleted)"))) exe.chop(10); // the server was upgraded while it ran
+    if (exe.endsWith(QLatin1String(" (deleted)")))
+        exe.chop(10); // the server was upgraded while it ran
     const QString program = ServerProgram();
-    if (exe.isEmpty() || program.isEmpty() || QFileInfo(exe).canonicalFilePath() != QFileInfo(program).canonicalFilePath())
+    if (exe.isEmpty() || program.isEmpty() ||
+        QFileInfo(exe).canonicalFilePath() != QFileInfo(program).canonicalFilePath())
         return 0;
-    const QList<QByteArray> args = ReadSmallFile(QStringLiteral("/proc/%1/cmdline").arg(pid)).split('\0');
-    for (const QString& wanted : {QStringLiteral("--datadir=") + folder + QStringLiteral("/data"),
-                                  QStringLiteral("--socket=") + SocketPathFor(folder),
-                                  QStringLiteral("--pid-file=") + folder + QStringLiteral("/mariadbd.pid")})
+    const QList<QByteArray> args =
+        ReadSmallFile(QStringLiteral("/proc/%1/cmdline").arg(pid)).split('\0');
+    for (const QString& wanted :
+         {QStringLiteral("--datadir=") + folder + QStringLiteral("/data"),
+          QStringLiteral("--socket=") + SocketPathFor(folder),
+          QStringLiteral("--pid-file=") + folder + QStringLiteral("/mariadbd.pid")})
         if (!args.contains(QFile::encodeName(wanted))) return 0;
     return pid;
 }
@@ -354,18 +380,22 @@ void TPrivateMariaDb::PrepareFolder() {
         ::unlink(temp.constData());
         const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0)
-            throw OrvError(FolderMessage.arg(m_folder, QStringLiteral("เขียนแฟ้ม %1 ไม่ได้").arg(CredentialFile())));
+            throw OrvError(FolderMessage.arg(
+                m_folder, QStringLiteral("เขียนแฟ้ม %1 ไม่ได้").arg(CredentialFile())));
         const QByteArray line = fresh + '\n';
-        const bool written = ::write(fd, line.constData(), size_t(line.size())) == line.size() && ::fsync(fd) == 0;
+        const bool written =
+            ::write(fd, line.constData(), size_t(line.size())) == line.size() && ::fsync(fd) == 0;
         ::close(fd);
         if (!written || ::rename(temp.constData(), credential.constData()) != 0)
-            throw OrvError(FolderMessage.arg(m_folder, QStringLiteral("เขียนแฟ้ม %1 ไม่ได้").arg(CredentialFile())));
+            throw OrvError(FolderMessage.arg(
+                m_folder, QStringLiteral("เขียนแฟ้ม %1 ไม่ได้").arg(CredentialFile())));
         stored = fresh;
     }
     ::chmod(credential.constData(), 0600);
     for (char c : stored)
         if (!std::isxdigit(static_cast<unsigned char>(c)))
-            throw OrvError(FolderMessage.arg(m_folder, QStringLiteral("แฟ้ม %1 เสียหาย").arg(CredentialFile())));
+            throw OrvError(
+                FolderMessage.arg(m_folder, QStringLiteral("แฟ้ม %1 เสียหาย").arg(CredentialFile())));
     m_password = QString::fromLatin1(stored);
 }
 
@@ -383,20 +413,27 @@ void TPrivateMariaDb::InstallDataFolder() {
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_./-]+$"));
     if (!plain.match(building).hasMatch()) {
         if (!QDir().mkpath(building))
-            throw OrvError(InstallMessage.arg(m_folder, QStringLiteral("สร้างโฟลเดอร์ %1 ไม่ได้").arg(building)));
-        const QString dir = QStringLiteral("/tmp/orvanta-") + QString::number(qulonglong(::geteuid()));
+            throw OrvError(
+                InstallMessage.arg(m_folder, QStringLiteral("สร้างโฟลเดอร์ %1 ไม่ได้").arg(building)));
+        const QString dir =
+            QStringLiteral("/tmp/orvanta-") + QString::number(qulonglong(::geteuid()));
         if (!PrivateDir(dir))
-            throw OrvError(InstallMessage.arg(m_folder, QStringLiteral("ใช้โฟลเดอร์ %1 ไม่ได้").arg(dir)));
+            throw OrvError(
+                InstallMessage.arg(m_folder, QStringLiteral("ใช้โฟลเดอร์ %1 ไม่ได้").arg(dir)));
         link = dir + QStringLiteral("/build-") +
                QString::fromLatin1(
-                   QCryptographicHash::hash(QFile::encodeName(m_folder), QCryptographicHash::Sha1).toHex().left(16));
+                   QCryptographicHash::hash(QFile::encodeName(m_folder), QCryptographicHash::Sha1)
+                       .toHex()
+                       .left(16));
         QFile::remove(link);
         if (!QFile::link(building, link))
-            throw OrvError(InstallMessage.arg(m_folder, QStringLiteral("สร้างลิงก์ %1 ไม่ได้").arg(link)));
+            throw OrvError(
+                InstallMessage.arg(m_folder, QStringLiteral("สร้างลิงก์ %1 ไม่ได้").arg(link)));
         target = link;
     }
     QStringList args = {QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + target,
-                        QStringLiteral("--auth-root-authentication-method=normal"), QStringLiteral("--skip-test-db")};
+                        QStringLiteral("--auth-root-authentication-method=normal"),
+                        QStringLiteral("--skip-test-db")};
     args << UserArgument();
     QProcess p;
     // Its temporary tables in the folder's own place, not the shared /tmp
@@ -418,7 +455,9 @@ void TPrivateMariaDb::InstallDataFolder() {
         p.waitForFinished(10000);
         why = QStringLiteral("mariadb-install-db ไม่เสร็จภายในเวลา");
     } else if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        why = QStringLiteral("mariadb-install-db จบด้วยรหัส %1 ดูแฟ้มบันทึก %2").arg(p.exitCode()).arg(LogFile());
+        why = QStringLiteral("mariadb-install-db จบด้วยรหัส %1 ดูแฟ้มบันทึก %2")
+                  .arg(p.exitCode())
+                  .arg(LogFile());
     }
     if (!link.isEmpty()) QFile::remove(link);
     if (why.isEmpty() && QFileInfo::exists(DataFolder())) {
@@ -433,7 +472,8 @@ void TPrivateMariaDb::InstallDataFolder() {
         why = QStringLiteral("เปลี่ยนชื่อ %1 ไม่ได้").arg(building);
     if (!why.isEmpty()) {
         QDir(building).removeRecursively();
-        throw OrvError(InstallMessage.arg(m_folder, why) + QStringLiteral("\n") + LogTail(LogFile()));
+        throw OrvError(InstallMessage.arg(m_folder, why) + QStringLiteral("\n") +
+                       LogTail(LogFile()));
     }
 }
 
@@ -445,7 +485,8 @@ bool TPrivateMariaDb::Answers(const QString& password, QString* error) const {
         db.setHostName(QStringLiteral("localhost"));
         db.setUserName(QStringLiteral("root"));
         db.setPassword(password);
-        db.setConnectOptions(QStringLiteral("UNIX_SOCKET=%1;MYSQL_OPT_CONNECT_TIMEOUT=5").arg(m_socket));
+        db.setConnectOptions(
+            QStringLiteral("UNIX_SOCKET=%1;MYSQL_OPT_CONNECT_TIMEOUT=5").arg(m_socket));
         ok = db.open();
         if (!ok && error) *error = db.lastError().nativeErrorCode();
         db.close();
@@ -465,7 +506,8 @@ void TPrivateMariaDb::SecureRoot() {
         db.setHostName(QStringLiteral("localhost"));
         db.setUserName(QStringLiteral("root"));
         db.setPassword(QString());
-        db.setConnectOptions(QStringLiteral("UNIX_SOCKET=%1;MYSQL_OPT_CONNECT_TIMEOUT=5").arg(m_socket));
+        db.setConnectOptions(
+            QStringLiteral("UNIX_SOCKET=%1;MYSQL_OPT_CONNECT_TIMEOUT=5").arg(m_socket));
         if (!db.open()) {
             why = db.lastError().text();
         } else {
@@ -474,7 +516,8 @@ void TPrivateMariaDb::SecureRoot() {
             const QStringList statements = {
                 QStringLiteral("ALTER USER 'root'@'localhost' IDENTIFIED BY '%1'").arg(m_password),
                 QStringLiteral("DROP USER IF EXISTS 'root'@'127.0.0.1', 'root'@'::1'"),
-                QStringLiteral("DELETE FROM mysql.global_priv WHERE User='' OR (User='root' AND Host<>'localhost')"),
+                QStringLiteral("DELETE FROM mysql.global_priv WHERE User='' OR (User='root' AND "
+                               "Host<>'localhost')"),
                 QStringLiteral("FLUSH PRIVILEGES")};
             for (const QString& s : statements)
                 if (!q.exec(s)) {
@@ -504,9 +547,11 @@ void TPrivateMariaDb::LaunchServer(int startSeconds) {
     args << UserArgument();
     QList<QByteArray> argBytes;
     argBytes << program;
-    for (const QString& a : args) argBytes << QFile::encodeName(a);
+    for (const QString& a : args)
+        argBytes << QFile::encodeName(a);
     std::vector<char*> argv;
-    for (QByteArray& a : argBytes) argv.push_back(a.data());
+    for (QByteArray& a : argBytes)
+        argv.push_back(a.data());
     argv.push_back(nullptr);
 
     // The server runs in a session of its own with default signal handling
@@ -521,10 +566,12 @@ void TPrivateMariaDb::LaunchServer(int startSeconds) {
     sigfillset(&all);
     posix_spawnattr_setsigmask(&attr, &none);
     posix_spawnattr_setsigdefault(&attr, &all);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSID);
+    posix_spawnattr_setflags(&attr,
+                             POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSID);
     const QByteArray log = QFile::encodeName(LogFile());
     posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&files, 1, log.constData(), O_WRONLY | O_APPEND | O_CREAT, 0600);
+    posix_spawn_file_actions_addopen(&files, 1, log.constData(), O_WRONLY | O_APPEND | O_CREAT,
+                                     0600);
     posix_spawn_file_actions_adddup2(&files, 1, 2);
     pid_t pid = 0;
     const int rc = ::posix_spawn(&pid, program.constData(), &files, &attr, argv.data(), environ);
@@ -544,11 +591,13 @@ void TPrivateMariaDb::LaunchServer(int startSeconds) {
             g_children.removeAll(qint64(pid));
             m_pid = 0;
             g_held[m_slot].pid.store(0);
-            throw OrvError(StartMessage.arg(startSeconds).arg(LogFile()) + QStringLiteral("\n") + LogTail(LogFile()));
+            throw OrvError(StartMessage.arg(startSeconds).arg(LogFile()) + QStringLiteral("\n") +
+                           LogTail(LogFile()));
         }
         QString code;
         if (Answers(m_password, &code)) return;
-        if (code == QLatin1String("1045")) { // refused: a data folder whose root has no credential yet
+        if (code ==
+            QLatin1String("1045")) { // refused: a data folder whose root has no credential yet
             SecureRoot();
             if (Answers(m_password, &code)) return;
             throw OrvError(LoginMessage.arg(code, LogFile()));
@@ -574,7 +623,8 @@ void TPrivateMariaDb::Start(int startSeconds) {
     }
     if (m_slot < 0) {
         Release();
-        throw OrvError(FolderMessage.arg(m_folder, QStringLiteral("ใช้โฟลเดอร์ฐานข้อมูลส่วนตัวพร้อมกันมากเกินไป")));
+        throw OrvError(
+            FolderMessage.arg(m_folder, QStringLiteral("ใช้โฟลเดอร์ฐานข้อมูลส่วนตัวพร้อมกันมากเกินไป")));
     }
     // Only one program at a time starts or stops the server of the folder;
     // every program using it holds the shared lock while it does.
@@ -593,7 +643,8 @@ void TPrivateMariaDb::Start(int startSeconds) {
         if (const qint64 running = RunningServerPid(m_folder); running > 0) {
             g_held[m_slot].pid.store(int(running));
             bool answers = false;
-            for (int waited = 0; waited < startSeconds * 10 && AliveNoAlloc(pid_t(running)); ++waited) {
+            for (int waited = 0; waited < startSeconds * 10 && AliveNoAlloc(pid_t(running));
+                 ++waited) {
                 QString code;
                 if ((answers = Answers(m_password, &code))) break;
                 if (code == QLatin1String("1045")) break;

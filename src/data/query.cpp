@@ -41,7 +41,8 @@ QSqlQuery Prepare(TDataUtil& db, const QString& statement) {
 }
 
 void ExecPrepared(QSqlQuery& q, const QVariantList& params) {
-    for (int i = 0; i < params.size(); ++i) q.bindValue(i, params.at(i));
+    for (int i = 0; i < params.size(); ++i)
+        q.bindValue(i, params.at(i));
     if (!q.exec()) Fail(q, q.lastQuery());
 }
 
@@ -64,7 +65,8 @@ QVariant Scalar(TDataUtil& db, const QString& statement, const QVariantList& par
 std::vector<qint64> Ids(TDataUtil& db, const QString& statement, const QVariantList& params) {
     std::vector<qint64> ids;
     QSqlQuery q = Select(db, statement, params);
-    while (q.next()) ids.push_back(q.value(0).isNull() ? 0 : q.value(0).toLongLong());
+    while (q.next())
+        ids.push_back(q.value(0).isNull() ? 0 : q.value(0).toLongLong());
     return ids;
 }
 
@@ -90,7 +92,8 @@ qint64 InsertRow(TDataUtil& db, const QString& table, const TColumnValues& value
         params << (c.text ? QVariant(QStringLiteral(" ")) : QVariant(0));
     }
     const qint64 id = db.InsertReturningId(table, names, params);
-    if (IsHistoryTable(table)) RecordChange(db, table, id, hkInsert, QString(), HistorySnapshot(db, table, id));
+    if (IsHistoryTable(table))
+        RecordChange(db, table, id, hkInsert, QString(), HistorySnapshot(db, table, id));
     return id;
 }
 
@@ -111,16 +114,22 @@ void UpdateRow(TDataUtil& db, const QString& table, qint64 id, const TColumnValu
     params << QVariant(qlonglong(id));
     const bool kept = IsHistoryTable(table);
     const QString before = kept ? HistorySnapshot(db, table, id) : QString();
-    Run(db, QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + sets.join(QStringLiteral(", ")) +
-                QStringLiteral(" WHERE ID=?"),
+    Run(db,
+        QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") +
+            sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ID=?"),
         params);
-    if (kept && !before.isEmpty()) RecordChange(db, table, id, hkEdit, before, HistorySnapshot(db, table, id));
+    if (kept && !before.isEmpty())
+        RecordChange(db, table, id, hkEdit, before, HistorySnapshot(db, table, id));
 }
 
-int DeleteRows(TDataUtil& db, const QString& table, const QString& where, const QVariantList& params) {
+int DeleteRows(TDataUtil& db, const QString& table, const QString& where,
+               const QVariantList& params) {
     const QString condition = QStringLiteral(" WHERE ") + where;
     if (IsHistoryTable(table)) {
-        for (const qint64 id : Ids(db, QStringLiteral("SELECT ID FROM ") + table + condition + QStringLiteral(" ORDER BY ID"), params))
+        for (const qint64 id : Ids(db,
+                                   QStringLiteral("SELECT ID FROM ") + table + condition +
+                                       QStringLiteral(" ORDER BY ID"),
+                                   params))
             RecordChange(db, table, id, hkDelete, HistorySnapshot(db, table, id), QString());
     }
     QSqlQuery q = Prepare(db, QStringLiteral("DELETE FROM ") + table + condition);

@@ -38,4 +38,5 @@ void UpdateRow(TDataUtil& db, const QString& table, qint64 id, const TColumnValu
 // Deletes the rows the condition (the part after WHERE, values bound) picks
 // and returns how many went. Rows of the tables the change history keeps
 // are recorded first (data/history.h), as InsertRow and UpdateRow do.
-int DeleteRows(TDataUtil& db, const QString& table, const QString& where, const QVariantList& params = {});
+int DeleteRows(TDataUtil& db, const QString& table, const QString& where,
+               const QVariantList& params = {});

@@ -32,7 +32,8 @@ TYearWide::~TYearWide() {
 
 namespace {
 
-void Take(TDataUtil& db, const QString& table, const QString& condition, const QVariantList& params) {
+void Take(TDataUtil& db, const QString& table, const QString& condition,
+          const QVariantList& params) {
     db.Dialect().BoundLockWait(db, [&] {
         QSqlQuery q = Select(db, db.Dialect().LockRows(table, condition), params);
         while (q.next()) {
@@ -52,9 +53,11 @@ void LockEach(TDataUtil& db, const QString& table, std::vector<qint64> ids) {
 } // namespace
 
 void LockForWrite(TDataUtil& db, const TWriteSet& rows) {
-    if (!db.InTransaction()) throw OrvError(QStringLiteral("<LockForWrite>: rows are locked only inside a transaction"));
+    if (!db.InTransaction())
+        throw OrvError(QStringLiteral("<LockForWrite>: rows are locked only inside a transaction"));
     // Once a transaction: no year-wide operation of another session runs.
-    if (!db.HoldsYear() && db.MarkLocked(QStringLiteral("year")) && db.Dialect().YearTakenElsewhere(db))
+    if (!db.HoldsYear() && db.MarkLocked(QStringLiteral("year")) &&
+        db.Dialect().YearTakenElsewhere(db))
         throw OrvError(YearBusyMessage);
     LockEach(db, QStringLiteral("TB_BANK"), rows.Accounts);
     LockEach(db, QStringLiteral("TB_MATH"), rows.Categories);

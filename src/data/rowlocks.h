@@ -22,8 +22,9 @@ struct TWriteSet {
     std::vector<qint64> Accounts;   // bank accounts (TB_BANK): balance and passbook
     std::vector<qint64> Categories; // expense categories (TB_MATH): their totals
     bool Revenue = false;           // the state-revenue register (every TB_RREWD row)
-    std::vector<qint64> Activities; // main activities (TB_REGIS1): their lines, sub-activities and totals
-    std::vector<qint64> Advances;   // advances (TB_DEBT) with their clearing documents
+    std::vector<qint64>
+        Activities; // main activities (TB_REGIS1): their lines, sub-activities and totals
+    std::vector<qint64> Advances; // advances (TB_DEBT) with their clearing documents
 };
 
 // Takes the rows of the set under lock, in the order of the members above
@@ -52,8 +53,7 @@ void WaitBeforeRetry(int attempt);
 // collision, runs it again, up to kCollisionAttempts times in all. Inside a
 // transaction somebody else owns, work runs once: the collision ends that
 // whole transaction, and its owner is the one to run it again.
-template <class Work>
-auto RetryOnCollision(TDataUtil& db, Work&& work) -> decltype(work()) {
+template <class Work> auto RetryOnCollision(TDataUtil& db, Work&& work) -> decltype(work()) {
     if (db.InTransaction()) return work();
     for (int attempt = 1;; ++attempt) {
         try {
@@ -70,8 +70,8 @@ auto RetryOnCollision(TDataUtil& db, Work&& work) -> decltype(work()) {
 // hold the year while no other session has it open for writing, and while
 // they run bookings of other sessions are refused. A session that dies lets
 // go of the year with its connection (see TDialect::JoinYear).
-extern const QString YearInUseMessage;  // a year-wide operation refused
-extern const QString YearBusyMessage;   // a booking refused during one
+extern const QString YearInUseMessage; // a year-wide operation refused
+extern const QString YearBusyMessage;  // a booking refused during one
 
 class TYearWide {
 public:

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QString>
 #include <QList>
 #include <QMap>
+#include <QString>
 #include <QStringList>
 
 class TDataUtil;

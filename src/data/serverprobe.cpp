@@ -12,11 +12,14 @@
 
 namespace {
 
-QString ErrnoText(int e) { return QString::fromLocal8Bit(std::strerror(e)); }
+QString ErrnoText(int e) {
+    return QString::fromLocal8Bit(std::strerror(e));
+}
 
 // One address: empty when it connects within the time left.
 QString TryAddress(const addrinfo* a, const QDeadlineTimer& deadline, int timeoutMs) {
-    const int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
+    const int fd =
+        ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
     if (fd < 0) return ErrnoText(errno);
     QString why;
     if (::connect(fd, a->ai_addr, a->ai_addrlen) != 0) {

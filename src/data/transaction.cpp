@@ -63,7 +63,9 @@ void TDataUtil::RollbackTx() {
     m_txRollbackOnly = false;
 }
 
-TTransaction::TTransaction(TDataUtil& db) : m_db(db) { m_db.BeginTx(); }
+TTransaction::TTransaction(TDataUtil& db) : m_db(db) {
+    m_db.BeginTx();
+}
 
 TTransaction::~TTransaction() {
     if (!m_done) {

@@ -22,7 +22,9 @@ constexpr auto kStreamVersion = QDataStream::Qt_6_4;
 
 enum CellKind : quint8 { Plain = 0, Amount = 1 };
 
-bool IsAmountType(const QString& type) { return type == QLatin1String("DECIMAL") || type == QLatin1String("NUMERIC"); }
+bool IsAmountType(const QString& type) {
+    return type == QLatin1String("DECIMAL") || type == QLatin1String("NUMERIC");
+}
 
 int YearOfName(const QString& name) {
     static const QRegularExpression digits(QStringLiteral("(\\d{4})$"));
@@ -43,15 +45,19 @@ struct TCopy {
     QList<TTableCopy> tables;
 };
 
-QByteArray MagicBytes() { return QByteArray(YearCopyMagic); }
+QByteArray MagicBytes() {
+    return QByteArray(YearCopyMagic);
+}
 
 // Reads and checks the whole file; raises OrvError when it is not a sound copy.
 TCopy ReadCopy(const QString& file) {
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
-        throw OrvError(QStringLiteral("<YearCopy>: Cannot read \"%1\": %2").arg(file, f.errorString()));
+        throw OrvError(
+            QStringLiteral("<YearCopy>: Cannot read \"%1\": %2").arg(file, f.errorString()));
     const QByteArray magic = MagicBytes();
-    if (f.read(magic.size()) != magic) throw OrvError(QStringLiteral("<YearCopy>: \"%1\" is not a year copy").arg(file));
+    if (f.read(magic.size()) != magic)
+        throw OrvError(QStringLiteral("<YearCopy>: \"%1\" is not a year copy").arg(file));
     QDataStream in(&f);
     in.setVersion(kStreamVersion);
     quint32 version = 0;
@@ -116,9 +122,10 @@ void WriteYearCopy(TDataUtil& du, const QString& file) {
             const bool numbered = cat.HasColumn(name, QStringLiteral("ID"));
             const qint64 sequence = numbered ? du.GetSequence(name) : -1;
             QList<QVariantList> rows;
-            QSqlQuery q = Select(du, QStringLiteral("SELECT ") + columnNames.join(QStringLiteral(", ")) +
-                                         QStringLiteral(" FROM ") + name +
-                                         (numbered ? QStringLiteral(" ORDER BY ID") : QString()));
+            QSqlQuery q =
+                Select(du, QStringLiteral("SELECT ") + columnNames.join(QStringLiteral(", ")) +
+                               QStringLiteral(" FROM ") + name +
+                               (numbered ? QStringLiteral(" ORDER BY ID") : QString()));
             while (q.next()) {
                 QVariantList row;
                 for (qsizetype i = 0; i < columnNames.size(); ++i) {
@@ -138,22 +145,29 @@ void WriteYearCopy(TDataUtil& du, const QString& file) {
                 }
         }
         read.Commit();
-        if (out.status() != QDataStream::Ok) throw OrvError(QStringLiteral("<YearCopy>: Cannot compose the copy"));
+        if (out.status() != QDataStream::Ok)
+            throw OrvError(QStringLiteral("<YearCopy>: Cannot compose the copy"));
     }
     QSaveFile f(file);
-    if (QFile::exists(file)) throw OrvError(QStringLiteral("<YearCopy>: \"%1\" already exists").arg(file));
+    if (QFile::exists(file))
+        throw OrvError(QStringLiteral("<YearCopy>: \"%1\" already exists").arg(file));
     if (!f.open(QIODevice::WriteOnly))
-        throw OrvError(QStringLiteral("<YearCopy>: Cannot write \"%1\": %2").arg(file, f.errorString()));
+        throw OrvError(
+            QStringLiteral("<YearCopy>: Cannot write \"%1\": %2").arg(file, f.errorString()));
     f.write(MagicBytes());
     QDataStream out(&f);
     out.setVersion(kStreamVersion);
-    out << kVersion << qint32(YearOfName(du.ConnectedDatabase().section(u'/', -1).section(u'.', 0, 0)))
+    out << kVersion
+        << qint32(YearOfName(du.ConnectedDatabase().section(u'/', -1).section(u'.', 0, 0)))
         << payload << QCryptographicHash::hash(payload, QCryptographicHash::Sha256);
     if (out.status() != QDataStream::Ok || !f.commit())
-        throw OrvError(QStringLiteral("<YearCopy>: Cannot write \"%1\": %2").arg(file, f.errorString()));
+        throw OrvError(
+            QStringLiteral("<YearCopy>: Cannot write \"%1\": %2").arg(file, f.errorString()));
 }
 
-bool IsYearCopy(const QString& file) { return IsYearCopyFile(file); }
+bool IsYearCopy(const QString& file) {
+    return IsYearCopyFile(file);
+}
 
 int YearCopyYear(const QString& file) {
     if (!IsYearCopy(file)) return 0;
@@ -175,14 +189,18 @@ void BuildFromYearCopy(TDataUtil& du, const QString& file, const QString& built)
         for (const TTableCopy& t : copy.tables) {
             for (const QString& c : t.columns)
                 if (!cat.HasColumn(t.name, c))
-                    throw OrvError(QStringLiteral("<YearCopy>: The copy holds %1.%2, which this program does not know")
-                                       .arg(t.name, c));
+                    throw OrvError(
+                        QStringLiteral(
+                            "<YearCopy>: The copy holds %1.%2, which this program does not know")
+                            .arg(t.name, c));
         }
         // Marked as still being built until the rows are in (the marker goes
         // with the copy's own settings in the same transaction), so a year
         // left behind half-filled is never opened.
         InsertRow(du, QStringLiteral("TB_CONFIG"),
-                  {{"SECTOR", QStringLiteral("System")}, {"ITEMS", YearBuildingItem}, {"VALS", QStringLiteral("1")}});
+                  {{"SECTOR", QStringLiteral("System")},
+                   {"ITEMS", YearBuildingItem},
+                   {"VALS", QStringLiteral("1")}});
         {
             TTransaction tx(du);
             for (const TTableCopy& t : copy.tables) {
@@ -198,10 +216,12 @@ void BuildFromYearCopy(TDataUtil& du, const QString& file, const QString& built)
                     extra << (c.text ? QVariant(QStringLiteral(" ")) : QVariant(0));
                 }
                 QStringList marks;
-                for (qsizetype i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
-                QSqlQuery q = Prepare(du, QStringLiteral("INSERT INTO ") + t.name + QStringLiteral(" (") +
-                                              columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
-                                              marks.join(QStringLiteral(", ")) + u')');
+                for (qsizetype i = 0; i < columns.size(); ++i)
+                    marks << QStringLiteral("?");
+                QSqlQuery q = Prepare(
+                    du, QStringLiteral("INSERT INTO ") + t.name + QStringLiteral(" (") +
+                            columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+                            marks.join(QStringLiteral(", ")) + u')');
                 for (const QVariantList& row : t.rows) {
                     QVariantList params;
                     for (qsizetype i = 0; i < row.size(); ++i) {
@@ -219,7 +239,8 @@ void BuildFromYearCopy(TDataUtil& du, const QString& file, const QString& built)
         }
         for (const TTableCopy& t : copy.tables) {
             if (t.sequence < 0 || !cat.HasColumn(t.name, QStringLiteral("ID"))) continue;
-            const qint64 last = Scalar(du, QStringLiteral("SELECT MAX(ID) FROM ") + t.name).toLongLong();
+            const qint64 last =
+                Scalar(du, QStringLiteral("SELECT MAX(ID) FROM ") + t.name).toLongLong();
             du.SetSequence(t.name, std::max(t.sequence, last));
         }
     } catch (...) {

@@ -12,7 +12,6 @@
 
 class TDataUtil;
 
-
 // Writes the copy of the year database du is connected to into file (which
 // must not exist yet). Raises OrvError on failure and leaves no file behind.
 void WriteYearCopy(TDataUtil& du, const QString& file);

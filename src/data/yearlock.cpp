@@ -9,7 +9,8 @@ const QString YearHeldByProgramMessage =
                    "(ปิดโปรแกรม หรือเลือกปีอื่น) แล้วสั่งใหม่อีกครั้ง");
 
 QString TYearCreationLock::LockFileName(const QString& folder, const QString& databaseName) {
-    return QDir(folder).filePath(QStringLiteral(".") + databaseName.toUpper() + QStringLiteral(".lock"));
+    return QDir(folder).filePath(QStringLiteral(".") + databaseName.toUpper() +
+                                 QStringLiteral(".lock"));
 }
 
 TYearCreationLock::TYearCreationLock(const QString& folder, const QString& databaseName, int waitMs)
@@ -35,8 +36,11 @@ TYearCreationLock::TYearCreationLock(const QString& folder, const QString& datab
         throw OrvError(QStringLiteral("ไม่สามารถสร้างแฟ้ม %1 ได้ เนื่องจากไม่มีสิทธิ์เขียนในโฟลเดอร์ข้อมูล")
                            .arg(LockFileName(folder, databaseName)));
     default:
-        throw OrvError(QStringLiteral("ไม่สามารถสร้างแฟ้ม %1 ได้").arg(LockFileName(folder, databaseName)));
+        throw OrvError(
+            QStringLiteral("ไม่สามารถสร้างแฟ้ม %1 ได้").arg(LockFileName(folder, databaseName)));
     }
 }
 
-TYearCreationLock::~TYearCreationLock() { m_lock.unlock(); }
+TYearCreationLock::~TYearCreationLock() {
+    m_lock.unlock();
+}

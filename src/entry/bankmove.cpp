@@ -2,16 +2,16 @@
 
 #include "common/errors.h"
 #include "common/thai.h"
-#include "data/history.h"
 #include "data/datautil.h"
+#include "data/history.h"
+#include "data/query.h"
 #include "data/rowlocks.h"
 #include "entry/bookingchecks.h"
 #include "entry/passbook.h"
 #include "ledger/ledger.h"
-#include "ledger/lineshift.h"
 #include "ledger/ledgerdetail.h"
+#include "ledger/lineshift.h"
 #include "registers/fieldlimits.h"
-#include "data/query.h"
 
 #include <QSqlQuery>
 
@@ -20,16 +20,20 @@ using namespace ledger_detail;
 const QString BankMoveNoAmount = QStringLiteral("ยังไม่ได้ระบุจำนวนเงิน");
 const QString BankMoveOverAccount = QStringLiteral("จำนวนเงินที่ถอนมากกว่ายอดคงเหลือในบัญชี");
 const QString BankMoveOverCash = QStringLiteral("จำนวนเงินที่ฝากมากกว่าเงินสดคงเหลือของกิจกรรม");
-const QString BankMoveNoBankAccount = QStringLiteral("ยังไม่ได้ระบุบัญชีธนาคาร ต้องการเพิ่มบัญชีธนาคารก่อนหรือไม่ ?");
+const QString BankMoveNoBankAccount =
+    QStringLiteral("ยังไม่ได้ระบุบัญชีธนาคาร ต้องการเพิ่มบัญชีธนาคารก่อนหรือไม่ ?");
 
 QString BankMoveDescription(int direction, const QString& accountName) {
-    return (direction == bdWithdrawal ? QStringLiteral("ถอนเงินฝากจาก") : QStringLiteral("นำเงินฝากเข้า")) +
+    return (direction == bdWithdrawal ? QStringLiteral("ถอนเงินฝากจาก")
+                                      : QStringLiteral("นำเงินฝากเข้า")) +
            QStringLiteral("บัญชี ") + accountName;
 }
 
 namespace {
 
-QVariant Id(qint64 id) { return QVariant(qlonglong(id)); }
+QVariant Id(qint64 id) {
+    return QVariant(qlonglong(id));
+}
 
 struct Saved {
     qint64 main = 0, sub = 0;
@@ -39,7 +43,9 @@ struct Saved {
 };
 
 std::optional<Saved> SavedMove(TDataUtil& db, qint64 line) {
-    QSqlQuery q = Select(db, QStringLiteral("SELECT R1ID, R2ID, FLAGS, RESERV1, RESERV4 FROM TB_BUDGET WHERE ID=?"), {Id(line)});
+    QSqlQuery q = Select(
+        db, QStringLiteral("SELECT R1ID, R2ID, FLAGS, RESERV1, RESERV4 FROM TB_BUDGET WHERE ID=?"),
+        {Id(line)});
     if (!q.next() || I(q, 2) != bfBankMove) return std::nullopt;
     Saved s{L(q, 0), L(q, 1), I(q, 3) == bdWithdrawal ? bdWithdrawal : bdDeposit, M(q, 4), 0};
     s.account = PassbookAccountOf(db, line);
@@ -47,16 +53,21 @@ std::optional<Saved> SavedMove(TDataUtil& db, qint64 line) {
 }
 
 Money StoredCash(TDataUtil& db, qint64 main, qint64 sub) {
-    QSqlQuery q = sub != 0 ? Select(db, QStringLiteral("SELECT CASH FROM TB_REGIS2 WHERE ID=?"), {Id(sub)})
-                           : Select(db, QStringLiteral("SELECT CASH FROM TB_REGIS1 WHERE ID=?"), {Id(main)});
+    QSqlQuery q =
+        sub != 0 ? Select(db, QStringLiteral("SELECT CASH FROM TB_REGIS2 WHERE ID=?"), {Id(sub)})
+                 : Select(db, QStringLiteral("SELECT CASH FROM TB_REGIS1 WHERE ID=?"), {Id(main)});
     return q.next() ? M(q, 0) : Money();
 }
 
 // What a move gives its account (and takes from the activity's cash).
-Money AccountEffect(int direction, Money amount) { return direction == bdWithdrawal ? -amount : amount; }
+Money AccountEffect(int direction, Money amount) {
+    return direction == bdWithdrawal ? -amount : amount;
+}
 
 // Refused only when the result is below zero and lower than the balance now.
-bool Overdraws(Money now, Money after) { return after.isNegative() && after < now; }
+bool Overdraws(Money now, Money after) {
+    return after.isNegative() && after < now;
+}
 
 } // namespace
 
@@ -80,7 +91,8 @@ QString BankMoveOverdraft(TDataUtil& db, qint64 line, const TBankMove& m) {
 }
 
 qint64 SaveBankMove(TDataUtil& db, int openYear, qint64 line, const TBankMove& m) {
-    THistoryOperation history(db, QStringLiteral("bankmove"), QStringLiteral("ฝาก/ถอนเงินฝากธนาคาร"));
+    THistoryOperation history(db, QStringLiteral("bankmove"),
+                              QStringLiteral("ฝาก/ถอนเงินฝากธนาคาร"));
     RequireDateInYear(m.Date, openYear);
     if (m.Amount.isZero()) throw OrvError(BankMoveNoAmount);
     if (m.Direction != bdDeposit && m.Direction != bdWithdrawal)
@@ -96,7 +108,9 @@ qint64 SaveBankMove(TDataUtil& db, int openYear, qint64 line, const TBankMove& m
         RequireBookableActivity(db, main, sub);
     } else {
         const std::optional<Saved> old = SavedMove(db, line);
-        if (!old) throw OrvError(QStringLiteral("<SaveBankMove>: ledger line %1 is not a bank move").arg(line));
+        if (!old)
+            throw OrvError(
+                QStringLiteral("<SaveBankMove>: ledger line %1 is not a bank move").arg(line));
         // The line stays with its activity.
         main = old->main;
         sub = old->sub;
@@ -139,10 +153,11 @@ qint64 SaveBankMove(TDataUtil& db, int openYear, qint64 line, const TBankMove& m
 }
 
 std::optional<TBankMove> LoadBankMove(TDataUtil& db, qint64 line) {
-    QSqlQuery q = Select(db,
-                         QStringLiteral("SELECT R1ID, R2ID, BILLNO, BILLDATE, SCRIPT, RESERV1, RESERV4, FLAGS "
-                                        "FROM TB_BUDGET WHERE ID=?"),
-                         {Id(line)});
+    QSqlQuery q = Select(
+        db,
+        QStringLiteral("SELECT R1ID, R2ID, BILLNO, BILLDATE, SCRIPT, RESERV1, RESERV4, FLAGS "
+                       "FROM TB_BUDGET WHERE ID=?"),
+        {Id(line)});
     if (!q.next() || I(q, 7) != bfBankMove) return std::nullopt;
     TBankMove m;
     m.Main = L(q, 0);

@@ -15,7 +15,7 @@ class TDataUtil;
 
 // TB_BUDGET.RESERV1 of a bank move.
 enum TBankDirection {
-    bdDeposit = 0,    // "ฝากเข้าบัญชีธนาคาร": cash into the account
+    bdDeposit = 0, // "ฝากเข้าบัญชีธนาคาร": cash into the account
     bdWithdrawal = 1, // "ถอนจากบัญชีธนาคาร": out of the account into cash
 };
 
@@ -35,10 +35,10 @@ struct TBankMove {
 QString BankMoveDescription(int direction, const QString& accountName);
 
 // Messages of the checks.
-extern const QString BankMoveNoAmount;       // "ยังไม่ได้ระบุจำนวนเงิน"
-extern const QString BankMoveOverAccount;    // "จำนวนเงินที่ถอนมากกว่ายอดคงเหลือในบัญชี"
-extern const QString BankMoveOverCash;       // a deposit above the activity's cash
-extern const QString BankMoveNoBankAccount;  // "ยังไม่ได้ระบุบัญชีธนาคาร ต้องการเพิ่มบัญชีธนาคารก่อนหรือไม่ ?"
+extern const QString BankMoveNoAmount; // "ยังไม่ได้ระบุจำนวนเงิน"
+extern const QString BankMoveOverAccount; // "จำนวนเงินที่ถอนมากกว่ายอดคงเหลือในบัญชี"
+extern const QString BankMoveOverCash;    // a deposit above the activity's cash
+extern const QString BankMoveNoBankAccount; // "ยังไม่ได้ระบุบัญชีธนาคาร ต้องการเพิ่มบัญชีธนาคารก่อนหรือไม่ ?"
 
 // Why the move, saved over `line` (-1: a new one), would overdraw the
 // account (withdrawal) or the activity's cash (deposit); empty when it

@@ -9,7 +9,8 @@
 
 #include <QRegularExpression>
 
-const QString ImportHeader = QStringLiteral("date,document,activity,kind,purse,amount,account,category,description");
+const QString ImportHeader =
+    QStringLiteral("date,document,activity,kind,purse,amount,account,category,description");
 
 QList<TCsvRecord> ParseCsv(const QString& text) {
     QList<TCsvRecord> records;
@@ -26,7 +27,8 @@ QList<TCsvRecord> ParseCsv(const QString& text) {
     auto endRecord = [&] {
         endField();
         // A blank line is no record.
-        if (!(current.Fields.size() == 1 && current.Fields.front().trimmed().isEmpty())) records << current;
+        if (!(current.Fields.size() == 1 && current.Fields.front().trimmed().isEmpty()))
+            records << current;
         current = TCsvRecord{};
         current.Line = line;
     };
@@ -56,7 +58,8 @@ QList<TCsvRecord> ParseCsv(const QString& text) {
             fieldStarted = true;
         }
     }
-    if (quoted) throw OrvError(QStringLiteral("บรรทัดที่ %1: เครื่องหมายคำพูด (\") ไม่ได้ปิด").arg(current.Line));
+    if (quoted)
+        throw OrvError(QStringLiteral("บรรทัดที่ %1: เครื่องหมายคำพูด (\") ไม่ได้ปิด").arg(current.Line));
     if (fieldStarted || !field.isEmpty() || !current.Fields.isEmpty()) endRecord();
     return records;
 }
@@ -105,8 +108,8 @@ qint64 RecordNumber(const QString& text) {
 QString ReadRow(const QStringList& f, int openYear, TRow& r) {
     if (f.size() != 9) return QStringLiteral("ต้องมี 9 ช่อง แต่พบ %1 ช่อง").arg(f.size());
     const QString date = f[0].trimmed(), activity = f[2].trimmed(), kind = f[3].trimmed().toLower(),
-                  purse = f[4].trimmed().toLower(), amount = f[5].trimmed(), account = f[6].trimmed(),
-                  category = f[7].trimmed();
+                  purse = f[4].trimmed().toLower(), amount = f[5].trimmed(),
+                  account = f[6].trimmed(), category = f[7].trimmed();
     r.date = ImportDate(date);
     if (!r.date.isValid()) return BadDateMessage;
     if (!DateInFiscalYear(r.date, openYear)) return DateOutsideYearMessage(openYear);
@@ -115,9 +118,11 @@ QString ReadRow(const QStringList& f, int openYear, TRow& r) {
     r.main = RecordNumber(parts.front());
     r.sub = parts.size() == 2 ? RecordNumber(parts.back()) : 0;
     if (r.main <= 0 || parts.size() > 2 || (parts.size() == 2 && r.sub <= 0))
-        return QStringLiteral("กิจกรรม \"%1\" ไม่ถูกต้อง (ใส่เลขที่กิจกรรมหลัก หรือ กิจกรรมหลัก/กิจกรรมย่อย)").arg(activity);
+        return QStringLiteral("กิจกรรม \"%1\" ไม่ถูกต้อง (ใส่เลขที่กิจกรรมหลัก หรือ กิจกรรมหลัก/กิจกรรมย่อย)")
+            .arg(activity);
     if (kind != QLatin1String("receipt") && kind != QLatin1String("payment"))
-        return QStringLiteral("ประเภทรายการ \"%1\" ไม่ถูกต้อง (receipt หรือ payment)").arg(f[3].trimmed());
+        return QStringLiteral("ประเภทรายการ \"%1\" ไม่ถูกต้อง (receipt หรือ payment)")
+            .arg(f[3].trimmed());
     r.payment = kind == QLatin1String("payment");
     if (purse != QLatin1String("cash") && purse != QLatin1String("bank"))
         return QStringLiteral("ประเภทเงิน \"%1\" ไม่ถูกต้อง (cash หรือ bank)").arg(f[4].trimmed());
@@ -174,7 +179,8 @@ TImportResult ImportBookings(TDataUtil& db, int openYear, const QString& text,
                              const std::function<void(const TImportRefusal&)>& refused) {
     THistoryOperation history(db, QStringLiteral("import"), QStringLiteral("นำเข้ารายการรับจ่าย"));
     QString body = text;
-    if (body.startsWith(QChar(0xFEFF))) body.remove(0, 1); // a byte-order mark some spreadsheets write
+    if (body.startsWith(QChar(0xFEFF)))
+        body.remove(0, 1); // a byte-order mark some spreadsheets write
     const QList<TCsvRecord> records = ParseCsv(body);
     if (records.isEmpty() || records.front().Line != 1 ||
         records.front().Fields.join(u',').trimmed() != ImportHeader)

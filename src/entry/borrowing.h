@@ -86,12 +86,12 @@ std::vector<TBorrowingRow> Borrowings(TDataUtil& db, qint64 main, qint64 sub);
 std::optional<TBorrowingRow> Borrowing(TDataUtil& db, qint64 record);
 
 // Messages of the checks.
-extern const QString BorrowNoAmount;      // "ยังไม่ได้ระบุจำนวนเงิน"
-extern const QString BorrowNoLender;      // "ยังไม่ได้เลือกกิจกรรมที่ให้ยืม"
-extern const QString BorrowNoLenderSub;   // "ยังไม่ได้เลือกกิจกรรมย่อยที่ให้ยืม"
-extern const QString BorrowSameActivity;  // lender and borrower are one activity
-extern const QString BorrowNoRecord;      // "ยังไม่ได้เลือกรายการยืมที่จะใช้คืน"
-extern const QString BorrowRepaidInFull;  // "รายการยืมนี้ใช้คืนครบแล้ว"
+extern const QString BorrowNoAmount; // "ยังไม่ได้ระบุจำนวนเงิน"
+extern const QString BorrowNoLender; // "ยังไม่ได้เลือกกิจกรรมที่ให้ยืม"
+extern const QString BorrowNoLenderSub; // "ยังไม่ได้เลือกกิจกรรมย่อยที่ให้ยืม"
+extern const QString BorrowSameActivity; // lender and borrower are one activity
+extern const QString BorrowNoRecord; // "ยังไม่ได้เลือกรายการยืมที่จะใช้คืน"
+extern const QString BorrowRepaidInFull; // "รายการยืมนี้ใช้คืนครบแล้ว"
 // 'เงินที่ยืม "1,000.00" มากกว่าในทะเบียน ไม่สามารถทำรายการได้'
 QString BorrowOverBalance(Money amount);
 // 'เงินที่ใช้คืน "1,000.00" มากกว่าในทะเบียน ไม่สามารถทำรายการได้'

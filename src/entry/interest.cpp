@@ -2,16 +2,16 @@
 
 #include "common/errors.h"
 #include "common/thai.h"
-#include "data/history.h"
 #include "data/datautil.h"
+#include "data/history.h"
+#include "data/query.h"
 #include "data/rowlocks.h"
 #include "entry/bookingchecks.h"
 #include "entry/passbook.h"
 #include "ledger/ledger.h"
-#include "ledger/lineshift.h"
 #include "ledger/ledgerdetail.h"
+#include "ledger/lineshift.h"
 #include "registers/fieldlimits.h"
-#include "data/query.h"
 
 #include <QSqlQuery>
 
@@ -26,16 +26,20 @@ QString InterestDescription(const QString& accountName) {
 }
 
 namespace {
-QVariant Id(qint64 id) { return QVariant(qlonglong(id)); }
+QVariant Id(qint64 id) {
+    return QVariant(qlonglong(id));
+}
 } // namespace
 
 bool IsInterestLine(TDataUtil& db, qint64 line) {
-    QSqlQuery q = Select(db, QStringLiteral("SELECT FLAGS, RESERV3, RESERV4 FROM TB_BUDGET WHERE ID=?"), {Id(line)});
+    QSqlQuery q = Select(
+        db, QStringLiteral("SELECT FLAGS, RESERV3, RESERV4 FROM TB_BUDGET WHERE ID=?"), {Id(line)});
     return q.next() && I(q, 0) == bfReceipt && L(q, 1) != 0 && !M(q, 2).isZero();
 }
 
 qint64 SaveInterest(TDataUtil& db, int openYear, qint64 line, const TInterest& t) {
-    THistoryOperation history(db, QStringLiteral("interest"), QStringLiteral("บันทึกรับดอกเบี้ยเงินฝากธนาคาร"));
+    THistoryOperation history(db, QStringLiteral("interest"),
+                              QStringLiteral("บันทึกรับดอกเบี้ยเงินฝากธนาคาร"));
     RequireDateInYear(t.Date, openYear);
     if (!BankAccountExists(db, t.Bank)) throw OrvError(QStringLiteral("ยังไม่ได้กำหนดบัญชีธนาคาร"));
     if (t.Amount.isZero()) throw OrvError(InterestNoAmount);
@@ -66,8 +70,10 @@ qint64 SaveInterest(TDataUtil& db, int openYear, qint64 line, const TInterest& t
         line = InsertRow(db, QStringLiteral("TB_BUDGET"), insert);
     } else {
         if (!IsInterestLine(db, line))
-            throw OrvError(QStringLiteral("<SaveInterest>: ledger line %1 is not bank interest").arg(line));
-        QSqlQuery q = Select(db, QStringLiteral("SELECT R1ID, R2ID FROM TB_BUDGET WHERE ID=?"), {Id(line)});
+            throw OrvError(
+                QStringLiteral("<SaveInterest>: ledger line %1 is not bank interest").arg(line));
+        QSqlQuery q =
+            Select(db, QStringLiteral("SELECT R1ID, R2ID FROM TB_BUDGET WHERE ID=?"), {Id(line)});
         q.next();
         main = L(q, 0);
         sub = L(q, 1);
@@ -91,8 +97,11 @@ qint64 SaveInterest(TDataUtil& db, int openYear, qint64 line, const TInterest& t
 
 std::optional<TInterest> LoadInterest(TDataUtil& db, qint64 line) {
     if (!IsInterestLine(db, line)) return std::nullopt;
-    QSqlQuery q = Select(db, QStringLiteral("SELECT R1ID, R2ID, BILLNO, BILLDATE, SCRIPT, RECEIVE FROM TB_BUDGET WHERE ID=?"),
-                         {Id(line)});
+    QSqlQuery q = Select(
+        db,
+        QStringLiteral(
+            "SELECT R1ID, R2ID, BILLNO, BILLDATE, SCRIPT, RECEIVE FROM TB_BUDGET WHERE ID=?"),
+        {Id(line)});
     if (!q.next()) return std::nullopt;
     TInterest t;
     t.Main = L(q, 0);

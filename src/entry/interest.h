@@ -27,7 +27,7 @@ struct TInterest {
 QString InterestDescription(const QString& accountName);
 
 // Messages of the checks.
-extern const QString InterestNoAmount;      // "ยังไม่ได้กำหนดจำนวนเงิน"
+extern const QString InterestNoAmount; // "ยังไม่ได้กำหนดจำนวนเงิน"
 extern const QString InterestNoBankAccount; // "ยังไม่ได้กำหนดบัญชีธนาคาร ต้องการเพิ่มบัญชีธนาคารก่อนหรือไม่ ?"
 
 // Whether a ledger line is bank interest: kind 1 with RESERV3 and RESERV4 not 0.

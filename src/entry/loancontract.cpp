@@ -29,22 +29,26 @@ QList<TContractItem> UnpackContractItems(const QString& detail) {
     if (t.isEmpty()) return items;
     for (const QString& row : t.split(u'|')) {
         const qsizetype at = row.lastIndexOf(u';');
-        if (at < 0) items.append({row.trimmed(), Money()});
-        else items.append({row.left(at).trimmed(), TextToMoney(row.mid(at + 1))});
+        if (at < 0)
+            items.append({row.trimmed(), Money()});
+        else
+            items.append({row.left(at).trimmed(), TextToMoney(row.mid(at + 1))});
     }
     return items;
 }
 
 Money ContractTotal(const QList<TContractItem>& items) {
     Money total;
-    for (const TContractItem& i : items) total += i.Amount;
+    for (const TContractItem& i : items)
+        total += i.Amount;
     return total;
 }
 
 QString ContractItemsProblem(const QList<TContractItem>& items) {
     const qsizetype length = PackContractItems(items).size();
     if (length <= ContractDetailWidth) return QString();
-    return QStringLiteral("รายละเอียดค่าใช้จ่ายในใบยืมยาวเกินไป (%1 ตัวอักษร ใส่ได้ไม่เกิน %2) กรุณาย่อรายการให้สั้นลง")
+    return QStringLiteral(
+               "รายละเอียดค่าใช้จ่ายในใบยืมยาวเกินไป (%1 ตัวอักษร ใส่ได้ไม่เกิน %2) กรุณาย่อรายการให้สั้นลง")
         .arg(length)
         .arg(ContractDetailWidth);
 }
@@ -52,11 +56,11 @@ QString ContractItemsProblem(const QList<TContractItem>& items) {
 // --- the contract row -------------------------------------------------------------
 
 #include "common/errors.h"
-#include "entry/bookingchecks.h"
-#include "data/history.h"
 #include "data/config.h"
 #include "data/datautil.h"
+#include "data/history.h"
 #include "data/query.h"
+#include "entry/bookingchecks.h"
 #include "ledger/ledgerdetail.h"
 #include "registers/fieldlimits.h"
 
@@ -67,7 +71,9 @@ using namespace ledger_detail;
 namespace {
 
 // XDATE and EDATE hold the Christian-era year; either era reads back.
-QString ContractDateText(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("yyyyMMdd")) : QString(); }
+QString ContractDateText(const QDate& d) {
+    return d.isValid() ? d.toString(QStringLiteral("yyyyMMdd")) : QString();
+}
 
 TLoanContract ReadContract(const QSqlQuery& q) {
     TLoanContract c;
@@ -90,9 +96,9 @@ TLoanContract ReadContract(const QSqlQuery& q) {
     return c;
 }
 
-const QString kContractSelect =
-    QStringLiteral("SELECT ID, BDID, R1ID, R2ID, BLNO, XDATE, EDATE, NAME, POSIT, UNITS, PROVINCE, PURPOSE, FORTHAT, "
-                   "DETAIL, XDAY FROM TB_8500 ");
+const QString kContractSelect = QStringLiteral("SELECT ID, BDID, R1ID, R2ID, BLNO, XDATE, EDATE, "
+                                               "NAME, POSIT, UNITS, PROVINCE, PURPOSE, FORTHAT, "
+                                               "DETAIL, XDAY FROM TB_8500 ");
 
 } // namespace
 
@@ -104,8 +110,8 @@ QList<TContractItem> StandardContractItems() {
             {QString(), Money()}};
 }
 
-TLoanContract NewLoanContract(qint64 line, qint64 main, qint64 sub, const QString& loanNo, const QString& borrower,
-                              const QString& agency, const QDate& today) {
+TLoanContract NewLoanContract(qint64 line, qint64 main, qint64 sub, const QString& loanNo,
+                              const QString& borrower, const QString& agency, const QDate& today) {
     TLoanContract c;
     c.Line = line > 0 ? line : 0;
     c.Main = main;
@@ -122,13 +128,15 @@ TLoanContract NewLoanContract(qint64 line, qint64 main, qint64 sub, const QStrin
 
 std::optional<TLoanContract> LoanContractOfLine(TDataUtil& db, qint64 line) {
     if (line <= 0) return std::nullopt;
-    QSqlQuery q = Select(db, kContractSelect + QStringLiteral("WHERE BDID=? ORDER BY ID ASC"), {QVariant(qlonglong(line))});
+    QSqlQuery q = Select(db, kContractSelect + QStringLiteral("WHERE BDID=? ORDER BY ID ASC"),
+                         {QVariant(qlonglong(line))});
     if (!q.next()) return std::nullopt;
     return ReadContract(q);
 }
 
 std::optional<TLoanContract> LoanContractById(TDataUtil& db, qint64 id) {
-    QSqlQuery q = Select(db, kContractSelect + QStringLiteral("WHERE ID=?"), {QVariant(qlonglong(id))});
+    QSqlQuery q =
+        Select(db, kContractSelect + QStringLiteral("WHERE ID=?"), {QVariant(qlonglong(id))});
     if (!q.next()) return std::nullopt;
     return ReadContract(q);
 }
@@ -138,17 +146,23 @@ QString LoanContractProblem(const TLoanContract& c) {
         const QString& text;
         int width;
         const char* field;
-    } texts[] = {{c.Name, 150, "ชื่อผู้ยืม"},      {c.Position, 200, "ตำแหน่ง"},
-                 {c.Unit, 200, "สังกัด"},          {c.Province, 150, "จังหวัด"},
-                 {c.BorrowedFrom, 250, "ขอยืมจาก"}, {c.Purpose, 250, "เพื่อเป็น คชจ.ในการ"}};
+    } texts[] = {{c.Name, 150, "ชื่อผู้ยืม"},
+                 {c.Position, 200, "ตำแหน่ง"},
+                 {c.Unit, 200, "สังกัด"},
+                 {c.Province, 150, "จังหวัด"},
+                 {c.BorrowedFrom, 250, "ขอยืมจาก"},
+                 {c.Purpose, 250, "เพื่อเป็น คชจ.ในการ"}};
     for (const auto& t : texts)
         if (!FitsWidth(t.text, t.width))
-            return QStringLiteral("ช่อง \"%1\" ยาวเกินไป ใส่ได้ไม่เกิน %2 ตัวอักษร").arg(QString::fromUtf8(t.field)).arg(t.width);
+            return QStringLiteral("ช่อง \"%1\" ยาวเกินไป ใส่ได้ไม่เกิน %2 ตัวอักษร")
+                .arg(QString::fromUtf8(t.field))
+                .arg(t.width);
     return ContractItemsProblem(c.Items);
 }
 
 qint64 SaveLoanContract(TDataUtil& db, int openYear, TLoanContract& c) {
-    THistoryOperation history(db, QStringLiteral("loan-contract"), QStringLiteral("รายละเอียดใบยืมเงิน"));
+    THistoryOperation history(db, QStringLiteral("loan-contract"),
+                              QStringLiteral("รายละเอียดใบยืมเงิน"));
     const QString problem = LoanContractProblem(c);
     if (!problem.isEmpty()) throw OrvError(problem);
     RequireDateInYear(c.Date, openYear);

@@ -55,8 +55,8 @@ QList<TContractItem> StandardContractItems();
 // A new contract for the payment form's hand-over: the loan number and
 // borrower as typed there, the agency as the borrower's unit, 15 days, the
 // standard items.
-TLoanContract NewLoanContract(qint64 line, qint64 main, qint64 sub, const QString& loanNo, const QString& borrower,
-                              const QString& agency, const QDate& today);
+TLoanContract NewLoanContract(qint64 line, qint64 main, qint64 sub, const QString& loanNo,
+                              const QString& borrower, const QString& agency, const QDate& today);
 // The contract of a saved payment line (the first by record number), or of
 // a record number; nothing when there is none.
 std::optional<TLoanContract> LoanContractOfLine(TDataUtil& db, qint64 line);

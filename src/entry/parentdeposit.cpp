@@ -2,10 +2,10 @@
 
 #include "common/errors.h"
 #include "common/thai.h"
-#include "data/history.h"
 #include "data/datautil.h"
-#include "data/rowlocks.h"
+#include "data/history.h"
 #include "data/query.h"
+#include "data/rowlocks.h"
 #include "entry/bookingchecks.h"
 #include "entry/passbook.h"
 #include "ledger/ledger.h"
@@ -36,7 +36,7 @@ QString ParentMoneyKindName(int kind) {
 }
 
 QString ParentSendDescription(int kind, const QString& billNo, const QDate& date) {
-    const QString what = kind == pkCheque     ? QStringLiteral("เช็คธนาคาร")
+    const QString what = kind == pkCheque ? QStringLiteral("เช็คธนาคาร")
                          : kind == pkDocument ? QStringLiteral("เอกสารหรือตราสารอื่น")
                                               : QStringLiteral("เงินสด");
     return QStringLiteral("ส่ง") + what + QStringLiteral("ฝากต้นสังกัด ตามเอกสารเลขที่ ") + billNo +
@@ -50,10 +50,12 @@ QString ParentWithdrawalDescription(const QString& billNo, const QDate& date) {
 
 namespace {
 
-QVariant Id(qint64 id) { return QVariant(qlonglong(id)); }
+QVariant Id(qint64 id) {
+    return QVariant(qlonglong(id));
+}
 
-const QString kDepositColumns =
-    QStringLiteral("ID, BILLDATE, BILLNO, SCRIPT, RECEIVE, WDATE, WNUMB, WITHDRAWAL, FLAGS1, FLAGS2");
+const QString kDepositColumns = QStringLiteral(
+    "ID, BILLDATE, BILLNO, SCRIPT, RECEIVE, WDATE, WNUMB, WITHDRAWAL, FLAGS1, FLAGS2");
 
 TParentDeposit ReadDeposit(const QSqlQuery& q) {
     TParentDeposit d;
@@ -73,7 +75,8 @@ TParentDeposit ReadDeposit(const QSqlQuery& q) {
 
 // The passbook row of a kind 4 line: the shared passbook sync, after which
 // the line's RESERV2 gets back the kind of money it holds.
-void SyncParentPassbook(TDataUtil& db, int openYear, qint64 line, int kind, const TPassbookEntry* entry) {
+void SyncParentPassbook(TDataUtil& db, int openYear, qint64 line, int kind,
+                        const TPassbookEntry* entry) {
     SyncPassbook(db, openYear, line, entry);
     Run(db, QStringLiteral("UPDATE TB_BUDGET SET RESERV2=? WHERE ID=?"), {kind, Id(line)});
 }
@@ -87,10 +90,11 @@ struct KindFourLine {
 };
 
 std::optional<KindFourLine> ReadKindFour(TDataUtil& db, qint64 line) {
-    QSqlQuery q = Select(db,
-                         QStringLiteral("SELECT R1ID, R2ID, FLAGS, RESERV1, RESERV3, RESERV4, FLAGX FROM TB_BUDGET "
-                                        "WHERE ID=?"),
-                         {Id(line)});
+    QSqlQuery q = Select(
+        db,
+        QStringLiteral("SELECT R1ID, R2ID, FLAGS, RESERV1, RESERV3, RESERV4, FLAGX FROM TB_BUDGET "
+                       "WHERE ID=?"),
+        {Id(line)});
     if (!q.next() || I(q, 2) != bfParentMove) return std::nullopt;
     return KindFourLine{L(q, 0), L(q, 1), I(q, 3), L(q, 4), M(q, 5), L(q, 6)};
 }
@@ -99,16 +103,20 @@ std::optional<KindFourLine> ReadKindFour(TDataUtil& db, qint64 line) {
 
 QList<TParentDeposit> ParentDeposits(TDataUtil& db, qint64 main, qint64 sub) {
     QList<TParentDeposit> out;
-    QSqlQuery q = Select(db,
-                         QStringLiteral("SELECT ") + kDepositColumns +
-                             QStringLiteral(" FROM TB_GOVEN WHERE R1ID=? AND R2ID=? ORDER BY ID DESC"),
-                         {Id(main), Id(sub)});
-    while (q.next()) out << ReadDeposit(q);
+    QSqlQuery q =
+        Select(db,
+               QStringLiteral("SELECT ") + kDepositColumns +
+                   QStringLiteral(" FROM TB_GOVEN WHERE R1ID=? AND R2ID=? ORDER BY ID DESC"),
+               {Id(main), Id(sub)});
+    while (q.next())
+        out << ReadDeposit(q);
     return out;
 }
 
 std::optional<TParentDeposit> ParentDepositById(TDataUtil& db, qint64 id) {
-    QSqlQuery q = Select(db, QStringLiteral("SELECT ") + kDepositColumns + QStringLiteral(" FROM TB_GOVEN WHERE ID=?"),
+    QSqlQuery q = Select(db,
+                         QStringLiteral("SELECT ") + kDepositColumns +
+                             QStringLiteral(" FROM TB_GOVEN WHERE ID=?"),
                          {Id(id)});
     if (!q.next()) return std::nullopt;
     return ReadDeposit(q);
@@ -118,10 +126,12 @@ void RebuildParentDeposit(TDataUtil& db, qint64 deposit) {
     if (deposit <= 0) return;
     Money withdrawn;
     QString no, date;
-    QSqlQuery q = Select(db,
-                         QStringLiteral("SELECT RESERV4, BILLNO, BILLDATE FROM TB_BUDGET WHERE FLAGS=4 AND RESERV1<>0 "
-                                        "AND RESERV3=? ORDER BY BILLDATE ASC, ID ASC"),
-                         {Id(deposit)});
+    QSqlQuery q =
+        Select(db,
+               QStringLiteral(
+                   "SELECT RESERV4, BILLNO, BILLDATE FROM TB_BUDGET WHERE FLAGS=4 AND RESERV1<>0 "
+                   "AND RESERV3=? ORDER BY BILLDATE ASC, ID ASC"),
+               {Id(deposit)});
     while (q.next()) {
         withdrawn += M(q, 0);
         no = q.value(1).toString();
@@ -137,7 +147,8 @@ qint64 SaveParentSend(TDataUtil& db, int openYear, qint64 line, const TParentSen
     if (s.Amount <= Money()) throw OrvError(ParentSendNoAmount);
     if (s.Kind < pkCash || s.Kind > pkDocument)
         throw OrvError(QStringLiteral("<SaveParentSend>: unknown kind of money %1").arg(s.Kind));
-    if (s.Source != 0 && !BankAccountExists(db, s.Source)) throw OrvError(QStringLiteral("ยังไม่ได้ระบุบัญชีธนาคาร"));
+    if (s.Source != 0 && !BankAccountExists(db, s.Source))
+        throw OrvError(QStringLiteral("ยังไม่ได้ระบุบัญชีธนาคาร"));
     RequireWidth(s.BillNo, Width::BillNo, BillNoField);
     RequireWidth(s.Script, Width::Script, ScriptField);
     if (s.Source != 0) RequireWidth(s.ChequeNo, Width::ChequeNo, ChequeNoField);
@@ -147,13 +158,18 @@ qint64 SaveParentSend(TDataUtil& db, int openYear, qint64 line, const TParentSen
     qint64 main = s.Main, sub = s.Sub;
     const QString dateText = DateToText(s.Date);
     const TColumnValues values = {
-        {QStringLiteral("BILLNO"), s.BillNo.trimmed()},   {QStringLiteral("BILLDATE"), dateText},
-        {QStringLiteral("SCRIPT"), s.Script.trimmed()},   {QStringLiteral("RESERV2"), s.Kind},
-        {QStringLiteral("RESERV4"), QVariant::fromValue(s.Amount)}, {QStringLiteral("FLAGX"), qlonglong(s.Source)},
+        {QStringLiteral("BILLNO"), s.BillNo.trimmed()},
+        {QStringLiteral("BILLDATE"), dateText},
+        {QStringLiteral("SCRIPT"), s.Script.trimmed()},
+        {QStringLiteral("RESERV2"), s.Kind},
+        {QStringLiteral("RESERV4"), QVariant::fromValue(s.Amount)},
+        {QStringLiteral("FLAGX"), qlonglong(s.Source)},
     };
     const TColumnValues deposit = {
-        {QStringLiteral("BILLNO"), s.BillNo.trimmed()}, {QStringLiteral("BILLDATE"), dateText},
-        {QStringLiteral("SCRIPT"), s.Script.trimmed()}, {QStringLiteral("RECEIVE"), QVariant::fromValue(s.Amount)},
+        {QStringLiteral("BILLNO"), s.BillNo.trimmed()},
+        {QStringLiteral("BILLDATE"), dateText},
+        {QStringLiteral("SCRIPT"), s.Script.trimmed()},
+        {QStringLiteral("RECEIVE"), QVariant::fromValue(s.Amount)},
         {QStringLiteral("FLAGS1"), s.Kind},
     };
     if (line < 0) {
@@ -175,17 +191,20 @@ qint64 SaveParentSend(TDataUtil& db, int openYear, qint64 line, const TParentSen
     } else {
         const std::optional<KindFourLine> old = ReadKindFour(db, line);
         if (!old || old->reserv1 != 0)
-            throw OrvError(QStringLiteral("<SaveParentSend>: ledger line %1 is not a send").arg(line));
+            throw OrvError(
+                QStringLiteral("<SaveParentSend>: ledger line %1 is not a send").arg(line));
         main = old->main;
         sub = old->sub;
         // The deposit record of the send: the one the line names when it names
         // it back, else the one naming the line (never a carried-in record).
         qint64 gid = 0;
         {
-            QSqlQuery q = Select(db,
-                                 QStringLiteral("SELECT ID FROM TB_GOVEN WHERE RESERV=? AND (FLAGS2 IS NULL OR FLAGS2<>7) "
-                                                "ORDER BY ID ASC"),
-                                 {Id(line)});
+            QSqlQuery q = Select(
+                db,
+                QStringLiteral(
+                    "SELECT ID FROM TB_GOVEN WHERE RESERV=? AND (FLAGS2 IS NULL OR FLAGS2<>7) "
+                    "ORDER BY ID ASC"),
+                {Id(line)});
             while (q.next())
                 if (gid == 0 || L(q, 0) == old->deposit) gid = L(q, 0);
         }
@@ -197,9 +216,13 @@ qint64 SaveParentSend(TDataUtil& db, int openYear, qint64 line, const TParentSen
         if (gid > 0) {
             UpdateRow(db, QStringLiteral("TB_GOVEN"), gid, deposit);
             // Its withdrawals hand back the same kind of money.
-            Run(db, QStringLiteral("UPDATE TB_BUDGET SET RESERV2=? WHERE FLAGS=4 AND RESERV1<>0 AND RESERV3=?"),
+            Run(db,
+                QStringLiteral(
+                    "UPDATE TB_BUDGET SET RESERV2=? WHERE FLAGS=4 AND RESERV1<>0 AND RESERV3=?"),
                 {s.Kind, Id(gid)});
-            if (old->deposit != gid) Run(db, QStringLiteral("UPDATE TB_BUDGET SET RESERV3=? WHERE ID=?"), {Id(gid), Id(line)});
+            if (old->deposit != gid)
+                Run(db, QStringLiteral("UPDATE TB_BUDGET SET RESERV3=? WHERE ID=?"),
+                    {Id(gid), Id(line)});
         }
     }
 
@@ -223,10 +246,12 @@ qint64 SaveParentSend(TDataUtil& db, int openYear, qint64 line, const TParentSen
 }
 
 std::optional<TParentSend> LoadParentSend(TDataUtil& db, qint64 line) {
-    QSqlQuery q = Select(db,
-                         QStringLiteral("SELECT R1ID, R2ID, BILLNO, BILLDATE, SCRIPT, RESERV4, RESERV2, FLAGX, FLAGS, "
-                                        "RESERV1 FROM TB_BUDGET WHERE ID=?"),
-                         {Id(line)});
+    QSqlQuery q =
+        Select(db,
+               QStringLiteral(
+                   "SELECT R1ID, R2ID, BILLNO, BILLDATE, SCRIPT, RESERV4, RESERV2, FLAGX, FLAGS, "
+                   "RESERV1 FROM TB_BUDGET WHERE ID=?"),
+               {Id(line)});
     if (!q.next() || I(q, 8) != bfParentMove || I(q, 9) != 0) return std::nullopt;
     TParentSend s;
     s.Main = L(q, 0);
@@ -237,7 +262,9 @@ std::optional<TParentSend> LoadParentSend(TDataUtil& db, qint64 line) {
     s.Amount = M(q, 5);
     s.Kind = I(q, 6);
     s.Source = L(q, 7);
-    QSqlQuery d = Select(db, QStringLiteral("SELECT BKID, CHECKNO FROM TB_DEPOSIT WHERE RESERV=? ORDER BY ID ASC"), {Id(line)});
+    QSqlQuery d = Select(
+        db, QStringLiteral("SELECT BKID, CHECKNO FROM TB_DEPOSIT WHERE RESERV=? ORDER BY ID ASC"),
+        {Id(line)});
     if (d.next()) {
         s.Source = L(d, 0);
         s.ChequeNo = d.value(1).toString().trimmed();
@@ -246,10 +273,13 @@ std::optional<TParentSend> LoadParentSend(TDataUtil& db, qint64 line) {
 }
 
 qint64 SaveParentWithdrawal(TDataUtil& db, int openYear, qint64 line, const TParentWithdrawal& w) {
-    THistoryOperation history(db, QStringLiteral("parent-withdrawal"), QStringLiteral("บันทึกถอนคืนการส่งฝากต้นสังกัด"));
+    THistoryOperation history(db, QStringLiteral("parent-withdrawal"),
+                              QStringLiteral("บันทึกถอนคืนการส่งฝากต้นสังกัด"));
     RequireDateInYear(w.Date, openYear);
-    if (w.Amount.isZero() || w.Amount < Money() || w.Deposit <= 0) throw OrvError(ParentWithdrawalRefused);
-    if (w.Target != 0 && !BankAccountExists(db, w.Target)) throw OrvError(QStringLiteral("ยังไม่ได้ระบุบัญชีธนาคาร"));
+    if (w.Amount.isZero() || w.Amount < Money() || w.Deposit <= 0)
+        throw OrvError(ParentWithdrawalRefused);
+    if (w.Target != 0 && !BankAccountExists(db, w.Target))
+        throw OrvError(QStringLiteral("ยังไม่ได้ระบุบัญชีธนาคาร"));
     RequireWidth(w.BillNo, Width::BillNo, BillNoField);
     RequireWidth(w.Script, Width::Script, ScriptField);
     if (w.Target != 0) RequireWidth(w.ChequeNo, Width::ChequeNo, ChequeNoField);
@@ -262,7 +292,9 @@ qint64 SaveParentWithdrawal(TDataUtil& db, int openYear, qint64 line, const TPar
     if (line >= 0) {
         old = ReadKindFour(db, line);
         if (!old || old->reserv1 == 0)
-            throw OrvError(QStringLiteral("<SaveParentWithdrawal>: ledger line %1 is not a withdrawal").arg(line));
+            throw OrvError(
+                QStringLiteral("<SaveParentWithdrawal>: ledger line %1 is not a withdrawal")
+                    .arg(line));
         main = old->main;
         sub = old->sub;
         // A saved withdrawal stays on its record.
@@ -272,7 +304,8 @@ qint64 SaveParentWithdrawal(TDataUtil& db, int openYear, qint64 line, const TPar
     const std::optional<TParentDeposit> d = ParentDepositById(db, deposit);
     if (!d) throw OrvError(ParentWithdrawalRefused);
     {
-        QSqlQuery q = Select(db, QStringLiteral("SELECT R1ID, R2ID FROM TB_GOVEN WHERE ID=?"), {Id(deposit)});
+        QSqlQuery q =
+            Select(db, QStringLiteral("SELECT R1ID, R2ID FROM TB_GOVEN WHERE ID=?"), {Id(deposit)});
         if (!q.next() || L(q, 0) != main || L(q, 1) != sub) throw OrvError(ParentWithdrawalRefused);
     }
     // What is left, the line's own old amount counting as left.
@@ -321,10 +354,12 @@ qint64 SaveParentWithdrawal(TDataUtil& db, int openYear, qint64 line, const TPar
 }
 
 std::optional<TParentWithdrawal> LoadParentWithdrawal(TDataUtil& db, qint64 line) {
-    QSqlQuery q = Select(db,
-                         QStringLiteral("SELECT R1ID, R2ID, BILLNO, BILLDATE, SCRIPT, RESERV4, RESERV3, FLAGX, FLAGS, "
-                                        "RESERV1 FROM TB_BUDGET WHERE ID=?"),
-                         {Id(line)});
+    QSqlQuery q =
+        Select(db,
+               QStringLiteral(
+                   "SELECT R1ID, R2ID, BILLNO, BILLDATE, SCRIPT, RESERV4, RESERV3, FLAGX, FLAGS, "
+                   "RESERV1 FROM TB_BUDGET WHERE ID=?"),
+               {Id(line)});
     if (!q.next() || I(q, 8) != bfParentMove || I(q, 9) == 0) return std::nullopt;
     TParentWithdrawal w;
     w.Main = L(q, 0);
@@ -335,7 +370,9 @@ std::optional<TParentWithdrawal> LoadParentWithdrawal(TDataUtil& db, qint64 line
     w.Amount = M(q, 5);
     w.Deposit = L(q, 6);
     w.Target = L(q, 7);
-    QSqlQuery d = Select(db, QStringLiteral("SELECT BKID, CHECKNO FROM TB_DEPOSIT WHERE RESERV=? ORDER BY ID ASC"), {Id(line)});
+    QSqlQuery d = Select(
+        db, QStringLiteral("SELECT BKID, CHECKNO FROM TB_DEPOSIT WHERE RESERV=? ORDER BY ID ASC"),
+        {Id(line)});
     if (d.next()) {
         w.Target = L(d, 0);
         w.ChequeNo = d.value(1).toString().trimmed();

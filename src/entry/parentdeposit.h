@@ -73,7 +73,7 @@ QString ParentSendDescription(int kind, const QString& billNo, const QDate& date
 QString ParentWithdrawalDescription(const QString& billNo, const QDate& date);
 
 // Messages of the checks.
-extern const QString ParentSendNoAmount;       // "ยังไม่ได้กำหนดจำนวนเงิน"
+extern const QString ParentSendNoAmount; // "ยังไม่ได้กำหนดจำนวนเงิน"
 extern const QString ParentSendBelowWithdrawn; // a send edited below what was already taken back
 extern const QString ParentWithdrawalRefused;  // no amount, no record, or more than remains
 extern const QString ParentDepositExhausted;   // a record with nothing left to take back
@@ -102,7 +102,8 @@ std::optional<TParentSend> LoadParentSend(TDataUtil& db, qint64 line);
 // chosen, or the amount is more than the record has left (for an edit, the
 // line's own old amount counts as left); also when the target account does not
 // exist, a text does not fit, or the line is not a withdrawal.
-qint64 SaveParentWithdrawal(TDataUtil& db, int openYear, qint64 line, const TParentWithdrawal& withdrawal);
+qint64 SaveParentWithdrawal(TDataUtil& db, int openYear, qint64 line,
+                            const TParentWithdrawal& withdrawal);
 std::optional<TParentWithdrawal> LoadParentWithdrawal(TDataUtil& db, qint64 line);
 
 // Derives a deposit record's withdrawn total, number and date of the latest

@@ -2,11 +2,11 @@
 
 #include "common/errors.h"
 #include "data/datautil.h"
+#include "data/query.h"
 #include "data/rowlocks.h"
 #include "ledger/ledger.h"
-#include "ledger/lineshift.h"
 #include "ledger/ledgerdetail.h"
-#include "data/query.h"
+#include "ledger/lineshift.h"
 
 #include <QSqlQuery>
 
@@ -18,7 +18,9 @@ using namespace ledger_detail;
 
 namespace {
 
-QVariant Id(qint64 id) { return QVariant(qlonglong(id)); }
+QVariant Id(qint64 id) {
+    return QVariant(qlonglong(id));
+}
 
 struct OldRow {
     qint64 id = 0;
@@ -29,11 +31,13 @@ struct OldRow {
 
 std::vector<OldRow> RowsOf(TDataUtil& db, qint64 line) {
     std::vector<OldRow> rows;
-    QSqlQuery q = Select(db,
-                         QStringLiteral("SELECT ID, BKID, RECEIVE, PAY, BILLDATE FROM TB_DEPOSIT WHERE RESERV=? "
-                                        "ORDER BY ID ASC"),
-                         {Id(line)});
-    while (q.next()) rows.push_back({L(q, 0), L(q, 1), M(q, 2), M(q, 3), q.value(4).toString().trimmed()});
+    QSqlQuery q = Select(
+        db,
+        QStringLiteral("SELECT ID, BKID, RECEIVE, PAY, BILLDATE FROM TB_DEPOSIT WHERE RESERV=? "
+                       "ORDER BY ID ASC"),
+        {Id(line)});
+    while (q.next())
+        rows.push_back({L(q, 0), L(q, 1), M(q, 2), M(q, 3), q.value(4).toString().trimmed()});
     return rows;
 }
 
@@ -49,12 +53,14 @@ void SyncPassbook(TDataUtil& db, int openYear, qint64 line, const TPassbookEntry
     if (line <= 0) throw OrvError(QStringLiteral("<SyncPassbook>: no ledger line"));
     TTransaction tx(db);
     if (entry && !AccountExists(db, entry->Account))
-        throw OrvError(QStringLiteral("<SyncPassbook>: bank account %1 does not exist").arg(entry->Account));
+        throw OrvError(
+            QStringLiteral("<SyncPassbook>: bank account %1 does not exist").arg(entry->Account));
 
     const std::vector<OldRow> old = RowsOf(db, line);
     {
         TWriteSet rows;
-        for (const OldRow& r : old) rows.Accounts.push_back(r.account);
+        for (const OldRow& r : old)
+            rows.Accounts.push_back(r.account);
         if (entry) rows.Accounts.push_back(entry->Account);
         LockForWrite(db, rows);
     }
@@ -104,33 +110,40 @@ void SyncPassbook(TDataUtil& db, int openYear, qint64 line, const TPassbookEntry
     if (entry) {
         // The movement as stored (an engine may keep fewer decimals than
         // were given): what the walks count.
-        QSqlQuery q = Select(db, QStringLiteral("SELECT RECEIVE, PAY FROM TB_DEPOSIT WHERE ID=?"), {Id(rowId)});
+        QSqlQuery q = Select(db, QStringLiteral("SELECT RECEIVE, PAY FROM TB_DEPOSIT WHERE ID=?"),
+                             {Id(rowId)});
         if (q.next()) delta[entry->Account] += M(q, 0) - M(q, 1);
     }
-    for (size_t i = kept; i < old.size(); ++i) DeleteRows(db, QStringLiteral("TB_DEPOSIT"), QStringLiteral("ID=?"), {Id(old[i].id)});
+    for (size_t i = kept; i < old.size(); ++i)
+        DeleteRows(db, QStringLiteral("TB_DEPOSIT"), QStringLiteral("ID=?"), {Id(old[i].id)});
     Run(db, QStringLiteral("UPDATE TB_BUDGET SET RESERV2=? WHERE ID=?"), {Id(rowId), Id(line)});
 
     // One row new, changed in place or gone: its account moves by the
     // difference from that row on.
     std::optional<TRowChange> single;
-    if (entry && old.empty()) single = TRowChange::Inserted;
-    else if (!entry && old.size() == 1) single = TRowChange::Removed;
+    if (entry && old.empty())
+        single = TRowChange::Inserted;
+    else if (!entry && old.size() == 1)
+        single = TRowChange::Removed;
     else if (entry && old.size() == 1 && old.front().account == entry->Account &&
              old.front().date == entry->DateText.trimmed())
         single = TRowChange::Changed;
     if (single) {
         const qint64 account = entry ? entry->Account : old.front().account;
         if (AccountExists(db, account))
-            AdjustBankBalanceAt(db, account, delta[account], openYear, entry ? entry->DateText : old.front().date,
+            AdjustBankBalanceAt(db, account, delta[account], openYear,
+                                entry ? entry->DateText : old.front().date,
                                 entry ? rowId : old.front().id, *single);
         tx.Commit();
         return;
     }
     for (const auto& [account, change] : delta) {
-        if (!AccountExists(db, account)) continue; // an account deleted earlier has no balance to move
+        if (!AccountExists(db, account))
+            continue; // an account deleted earlier has no balance to move
         if (!change.isZero()) {
             // Walks the passbook (already in its new order) from the new balance.
-            AdjustBankBalance(db, account, change, openYear, walkAll.count(account) ? QString() : from[account]);
+            AdjustBankBalance(db, account, change, openYear,
+                              walkAll.count(account) ? QString() : from[account]);
         } else {
             // No amount moved, but a changed date reorders the passbook.
             TWriteSink sink(db);
@@ -141,6 +154,8 @@ void SyncPassbook(TDataUtil& db, int openYear, qint64 line, const TPassbookEntry
 }
 
 qint64 PassbookAccountOf(TDataUtil& db, qint64 line) {
-    QSqlQuery q = Select(db, QStringLiteral("SELECT BKID FROM TB_DEPOSIT WHERE RESERV=? ORDER BY ID ASC"), {Id(line)});
+    QSqlQuery q =
+        Select(db, QStringLiteral("SELECT BKID FROM TB_DEPOSIT WHERE RESERV=? ORDER BY ID ASC"),
+               {Id(line)});
     return q.next() ? L(q, 0) : 0;
 }

@@ -2,16 +2,16 @@
 
 #include "common/errors.h"
 #include "common/thai.h"
-#include "data/history.h"
 #include "data/datautil.h"
+#include "data/history.h"
+#include "data/query.h"
 #include "data/rowlocks.h"
 #include "entry/bookingchecks.h"
 #include "entry/passbook.h"
 #include "ledger/ledger.h"
-#include "ledger/lineshift.h"
 #include "ledger/ledgerdetail.h"
+#include "ledger/lineshift.h"
 #include "registers/fieldlimits.h"
-#include "data/query.h"
 
 #include <QSqlQuery>
 
@@ -20,23 +20,29 @@ using namespace ledger_detail;
 const QString PaymentNoAmount = QStringLiteral("ไม่ได้ระบุจำนวนเงินที่จ่าย");
 const QString PaymentOverBalance = QStringLiteral("จำนวนเงินที่จ่ายมากกว่ายอดคงเหลือในธนาคาร");
 const QString PaymentNoBorrower = QStringLiteral("ไม่ได้ระบุชื่อผู้ยืม");
-const QString PaymentNoBankAccount = QStringLiteral("ยังไม่ได้ระบุบัญชีธนาคาร ต้องการเพิ่มบัญชีธนาคารก่อนหรือไม่ ?");
-const QString PaymentNoCategory = QStringLiteral("ยังไม่ได้เลือกหมวดรายจ่าย ต้องการเพิ่มหมวดรายจ่ายก่อนหรือไม่ ?");
+const QString PaymentNoBankAccount =
+    QStringLiteral("ยังไม่ได้ระบุบัญชีธนาคาร ต้องการเพิ่มบัญชีธนาคารก่อนหรือไม่ ?");
+const QString PaymentNoCategory =
+    QStringLiteral("ยังไม่ได้เลือกหมวดรายจ่าย ต้องการเพิ่มหมวดรายจ่ายก่อนหรือไม่ ?");
 const QString PaymentAdvanceCleared =
     QStringLiteral("เงินยืมรายการนี้มีการส่งใช้แล้ว เปลี่ยนเป็นค่าใช้จ่ายไม่ได้ (ลบรายการส่งใช้ก่อน)");
 
 QString PaymentDescription(bool advance, bool cheque, const QString& billNo, const QDate& date) {
     return QStringLiteral("จ่าย") + (advance ? QStringLiteral("เงินยืม") : QStringLiteral("ค่าใช้จ่าย")) +
-           QStringLiteral("เป็นเงิน") + (cheque ? QStringLiteral("ฝากธนาคาร") : QStringLiteral("สด")) +
+           QStringLiteral("เป็นเงิน") +
+           (cheque ? QStringLiteral("ฝากธนาคาร") : QStringLiteral("สด")) +
            DocumentPhrase(billNo, date);
 }
 
 namespace {
 
-QVariant Id(qint64 id) { return QVariant(qlonglong(id)); }
+QVariant Id(qint64 id) {
+    return QVariant(qlonglong(id));
+}
 
 QString CategoryNameOf(TDataUtil& db, qint64 category) {
-    QSqlQuery q = Select(db, QStringLiteral("SELECT MNAME FROM TB_MATH WHERE ID=?"), {Id(category)});
+    QSqlQuery q =
+        Select(db, QStringLiteral("SELECT MNAME FROM TB_MATH WHERE ID=?"), {Id(category)});
     return q.next() ? q.value(0).toString().trimmed() : QString();
 }
 
@@ -51,16 +57,18 @@ struct OldLine {
 
 qint64 AdvanceOfLine(TDataUtil& db, qint64 line) {
     if (line <= 0) return 0;
-    QSqlQuery q = Select(db,
-                         QStringLiteral("SELECT d.ID FROM TB_BUDGET b JOIN TB_DEBT d ON d.ID=b.RESERV3 "
-                                        "WHERE b.ID=? AND b.FLAGS=2 AND d.RESERV=b.ID"),
-                         {Id(line)});
+    QSqlQuery q =
+        Select(db,
+               QStringLiteral("SELECT d.ID FROM TB_BUDGET b JOIN TB_DEBT d ON d.ID=b.RESERV3 "
+                              "WHERE b.ID=? AND b.FLAGS=2 AND d.RESERV=b.ID"),
+               {Id(line)});
     return q.next() ? L(q, 0) : 0;
 }
 
 int ClearingCount(TDataUtil& db, qint64 debtor) {
     if (debtor <= 0) return 0;
-    QSqlQuery q = Select(db, QStringLiteral("SELECT COUNT(*) FROM TB_DOCUMENT WHERE DID=?"), {Id(debtor)});
+    QSqlQuery q =
+        Select(db, QStringLiteral("SELECT COUNT(*) FROM TB_DOCUMENT WHERE DID=?"), {Id(debtor)});
     return q.next() ? q.value(0).toInt() : 0;
 }
 
@@ -68,9 +76,11 @@ bool ChequeOverdraws(TDataUtil& db, qint64 line, qint64 account, Money amount) {
     if (account <= 0) return false;
     Money available = BankBalance(db, account);
     if (line > 0) {
-        QSqlQuery q = Select(db, QStringLiteral("SELECT RECEIVE, PAY FROM TB_DEPOSIT WHERE RESERV=? AND BKID=?"),
-                             {Id(line), Id(account)});
-        while (q.next()) available += M(q, 1) - M(q, 0);
+        QSqlQuery q = Select(
+            db, QStringLiteral("SELECT RECEIVE, PAY FROM TB_DEPOSIT WHERE RESERV=? AND BKID=?"),
+            {Id(line), Id(account)});
+        while (q.next())
+            available += M(q, 1) - M(q, 0);
     }
     return amount > available;
 }
@@ -84,7 +94,8 @@ qint64 BookPayment(TDataUtil& db, int openYear, qint64 line, const TPayment& p) 
     if (p.Method != pmCash && p.Method != pmCheque)
         throw OrvError(QStringLiteral("<SavePayment>: unknown way of paying %1").arg(p.Method));
     if (p.Advance && p.Borrower.trimmed().isEmpty()) throw OrvError(PaymentNoBorrower);
-    if (cheque && !BankAccountExists(db, p.Bank)) throw OrvError(QStringLiteral("ยังไม่ได้ระบุบัญชีธนาคาร"));
+    if (cheque && !BankAccountExists(db, p.Bank))
+        throw OrvError(QStringLiteral("ยังไม่ได้ระบุบัญชีธนาคาร"));
     if (p.Category <= 0) throw OrvError(QStringLiteral("ยังไม่ได้เลือกหมวดรายจ่าย"));
     RequireWidth(p.BillNo, Width::BillNo, BillNoField);
     RequireWidth(p.Script, Width::Script, ScriptField);
@@ -93,12 +104,14 @@ qint64 BookPayment(TDataUtil& db, int openYear, qint64 line, const TPayment& p) 
         RequireWidth(p.Borrower, Width::Borrower, BorrowerField);
         RequireWidth(p.LoanNo, Width::LoanNo, LoanNoField);
     }
-    const QString categoryName = p.CategoryName.trimmed().isEmpty() ? CategoryNameOf(db, p.Category) : p.CategoryName;
+    const QString categoryName =
+        p.CategoryName.trimmed().isEmpty() ? CategoryNameOf(db, p.Category) : p.CategoryName;
     RequireWidth(categoryName, Width::CategoryName, QStringLiteral("หมวดรายจ่าย"));
 
     TTransaction tx(db);
-    LockLineRows(db, line,
-                 {.Accounts = {cheque ? p.Bank : 0}, .Categories = {p.Category}, .Activities = {p.Main}});
+    LockLineRows(
+        db, line,
+        {.Accounts = {cheque ? p.Bank : 0}, .Categories = {p.Category}, .Activities = {p.Main}});
     OldLine old;
     if (line < 0) {
         RequireBookableActivity(db, p.Main, p.Sub);
@@ -106,15 +119,20 @@ qint64 BookPayment(TDataUtil& db, int openYear, qint64 line, const TPayment& p) 
         old.sub = p.Sub;
     } else {
         QSqlQuery q =
-            Select(db, db.Sql(QStringLiteral("SELECT R1ID, R2ID, FLAGS, MCODE, MATCH FROM TB_BUDGET WHERE ID=?")), {Id(line)});
+            Select(db,
+                   db.Sql(QStringLiteral(
+                       "SELECT R1ID, R2ID, FLAGS, MCODE, MATCH FROM TB_BUDGET WHERE ID=?")),
+                   {Id(line)});
         if (!q.next() || I(q, 2) != bfPayment)
-            throw OrvError(QStringLiteral("<SavePayment>: ledger line %1 is not a payment").arg(line));
+            throw OrvError(
+                QStringLiteral("<SavePayment>: ledger line %1 is not a payment").arg(line));
         old.main = L(q, 0);
         old.sub = L(q, 1);
         old.mcode = L(q, 3);
         old.match = M(q, 4);
         old.debtor = AdvanceOfLine(db, line);
-        if (old.debtor > 0 && !p.Advance && ClearingCount(db, old.debtor) > 0) throw OrvError(PaymentAdvanceCleared);
+        if (old.debtor > 0 && !p.Advance && ClearingCount(db, old.debtor) > 0)
+            throw OrvError(PaymentAdvanceCleared);
     }
     // Read inside the transaction, so that the balance compared is the one written to.
     if (cheque && ChequeOverdraws(db, line, p.Bank, p.Amount)) throw OrvError(PaymentOverBalance);
@@ -186,14 +204,18 @@ qint64 BookPayment(TDataUtil& db, int openYear, qint64 line, const TPayment& p) 
             const qint64 d = InsertRow(db, QStringLiteral("TB_DEBT"), insert);
             Run(db, QStringLiteral("UPDATE TB_BUDGET SET RESERV3=? WHERE ID=?"), {Id(d), Id(line)});
         }
-        if (p.Contract > 0) Run(db, QStringLiteral("UPDATE TB_8500 SET BDID=? WHERE ID=?"), {Id(line), Id(p.Contract)});
+        if (p.Contract > 0)
+            Run(db, QStringLiteral("UPDATE TB_8500 SET BDID=? WHERE ID=?"),
+                {Id(line), Id(p.Contract)});
     } else {
-        if (old.debtor > 0) DeleteRows(db, QStringLiteral("TB_DEBT"), QStringLiteral("ID=?"), {Id(old.debtor)});
+        if (old.debtor > 0)
+            DeleteRows(db, QStringLiteral("TB_DEBT"), QStringLiteral("ID=?"), {Id(old.debtor)});
         Run(db, QStringLiteral("UPDATE TB_BUDGET SET RESERV3=0 WHERE ID=?"), {Id(line)});
         // An expense carries no loan contract, neither one linked before nor
         // one made while the payment was still meant as an advance.
         DeleteRows(db, QStringLiteral("TB_8500"), QStringLiteral("BDID=?"), {Id(line)});
-        if (p.Contract > 0) DeleteRows(db, QStringLiteral("TB_8500"), QStringLiteral("ID=?"), {Id(p.Contract)});
+        if (p.Contract > 0)
+            DeleteRows(db, QStringLiteral("TB_8500"), QStringLiteral("ID=?"), {Id(p.Contract)});
     }
 
     RecalcLineChange(db, before, line);
@@ -209,10 +231,12 @@ qint64 SavePayment(TDataUtil& db, int openYear, qint64 line, const TPayment& p) 
 }
 
 std::optional<TPayment> LoadPayment(TDataUtil& db, qint64 line) {
-    QSqlQuery q = Select(db,
-                         QStringLiteral("SELECT R1ID, R2ID, BILLNO, BILLDATE, SCRIPT, RESERV4, RESERV1, RESERV3, MCODE, "
-                                        "MATNAME, FLAGS FROM TB_BUDGET WHERE ID=?"),
-                         {Id(line)});
+    QSqlQuery q =
+        Select(db,
+               QStringLiteral(
+                   "SELECT R1ID, R2ID, BILLNO, BILLDATE, SCRIPT, RESERV4, RESERV1, RESERV3, MCODE, "
+                   "MATNAME, FLAGS FROM TB_BUDGET WHERE ID=?"),
+               {Id(line)});
     if (!q.next() || I(q, 10) != bfPayment) return std::nullopt;
     TPayment p;
     p.Main = L(q, 0);
@@ -226,14 +250,18 @@ std::optional<TPayment> LoadPayment(TDataUtil& db, qint64 line) {
     p.Category = L(q, 8);
     p.CategoryName = q.value(9).toString().trimmed();
     if (p.Method == pmCheque) {
-        QSqlQuery d = Select(db, QStringLiteral("SELECT BKID, CHECKNO FROM TB_DEPOSIT WHERE RESERV=? ORDER BY ID ASC"), {Id(line)});
+        QSqlQuery d = Select(
+            db,
+            QStringLiteral("SELECT BKID, CHECKNO FROM TB_DEPOSIT WHERE RESERV=? ORDER BY ID ASC"),
+            {Id(line)});
         if (d.next()) {
             p.Bank = L(d, 0);
             p.ChequeNo = d.value(1).toString().trimmed();
         }
     }
     if (const qint64 debtor = AdvanceOfLine(db, line); debtor > 0) {
-        QSqlQuery d = Select(db, QStringLiteral("SELECT SCRIPT, BILLNO2 FROM TB_DEBT WHERE ID=?"), {Id(debtor)});
+        QSqlQuery d = Select(db, QStringLiteral("SELECT SCRIPT, BILLNO2 FROM TB_DEBT WHERE ID=?"),
+                             {Id(debtor)});
         if (d.next()) {
             p.Borrower = d.value(0).toString().trimmed();
             p.LoanNo = d.value(1).toString().trimmed();

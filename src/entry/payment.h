@@ -56,11 +56,11 @@ struct TLoanHandOver {
 QString PaymentDescription(bool advance, bool cheque, const QString& billNo, const QDate& date);
 
 // Messages of the checks.
-extern const QString PaymentNoAmount;       // "ไม่ได้ระบุจำนวนเงินที่จ่าย"
-extern const QString PaymentOverBalance;    // "จำนวนเงินที่จ่ายมากกว่ายอดคงเหลือในธนาคาร"
-extern const QString PaymentNoBorrower;     // "ไม่ได้ระบุชื่อผู้ยืม"
-extern const QString PaymentNoBankAccount;  // "ยังไม่ได้ระบุบัญชีธนาคาร ต้องการเพิ่มบัญชีธนาคารก่อนหรือไม่ ?"
-extern const QString PaymentNoCategory;     // "ยังไม่ได้เลือกหมวดรายจ่าย ต้องการเพิ่มหมวดรายจ่ายก่อนหรือไม่ ?"
+extern const QString PaymentNoAmount; // "ไม่ได้ระบุจำนวนเงินที่จ่าย"
+extern const QString PaymentOverBalance; // "จำนวนเงินที่จ่ายมากกว่ายอดคงเหลือในธนาคาร"
+extern const QString PaymentNoBorrower; // "ไม่ได้ระบุชื่อผู้ยืม"
+extern const QString PaymentNoBankAccount; // "ยังไม่ได้ระบุบัญชีธนาคาร ต้องการเพิ่มบัญชีธนาคารก่อนหรือไม่ ?"
+extern const QString PaymentNoCategory; // "ยังไม่ได้เลือกหมวดรายจ่าย ต้องการเพิ่มหมวดรายจ่ายก่อนหรือไม่ ?"
 extern const QString PaymentAdvanceCleared; // an advance with clearings cannot become an expense
 
 // Writes a new payment (line -1) or rebooks a saved one, in one transaction,

@@ -2,29 +2,33 @@
 
 #include "common/errors.h"
 #include "common/thai.h"
-#include "data/history.h"
 #include "data/datautil.h"
+#include "data/history.h"
+#include "data/query.h"
 #include "data/rowlocks.h"
 #include "entry/bookingchecks.h"
 #include "entry/passbook.h"
 #include "ledger/ledger.h"
-#include "ledger/lineshift.h"
 #include "ledger/ledgerdetail.h"
+#include "ledger/lineshift.h"
 #include "registers/fieldlimits.h"
-#include "data/query.h"
 
 #include <QSqlQuery>
 
 using namespace ledger_detail;
 
 const QString ReceiptNoAmount = QStringLiteral("ยังไม่ได้กำหนดจำนวนเงิน");
-const QString ReceiptNoBankAccount = QStringLiteral("ยังไม่ได้ระบุบัญชีธนาคาร ต้องการเพิ่มบัญชีธนาคารก่อนหรือไม่ ?");
+const QString ReceiptNoBankAccount =
+    QStringLiteral("ยังไม่ได้ระบุบัญชีธนาคาร ต้องการเพิ่มบัญชีธนาคารก่อนหรือไม่ ?");
 
 QString ReceiptKindWord(int kind) {
     switch (kind) {
-    case rkBank: return QStringLiteral("ฝากธนาคาร");
-    case rkParent: return QStringLiteral("ฝากต้นสังกัด");
-    default: return QStringLiteral("สด");
+    case rkBank:
+        return QStringLiteral("ฝากธนาคาร");
+    case rkParent:
+        return QStringLiteral("ฝากต้นสังกัด");
+    default:
+        return QStringLiteral("สด");
     }
 }
 
@@ -34,7 +38,9 @@ QString ReceiptDescription(int kind, const QString& billNo, const QDate& date) {
 
 namespace {
 
-QVariant Id(qint64 id) { return QVariant(qlonglong(id)); }
+QVariant Id(qint64 id) {
+    return QVariant(qlonglong(id));
+}
 
 void Check(TDataUtil& db, qint64 line, const TReceipt& r) {
     if (r.Amount.isZero()) throw OrvError(ReceiptNoAmount);
@@ -79,9 +85,12 @@ qint64 BookReceipt(TDataUtil& db, int openYear, qint64 line, const TReceipt& r) 
         insert.append({QStringLiteral("FLAGS"), int(bfReceipt)});
         line = InsertRow(db, QStringLiteral("TB_BUDGET"), insert);
     } else {
-        QSqlQuery q = Select(db, QStringLiteral("SELECT R1ID, R2ID, FLAGS, RESERV3 FROM TB_BUDGET WHERE ID=?"), {Id(line)});
+        QSqlQuery q = Select(
+            db, QStringLiteral("SELECT R1ID, R2ID, FLAGS, RESERV3 FROM TB_BUDGET WHERE ID=?"),
+            {Id(line)});
         if (!q.next() || I(q, 2) != bfReceipt || L(q, 3) != 0)
-            throw OrvError(QStringLiteral("<SaveReceipt>: ledger line %1 is not a receipt").arg(line));
+            throw OrvError(
+                QStringLiteral("<SaveReceipt>: ledger line %1 is not a receipt").arg(line));
         // The line stays with its activity.
         main = L(q, 0);
         sub = L(q, 1);
@@ -114,10 +123,12 @@ qint64 SaveReceipt(TDataUtil& db, int openYear, qint64 line, const TReceipt& r) 
 }
 
 std::optional<TReceipt> LoadReceipt(TDataUtil& db, qint64 line) {
-    QSqlQuery q = Select(db,
-                         QStringLiteral("SELECT R1ID, R2ID, BILLNO, BILLDATE, SCRIPT, RECEIVE, RESERV1, FLAGS, RESERV3 "
-                                        "FROM TB_BUDGET WHERE ID=?"),
-                         {Id(line)});
+    QSqlQuery q =
+        Select(db,
+               QStringLiteral(
+                   "SELECT R1ID, R2ID, BILLNO, BILLDATE, SCRIPT, RECEIVE, RESERV1, FLAGS, RESERV3 "
+                   "FROM TB_BUDGET WHERE ID=?"),
+               {Id(line)});
     if (!q.next() || I(q, 7) != bfReceipt || L(q, 8) != 0) return std::nullopt;
     TReceipt r;
     r.Main = L(q, 0);
@@ -128,7 +139,10 @@ std::optional<TReceipt> LoadReceipt(TDataUtil& db, qint64 line) {
     r.Amount = M(q, 5);
     r.Kind = I(q, 6);
     if (r.Kind == rkBank) {
-        QSqlQuery d = Select(db, QStringLiteral("SELECT BKID, CHECKNO FROM TB_DEPOSIT WHERE RESERV=? ORDER BY ID ASC"), {Id(line)});
+        QSqlQuery d = Select(
+            db,
+            QStringLiteral("SELECT BKID, CHECKNO FROM TB_DEPOSIT WHERE RESERV=? ORDER BY ID ASC"),
+            {Id(line)});
         if (d.next()) {
             r.Bank = L(d, 0);
             r.ChequeNo = d.value(1).toString().trimmed();

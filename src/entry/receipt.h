@@ -38,7 +38,7 @@ QString ReceiptKindWord(int kind);
 QString ReceiptDescription(int kind, const QString& billNo, const QDate& date);
 
 // Messages of the checks.
-extern const QString ReceiptNoAmount;      // "ยังไม่ได้กำหนดจำนวนเงิน"
+extern const QString ReceiptNoAmount; // "ยังไม่ได้กำหนดจำนวนเงิน"
 extern const QString ReceiptNoBankAccount; // "ยังไม่ได้ระบุบัญชีธนาคาร ต้องการเพิ่มบัญชีธนาคารก่อนหรือไม่ ?"
 
 // Writes a new receipt (line -1) or rebooks a saved one, in one transaction,

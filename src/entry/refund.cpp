@@ -2,15 +2,15 @@
 
 #include "common/errors.h"
 #include "common/thai.h"
-#include "data/history.h"
 #include "data/datautil.h"
+#include "data/history.h"
+#include "data/query.h"
 #include "data/rowlocks.h"
 #include "entry/bookingchecks.h"
 #include "ledger/ledger.h"
-#include "ledger/lineshift.h"
 #include "ledger/ledgerdetail.h"
+#include "ledger/lineshift.h"
 #include "registers/fieldlimits.h"
-#include "data/query.h"
 
 #include <QSqlQuery>
 
@@ -18,20 +18,24 @@ using namespace ledger_detail;
 
 const QString RefundNoAmount = QStringLiteral("ยังไม่ได้ระบุจำนวนเงิน");
 const QString RefundNoPayment = QStringLiteral("ยังไม่ได้เลือกรายการจ่ายที่ต้องการส่งคืนเงิน");
-const QString RefundNoCategory = QStringLiteral("ยังไม่ได้เลือกหมวดรายจ่าย ต้องการเพิ่มหมวดรายจ่ายก่อนหรือไม่ ?");
+const QString RefundNoCategory =
+    QStringLiteral("ยังไม่ได้เลือกหมวดรายจ่าย ต้องการเพิ่มหมวดรายจ่ายก่อนหรือไม่ ?");
 const QString RefundOverPayment = QStringLiteral("จำนวนเงินที่รับคืนมากกว่าจำนวนเงินที่จ่าย");
 
 QString RefundDescription(const QString& billNo, const QDate& date) {
-    return QStringLiteral("คืนเงินจ่ายไม่หมดจากเอกสารเลขที่ ") + billNo.trimmed() + QStringLiteral(" ลว.") +
-           ThaiDateText(true, date);
+    return QStringLiteral("คืนเงินจ่ายไม่หมดจากเอกสารเลขที่ ") + billNo.trimmed() +
+           QStringLiteral(" ลว.") + ThaiDateText(true, date);
 }
 
 namespace {
 
-QVariant Id(qint64 id) { return QVariant(qlonglong(id)); }
+QVariant Id(qint64 id) {
+    return QVariant(qlonglong(id));
+}
 
 QString CategoryNameOf(TDataUtil& db, qint64 category) {
-    QSqlQuery q = Select(db, QStringLiteral("SELECT MNAME FROM TB_MATH WHERE ID=?"), {Id(category)});
+    QSqlQuery q =
+        Select(db, QStringLiteral("SELECT MNAME FROM TB_MATH WHERE ID=?"), {Id(category)});
     return q.next() ? q.value(0).toString().trimmed() : QString();
 }
 
@@ -45,10 +49,12 @@ bool CategoryExists(TDataUtil& db, qint64 category) {
 
 QList<TRefundablePayment> RefundablePayments(TDataUtil& db, qint64 main, qint64 sub) {
     QList<TRefundablePayment> out;
-    QSqlQuery q = Select(db,
-                         QStringLiteral("SELECT ID, BILLNO, BILLDATE, SCRIPT, MCODE, MATNAME, MATCH FROM TB_BUDGET "
-                                        "WHERE R1ID=? AND R2ID=? AND FLAGS=2 AND MATCH<>0 ORDER BY BILLDATE ASC, ID ASC"),
-                         {Id(main), Id(sub)});
+    QSqlQuery q = Select(
+        db,
+        QStringLiteral(
+            "SELECT ID, BILLNO, BILLDATE, SCRIPT, MCODE, MATNAME, MATCH FROM TB_BUDGET "
+            "WHERE R1ID=? AND R2ID=? AND FLAGS=2 AND MATCH<>0 ORDER BY BILLDATE ASC, ID ASC"),
+        {Id(main), Id(sub)});
     while (q.next()) {
         TRefundablePayment p;
         p.Line = L(q, 0);
@@ -70,7 +76,8 @@ qint64 SaveRefund(TDataUtil& db, int openYear, qint64 line, const TRefund& r) {
     if (!CategoryExists(db, r.Category)) throw OrvError(QStringLiteral("ยังไม่ได้เลือกหมวดรายจ่าย"));
     RequireWidth(r.BillNo, Width::BillNo, BillNoField);
     RequireWidth(r.Script, Width::Script, ScriptField);
-    const QString categoryName = r.CategoryName.trimmed().isEmpty() ? CategoryNameOf(db, r.Category) : r.CategoryName;
+    const QString categoryName =
+        r.CategoryName.trimmed().isEmpty() ? CategoryNameOf(db, r.Category) : r.CategoryName;
     RequireWidth(categoryName, Width::CategoryName, QStringLiteral("หมวดรายจ่าย"));
 
     TTransaction tx(db);
@@ -99,9 +106,12 @@ qint64 SaveRefund(TDataUtil& db, int openYear, qint64 line, const TRefund& r) {
         insert.append({QStringLiteral("FLAGS"), int(bfRefund)});
         line = InsertRow(db, QStringLiteral("TB_BUDGET"), insert);
     } else {
-        QSqlQuery q = Select(db, QStringLiteral("SELECT R1ID, R2ID, FLAGS, MCODE, MATCH FROM TB_BUDGET WHERE ID=?"), {Id(line)});
+        QSqlQuery q = Select(
+            db, QStringLiteral("SELECT R1ID, R2ID, FLAGS, MCODE, MATCH FROM TB_BUDGET WHERE ID=?"),
+            {Id(line)});
         if (!q.next() || I(q, 2) != bfRefund)
-            throw OrvError(QStringLiteral("<SaveRefund>: ledger line %1 is not a refund").arg(line));
+            throw OrvError(
+                QStringLiteral("<SaveRefund>: ledger line %1 is not a refund").arg(line));
         main = L(q, 0);
         sub = L(q, 1);
         oldCategory = L(q, 3);
@@ -118,10 +128,12 @@ qint64 SaveRefund(TDataUtil& db, int openYear, qint64 line, const TRefund& r) {
 }
 
 std::optional<TRefund> LoadRefund(TDataUtil& db, qint64 line) {
-    QSqlQuery q = Select(db,
-                         QStringLiteral("SELECT R1ID, R2ID, BILLNO, BILLDATE, SCRIPT, RESERV4, MCODE, MATNAME, FLAGS "
-                                        "FROM TB_BUDGET WHERE ID=?"),
-                         {Id(line)});
+    QSqlQuery q =
+        Select(db,
+               QStringLiteral(
+                   "SELECT R1ID, R2ID, BILLNO, BILLDATE, SCRIPT, RESERV4, MCODE, MATNAME, FLAGS "
+                   "FROM TB_BUDGET WHERE ID=?"),
+               {Id(line)});
     if (!q.next() || I(q, 8) != bfRefund) return std::nullopt;
     TRefund r;
     r.Main = L(q, 0);

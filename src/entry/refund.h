@@ -40,10 +40,10 @@ struct TRefundablePayment {
 QString RefundDescription(const QString& billNo, const QDate& date);
 
 // Messages of the checks.
-extern const QString RefundNoAmount;     // "ยังไม่ได้ระบุจำนวนเงิน"
-extern const QString RefundNoPayment;    // "ยังไม่ได้เลือกรายการจ่ายที่ต้องการส่งคืนเงิน"
-extern const QString RefundNoCategory;   // "ยังไม่ได้เลือกหมวดรายจ่าย ต้องการเพิ่มหมวดรายจ่ายก่อนหรือไม่ ?"
-extern const QString RefundOverPayment;  // a refund above the payment it comes from
+extern const QString RefundNoAmount; // "ยังไม่ได้ระบุจำนวนเงิน"
+extern const QString RefundNoPayment; // "ยังไม่ได้เลือกรายการจ่ายที่ต้องการส่งคืนเงิน"
+extern const QString RefundNoCategory; // "ยังไม่ได้เลือกหมวดรายจ่าย ต้องการเพิ่มหมวดรายจ่ายก่อนหรือไม่ ?"
+extern const QString RefundOverPayment; // a refund above the payment it comes from
 
 // The activity's expense payments (kind 2 with an expense amount), oldest first.
 QList<TRefundablePayment> RefundablePayments(TDataUtil& db, qint64 main, qint64 sub);

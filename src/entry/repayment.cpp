@@ -2,8 +2,8 @@
 
 #include "common/errors.h"
 #include "common/thai.h"
-#include "data/history.h"
 #include "data/datautil.h"
+#include "data/history.h"
 #include "data/query.h"
 #include "entry/bookingchecks.h"
 #include "ledger/ledger.h"
@@ -25,10 +25,12 @@ QString DebtorNotFound(const QString& name) {
     return QStringLiteral("ไม่พบ \"") + name + QStringLiteral("\" ในฐานข้อมูล");
 }
 
-QString RepaymentDescription(const QString& borrower, int kind, const QString& billNo, const QDate& date) {
+QString RepaymentDescription(const QString& borrower, int kind, const QString& billNo,
+                             const QDate& date) {
     return borrower.trimmed() + QStringLiteral(" ส่งใช้เงินยืมเป็น") +
            (kind == ckDocument ? QStringLiteral("เอกสารล้างหนี้") : QStringLiteral("เงินสด")) +
-           QStringLiteral(" ตามเอกสารเลขที่ ") + billNo.trimmed() + QStringLiteral(" ลว.") + ThaiDateText(true, date);
+           QStringLiteral(" ตามเอกสารเลขที่ ") + billNo.trimmed() + QStringLiteral(" ลว.") +
+           ThaiDateText(true, date);
 }
 
 QString ClearingKindName(int kind) {
@@ -37,10 +39,12 @@ QString ClearingKindName(int kind) {
 
 namespace {
 
-QVariant Id(qint64 id) { return QVariant(qlonglong(id)); }
+QVariant Id(qint64 id) {
+    return QVariant(qlonglong(id));
+}
 
-const QString kDebtorColumns = QStringLiteral(
-    "ID, R1ID, R2ID, BILLNO, BILLDATE, SCRIPT, BILLNO2, RECEIVE, CASH, DOCU, CNUMB, CDATE, DNUMB, DDATE");
+const QString kDebtorColumns = QStringLiteral("ID, R1ID, R2ID, BILLNO, BILLDATE, SCRIPT, BILLNO2, "
+                                              "RECEIVE, CASH, DOCU, CNUMB, CDATE, DNUMB, DDATE");
 
 QDate DateOf(const QVariant& v) {
     const QString t = v.toString().trimmed();
@@ -49,7 +53,9 @@ QDate DateOf(const QVariant& v) {
 
 QList<TDebtor> ReadDebtors(TDataUtil& db, const QString& where, const QVariantList& params) {
     QList<TDebtor> out;
-    QSqlQuery q = Select(db, QStringLiteral("SELECT ") + kDebtorColumns + QStringLiteral(" FROM TB_DEBT ") + where, params);
+    QSqlQuery q = Select(
+        db, QStringLiteral("SELECT ") + kDebtorColumns + QStringLiteral(" FROM TB_DEBT ") + where,
+        params);
     while (q.next()) {
         TDebtor d;
         d.Id = L(q, 0);
@@ -70,7 +76,8 @@ QList<TDebtor> ReadDebtors(TDataUtil& db, const QString& where, const QVariantLi
     }
     for (TDebtor& d : out)
         if (DebtorIsLinked(db, d.Id)) {
-            QSqlQuery r = Select(db, QStringLiteral("SELECT RESERV FROM TB_DEBT WHERE ID=?"), {Id(d.Id)});
+            QSqlQuery r =
+                Select(db, QStringLiteral("SELECT RESERV FROM TB_DEBT WHERE ID=?"), {Id(d.Id)});
             if (r.next()) d.PaymentLine = L(r, 0);
         }
     return out;
@@ -78,11 +85,12 @@ QList<TDebtor> ReadDebtors(TDataUtil& db, const QString& where, const QVariantLi
 
 QList<TClearing> ReadClearings(TDataUtil& db, const QString& where, const QVariantList& params) {
     QList<TClearing> out;
-    QSqlQuery q = Select(db,
-                         QStringLiteral("SELECT ID, BID, DID, BILLNO, BILLDATE, SCRIPT, RECEIVE, BALANCE, FLAGS "
-                                        "FROM TB_DOCUMENT ") +
-                             where,
-                         params);
+    QSqlQuery q = Select(
+        db,
+        QStringLiteral("SELECT ID, BID, DID, BILLNO, BILLDATE, SCRIPT, RECEIVE, BALANCE, FLAGS "
+                       "FROM TB_DOCUMENT ") +
+            where,
+        params);
     while (q.next()) {
         TClearing c;
         c.Id = L(q, 0);
@@ -108,7 +116,8 @@ bool CategoryExists(TDataUtil& db, qint64 category) {
 } // namespace
 
 QList<TDebtor> Debtors(TDataUtil& db, qint64 main, qint64 sub) {
-    return ReadDebtors(db, QStringLiteral("WHERE R1ID=? AND R2ID=? ORDER BY BILLNO ASC, ID ASC"), {Id(main), Id(sub)});
+    return ReadDebtors(db, QStringLiteral("WHERE R1ID=? AND R2ID=? ORDER BY BILLNO ASC, ID ASC"),
+                       {Id(main), Id(sub)});
 }
 
 std::optional<TDebtor> DebtorById(TDataUtil& db, qint64 id) {
@@ -129,11 +138,13 @@ QList<TDebtor> FindDebtors(TDataUtil& db, const QString& name) {
 }
 
 QList<TClearing> Clearings(TDataUtil& db, qint64 debtor) {
-    return ReadClearings(db, QStringLiteral("WHERE DID=? ORDER BY BILLDATE ASC, ID ASC"), {Id(debtor)});
+    return ReadClearings(db, QStringLiteral("WHERE DID=? ORDER BY BILLDATE ASC, ID ASC"),
+                         {Id(debtor)});
 }
 
 std::optional<TClearing> ClearingOfLine(TDataUtil& db, qint64 line) {
-    const QList<TClearing> c = ReadClearings(db, QStringLiteral("WHERE BID=? ORDER BY ID ASC"), {Id(line)});
+    const QList<TClearing> c =
+        ReadClearings(db, QStringLiteral("WHERE BID=? ORDER BY ID ASC"), {Id(line)});
     if (c.isEmpty()) return std::nullopt;
     return c.first();
 }
@@ -153,13 +164,17 @@ qint64 SaveRepayment(TDataUtil& db, int openYear, qint64 line, const TRepayment&
     qint64 oldCategory = 0;
     Money oldMatch;
     if (line >= 0) {
-        QSqlQuery q = Select(db, QStringLiteral("SELECT FLAGS, MCODE, MATCH FROM TB_BUDGET WHERE ID=?"), {Id(line)});
+        QSqlQuery q = Select(
+            db, QStringLiteral("SELECT FLAGS, MCODE, MATCH FROM TB_BUDGET WHERE ID=?"), {Id(line)});
         if (!q.next() || I(q, 0) != bfRepayment)
-            throw OrvError(QStringLiteral("<SaveRepayment>: ledger line %1 is not a clearing").arg(line));
+            throw OrvError(
+                QStringLiteral("<SaveRepayment>: ledger line %1 is not a clearing").arg(line));
         oldCategory = L(q, 1);
         oldMatch = M(q, 2);
         old = ClearingOfLine(db, line);
-        if (!old) throw OrvError(QStringLiteral("<SaveRepayment>: ledger line %1 has no clearing record").arg(line));
+        if (!old)
+            throw OrvError(
+                QStringLiteral("<SaveRepayment>: ledger line %1 has no clearing record").arg(line));
         debtorId = old->Debtor;
     }
     const std::optional<TDebtor> debtor = DebtorById(db, debtorId);
@@ -172,18 +187,21 @@ qint64 SaveRepayment(TDataUtil& db, int openYear, qint64 line, const TRepayment&
     qint64 category = 0;
     QString categoryName;
     if (debtor->PaymentLine > 0) {
-        QSqlQuery q = Select(db, QStringLiteral("SELECT MCODE, MATNAME FROM TB_BUDGET WHERE ID=?"), {Id(debtor->PaymentLine)});
+        QSqlQuery q = Select(db, QStringLiteral("SELECT MCODE, MATNAME FROM TB_BUDGET WHERE ID=?"),
+                             {Id(debtor->PaymentLine)});
         if (q.next()) {
             category = L(q, 0);
             categoryName = q.value(1).toString().trimmed();
         }
     } else if (CategoryExists(db, r.Category)) {
         category = r.Category;
-        QSqlQuery q = Select(db, QStringLiteral("SELECT MNAME FROM TB_MATH WHERE ID=?"), {Id(category)});
+        QSqlQuery q =
+            Select(db, QStringLiteral("SELECT MNAME FROM TB_MATH WHERE ID=?"), {Id(category)});
         if (q.next()) categoryName = q.value(0).toString().trimmed();
     } else if (old) {
         category = oldCategory; // an edit keeps the category it was given
-        QSqlQuery q = Select(db, QStringLiteral("SELECT MATNAME FROM TB_BUDGET WHERE ID=?"), {Id(line)});
+        QSqlQuery q =
+            Select(db, QStringLiteral("SELECT MATNAME FROM TB_BUDGET WHERE ID=?"), {Id(line)});
         if (q.next()) categoryName = q.value(0).toString().trimmed();
     }
     RequireWidth(categoryName, Width::CategoryName, QStringLiteral("หมวดรายจ่าย"));
@@ -233,7 +251,8 @@ qint64 SaveRepayment(TDataUtil& db, int openYear, qint64 line, const TRepayment&
 }
 
 void DeleteDebtor(TDataUtil& db, int openYear, qint64 debtor) {
-    THistoryOperation history(db, QStringLiteral("debtor-delete"), QStringLiteral("ลบรายการลูกหนี้เงินยืม"));
+    THistoryOperation history(db, QStringLiteral("debtor-delete"),
+                              QStringLiteral("ลบรายการลูกหนี้เงินยืม"));
     TTransaction tx(db);
     const std::optional<TDebtor> d = DebtorById(db, debtor);
     if (!d) throw OrvError(QStringLiteral("<DeleteDebtor>: advance %1 does not exist").arg(debtor));
@@ -241,7 +260,8 @@ void DeleteDebtor(TDataUtil& db, int openYear, qint64 debtor) {
     // Each clearing line goes the way a deleted line goes: its category and
     // its activity follow.
     for (const TClearing& c : Clearings(db, debtor)) {
-        QSqlQuery q = Select(db, QStringLiteral("SELECT FLAGS FROM TB_BUDGET WHERE ID=?"), {Id(c.Line)});
+        QSqlQuery q =
+            Select(db, QStringLiteral("SELECT FLAGS FROM TB_BUDGET WHERE ID=?"), {Id(c.Line)});
         if (c.Line > 0 && q.next() && I(q, 0) == bfRepayment) DeleteLine(db, c.Line, openYear);
     }
     DeleteRows(db, QStringLiteral("TB_DOCUMENT"), QStringLiteral("DID=?"), {Id(debtor)});

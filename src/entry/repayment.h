@@ -17,7 +17,7 @@ class TDataUtil;
 
 // TB_DOCUMENT.FLAGS, the line's RESERV1.
 enum TClearingKind {
-    ckCash = 0,     // "เงินสด"
+    ckCash = 0, // "เงินสด"
     ckDocument = 1, // "เอกสารล้างหนี้" (shown "ใบสำคัญ" in the clearing list)
 };
 
@@ -66,15 +66,16 @@ struct TRepayment {
 
 // Borrower + " ส่งใช้เงินยืมเป็น" + ("เงินสด" | "เอกสารล้างหนี้") + " ตามเอกสารเลขที่ "
 // + number + " ลว." + short Thai date.
-QString RepaymentDescription(const QString& borrower, int kind, const QString& billNo, const QDate& date);
+QString RepaymentDescription(const QString& borrower, int kind, const QString& billNo,
+                             const QDate& date);
 // The clearing list's name of a kind: "เงินสด" or "ใบสำคัญ".
 QString ClearingKindName(int kind);
 
 // Messages.
-extern const QString RepaymentNoAmount;     // "ยังไม่ได้ระบุจำนวนเงิน"
-extern const QString RepaymentOverBalance;  // "ล้างหนี้มากกว่ายอดคงเหลือ"
-extern const QString RepaymentNoDebtor;     // no advance chosen
-extern const QString DebtorHasPaymentLine;  // "ไม่สามารถลบรายการนี้ได้ ..."
+extern const QString RepaymentNoAmount; // "ยังไม่ได้ระบุจำนวนเงิน"
+extern const QString RepaymentOverBalance; // "ล้างหนี้มากกว่ายอดคงเหลือ"
+extern const QString RepaymentNoDebtor; // no advance chosen
+extern const QString DebtorHasPaymentLine; // "ไม่สามารถลบรายการนี้ได้ ..."
 // "ไม่พบ \"name\" ในฐานข้อมูล"
 QString DebtorNotFound(const QString& name);
 

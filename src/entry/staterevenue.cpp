@@ -2,8 +2,8 @@
 
 #include "common/errors.h"
 #include "common/thai.h"
-#include "data/history.h"
 #include "data/datautil.h"
+#include "data/history.h"
 #include "data/query.h"
 #include "data/transaction.h"
 #include "entry/bookingchecks.h"
@@ -37,8 +37,12 @@ const QString RevenueOpeningRow = QStringLiteral("รายการยอดย
 
 namespace {
 
-QVariant Id(qint64 id) { return QVariant(qlonglong(id)); }
-QVariant Mv(Money m) { return QVariant::fromValue(m); }
+QVariant Id(qint64 id) {
+    return QVariant(qlonglong(id));
+}
+QVariant Mv(Money m) {
+    return QVariant::fromValue(m);
+}
 
 constexpr int kRowNameWidth = 100; // TB_RDETAIL.RNAME
 
@@ -69,8 +73,8 @@ QString KindName(TDataUtil& db, qint64 kind) {
     return q.value(0).toString().trimmed().left(kRowNameWidth);
 }
 
-qint64 InsertLine(TDataUtil& db, qint64 activity, const Doc& d, int purse, int subKind, Money amount,
-                  const TColumnValues& more = {}) {
+qint64 InsertLine(TDataUtil& db, qint64 activity, const Doc& d, int purse, int subKind,
+                  Money amount, const TColumnValues& more = {}) {
     TColumnValues v = {
         {QStringLiteral("R1ID"), qlonglong(activity)}, {QStringLiteral("R2ID"), 0},
         {QStringLiteral("BILLNO"), d.BillNo},          {QStringLiteral("BILLDATE"), d.DateText},
@@ -83,8 +87,8 @@ qint64 InsertLine(TDataUtil& db, qint64 activity, const Doc& d, int purse, int s
 }
 
 // A passbook row of the line; the account follows.
-qint64 InsertDeposit(TDataUtil& db, int openYear, qint64 activity, qint64 account, const Doc& d, Money receive,
-                     Money pay, qint64 line) {
+qint64 InsertDeposit(TDataUtil& db, int openYear, qint64 activity, qint64 account, const Doc& d,
+                     Money receive, Money pay, qint64 line) {
     const qint64 id = InsertRow(db, QStringLiteral("TB_DEPOSIT"),
                                 {{QStringLiteral("BKID"), qlonglong(account)},
                                  {QStringLiteral("R1ID"), qlonglong(activity)},
@@ -108,20 +112,26 @@ void DeleteDeposits(TDataUtil& db, int openYear, qint64 activity, qint64 line) {
     };
     std::vector<Row> rows;
     {
-        QSqlQuery q = Select(db, QStringLiteral("SELECT ID, BKID, RECEIVE, PAY FROM TB_DEPOSIT WHERE RESERV=? AND R1ID=? "
-                                                "ORDER BY ID ASC"),
-                             {Id(line), Id(activity)});
-        while (q.next()) rows.push_back({L(q, 0), L(q, 1), M(q, 2) - M(q, 3)});
+        QSqlQuery q =
+            Select(db,
+                   QStringLiteral(
+                       "SELECT ID, BKID, RECEIVE, PAY FROM TB_DEPOSIT WHERE RESERV=? AND R1ID=? "
+                       "ORDER BY ID ASC"),
+                   {Id(line), Id(activity)});
+        while (q.next())
+            rows.push_back({L(q, 0), L(q, 1), M(q, 2) - M(q, 3)});
     }
     for (const Row& r : rows) {
         DeleteRows(db, QStringLiteral("TB_DEPOSIT"), QStringLiteral("ID=?"), {Id(r.id)});
-        QSqlQuery b = Select(db, QStringLiteral("SELECT ID FROM TB_BANK WHERE ID=?"), {Id(r.account)});
+        QSqlQuery b =
+            Select(db, QStringLiteral("SELECT ID FROM TB_BANK WHERE ID=?"), {Id(r.account)});
         if (b.next()) AdjustBankBalance(db, r.account, -r.net, openYear);
     }
 }
 
-qint64 InsertRevenueRow(TDataUtil& db, qint64 kind, const QString& name, const Doc& d, Money receive, Money pay,
-                        qint64 line, int purse, qint64 account, qint64 deposit, Money share) {
+qint64 InsertRevenueRow(TDataUtil& db, qint64 kind, const QString& name, const Doc& d,
+                        Money receive, Money pay, qint64 line, int purse, qint64 account,
+                        qint64 deposit, Money share) {
     return InsertRow(db, QStringLiteral("TB_RDETAIL"),
                      {{QStringLiteral("RID"), qlonglong(kind)},
                       {QStringLiteral("RNAME"), name},
@@ -140,14 +150,15 @@ qint64 InsertRevenueRow(TDataUtil& db, qint64 kind, const QString& name, const D
 
 QHash<qint64, TRevenueHolding> HoldingMap(TDataUtil& db) {
     QHash<qint64, TRevenueHolding> m;
-    for (const TRevenueHolding& h : RevenueHoldings(db)) m.insert(h.Kind, h);
+    for (const TRevenueHolding& h : RevenueHoldings(db))
+        m.insert(h.Kind, h);
     return m;
 }
 
 // After a change: no type's purse may end below zero unless it already was
 // at least that low.
-void RequireHoldings(TDataUtil& db, const QHash<qint64, TRevenueHolding>& before, const std::set<qint64>& kinds,
-                     const QString& message) {
+void RequireHoldings(TDataUtil& db, const QHash<qint64, TRevenueHolding>& before,
+                     const std::set<qint64>& kinds, const QString& message) {
     const QHash<qint64, TRevenueHolding> after = HoldingMap(db);
     for (qint64 k : kinds) {
         const TRevenueHolding a = after.value(k), b = before.value(k);
@@ -157,8 +168,8 @@ void RequireHoldings(TDataUtil& db, const QHash<qint64, TRevenueHolding>& before
 }
 
 // The shares per type, checked: a known type, not negative; the total.
-QHash<qint64, Money> SharesOf(TDataUtil& db, const QList<TRevenueShare>& shares, bool fromCash, bool anyPurse,
-                              Money* total) {
+QHash<qint64, Money> SharesOf(TDataUtil& db, const QList<TRevenueShare>& shares, bool fromCash,
+                              bool anyPurse, Money* total) {
     QHash<qint64, Money> m;
     for (const TRevenueShare& s : shares) {
         if (s.Amount.isNegative()) throw OrvError(RevenueNegative);
@@ -178,11 +189,13 @@ struct RowInfo {
 };
 
 std::optional<RowInfo> ReadRow(TDataUtil& db, qint64 row) {
-    QSqlQuery q = Select(db,
-                         QStringLiteral("SELECT r.RID, r.RESERV1, r.RESERV2, r.RESERV3, r.RESERV4, r.FLAGS, r.RECEIVE, "
-                                        "r.PAY, b.ID, b.RESERV2, b.FLAGS FROM TB_RDETAIL r LEFT OUTER JOIN TB_BUDGET b "
-                                        "ON r.RESERV1=b.ID WHERE r.ID=?"),
-                         {Id(row)});
+    QSqlQuery q =
+        Select(db,
+               QStringLiteral(
+                   "SELECT r.RID, r.RESERV1, r.RESERV2, r.RESERV3, r.RESERV4, r.FLAGS, r.RECEIVE, "
+                   "r.PAY, b.ID, b.RESERV2, b.FLAGS FROM TB_RDETAIL r LEFT OUTER JOIN TB_BUDGET b "
+                   "ON r.RESERV1=b.ID WHERE r.ID=?"),
+               {Id(row)});
     if (!q.next()) return std::nullopt;
     RowInfo r;
     r.kind = L(q, 0);
@@ -202,51 +215,67 @@ TRevenueRole RoleOf(const RowInfo& r) {
     if (r.flags == bfOpening) return TRevenueRole::Opening;
     if (!r.lineExists) return TRevenueRole::None;
     switch (r.subKind) {
-    case rsReceipt: return TRevenueRole::Receipt;
+    case rsReceipt:
+        return TRevenueRole::Receipt;
     case rsToBank:
-    case rsToCash: return TRevenueRole::Transfer;
-    case rsRemit: return TRevenueRole::Remittance;
-    default: return TRevenueRole::None;
+    case rsToCash:
+        return TRevenueRole::Transfer;
+    case rsRemit:
+        return TRevenueRole::Remittance;
+    default:
+        return TRevenueRole::None;
     }
 }
 
 } // namespace
 
-qint64 RevenueActivityOf(TDataUtil& db) { return RewardActivity(db); }
+qint64 RevenueActivityOf(TDataUtil& db) {
+    return RewardActivity(db);
+}
 
 QList<TRevenueHolding> RevenueHoldings(TDataUtil& db, qint64 kind, const QString& dateText) {
     QList<TRevenueHolding> out;
     std::vector<std::pair<qint64, QString>> kinds;
     {
-        QSqlQuery k = kind != 0 ? Select(db, QStringLiteral("SELECT ID, RNAME FROM TB_RREWD WHERE ID=?"), {Id(kind)})
-                                : Select(db, QStringLiteral("SELECT ID, RNAME FROM TB_RREWD ORDER BY ID ASC"));
-        while (k.next()) kinds.emplace_back(L(k, 0), k.value(1).toString().trimmed());
+        QSqlQuery k =
+            kind != 0
+                ? Select(db, QStringLiteral("SELECT ID, RNAME FROM TB_RREWD WHERE ID=?"),
+                         {Id(kind)})
+                : Select(db, QStringLiteral("SELECT ID, RNAME FROM TB_RREWD ORDER BY ID ASC"));
+        while (k.next())
+            kinds.emplace_back(L(k, 0), k.value(1).toString().trimmed());
     }
-    const QString select = QStringLiteral(
-        "SELECT b.RESERV1 AS BD1, b.RESERV2 AS BD2, b.RESERV4, r.FLAGS AS RFLAGS, r.RESERV2 AS RPURSE, "
-        "r.RECEIVE AS RAMOUNT, r.PAY AS RPAY, r.SAMOUNT AS RSHARE FROM TB_RDETAIL r LEFT OUTER JOIN TB_BUDGET b "
-        "ON r.RESERV1=b.ID WHERE r.RID=?");
+    const QString select = QStringLiteral("SELECT b.RESERV1 AS BD1, b.RESERV2 AS BD2, b.RESERV4, "
+                                          "r.FLAGS AS RFLAGS, r.RESERV2 AS RPURSE, "
+                                          "r.RECEIVE AS RAMOUNT, r.PAY AS RPAY, r.SAMOUNT AS "
+                                          "RSHARE FROM TB_RDETAIL r LEFT OUTER JOIN TB_BUDGET b "
+                                          "ON r.RESERV1=b.ID WHERE r.RID=?");
     const QString order = QStringLiteral(" ORDER BY r.BILLDATE ASC, r.ID ASC");
     for (const auto& [id, name] : kinds) {
-        QSqlQuery q = dateText.isEmpty() ? Select(db, select + order, {Id(id)})
-                                         : Select(db, select + QStringLiteral(" AND r.BILLDATE<=?") + order,
-                                                  {Id(id), dateText});
+        QSqlQuery q = dateText.isEmpty()
+                          ? Select(db, select + order, {Id(id)})
+                          : Select(db, select + QStringLiteral(" AND r.BILLDATE<=?") + order,
+                                   {Id(id), dateText});
         const TCashBank h = RevenuePurses(q);
         out.append({id, name, h.Cash, h.Bank});
     }
     return out;
 }
 
-QString RevenueReceiptDescription(const QString& kindName, int purse, const QString& billNo, const QDate& date) {
+QString RevenueReceiptDescription(const QString& kindName, int purse, const QString& billNo,
+                                  const QDate& date) {
     return QStringLiteral("รับ") + kindName.trimmed() + QStringLiteral("เป็นเงิน") +
-           (purse == rpBank ? QStringLiteral("ฝากธนาคาร") : QStringLiteral("สด")) + DocumentPhrase(billNo, date);
+           (purse == rpBank ? QStringLiteral("ฝากธนาคาร") : QStringLiteral("สด")) +
+           DocumentPhrase(billNo, date);
 }
 
-QString RevenueTransferDescription(int subKind, const QString& account, const QString& billNo, const QDate& date) {
+QString RevenueTransferDescription(int subKind, const QString& account, const QString& billNo,
+                                   const QDate& date) {
     const bool in = subKind != rsToCash;
     return (in ? QStringLiteral("ฝาก") : QStringLiteral("ถอน")) + QStringLiteral("เงินรายได้แผ่นดิน") +
-           (in ? QStringLiteral("เข้า") : QStringLiteral("จาก")) + QStringLiteral("ธนาคาร") + account +
-           QStringLiteral(" เอกสารเลขที่ ") + billNo + QStringLiteral(" ลว.") + ThaiDateText(true, date);
+           (in ? QStringLiteral("เข้า") : QStringLiteral("จาก")) + QStringLiteral("ธนาคาร") +
+           account + QStringLiteral(" เอกสารเลขที่ ") + billNo + QStringLiteral(" ลว.") +
+           ThaiDateText(true, date);
 }
 
 QString RevenueRemittanceDescription(const QString& billNo, const QDate& date) {
@@ -255,7 +284,8 @@ QString RevenueRemittanceDescription(const QString& billNo, const QDate& date) {
 }
 
 qint64 SaveRevenueReceipt(TDataUtil& db, int openYear, qint64 row, const TRevenueReceipt& r) {
-    THistoryOperation history(db, QStringLiteral("state-revenue"), QStringLiteral("บัญชีเงินรายได้แผ่นดิน"));
+    THistoryOperation history(db, QStringLiteral("state-revenue"),
+                              QStringLiteral("บัญชีเงินรายได้แผ่นดิน"));
     if (r.Amount.isNegative()) throw OrvError(RevenueNegative);
     if (r.Amount.isZero()) throw OrvError(RevenueNoAmount);
     if (r.Purse != rpCash && r.Purse != rpBank)
@@ -272,12 +302,18 @@ qint64 SaveRevenueReceipt(TDataUtil& db, int openYear, qint64 row, const TRevenu
     qint64 line = 0;
     std::set<qint64> kinds{r.Kind};
     if (row < 0) {
-        line = InsertLine(db, activity, d, r.Purse, rsReceipt, r.Amount, {{QStringLiteral("RECEIVE"), Mv(r.Amount)}});
-        const qint64 deposit = r.Purse == rpBank ? InsertDeposit(db, openYear, activity, account, d, r.Amount, Money(), line) : 0;
-        row = InsertRevenueRow(db, r.Kind, name, d, r.Amount, Money(), line, r.Purse, account, deposit, r.Amount);
+        line = InsertLine(db, activity, d, r.Purse, rsReceipt, r.Amount,
+                          {{QStringLiteral("RECEIVE"), Mv(r.Amount)}});
+        const qint64 deposit = r.Purse == rpBank ? InsertDeposit(db, openYear, activity, account, d,
+                                                                 r.Amount, Money(), line)
+                                                 : 0;
+        row = InsertRevenueRow(db, r.Kind, name, d, r.Amount, Money(), line, r.Purse, account,
+                               deposit, r.Amount);
     } else {
         const std::optional<RowInfo> old = ReadRow(db, row);
-        if (!old) throw OrvError(QStringLiteral("<SaveRevenueReceipt>: revenue row %1 does not exist").arg(row));
+        if (!old)
+            throw OrvError(
+                QStringLiteral("<SaveRevenueReceipt>: revenue row %1 does not exist").arg(row));
         const TRevenueRole role = RoleOf(*old);
         if (role == TRevenueRole::Opening) throw OrvError(RevenueOpeningRow);
         if (role != TRevenueRole::Receipt) throw OrvError(RevenueOnlyReceipts);
@@ -288,9 +324,11 @@ qint64 SaveRevenueReceipt(TDataUtil& db, int openYear, qint64 row, const TRevenu
         qint64 deposit = 0;
         Money oldNet;
         {
-            QSqlQuery q = Select(db, QStringLiteral("SELECT ID, BKID, RECEIVE, PAY FROM TB_DEPOSIT WHERE RESERV=? AND "
-                                                    "R1ID=? ORDER BY ID ASC"),
-                                 {Id(line), Id(activity)});
+            QSqlQuery q = Select(
+                db,
+                QStringLiteral("SELECT ID, BKID, RECEIVE, PAY FROM TB_DEPOSIT WHERE RESERV=? AND "
+                               "R1ID=? ORDER BY ID ASC"),
+                {Id(line), Id(activity)});
             if (q.next() && r.Purse == rpBank && L(q, 1) == account) {
                 deposit = L(q, 0);
                 oldNet = M(q, 2) - M(q, 3);
@@ -298,8 +336,9 @@ qint64 SaveRevenueReceipt(TDataUtil& db, int openYear, qint64 row, const TRevenu
         }
         if (deposit != 0) {
             // Any further row of the line (none is written) goes too.
-            DeleteRows(db, QStringLiteral("TB_DEPOSIT"), QStringLiteral("RESERV=? AND R1ID=? AND ID<>?"),
-                {Id(line), Id(activity), Id(deposit)});
+            DeleteRows(db, QStringLiteral("TB_DEPOSIT"),
+                       QStringLiteral("RESERV=? AND R1ID=? AND ID<>?"),
+                       {Id(line), Id(activity), Id(deposit)});
             UpdateRow(db, QStringLiteral("TB_DEPOSIT"), deposit,
                       {{QStringLiteral("BILLNO"), d.BillNo},
                        {QStringLiteral("BILLDATE"), d.DateText},
@@ -309,7 +348,9 @@ qint64 SaveRevenueReceipt(TDataUtil& db, int openYear, qint64 row, const TRevenu
             AdjustBankBalance(db, account, r.Amount - oldNet, openYear);
         } else {
             DeleteDeposits(db, openYear, activity, line);
-            if (r.Purse == rpBank) deposit = InsertDeposit(db, openYear, activity, account, d, r.Amount, Money(), line);
+            if (r.Purse == rpBank)
+                deposit =
+                    InsertDeposit(db, openYear, activity, account, d, r.Amount, Money(), line);
         }
         UpdateRow(db, QStringLiteral("TB_BUDGET"), line,
                   {{QStringLiteral("BILLNO"), d.BillNo},
@@ -332,7 +373,8 @@ qint64 SaveRevenueReceipt(TDataUtil& db, int openYear, qint64 row, const TRevenu
                    {QStringLiteral("SAMOUNT"), Mv(r.Amount)}});
         RequireHoldings(db, before, kinds, RevenueSpent);
     }
-    for (qint64 k : kinds) RecalcRevenue(db, k);
+    for (qint64 k : kinds)
+        RecalcRevenue(db, k);
     RecalcActivity(db, activity, 0, line);
     tx.Commit();
     return row;
@@ -341,7 +383,9 @@ qint64 SaveRevenueReceipt(TDataUtil& db, int openYear, qint64 row, const TRevenu
 std::optional<TRevenueReceipt> LoadRevenueReceipt(TDataUtil& db, qint64 row) {
     const std::optional<RowInfo> info = ReadRow(db, row);
     if (!info || RoleOf(*info) != TRevenueRole::Receipt) return std::nullopt;
-    QSqlQuery q = Select(db, QStringLiteral("SELECT BILLNO, BILLDATE, SCRIPT FROM TB_RDETAIL WHERE ID=?"), {Id(row)});
+    QSqlQuery q =
+        Select(db, QStringLiteral("SELECT BILLNO, BILLDATE, SCRIPT FROM TB_RDETAIL WHERE ID=?"),
+               {Id(row)});
     if (!q.next()) return std::nullopt;
     TRevenueReceipt r;
     r.Kind = info->kind;
@@ -355,9 +399,11 @@ std::optional<TRevenueReceipt> LoadRevenueReceipt(TDataUtil& db, qint64 row) {
 }
 
 qint64 SaveRevenueTransfer(TDataUtil& db, int openYear, const TRevenueTransfer& t) {
-    THistoryOperation history(db, QStringLiteral("state-revenue"), QStringLiteral("บัญชีเงินรายได้แผ่นดิน"));
+    THistoryOperation history(db, QStringLiteral("state-revenue"),
+                              QStringLiteral("บัญชีเงินรายได้แผ่นดิน"));
     if (t.SubKind != rsToBank && t.SubKind != rsToCash)
-        throw OrvError(QStringLiteral("<SaveRevenueTransfer>: unknown direction %1").arg(t.SubKind));
+        throw OrvError(
+            QStringLiteral("<SaveRevenueTransfer>: unknown direction %1").arg(t.SubKind));
     const Doc d = DocOf(openYear, t.BillNo, t.Date, t.Script);
     TTransaction tx(db);
     Money total;
@@ -375,28 +421,31 @@ qint64 SaveRevenueTransfer(TDataUtil& db, int openYear, const TRevenueTransfer& 
     }
 
     const qint64 line = InsertLine(db, activity, d, 0, t.SubKind, total);
-    const qint64 deposit = InsertDeposit(db, openYear, activity, t.Bank, d, toBank ? total : Money(),
-                                         toBank ? Money() : total, line);
+    const qint64 deposit = InsertDeposit(db, openYear, activity, t.Bank, d,
+                                         toBank ? total : Money(), toBank ? Money() : total, line);
     for (const TRevenueShare& s : t.Shares) {
         if (s.Amount.isZero() || !shares.contains(s.Kind)) continue;
-        InsertRevenueRow(db, s.Kind, KindName(db, s.Kind), d, Money(), Money(), line, toBank ? rpBank : rpCash, t.Bank,
-                         deposit, s.Amount);
+        InsertRevenueRow(db, s.Kind, KindName(db, s.Kind), d, Money(), Money(), line,
+                         toBank ? rpBank : rpCash, t.Bank, deposit, s.Amount);
     }
-    for (auto it = shares.cbegin(); it != shares.cend(); ++it) RecalcRevenue(db, it.key());
+    for (auto it = shares.cbegin(); it != shares.cend(); ++it)
+        RecalcRevenue(db, it.key());
     RecalcActivity(db, activity, 0, line);
     tx.Commit();
     return line;
 }
 
 QList<qint64> SaveRevenueRemittance(TDataUtil& db, int openYear, const TRevenueRemittance& r) {
-    THistoryOperation history(db, QStringLiteral("state-revenue"), QStringLiteral("บัญชีเงินรายได้แผ่นดิน"));
+    THistoryOperation history(db, QStringLiteral("state-revenue"),
+                              QStringLiteral("บัญชีเงินรายได้แผ่นดิน"));
     const Doc d = DocOf(openYear, r.BillNo, r.Date, r.Script);
     TTransaction tx(db);
     Money cashTotal, bankTotal;
     const QHash<qint64, Money> cash = SharesOf(db, r.Shares, true, false, &cashTotal);
     const QHash<qint64, Money> bank = SharesOf(db, r.Shares, false, false, &bankTotal);
     if ((cashTotal + bankTotal).isZero()) throw OrvError(RevenueNoTotal);
-    if (!bankTotal.isZero() && !BankAccountExists(db, r.Bank)) throw OrvError(RevenueRemitNoAccount);
+    if (!bankTotal.isZero() && !BankAccountExists(db, r.Bank))
+        throw OrvError(RevenueRemitNoAccount);
     const qint64 activity = RequireActivity(db);
     // Money not held cannot be sent on: the type's purse would go below zero.
     const QHash<qint64, TRevenueHolding> held = HoldingMap(db);
@@ -429,7 +478,8 @@ QList<qint64> SaveRevenueRemittance(TDataUtil& db, int openYear, const TRevenueR
         }
         lines.append(line);
     }
-    for (qint64 k : kinds) RecalcRevenue(db, k);
+    for (qint64 k : kinds)
+        RecalcRevenue(db, k);
     RecalcActivity(db, activity, 0, lines.last());
     tx.Commit();
     return lines;
@@ -444,24 +494,32 @@ QList<qint64> RevenueDocumentRows(TDataUtil& db, qint64 row) {
     const std::optional<RowInfo> r = ReadRow(db, row);
     if (!r) return {};
     switch (RoleOf(*r)) {
-    case TRevenueRole::Opening: return {};
+    case TRevenueRole::Opening:
+        return {};
     case TRevenueRole::Transfer:
     case TRevenueRole::Remittance: {
         QList<qint64> out;
-        for (qint64 id : Ids(db, QStringLiteral("SELECT ID FROM TB_RDETAIL WHERE RESERV1=? AND FLAGS<>7 ORDER BY ID ASC"),
-                             {Id(r->line)}))
+        for (qint64 id :
+             Ids(db,
+                 QStringLiteral(
+                     "SELECT ID FROM TB_RDETAIL WHERE RESERV1=? AND FLAGS<>7 ORDER BY ID ASC"),
+                 {Id(r->line)}))
             out.append(id);
         return out;
     }
-    default: return {row};
+    default:
+        return {row};
     }
 }
 
 void DeleteRevenueRow(TDataUtil& db, int openYear, qint64 row) {
-    THistoryOperation history(db, QStringLiteral("state-revenue"), QStringLiteral("บัญชีเงินรายได้แผ่นดิน"));
+    THistoryOperation history(db, QStringLiteral("state-revenue"),
+                              QStringLiteral("บัญชีเงินรายได้แผ่นดิน"));
     TTransaction tx(db);
     const std::optional<RowInfo> r = ReadRow(db, row);
-    if (!r) throw OrvError(QStringLiteral("<DeleteRevenueRow>: revenue row %1 does not exist").arg(row));
+    if (!r)
+        throw OrvError(
+            QStringLiteral("<DeleteRevenueRow>: revenue row %1 does not exist").arg(row));
     const TRevenueRole role = RoleOf(*r);
     if (role == TRevenueRole::Opening) throw OrvError(RevenueOpeningRow);
     const qint64 activity = RevenueActivityOf(db);
@@ -480,7 +538,8 @@ void DeleteRevenueRow(TDataUtil& db, int openYear, qint64 row) {
         DeleteRows(db, QStringLiteral("TB_BUDGET"), QStringLiteral("ID=?"), {Id(r->line)});
     }
     RequireHoldings(db, before, kinds, RevenueSpent);
-    for (qint64 k : kinds) RecalcRevenue(db, k);
+    for (qint64 k : kinds)
+        RecalcRevenue(db, k);
     RecalcActivity(db, activity, 0, -1);
     tx.Commit();
 }

@@ -32,19 +32,19 @@ enum TRevenueSubKind { rsReceipt = 1, rsToBank = 2, rsToCash = 3, rsRemit = 4 };
 enum class TRevenueRole { None, Receipt, Transfer, Remittance, Opening };
 
 // Messages of the checks (shown as they are).
-extern const QString RevenueNoAmount;        // "ยังไม่ได้ระบุจำนวนเงิน"
-extern const QString RevenueNoTotal;         // "ยังไม่ได้กำหนดจำนวนเงิน"
-extern const QString RevenueNegative;        // amounts below zero
-extern const QString RevenueNoKind;          // no or unknown revenue type
-extern const QString RevenueNoAccount;       // no or unknown bank account
-extern const QString RevenueRemitNoAccount;  // "มียอดส่งจากธนาคาร และยังไม่ได้ระบุบัญชีธนาคาร"
-extern const QString RevenueNoCash;          // "ไม่มีเงินในมือส่งฝากธนาคารได้"
-extern const QString RevenueNoDeposit;       // "ไม่มีเงินฝากให้ถอนได้"
-extern const QString RevenueRemitNoCash;     // a remittance above the cash a type holds
-extern const QString RevenueRemitNoDeposit;  // a remittance above the bank money a type holds
-extern const QString RevenueSpent;           // an edit or delete would leave a type's purse below zero
-extern const QString RevenueOnlyReceipts;    // edit of a transfer or remittance row
-extern const QString RevenueOpeningRow;      // edit or delete of an opening row
+extern const QString RevenueNoAmount; // "ยังไม่ได้ระบุจำนวนเงิน"
+extern const QString RevenueNoTotal; // "ยังไม่ได้กำหนดจำนวนเงิน"
+extern const QString RevenueNegative;       // amounts below zero
+extern const QString RevenueNoKind;         // no or unknown revenue type
+extern const QString RevenueNoAccount;      // no or unknown bank account
+extern const QString RevenueRemitNoAccount; // "มียอดส่งจากธนาคาร และยังไม่ได้ระบุบัญชีธนาคาร"
+extern const QString RevenueNoCash; // "ไม่มีเงินในมือส่งฝากธนาคารได้"
+extern const QString RevenueNoDeposit; // "ไม่มีเงินฝากให้ถอนได้"
+extern const QString RevenueRemitNoCash;    // a remittance above the cash a type holds
+extern const QString RevenueRemitNoDeposit; // a remittance above the bank money a type holds
+extern const QString RevenueSpent;        // an edit or delete would leave a type's purse below zero
+extern const QString RevenueOnlyReceipts; // edit of a transfer or remittance row
+extern const QString RevenueOpeningRow;   // edit or delete of an opening row
 
 struct TRevenueReceipt {
     qint64 Kind = 0; // TB_RREWD
@@ -93,12 +93,15 @@ qint64 RevenueActivityOf(TDataUtil& db);
 
 // The holdings of every type in record-number order (of one type when kind
 // is not 0), counting rows dated up to dateText when it is given.
-QList<TRevenueHolding> RevenueHoldings(TDataUtil& db, qint64 kind = 0, const QString& dateText = QString());
+QList<TRevenueHolding> RevenueHoldings(TDataUtil& db, qint64 kind = 0,
+                                       const QString& dateText = QString());
 
 // "รับ" + type + "เป็นเงิน" + "สด"/"ฝากธนาคาร" + " ตามเอกสารเลขที่ N ลว.d".
-QString RevenueReceiptDescription(const QString& kindName, int purse, const QString& billNo, const QDate& date);
+QString RevenueReceiptDescription(const QString& kindName, int purse, const QString& billNo,
+                                  const QDate& date);
 // "ฝาก"/"ถอน" + "เงินรายได้แผ่นดิน" + "เข้า"/"จาก" + "ธนาคาร" + account + " เอกสารเลขที่ N ลว.d".
-QString RevenueTransferDescription(int subKind, const QString& account, const QString& billNo, const QDate& date);
+QString RevenueTransferDescription(int subKind, const QString& account, const QString& billNo,
+                                   const QDate& date);
 // "ส่งรายได้เป็นเงินรายได้แผ่นดิน ตามเอกสารที่ N ลว.d".
 QString RevenueRemittanceDescription(const QString& billNo, const QDate& date);
 
@@ -119,7 +122,8 @@ qint64 SaveRevenueTransfer(TDataUtil& db, int openYear, const TRevenueTransfer& 
 // line; returns the lines written (cash part first). Refused with nothing
 // written for a zero total, a bank part without an account, a missing type,
 // or a share above what its type holds in its purse.
-QList<qint64> SaveRevenueRemittance(TDataUtil& db, int openYear, const TRevenueRemittance& remittance);
+QList<qint64> SaveRevenueRemittance(TDataUtil& db, int openYear,
+                                    const TRevenueRemittance& remittance);
 
 // What the row belongs to.
 TRevenueRole RevenueRowRole(TDataUtil& db, qint64 row);

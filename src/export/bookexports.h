@@ -20,11 +20,13 @@ int ExportDailySheet(const TReportEnv& env, const QDate& day, const QString& fil
 
 // The cash book of the range, block by block exactly as the printed book.
 // Returns the number of receipt and payment rows written.
-int ExportCashBookSheet(const TReportEnv& env, const QDate& from, const QDate& to, const QString& file);
+int ExportCashBookSheet(const TReportEnv& env, const QDate& from, const QDate& to,
+                        const QString& file);
 
 // The payment lines of the range with their voucher numbers. Returns the
 // number of lines written.
-int ExportVoucherSheet(const TReportEnv& env, const QDate& from, const QDate& to, const QString& file);
+int ExportVoucherSheet(const TReportEnv& env, const QDate& from, const QDate& to,
+                       const QString& file);
 
 // The number pattern of amount cells.
 inline const QString kSheetMoneyPattern = QStringLiteral("###,###,###,##0.00");

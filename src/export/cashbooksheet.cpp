@@ -45,10 +45,11 @@ void TCashBookSheet::Headings() {
     const TXlsxStyle title{true, xaCenter, xbNone, QString()};
     m_book.Merge(0, 0, kCols - 1, QStringLiteral("สมุดเงินสด"), title);
     m_book.Merge(1, 0, kCols - 1,
-                 QStringLiteral("ระหว่างวันที่  ") + ThaiDateText(false, m_from) + QStringLiteral(" ถึง ") +
-                     ThaiDateText(false, m_to),
+                 QStringLiteral("ระหว่างวันที่  ") + ThaiDateText(false, m_from) +
+                     QStringLiteral(" ถึง ") + ThaiDateText(false, m_to),
                  title);
-    m_book.Merge(2, 0, kCols - 1, s.Company.trimmed() + QStringLiteral("    ") + s.Owner.trimmed(), title);
+    m_book.Merge(2, 0, kCols - 1, s.Company.trimmed() + QStringLiteral("    ") + s.Owner.trimmed(),
+                 title);
 
     // Two heading rows; "เดบิต"/"เครดิต" above "เงินสด" read as one heading
     // of two lines, so those two cells have no rule between them.
@@ -59,8 +60,10 @@ void TCashBookSheet::Headings() {
         const bool receipts = side == 0;
         m_book.Merge(3, side, side + 1, QStringLiteral("เอกสาร"), box);
         m_book.MergeRange(3, side + 2, 4, side + 2, QStringLiteral("รายการ"), box);
-        m_book.Text(3, side + 3, receipts ? QStringLiteral("เดบิต") : QStringLiteral("เครดิต"), upper);
-        m_book.Merge(3, side + 4, side + 6, receipts ? QStringLiteral("เครดิต") : QStringLiteral("เดบิต"), box);
+        m_book.Text(3, side + 3, receipts ? QStringLiteral("เดบิต") : QStringLiteral("เครดิต"),
+                    upper);
+        m_book.Merge(3, side + 4, side + 6,
+                     receipts ? QStringLiteral("เครดิต") : QStringLiteral("เดบิต"), box);
         m_book.Text(4, side, QStringLiteral("วันที่"), box);
         m_book.Text(4, side + 1, QStringLiteral("ที่เอกสาร"), box);
         m_book.Text(4, side + 3, QStringLiteral("เงินสด"), lower);
@@ -74,7 +77,8 @@ void TCashBookSheet::Headings() {
 
 void TCashBookSheet::Side(int row, int first, const TCashBookRow* r, bool withDate) {
     if (!r) {
-        for (int c = first; c < first + kPaySide; ++c) m_book.Blank(row, c, kSides);
+        for (int c = first; c < first + kPaySide; ++c)
+            m_book.Blank(row, c, kSides);
         return;
     }
     m_book.Text(row, first, withDate ? DateTextDisplay(r->DateText) : QString(), kSides);
@@ -87,7 +91,8 @@ void TCashBookSheet::Side(int row, int first, const TCashBookRow* r, bool withDa
 }
 
 void TCashBookSheet::BorderRow(int row, const TXlsxStyle& style) {
-    for (int c = 0; c < kCols; ++c) m_book.Blank(row, c, style);
+    for (int c = 0; c < kCols; ++c)
+        m_book.Blank(row, c, style);
 }
 
 int TCashBookSheet::Run() {
@@ -114,9 +119,11 @@ int TCashBookSheet::Run() {
         receipts.clear();
         payments.clear();
         if (walk.StartReceipts())
-            while (walk.NextReceipt(row)) receipts.push_back(row);
+            while (walk.NextReceipt(row))
+                receipts.push_back(row);
         if (walk.StartPayments())
-            while (walk.NextPayment(row)) payments.push_back(row);
+            while (walk.NextPayment(row))
+                payments.push_back(row);
         const size_t lines = std::max(receipts.size(), payments.size());
         for (size_t i = 0; i < lines; ++i, ++n) {
             Side(n, 0, i < receipts.size() ? &receipts[i] : nullptr, i == 0);
@@ -141,8 +148,9 @@ int TCashBookSheet::Run() {
         const TXlsxStyle out{false, xaGeneral, xbBottom | xbLeft | xbRight, QString()};
         BorderRow(n, out);
         m_book.Text(n, 9, QStringLiteral("ยอดยกไป"), out);
-        m_book.AmountOrBlank(n, 10, walk.CarriedOut(), TXlsxStyle{false, xaGeneral, xbBottom | xbLeft | xbRight,
-                                                                  kSheetMoneyPattern});
+        m_book.AmountOrBlank(
+            n, 10, walk.CarriedOut(),
+            TXlsxStyle{false, xaGeneral, xbBottom | xbLeft | xbRight, kSheetMoneyPattern});
         ++n;
     }
     progress.Finish();
@@ -152,6 +160,7 @@ int TCashBookSheet::Run() {
 
 } // namespace
 
-int ExportCashBookSheet(const TReportEnv& env, const QDate& from, const QDate& to, const QString& file) {
+int ExportCashBookSheet(const TReportEnv& env, const QDate& from, const QDate& to,
+                        const QString& file) {
     return TCashBookSheet(env, from, to, file).Run();
 }

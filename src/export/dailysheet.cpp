@@ -43,13 +43,18 @@ void TDailySheet::Headings() {
     m_book.Merge(0, 0, kLastCol, QStringLiteral("รายงานเงินคงเหลือประจำวัน"), title);
     m_book.Merge(1, 0, kLastCol, QStringLiteral("ประจำวันที่  ") + ThaiDateText(false, m_day), title);
     m_book.Merge(2, 0, kLastCol,
-                 QStringLiteral("หน่วย ") + s.Company.trimmed() + QStringLiteral("  สังกัด ") + s.Owner.trimmed(), title);
+                 QStringLiteral("หน่วย ") + s.Company.trimmed() + QStringLiteral("  สังกัด ") +
+                     s.Owner.trimmed(),
+                 title);
     const TXlsxStyle heading{true, xaCenter, xbBox, QString()};
-    const QStringList headings = {QStringLiteral("รายการ"), QStringLiteral("เงินสด"), QStringLiteral("ธนาคาร"),
-                                  QStringLiteral("ส่วนราชการ"), QStringLiteral("รวมเงิน")};
-    for (int c = 0; c <= kLastCol; ++c) m_book.Text(3, c, headings[c], heading);
+    const QStringList headings = {QStringLiteral("รายการ"), QStringLiteral("เงินสด"),
+                                  QStringLiteral("ธนาคาร"), QStringLiteral("ส่วนราชการ"),
+                                  QStringLiteral("รวมเงิน")};
+    for (int c = 0; c <= kLastCol; ++c)
+        m_book.Text(3, c, headings[c], heading);
     const double widths[] = {40, 15, 15, 15, 15};
-    for (int c = 0; c <= kLastCol; ++c) m_book.ColumnWidth(c, widths[c]);
+    for (int c = 0; c <= kLastCol; ++c)
+        m_book.ColumnWidth(c, widths[c]);
 }
 
 void TDailySheet::DataRow(const QString& label, const TPurses& p, bool detail, bool withGoven) {
@@ -70,7 +75,9 @@ void TDailySheet::DataRow(const QString& label, const TPurses& p, bool detail, b
 }
 
 TPurses TDailySheet::Held(qint64 main, qint64 sub) {
-    QString statement = QStringLiteral("SELECT R2ID, CASH, BANK, GOVEN FROM TB_BUDGET WHERE R1ID=") + QString::number(main);
+    QString statement =
+        QStringLiteral("SELECT R2ID, CASH, BANK, GOVEN FROM TB_BUDGET WHERE R1ID=") +
+        QString::number(main);
     if (sub >= 0) statement += QStringLiteral(" AND R2ID=") + QString::number(sub);
     statement += QStringLiteral(" AND BILLDATE<=") + QuotedDate(m_day) +
                  QStringLiteral(" ORDER BY R2ID ASC, BILLDATE ASC, ID ASC");
@@ -81,8 +88,9 @@ TPurses TDailySheet::Held(qint64 main, qint64 sub) {
         const qint64 group = lines.Int(R2ID);
         TPurses last;
         for (; lines.Valid() && lines.Int(R2ID) == group; lines.Next())
-            last = TPurses{lines.Amount(QStringLiteral("CASH")), lines.Amount(QStringLiteral("BANK")),
-                           lines.Amount(QStringLiteral("GOVEN"))};
+            last =
+                TPurses{lines.Amount(QStringLiteral("CASH")), lines.Amount(QStringLiteral("BANK")),
+                        lines.Amount(QStringLiteral("GOVEN"))};
         sum += last;
     }
     return sum;
@@ -100,17 +108,21 @@ void TDailySheet::Footer(int t) {
     const TXlsxStyle centred{false, xaCenter, xbNone, QString()};
     const QList<QPair<int, QString>> lines = {
         {2, QStringLiteral("ลงชื่อ                                ผู้จัดทำรายงาน")},
-        {3, QStringLiteral("คณะกรรมการเก็บรักษาเงินได้ตรวจนับเงินสดคงเหลือประจำวัน และเอกสารแทนตัวเงินถูกต้องตามรายการข้างต้น ")},
+        {3, QStringLiteral("คณะกรรมการเก็บรักษาเงินได้ตรวจนับเงินสดคงเหลือประจำวัน "
+                           "และเอกสารแทนตัวเงินถูกต้องตามรายการข้างต้น ")},
         {4, QStringLiteral("และได้นำเงินสด เอกสารแทนตัวเงินเก็บรักษาไว้ในตู้นิรภัยเป็นที่เรียบร้อยแล้ว")},
         {6, QStringLiteral("กรรมการ                       กรรมการ                       กรรมการ")},
         {8, QStringLiteral("ลงชื่อ                                หัวหน้าหน่วยราชการ")},
         {9, QStringLiteral("     (  ") + s.BossName.trimmed() + QStringLiteral("  )")},
         {10, s.Position.trimmed()},
-        {11, QStringLiteral("          ข้าพเจ้า/ผู้ได้รับมอบหมาย ได้รับเงินสดและเอกสารแทนตัวเงินตามรายการข้างต้นแล้วเมื่อ")},
+        {11, QStringLiteral(
+                 "          ข้าพเจ้า/ผู้ได้รับมอบหมาย ได้รับเงินสดและเอกสารแทนตัวเงินตามรายการข้างต้นแล้วเมื่อ")},
     };
-    for (const auto& l : lines) m_book.Merge(t + l.first, 0, kLastCol, l.second, centred);
+    for (const auto& l : lines)
+        m_book.Merge(t + l.first, 0, kLastCol, l.second, centred);
     m_book.Text(t + 13, 0, QStringLiteral("ลงชื่อ                              ผู้รับเงิน"), centred);
-    m_book.Merge(t + 13, 2, kLastCol, QStringLiteral("ลงชื่อ                              ผู้จ่ายเงิน"), centred);
+    m_book.Merge(t + 13, 2, kLastCol, QStringLiteral("ลงชื่อ                              ผู้จ่ายเงิน"),
+                 centred);
 }
 
 int TDailySheet::Run() {
@@ -118,27 +130,30 @@ int TDailySheet::Run() {
     Headings();
     const qint64 revenue = SettingRecord(m_env.Settings.Reward);
     TSheetProgress progress(m_env.Progress);
-    progress.Start(QStringLiteral("รายงานเงินคงเหลือประจำวัน"), CountRows(m_db, QStringLiteral("FROM TB_REGIS1")));
-    for (TRowCursor main(m_db, QStringLiteral("SELECT ID, RNAME FROM TB_REGIS1 ORDER BY ID ASC")); main.Valid();
-         main.Next()) {
+    progress.Start(QStringLiteral("รายงานเงินคงเหลือประจำวัน"),
+                   CountRows(m_db, QStringLiteral("FROM TB_REGIS1")));
+    for (TRowCursor main(m_db, QStringLiteral("SELECT ID, RNAME FROM TB_REGIS1 ORDER BY ID ASC"));
+         main.Valid(); main.Next()) {
         progress.Step();
         const qint64 id = main.Int(QStringLiteral("ID"));
         const QString name = main.Text(QStringLiteral("RNAME"));
         if (id == revenue) {
             const TCashBank held = RevenueHeldOn(m_db, m_day);
             if (!(held.Cash + held.Bank).isZero()) {
-                DataRow(QString::number(id) + QStringLiteral(".   ") + name, TPurses{held.Cash, held.Bank, Money()},
-                        false, false);
+                DataRow(QString::number(id) + QStringLiteral(".   ") + name,
+                        TPurses{held.Cash, held.Bank, Money()}, false, false);
                 m_g.Cash += held.Cash;
                 m_g.Bank += held.Bank;
             }
             // The revenue types are details of the activity's row.
-            for (TRowCursor kind(m_db, QStringLiteral("SELECT ID, RNAME FROM TB_RREWD ORDER BY ID ASC")); kind.Valid();
-                 kind.Next()) {
+            for (TRowCursor kind(m_db,
+                                 QStringLiteral("SELECT ID, RNAME FROM TB_RREWD ORDER BY ID ASC"));
+                 kind.Valid(); kind.Next()) {
                 const qint64 k = kind.Int(QStringLiteral("ID"));
                 const TCashBank h = RevenueHeldOn(m_db, m_day, k);
                 if ((h.Cash + h.Bank).isZero()) continue;
-                DataRow(QStringLiteral("       %1.%2   ").arg(id).arg(k) + kind.Text(QStringLiteral("RNAME")),
+                DataRow(QStringLiteral("       %1.%2   ").arg(id).arg(k) +
+                            kind.Text(QStringLiteral("RNAME")),
                         TPurses{h.Cash, h.Bank, Money()}, true, false);
             }
             continue;
@@ -149,13 +164,15 @@ int TDailySheet::Run() {
             m_g += p;
         }
         // Sub-activities are details of their main activity's row.
-        for (TRowCursor sub(m_db, QStringLiteral("SELECT ID, RNAME FROM TB_REGIS2 WHERE R1ID=") + QString::number(id) +
-                                      QStringLiteral(" ORDER BY ID ASC"));
+        for (TRowCursor sub(m_db, QStringLiteral("SELECT ID, RNAME FROM TB_REGIS2 WHERE R1ID=") +
+                                      QString::number(id) + QStringLiteral(" ORDER BY ID ASC"));
              sub.Valid(); sub.Next()) {
             const qint64 s = sub.Int(QStringLiteral("ID"));
             const TPurses ps = Held(id, s);
             if (!(ps.Total() > Money())) continue;
-            DataRow(QStringLiteral("       %1.%2   ").arg(id).arg(s) + sub.Text(QStringLiteral("RNAME")), ps, true, true);
+            DataRow(QStringLiteral("       %1.%2   ").arg(id).arg(s) +
+                        sub.Text(QStringLiteral("RNAME")),
+                    ps, true, true);
         }
     }
     progress.Finish();

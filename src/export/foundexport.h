@@ -12,5 +12,5 @@
 
 // Writes the rows to the file, replacing it only when the workbook is
 // complete. Raises OrvError when the file fails.
-void ExportFoundLines(const QList<TFoundLine>& rows, const QString& conditions, const QString& company,
-                      const QString& owner, const QString& file);
+void ExportFoundLines(const QList<TFoundLine>& rows, const QString& conditions,
+                      const QString& company, const QString& owner, const QString& file);

@@ -11,4 +11,5 @@ class TDataUtil;
 // Writes the register to the file (replacing it only when the workbook is
 // complete) and returns the number of guarantees written. Raises OrvError
 // when the database or the file fails.
-int ExportGuarantees(TDataUtil& db, const QString& company, const QString& owner, const QString& file);
+int ExportGuarantees(TDataUtil& db, const QString& company, const QString& owner,
+                     const QString& file);

@@ -12,7 +12,8 @@ class TDataUtil;
 // Writes the page (TRelatedPage) to the file, replacing it only when the
 // workbook is complete, and returns the number of rows written. Raises
 // OrvError when the page is unknown or the database or the file fails.
-int ExportRelatedPage(TDataUtil& db, int page, const QString& company, const QString& owner, const QString& file);
+int ExportRelatedPage(TDataUtil& db, int page, const QString& company, const QString& owner,
+                      const QString& file);
 
 // The sheet's title of a page; empty for an unknown page.
 QString RelatedSheetTitle(int page);

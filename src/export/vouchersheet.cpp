@@ -8,7 +8,8 @@
 #include "reports/cashbookwalk.h"
 #include "reports/reportsql.h"
 
-int ExportVoucherSheet(const TReportEnv& env, const QDate& from, const QDate& to, const QString& file) {
+int ExportVoucherSheet(const TReportEnv& env, const QDate& from, const QDate& to,
+                       const QString& file) {
     constexpr int kLastCol = 5;
     TXlsxBook book(file);
     book.AddSheet(QStringLiteral("PayRegis"));
@@ -16,7 +17,9 @@ int ExportVoucherSheet(const TReportEnv& env, const QDate& from, const QDate& to
     const TXlsxStyle title{true, xaCenter, xbNone, QString()};
     book.Merge(0, 0, kLastCol, QStringLiteral("ทะเบียนคุมใบสำคัญคู่จ่าย"), title);
     book.Merge(1, 0, kLastCol,
-               QStringLiteral("หน่วย ") + s.Company.trimmed() + QStringLiteral("  สังกัด ") + s.Owner.trimmed(), title);
+               QStringLiteral("หน่วย ") + s.Company.trimmed() + QStringLiteral("  สังกัด ") +
+                   s.Owner.trimmed(),
+               title);
     book.Merge(2, 0, kLastCol, QStringLiteral("ปีงบประมาณ ") + QString::number(env.Year), title);
     const TXlsxStyle box{true, xaCenter, xbBox, QString()};
     book.MergeRange(3, 0, 4, 0, QStringLiteral("วันที่"), box);
@@ -30,10 +33,12 @@ int ExportVoucherSheet(const TReportEnv& env, const QDate& from, const QDate& to
 
     const TXlsxStyle cell{false, xaGeneral, xbLeft | xbRight, QString()};
     const TXlsxStyle amount{false, xaGeneral, xbLeft | xbRight, kSheetMoneyPattern};
-    TRowCursor lines(*env.Db, QStringLiteral("SELECT BILLDATE, BILLNO, SCRIPT, RESERV4 FROM TB_BUDGET WHERE (BILLDATE>=") +
-                                  QuotedDate(from) + QStringLiteral(") AND (BILLDATE<=") + QuotedDate(to) +
-                                  QStringLiteral(") AND ") + CashBookPaymentKinds() +
-                                  QStringLiteral(" ORDER BY BILLDATE ASC, ID ASC"));
+    TRowCursor lines(
+        *env.Db, QStringLiteral(
+                     "SELECT BILLDATE, BILLNO, SCRIPT, RESERV4 FROM TB_BUDGET WHERE (BILLDATE>=") +
+                     QuotedDate(from) + QStringLiteral(") AND (BILLDATE<=") + QuotedDate(to) +
+                     QStringLiteral(") AND ") + CashBookPaymentKinds() +
+                     QStringLiteral(" ORDER BY BILLDATE ASC, ID ASC"));
     int n = 5;
     QString previous;
     for (; lines.Valid(); lines.Next(), ++n) {
@@ -50,7 +55,8 @@ int ExportVoucherSheet(const TReportEnv& env, const QDate& from, const QDate& to
         book.Blank(n, 5, cell);
     }
     // The table's closing rule.
-    for (int c = 0; c <= kLastCol; ++c) book.Blank(n, c, TXlsxStyle{false, xaGeneral, xbTop, QString()});
+    for (int c = 0; c <= kLastCol; ++c)
+        book.Blank(n, c, TXlsxStyle{false, xaGeneral, xbTop, QString()});
     book.Commit();
     return n - 5;
 }

@@ -18,17 +18,22 @@ namespace {
 const QString GuideName = QStringLiteral("orvanta-guide.pdf");
 }
 
-std::function<bool(const QUrl&)> GuideOpener = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+std::function<bool(const QUrl&)> GuideOpener = [](const QUrl& url) {
+    return QDesktopServices::openUrl(url);
+};
 
 QString GuideFile() {
     if (TDatFrm::Installed())
-        return QDir::cleanPath(TDatFrm::ProgramFolder() + QStringLiteral("../doc/orvanta/") + GuideName);
-    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../guide/") + GuideName);
+        return QDir::cleanPath(TDatFrm::ProgramFolder() + QStringLiteral("../doc/orvanta/") +
+                               GuideName);
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../guide/") +
+                           GuideName);
 }
 
 void OpenGuide(QWidget* parent, const QString& file) {
     if (!QFileInfo::exists(file)) {
-        Msg::Warning(QStringLiteral("ไม่พบคู่มือการใช้งาน \"%1\"").arg(QDir::toNativeSeparators(file)), parent);
+        Msg::Warning(QStringLiteral("ไม่พบคู่มือการใช้งาน \"%1\"").arg(QDir::toNativeSeparators(file)),
+                     parent);
         return;
     }
     if (!GuideOpener(QUrl::fromLocalFile(file)))
@@ -78,7 +83,8 @@ TAboutFrm::TAboutFrm(TDatFrm* dm, QWidget* parent) : QDialog(parent) {
                             "ฐานข้อมูล: %3")
                  .arg(QStringLiteral(ORVANTA_VERSION), QDir::toNativeSeparators(folder),
                       dm ? EngineDescription(*dm) : QString());
-    if (dm && dm->OpenYearNumber() > 0) m_text += QStringLiteral("\nปีงบประมาณที่เปิดอยู่: %1").arg(dm->OpenYearNumber());
+    if (dm && dm->OpenYearNumber() > 0)
+        m_text += QStringLiteral("\nปีงบประมาณที่เปิดอยู่: %1").arg(dm->OpenYearNumber());
     auto* text = new QLabel(m_text, this);
     text->setObjectName(QStringLiteral("Label1"));
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -96,4 +102,6 @@ TAboutFrm::TAboutFrm(TDatFrm* dm, QWidget* parent) : QDialog(parent) {
     outer->addWidget(buttons);
 }
 
-QString TAboutFrm::Text() const { return m_text; }
+QString TAboutFrm::Text() const {
+    return m_text;
+}

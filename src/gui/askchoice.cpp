@@ -13,7 +13,8 @@
 
 const QString NoChoiceWarning = QStringLiteral("ยังไม่ได้เลือกรายการ");
 
-TSelFrm::TSelFrm(const QString& caption, const QString& item1, const QString& item2, QWidget* parent)
+TSelFrm::TSelFrm(const QString& caption, const QString& item1, const QString& item2,
+                 QWidget* parent)
     : QDialog(parent) {
     setObjectName(QStringLiteral("SelFrm"));
     setWindowTitle(QStringLiteral("กำหนดเงื่อนไขเพิ่มเติม . . ."));
@@ -75,7 +76,8 @@ void TSelFrm::BitBtn2Click() {
     reject();
 }
 
-bool AskChoice(const QString& caption, const QString& item1, const QString& item2, int& index, QWidget* parent) {
+bool AskChoice(const QString& caption, const QString& item1, const QString& item2, int& index,
+               QWidget* parent) {
     TSelFrm f(caption, item1, item2, parent);
     const bool ok = f.exec() == QDialog::Accepted;
     index = ok ? f.Index() : -1;

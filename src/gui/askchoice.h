@@ -14,7 +14,8 @@ class QRadioButton;
 class TSelFrm : public QDialog {
     Q_OBJECT
 public:
-    TSelFrm(const QString& caption, const QString& item1, const QString& item2, QWidget* parent = nullptr);
+    TSelFrm(const QString& caption, const QString& item1, const QString& item2,
+            QWidget* parent = nullptr);
 
     // The chosen item, 0 or 1; -1 when none (or cancelled).
     int Index() const { return m_index; }

@@ -1,8 +1,8 @@
 #include "gui/datefield.h"
 
 #include "common/fiscaldates.h"
-#include "gui/formconventions.h"
 #include "common/thai.h"
+#include "gui/formconventions.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -28,11 +28,14 @@ TDateField::TDateField(QWidget* parent) : QWidget(parent) {
     m_edit = new QLineEdit(this);
     m_edit->setObjectName(QStringLiteral("DateText"));
     // Digits and the usual separators; at most "dd/mm/yyyy".
-    m_edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9/.\\- ]{0,10}")), m_edit));
+    m_edit->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[0-9/.\\- ]{0,10}")), m_edit));
     m_edit->setMaxLength(10);
     m_edit->setPlaceholderText(QStringLiteral("วว/ดด/ปปปป"));
-    m_edit->setToolTip(QStringLiteral("พิมพ์วันที่ พ.ศ. เช่น 15/10/2556 หรือ 15102556 (Alt+ลูกศรลง เปิดปฏิทิน)"));
-    m_edit->setMinimumWidth(m_edit->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 12);
+    m_edit->setToolTip(
+        QStringLiteral("พิมพ์วันที่ พ.ศ. เช่น 15/10/2556 หรือ 15102556 (Alt+ลูกศรลง เปิดปฏิทิน)"));
+    m_edit->setMinimumWidth(m_edit->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) +
+                            12);
     m_edit->installEventFilter(this);
     m_button = new QToolButton(this);
     m_button->setObjectName(QStringLiteral("CalendarButton"));
@@ -52,7 +55,9 @@ TDateField::TDateField(QWidget* parent) : QWidget(parent) {
     setDate(DefaultDate());
 }
 
-QDate TDateField::date() const { return ParseTypedDate(m_edit->text()); }
+QDate TDateField::date() const {
+    return ParseTypedDate(m_edit->text());
+}
 
 void TDateField::setDate(const QDate& d) {
     m_edit->setText(TypedDateText(d));
@@ -73,7 +78,8 @@ void TDateField::Announce(const QDate& d) {
 void TDateField::Typed() {
     // A text counts once it is a whole date ("15/10/2556", "15102556").
     const QString t = m_edit->text().trimmed();
-    const bool whole = t.size() >= 8 || (t.count(QLatin1Char('/')) == 2 && t.section(QLatin1Char('/'), 2).size() >= 2 &&
+    const bool whole = t.size() >= 8 || (t.count(QLatin1Char('/')) == 2 &&
+                                         t.section(QLatin1Char('/'), 2).size() >= 2 &&
                                          t.section(QLatin1Char('/'), 2).size() != 3);
     if (whole) Announce(date());
 }
@@ -88,7 +94,8 @@ void TDateField::Finished() {
 bool TDateField::eventFilter(QObject* obj, QEvent* e) {
     if (obj == m_edit && e->type() == QEvent::KeyPress) {
         auto* ke = static_cast<QKeyEvent*>(e);
-        if (ke->key() == Qt::Key_F4 || (ke->key() == Qt::Key_Down && (ke->modifiers() & Qt::AltModifier))) {
+        if (ke->key() == Qt::Key_F4 ||
+            (ke->key() == Qt::Key_Down && (ke->modifiers() & Qt::AltModifier))) {
             ShowCalendar();
             return true;
         }
@@ -162,7 +169,8 @@ void TDateField::ShowCalendar() {
     QPoint at = mapToGlobal(QPoint(0, height()));
     if (const QScreen* s = screen()) {
         const QRect avail = s->availableGeometry();
-        if (at.y() + m_popup->height() > avail.bottom()) at.setY(mapToGlobal(QPoint(0, 0)).y() - m_popup->height());
+        if (at.y() + m_popup->height() > avail.bottom())
+            at.setY(mapToGlobal(QPoint(0, 0)).y() - m_popup->height());
         at.setX(std::min(at.x(), avail.right() - m_popup->width()));
     }
     m_popup->move(at);

@@ -23,7 +23,8 @@ QString Quoted(const QString& path) {
 QString IconFile(const QString& programFolder) {
     const QString logo = QDir(programFolder).filePath(QStringLiteral("orvanta.png"));
     if (QFileInfo::exists(logo)) return logo;
-    const QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/icons");
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                        QStringLiteral("/icons");
     const QString file = dir + QStringLiteral("/orvanta.png");
     if (!QFileInfo::exists(file)) {
         QDir().mkpath(dir);
@@ -44,7 +45,8 @@ bool WriteEntry(const QString& file, const QString& text) {
 
 } // namespace
 
-QString DesktopEntryText(const QString& programFile, const QString& programFolder, const QString& iconFile) {
+QString DesktopEntryText(const QString& programFile, const QString& programFolder,
+                         const QString& iconFile) {
     return QStringLiteral("[Desktop Entry]\n"
                           "Type=Application\n"
                           "Version=1.0\n"
@@ -63,15 +65,18 @@ QStringList EnsureDesktopShortcut(const QString& programFile, const QString& pro
     QStringList targets;
     const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     const QString home = QDir::homePath();
-    // Without a desktop folder of its own (the home folder itself is named) there is no desktop to put it on.
-    if (!desktop.isEmpty() && QDir(desktop) != QDir(home) && QFileInfo(desktop).isDir()) targets << desktop;
+    // Without a desktop folder of its own (the home folder itself is named) there is no desktop to
+    // put it on.
+    if (!desktop.isEmpty() && QDir(desktop) != QDir(home) && QFileInfo(desktop).isDir())
+        targets << desktop;
     const QString apps = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
     if (!apps.isEmpty() && QDir().mkpath(apps)) targets << apps;
     QString text;
     for (const QString& dir : targets) {
         const QString file = QDir(dir).filePath(ShortcutFileName);
         if (QFileInfo::exists(file)) continue;
-        if (text.isEmpty()) text = DesktopEntryText(programFile, programFolder, IconFile(programFolder));
+        if (text.isEmpty())
+            text = DesktopEntryText(programFile, programFolder, IconFile(programFolder));
         if (WriteEntry(file, text)) created << file;
     }
     return created;

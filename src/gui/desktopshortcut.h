@@ -7,7 +7,8 @@
 // freedesktop .desktop file): it starts the program file in the program folder.
 extern const QString ShortcutDisplayName;
 extern const QString ShortcutFileName; // "orvanta.desktop"
-QString DesktopEntryText(const QString& programFile, const QString& programFolder, const QString& iconFile);
+QString DesktopEntryText(const QString& programFile, const QString& programFolder,
+                         const QString& iconFile);
 
 // Makes sure the user's desktop folder (when there is one) and the
 // applications menu hold the program's entry; an entry already there is left

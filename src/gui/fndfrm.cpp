@@ -36,8 +36,9 @@ const QString FindNothingFound = QStringLiteral("ไม่พบรายกา�
 
 namespace {
 
-const QStringList kCaptions = {QStringLiteral("วันที่"),  QStringLiteral("เลขที่เอกสาร"), QStringLiteral("รายการ"),
-                               QStringLiteral("กิจกรรม"), QStringLiteral("จำนวนเงิน"),    QStringLiteral("เงิน")};
+const QStringList kCaptions = {QStringLiteral("วันที่"),      QStringLiteral("เลขที่เอกสาร"),
+                               QStringLiteral("รายการ"),   QStringLiteral("กิจกรรม"),
+                               QStringLiteral("จำนวนเงิน"), QStringLiteral("เงิน")};
 
 // An amount as typed: grouping commas and blanks allowed; nothing for a
 // blank field; false for anything else that is no amount of 0 or more.
@@ -50,9 +51,13 @@ bool TypedAmount(const QString& typed, std::optional<Money>& amount) {
     return amount && !amount->isNegative();
 }
 
-void AddChoice(QComboBox* list, const QString& caption, qint64 key) { list->insertItem(0, caption, qlonglong(key)); }
+void AddChoice(QComboBox* list, const QString& caption, qint64 key) {
+    list->insertItem(0, caption, qlonglong(key));
+}
 
-qint64 Key(const QComboBox* list) { return list->currentData().toLongLong(); }
+qint64 Key(const QComboBox* list) {
+    return list->currentData().toLongLong();
+}
 
 } // namespace
 
@@ -79,7 +84,8 @@ TFndFrm::TFndFrm(TDatFrm& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
     m_amountTo = new QLineEdit(this);
     m_amountTo->setObjectName(QStringLiteral("Edit4"));
     m_amountTo->setPlaceholderText(QStringLiteral("(ว่างไว้: จำนวนนี้พอดี)"));
-    for (QLineEdit* e : {m_amountFrom, m_amountTo}) e->setAlignment(Qt::AlignRight);
+    for (QLineEdit* e : {m_amountFrom, m_amountTo})
+        e->setAlignment(Qt::AlignRight);
     m_useDates = new QCheckBox(WithAccelerator(QStringLiteral("ระหว่างวันที่"), u'D'), this);
     m_useDates->setObjectName(QStringLiteral("CheckBox2"));
     m_dateFrom = new TDateField(this);
@@ -156,7 +162,8 @@ TFndFrm::TFndFrm(TDatFrm& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
     m_grid->setWordWrap(false);
     m_grid->verticalHeader()->hide();
     m_grid->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
-    for (const auto& [col, width] : {std::pair{0, 90}, std::pair{1, 100}, std::pair{3, 240}, std::pair{4, 110}, std::pair{5, 190}})
+    for (const auto& [col, width] : {std::pair{0, 90}, std::pair{1, 100}, std::pair{3, 240},
+                                     std::pair{4, 110}, std::pair{5, 190}})
         m_grid->setColumnWidth(col, width);
     m_grid->installEventFilter(this);
     v->addWidget(m_grid, 1);
@@ -173,7 +180,8 @@ TFndFrm::TFndFrm(TDatFrm& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
         read.Commit();
     }
     m_kind->addItem(QStringLiteral("ทุกประเภท"), 0);
-    for (const TLineKindName& k : SearchableLineKinds()) m_kind->addItem(k.Name, k.Kind);
+    for (const TLineKindName& k : SearchableLineKinds())
+        m_kind->addItem(k.Name, k.Kind);
     FillSubs();
 
     const auto enableDates = [this] {
@@ -216,7 +224,8 @@ QString TFndFrm::ReadCriteria(TFindCriteria& c, QWidget** wrong) const {
     // One amount alone is that amount; "to" alone is an upper bound.
     c.MinAmount = from;
     c.MaxAmount = to ? to : from;
-    if (c.MinAmount && c.MaxAmount && *c.MinAmount > *c.MaxAmount) return refuse(m_amountTo, FindAmountRange);
+    if (c.MinAmount && c.MaxAmount && *c.MinAmount > *c.MaxAmount)
+        return refuse(m_amountTo, FindAmountRange);
     if (m_useDates->isChecked()) {
         if (!m_dateFrom->HasDate()) return refuse(m_dateFrom, FindDateWrong);
         if (!m_dateTo->HasDate()) return refuse(m_dateTo, FindDateWrong);
@@ -235,18 +244,27 @@ QString TFndFrm::ReadCriteria(TFindCriteria& c, QWidget** wrong) const {
 QString TFndFrm::ConditionsText(const TFindCriteria& c) const {
     QStringList parts;
     if (!c.BillNo.isEmpty())
-        parts << (c.BillExact ? QStringLiteral("เลขที่เอกสาร \"%1\"") : QStringLiteral("เลขที่เอกสารมี \"%1\"")).arg(c.BillNo);
+        parts << (c.BillExact ? QStringLiteral("เลขที่เอกสาร \"%1\"")
+                              : QStringLiteral("เลขที่เอกสารมี \"%1\""))
+                     .arg(c.BillNo);
     if (!c.Text.isEmpty()) parts << QStringLiteral("รายการมี \"%1\"").arg(c.Text);
-    const auto amount = [](Money m) { return FormatMoney(QStringLiteral("###,###,###,##0.00"), m); };
+    const auto amount = [](Money m) {
+        return FormatMoney(QStringLiteral("###,###,###,##0.00"), m);
+    };
     if (c.MinAmount && c.MaxAmount && *c.MinAmount == *c.MaxAmount)
-        parts << QStringLiteral("จำนวนเงิน %1 บาท").arg(c.MinAmount->isZero() ? QStringLiteral("0.00") : amount(*c.MinAmount));
+        parts << QStringLiteral("จำนวนเงิน %1 บาท")
+                     .arg(c.MinAmount->isZero() ? QStringLiteral("0.00") : amount(*c.MinAmount));
     else if (c.MinAmount && c.MaxAmount)
-        parts << QStringLiteral("จำนวนเงิน %1 ถึง %2 บาท").arg(amount(*c.MinAmount), amount(*c.MaxAmount));
+        parts << QStringLiteral("จำนวนเงิน %1 ถึง %2 บาท")
+                     .arg(amount(*c.MinAmount), amount(*c.MaxAmount));
     else if (c.MaxAmount)
         parts << QStringLiteral("จำนวนเงินไม่เกิน %1 บาท").arg(amount(*c.MaxAmount));
     if (!c.DateFrom.isEmpty())
-        parts << QStringLiteral("วันที่ %1 ถึง %2").arg(DateTextDisplay(c.DateFrom), DateTextDisplay(c.DateTo));
-    if (c.Main > 0) parts << QStringLiteral("กิจกรรม ") + (c.Sub && *c.Sub > 0 ? m_sub->currentText() : m_main->currentText());
+        parts << QStringLiteral("วันที่ %1 ถึง %2")
+                     .arg(DateTextDisplay(c.DateFrom), DateTextDisplay(c.DateTo));
+    if (c.Main > 0)
+        parts << QStringLiteral("กิจกรรม ") +
+                     (c.Sub && *c.Sub > 0 ? m_sub->currentText() : m_main->currentText());
     if (c.Kind != 0) parts << QStringLiteral("ประเภท ") + LineKindName(c.Kind);
     if (c.Account != 0) parts << QStringLiteral("บัญชี ") + m_bank->currentText();
     return QStringLiteral("เงื่อนไข: ") + parts.join(QStringLiteral(", "));
@@ -282,8 +300,12 @@ void TFndFrm::ShowRows() {
     m_grid->setRowCount(int(m_rows.size()));
     for (int r = 0; r < m_rows.size(); ++r) {
         const TFoundLine& f = m_rows.at(r);
-        const QStringList texts{DateTextDisplay(f.Date), f.BillNo, f.Script, f.Activity,
-                                FormatMoney(QStringLiteral("###,###,###,##0.00"), f.Amount), f.Purse};
+        const QStringList texts{DateTextDisplay(f.Date),
+                                f.BillNo,
+                                f.Script,
+                                f.Activity,
+                                FormatMoney(QStringLiteral("###,###,###,##0.00"), f.Amount),
+                                f.Purse};
         for (int c = 0; c < texts.size(); ++c) {
             auto* item = new QTableWidgetItem(texts.at(c));
             if (c == 4) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -291,7 +313,8 @@ void TFndFrm::ShowRows() {
         }
     }
     if (!m_rows.isEmpty()) m_grid->setCurrentCell(0, 0);
-    m_count->setText(m_rows.isEmpty() ? QString() : QStringLiteral("พบ %1 รายการ").arg(m_rows.size()));
+    m_count->setText(m_rows.isEmpty() ? QString()
+                                      : QStringLiteral("พบ %1 รายการ").arg(m_rows.size()));
     m_print->setEnabled(!m_rows.isEmpty());
     m_sheet->setEnabled(!m_rows.isEmpty());
 }
@@ -320,7 +343,8 @@ void TFndFrm::SpeedButton2Click() {
     {
         TReportProgressWindow progress(this);
         try {
-            ComposeFoundLines(TReportEnv::FromDataModule(m_dm, &progress), m_rows, ConditionsText(m_last), pc);
+            ComposeFoundLines(TReportEnv::FromDataModule(m_dm, &progress), m_rows,
+                              ConditionsText(m_last), pc);
         } catch (const OrvError& e) {
             progress.Finish();
             Msg::Error(e.message(), this);
@@ -332,15 +356,19 @@ void TFndFrm::SpeedButton2Click() {
 
 void TFndFrm::SpeedButton3Click() {
     if (m_rows.isEmpty()) return;
-    QString file = Msg::SaveFileName(QStringLiteral("บันทึกเป็นไฟล์สเปรดชีต"),
-                                     QDir::home().filePath(FoundLinesTitle + QStringLiteral(".xlsx")),
-                                     QStringLiteral("Spread Sheet File(s). (*.xlsx);;All File(s). (*.*)"), this);
+    QString file = Msg::SaveFileName(
+        QStringLiteral("บันทึกเป็นไฟล์สเปรดชีต"),
+        QDir::home().filePath(FoundLinesTitle + QStringLiteral(".xlsx")),
+        QStringLiteral("Spread Sheet File(s). (*.xlsx);;All File(s). (*.*)"), this);
     if (file.isEmpty()) return;
     if (QFileInfo(file).suffix().isEmpty()) file += QStringLiteral(".xlsx");
     try {
-        ExportFoundLines(m_rows, ConditionsText(m_last), m_dm.Settings().Company, m_dm.Settings().Owner, file);
+        ExportFoundLines(m_rows, ConditionsText(m_last), m_dm.Settings().Company,
+                         m_dm.Settings().Owner, file);
     } catch (const OrvError& e) {
-        Msg::Error(QStringLiteral("บันทึกลงใน \"") + file + QStringLiteral("\" ไม่สำเร็จ\n") + e.message(), this);
+        Msg::Error(QStringLiteral("บันทึกลงใน \"") + file + QStringLiteral("\" ไม่สำเร็จ\n") +
+                       e.message(),
+                   this);
         return;
     }
     Msg::Information(QStringLiteral("บันทึกลงใน \"") + file + QStringLiteral("\" เสร็จแล้ว"), this);

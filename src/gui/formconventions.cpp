@@ -2,9 +2,11 @@
 
 #include "print/thaifonts.h"
 
-#include "gui/messages.h"
 #include "common/thai.h"
+#include "gui/messages.h"
 
+#include "common/accelerators.h"
+#include "gui/datefield.h"
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QAction>
@@ -12,8 +14,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include "common/accelerators.h"
-#include "gui/datefield.h"
 #include <QDateTimeEdit>
 #include <QEvent>
 #include <QFontDatabase>
@@ -58,14 +58,22 @@ void SetGlyph(int number, QObject* control) {
 
 TButtonKindInfo ButtonKindInfo(int kind) {
     switch (kind) {
-    case bkAdd: return {1, QStringLiteral("เพิ่ม"), QStringLiteral("เพิ่มข้อมูล")};
-    case bkDelete: return {12, QStringLiteral("ลบ"), QStringLiteral("ลบข้อมูล")};
-    case bkCancel: return {30, QStringLiteral("ยกเลิก"), QStringLiteral("ยกเลิกเพิ่ม/แก้ไขข้อมูล")};
-    case bkSave: return {31, QStringLiteral("บันทึก"), QStringLiteral("บันทึกข้อมูล")};
-    case bkSearch: return {32, QStringLiteral("ค้นหา"), QStringLiteral("ค้นหาข้อมูล")};
-    case bkEdit: return {24, QStringLiteral("แก้ไข"), QStringLiteral("แก้ไขข้อมูล")};
-    case bkPick: return {2, QStringLiteral("เลือก"), QStringLiteral("เลือกข้อมูลที่เลือกไว้")};
-    default: return {-1, QString(), QString()};
+    case bkAdd:
+        return {1, QStringLiteral("เพิ่ม"), QStringLiteral("เพิ่มข้อมูล")};
+    case bkDelete:
+        return {12, QStringLiteral("ลบ"), QStringLiteral("ลบข้อมูล")};
+    case bkCancel:
+        return {30, QStringLiteral("ยกเลิก"), QStringLiteral("ยกเลิกเพิ่ม/แก้ไขข้อมูล")};
+    case bkSave:
+        return {31, QStringLiteral("บันทึก"), QStringLiteral("บันทึกข้อมูล")};
+    case bkSearch:
+        return {32, QStringLiteral("ค้นหา"), QStringLiteral("ค้นหาข้อมูล")};
+    case bkEdit:
+        return {24, QStringLiteral("แก้ไข"), QStringLiteral("แก้ไขข้อมูล")};
+    case bkPick:
+        return {2, QStringLiteral("เลือก"), QStringLiteral("เลือกข้อมูลที่เลือกไว้")};
+    default:
+        return {-1, QString(), QString()};
     }
 }
 
@@ -84,15 +92,16 @@ void SetButtonKind(QAbstractButton* button, int kind) {
 
 namespace {
 const QColor kPanelColors[15] = {
-    {63, 77, 169},  {150, 41, 120}, {45, 132, 47},  {177, 168, 48}, {206, 15, 34},
-    {159, 94, 62},  {86, 95, 205},  {193, 102, 180}, {101, 169, 82}, {210, 219, 49},
-    {253, 77, 89},  {219, 156, 153}, {242, 183, 60}, {36, 135, 140}, {242, 60, 6},
+    {63, 77, 169}, {150, 41, 120},  {45, 132, 47},   {177, 168, 48}, {206, 15, 34},
+    {159, 94, 62}, {86, 95, 205},   {193, 102, 180}, {101, 169, 82}, {210, 219, 49},
+    {253, 77, 89}, {219, 156, 153}, {242, 183, 60},  {36, 135, 140}, {242, 60, 6},
 };
 constexpr int kTabIndent = 8;
 constexpr int kTabRadius = 10;
 
 QColor Lighten(const QColor& c, double toWhite) {
-    return QColor(int(c.red() + (255 - c.red()) * toWhite + 0.5), int(c.green() + (255 - c.green()) * toWhite + 0.5),
+    return QColor(int(c.red() + (255 - c.red()) * toWhite + 0.5),
+                  int(c.green() + (255 - c.green()) * toWhite + 0.5),
                   int(c.blue() + (255 - c.blue()) * toWhite + 0.5));
 }
 QColor Scale(const QColor& c, double f) {
@@ -105,7 +114,9 @@ QColor PanelColor(int index) {
     return kPanelColors[index];
 }
 
-QColor DisabledPanelColor() { return QColor(108, 111, 104); }
+QColor DisabledPanelColor() {
+    return QColor(108, 111, 104);
+}
 
 TPanelStyle PanelStyleOf(int tag, bool enabled) {
     TPanelStyle s;
@@ -123,9 +134,12 @@ QColor PanelTextColor(const QColor& tab) {
     return luma > 170 ? QColor(40, 40, 40) : QColor(Qt::white);
 }
 
-int PanelTabHeight(const QFont& font) { return QFontMetrics(font).height() + 8; }
+int PanelTabHeight(const QFont& font) {
+    return QFontMetrics(font).height() + 8;
+}
 
-void PaintPanel(QPainter& p, const QRect& r, int tag, bool enabled, const QString& caption, const QFont& font) {
+void PaintPanel(QPainter& p, const QRect& r, int tag, bool enabled, const QString& caption,
+                const QFont& font) {
     const TPanelStyle style = PanelStyleOf(tag, enabled);
     const QFontMetrics fm(font);
     const int tabH = PanelTabHeight(font);
@@ -155,14 +169,17 @@ void PaintPanel(QPainter& p, const QRect& r, int tag, bool enabled, const QStrin
 
     p.setFont(font);
     p.setPen(PanelTextColor(style.color));
-    p.drawText(QRect(r.left() + indent + 15, r.top(), tabW - 20, tabH), Qt::AlignVCenter | Qt::AlignLeft,
-               fm.elidedText(caption, Qt::ElideRight, tabW - 20));
+    p.drawText(QRect(r.left() + indent + 15, r.top(), tabW - 20, tabH),
+               Qt::AlignVCenter | Qt::AlignLeft, fm.elidedText(caption, Qt::ElideRight, tabW - 20));
     p.restore();
 }
 
-TPanel::TPanel(QWidget* parent) : QWidget(parent) { updateMargins(); }
+TPanel::TPanel(QWidget* parent) : QWidget(parent) {
+    updateMargins();
+}
 
-TPanel::TPanel(int tag, const QString& caption, QWidget* parent) : QWidget(parent), m_tag(tag), m_caption(caption) {
+TPanel::TPanel(int tag, const QString& caption, QWidget* parent)
+    : QWidget(parent), m_tag(tag), m_caption(caption) {
     updateMargins();
 }
 
@@ -186,7 +203,9 @@ QRect TPanel::tabRect() const {
     return QRect(indent, 0, w, PanelTabHeight(font()));
 }
 
-void TPanel::updateMargins() { setContentsMargins(8, PanelTabHeight(font()) + 6, 8, 8); }
+void TPanel::updateMargins() {
+    setContentsMargins(8, PanelTabHeight(font()) + 6, 8, 8);
+}
 
 void TPanel::paintEvent(QPaintEvent*) {
     QPainter p(this);
@@ -204,8 +223,9 @@ void TPanel::changeEvent(QEvent* e) {
 namespace {
 
 bool IsInputField(QWidget* w) {
-    return qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
-           qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w);
+    return qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
+           qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QCheckBox*>(w) ||
+           qobject_cast<QRadioButton*>(w);
 }
 
 // The field a key event's receiver belongs to (an editable combo box's inner line edit).
@@ -230,7 +250,8 @@ public:
                 if (w && w->window() == m_form->window()) {
                     QWidget* field = FieldOf(w);
                     if (IsInputField(field) && m_form->isAncestorOf(field)) {
-                        if (auto* combo = qobject_cast<QComboBox*>(field); combo && combo->view()->isVisible())
+                        if (auto* combo = qobject_cast<QComboBox*>(field);
+                            combo && combo->view()->isVisible())
                             return false; // Enter picks from the open list
                         FocusNext(field);
                         return true;
@@ -337,7 +358,8 @@ QString CellText(QTableWidget* g, int row, int col) {
 
 void Renumber(QTableWidget* g) {
     QStringList labels;
-    for (int i = 0; i < g->rowCount(); ++i) labels << QString::number(i + 1);
+    for (int i = 0; i < g->rowCount(); ++i)
+        labels << QString::number(i + 1);
     g->setVerticalHeaderLabels(labels);
 }
 
@@ -402,7 +424,8 @@ void FillFontList(QComboBox* combo, const QString& selected) {
 void FillMonthList(QComboBox* combo, int month) {
     if (!combo) return;
     combo->clear();
-    for (int m = 1; m <= 12; ++m) combo->addItem(MonthName(m, false));
+    for (int m = 1; m <= 12; ++m)
+        combo->addItem(MonthName(m, false));
     combo->setCurrentIndex((month >= 1 && month <= 12 ? month : 1) - 1);
 }
 
@@ -438,7 +461,9 @@ void ShowRounded(QWidget* window) {
     }
 }
 
-int GridMargin(bool dataBound) { return dataBound ? 33 : 21; }
+int GridMargin(bool dataBound) {
+    return dataBound ? 33 : 21;
+}
 
 void FitColumns(QTableView* grid, const QList<int>& percentages, bool dataBound) {
     if (!grid || !grid->model()) return;
@@ -511,7 +536,8 @@ void FillList(QWidget* control, const QStringList& items) {
         combo->clear();
         if (combo->isEditable()) combo->setEditText(QString());
         combo->setCurrentIndex(-1);
-        for (const QString& item : items) combo->addItem(item, ItemKeyData(item));
+        for (const QString& item : items)
+            combo->addItem(item, ItemKeyData(item));
         if (!items.isEmpty()) combo->setCurrentIndex(0);
     } else if (auto* list = qobject_cast<QListWidget*>(control)) {
         list->clear();
@@ -528,7 +554,8 @@ void SelectItemByKey(QComboBox* list, qint64 recordNumber) {
     for (int i = 0; i < list->count(); ++i) {
         bool ok = false;
         const QVariant data = list->itemData(i);
-        const qint64 key = data.isValid() ? data.toLongLong(&ok) : ItemKey(list->itemText(i)).toLongLong(&ok);
+        const qint64 key =
+            data.isValid() ? data.toLongLong(&ok) : ItemKey(list->itemText(i)).toLongLong(&ok);
         if (ok && key == recordNumber) {
             list->setCurrentIndex(i);
             return;

@@ -7,11 +7,11 @@
 // layout helpers of resize handlers.
 
 #include <QColor>
-#include <QWidget>
 #include <QIcon>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 
 class QAbstractButton;
 class QComboBox;
@@ -66,8 +66,8 @@ struct TPanelStyle {
     QColor color;
     bool secondStyle = false;
 };
-QColor PanelColor(int index);               // indices outside 0..14 give colour 0
-QColor DisabledPanelColor();                // (108, 111, 104)
+QColor PanelColor(int index); // indices outside 0..14 give colour 0
+QColor DisabledPanelColor();  // (108, 111, 104)
 TPanelStyle PanelStyleOf(int tag, bool enabled);
 // Text colour on a tab of this colour: white, or dark on very light colours.
 QColor PanelTextColor(const QColor& tabColor);

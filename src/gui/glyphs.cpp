@@ -22,7 +22,9 @@ const QColor kBrown(160, 104, 60);
 const QColor kPurple(128, 72, 170);
 const QColor kTeal(30, 140, 150);
 
-QPen Stroke(const QColor& c, double w = 2.0) { return QPen(c, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin); }
+QPen Stroke(const QColor& c, double w = 2.0) {
+    return QPen(c, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
 
 void Disc(QPainter& p, const QColor& fill, double r = 10.0) {
     p.setPen(Stroke(fill.darker(125), 1.2));
@@ -67,7 +69,8 @@ void Page(QPainter& p, const QRectF& r, const QColor& fill = kPaper) {
 
 void Lines(QPainter& p, double x1, double x2, double y, int n, double gap = 3.0) {
     p.setPen(Stroke(kGrey, 1.3));
-    for (int i = 0; i < n; ++i) p.drawLine(QPointF(x1, y + i * gap), QPointF(x2, y + i * gap));
+    for (int i = 0; i < n; ++i)
+        p.drawLine(QPointF(x1, y + i * gap), QPointF(x2, y + i * gap));
 }
 
 void Padlock(QPainter& p, bool open) {
@@ -125,8 +128,10 @@ void Draw(QPainter& p, int n) {
         p.drawPath(clip);
         break;
     }
-    case 3: Arrow(p, kBlue, 180); break;       // back
-    case 4: {                                  // board
+    case 3:
+        Arrow(p, kBlue, 180);
+        break; // back
+    case 4: {  // board
         p.setPen(Stroke(kBrown.darker(130), 1.2));
         p.setBrush(kBrown);
         p.drawRoundedRect(QRectF(4, 3.5, 16, 19), 2, 2);
@@ -145,7 +150,8 @@ void Draw(QPainter& p, int n) {
             p.setBrush(c[i]);
             p.drawRect(QRectF(3.5 + i * 5.5, 4.5 + (i == 1 ? 2 : 0), 4.5, 16 - (i == 1 ? 2 : 0)));
             p.setPen(Stroke(Qt::white, 1));
-            p.drawLine(QPointF(4.5 + i * 5.5, 8 + (i == 1 ? 2 : 0)), QPointF(7 + i * 5.5, 8 + (i == 1 ? 2 : 0)));
+            p.drawLine(QPointF(4.5 + i * 5.5, 8 + (i == 1 ? 2 : 0)),
+                       QPointF(7 + i * 5.5, 8 + (i == 1 ? 2 : 0)));
         }
         p.setPen(Stroke(kInk, 1.5));
         p.drawLine(QPointF(2, 21), QPointF(22, 21));
@@ -182,7 +188,8 @@ void Draw(QPainter& p, int n) {
         p.setPen(Qt::NoPen);
         p.setBrush(kGrey);
         for (int r = 0; r < 3; ++r)
-            for (int c = 0; c < 4; ++c) p.drawRect(QRectF(5.8 + c * 3.4, 11.2 + r * 3.1, 2.2, 2));
+            for (int c = 0; c < 4; ++c)
+                p.drawRect(QRectF(5.8 + c * 3.4, 11.2 + r * 3.1, 2.2, 2));
         break;
     }
     case 8: { // cart
@@ -190,7 +197,8 @@ void Draw(QPainter& p, int n) {
         p.setBrush(Qt::NoBrush);
         p.drawPolyline(QPolygonF({QPointF(2, 4), QPointF(5, 4), QPointF(8, 15), QPointF(19, 15)}));
         p.setBrush(kBlue);
-        p.drawPolygon(QPolygonF({QPointF(6, 7), QPointF(21, 7), QPointF(19, 13), QPointF(7.5, 13)}));
+        p.drawPolygon(
+            QPolygonF({QPointF(6, 7), QPointF(21, 7), QPointF(19, 13), QPointF(7.5, 13)}));
         p.setBrush(kInk);
         p.drawEllipse(QPointF(9, 19), 1.8, 1.8);
         p.drawEllipse(QPointF(17, 19), 1.8, 1.8);
@@ -240,11 +248,14 @@ void Draw(QPainter& p, int n) {
         p.drawLine(QPointF(16, 8), QPointF(8, 16));
         break;
     }
-    case 13: Arrow(p, kBlue, 90); break; // down
-    case 14: {                           // download
+    case 13:
+        Arrow(p, kBlue, 90);
+        break; // down
+    case 14: { // download
         p.setPen(Stroke(kInk, 1.8));
         p.setBrush(Qt::NoBrush);
-        p.drawPolyline(QPolygonF({QPointF(3, 15), QPointF(3, 21), QPointF(21, 21), QPointF(21, 15)}));
+        p.drawPolyline(
+            QPolygonF({QPointF(3, 15), QPointF(3, 21), QPointF(21, 21), QPointF(21, 15)}));
         p.save();
         p.translate(0, -3);
         p.scale(1, 1);
@@ -277,7 +288,8 @@ void Draw(QPainter& p, int n) {
         back.closeSubpath();
         p.drawPath(back);
         p.setBrush(kAmber);
-        p.drawPolygon(QPolygonF({QPointF(2.5, 19.5), QPointF(5, 10.5), QPointF(23, 10.5), QPointF(21.5, 19.5)}));
+        p.drawPolygon(QPolygonF(
+            {QPointF(2.5, 19.5), QPointF(5, 10.5), QPointF(23, 10.5), QPointF(21.5, 19.5)}));
         break;
     }
     case 17: { // help
@@ -313,8 +325,10 @@ void Draw(QPainter& p, int n) {
         p.drawRoundedRect(QRectF(10.6, 10.5, 2.8, 7.5), 1, 1);
         break;
     }
-    case 20: Padlock(p, false); break; // lock
-    case 21: {                         // news
+    case 20:
+        Padlock(p, false);
+        break; // lock
+    case 21: { // news
         p.setPen(Stroke(kInk, 1.2));
         p.setBrush(kPaper);
         p.drawRect(QRectF(3, 4, 18, 16));
@@ -326,8 +340,10 @@ void Draw(QPainter& p, int n) {
         Lines(p, 13, 19, 11.5, 3, 2.6);
         break;
     }
-    case 22: Arrow(p, kBlue, 0); break; // next
-    case 23: {                          // page
+    case 22:
+        Arrow(p, kBlue, 0);
+        break; // next
+    case 23: { // page
         Page(p, QRectF(5, 2.5, 14, 19));
         Lines(p, 8, 16, 10, 4, 2.8);
         break;
@@ -495,14 +511,20 @@ void Draw(QPainter& p, int n) {
         p.drawRect(QRectF(4, 5, 16, 2.5));
         p.drawRect(QRectF(9.5, 3, 5, 2));
         p.setBrush(kGrey.lighter(120));
-        p.drawPolygon(QPolygonF({QPointF(5.5, 7.5), QPointF(18.5, 7.5), QPointF(17, 21), QPointF(7, 21)}));
+        p.drawPolygon(
+            QPolygonF({QPointF(5.5, 7.5), QPointF(18.5, 7.5), QPointF(17, 21), QPointF(7, 21)}));
         p.setPen(Stroke(kInk.lighter(150), 1.2));
-        for (double x : {9.5, 12.0, 14.5}) p.drawLine(QPointF(x, 10), QPointF(x, 18.5));
+        for (double x : {9.5, 12.0, 14.5})
+            p.drawLine(QPointF(x, 10), QPointF(x, 18.5));
         break;
     }
-    case 37: Padlock(p, true); break; // unlock
-    case 38: Arrow(p, kBlue, -90); break; // up
-    case 39: {                            // user
+    case 37:
+        Padlock(p, true);
+        break; // unlock
+    case 38:
+        Arrow(p, kBlue, -90);
+        break; // up
+    case 39: { // user
         p.setPen(Stroke(kBlue.darker(140), 1.2));
         p.setBrush(kBlue);
         QPainterPath body;
@@ -545,7 +567,8 @@ void Draw(QPainter& p, int n) {
         p.drawRoundedRect(QRectF(15.5, 16, 7, 6), 1.2, 1.2);
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -553,17 +576,20 @@ void Draw(QPainter& p, int n) {
 
 const QStringList& GlyphNames() {
     static const QStringList names = {
-        QStringLiteral("accept"),   QStringLiteral("add"),     QStringLiteral("attach"),  QStringLiteral("back"),
-        QStringLiteral("board"),    QStringLiteral("books"),   QStringLiteral("brush"),   QStringLiteral("calendar"),
-        QStringLiteral("cart"),     QStringLiteral("chart"),   QStringLiteral("cut"),     QStringLiteral("database"),
-        QStringLiteral("delete"),   QStringLiteral("down"),    QStringLiteral("download"), QStringLiteral("email"),
-        QStringLiteral("folder"),   QStringLiteral("help"),    QStringLiteral("home"),    QStringLiteral("info"),
-        QStringLiteral("lock"),     QStringLiteral("news"),    QStringLiteral("next"),    QStringLiteral("page"),
-        QStringLiteral("pencil"),   QStringLiteral("pie"),     QStringLiteral("print"),   QStringLiteral("process"),
-        QStringLiteral("puzzle"),   QStringLiteral("refresh"), QStringLiteral("remove"),  QStringLiteral("save"),
-        QStringLiteral("search"),   QStringLiteral("security"), QStringLiteral("shutdown"), QStringLiteral("tools"),
-        QStringLiteral("trash"),    QStringLiteral("unlock"),  QStringLiteral("up"),      QStringLiteral("user"),
-        QStringLiteral("warning"),  QStringLiteral("wired"),
+        QStringLiteral("accept"),   QStringLiteral("add"),      QStringLiteral("attach"),
+        QStringLiteral("back"),     QStringLiteral("board"),    QStringLiteral("books"),
+        QStringLiteral("brush"),    QStringLiteral("calendar"), QStringLiteral("cart"),
+        QStringLiteral("chart"),    QStringLiteral("cut"),      QStringLiteral("database"),
+        QStringLiteral("delete"),   QStringLiteral("down"),     QStringLiteral("download"),
+        QStringLiteral("email"),    QStringLiteral("folder"),   QStringLiteral("help"),
+        QStringLiteral("home"),     QStringLiteral("info"),     QStringLiteral("lock"),
+        QStringLiteral("news"),     QStringLiteral("next"),     QStringLiteral("page"),
+        QStringLiteral("pencil"),   QStringLiteral("pie"),      QStringLiteral("print"),
+        QStringLiteral("process"),  QStringLiteral("puzzle"),   QStringLiteral("refresh"),
+        QStringLiteral("remove"),   QStringLiteral("save"),     QStringLiteral("search"),
+        QStringLiteral("security"), QStringLiteral("shutdown"), QStringLiteral("tools"),
+        QStringLiteral("trash"),    QStringLiteral("unlock"),   QStringLiteral("up"),
+        QStringLiteral("user"),     QStringLiteral("warning"),  QStringLiteral("wired"),
     };
     return names;
 }

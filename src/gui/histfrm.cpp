@@ -48,7 +48,8 @@ void SetRow(QTableWidget* t, int row, const QStringList& texts, bool marked = fa
 
 } // namespace
 
-THisFrm::THisFrm(TDataUtil& db, qint64 line, QWidget* parent) : QDialog(parent), m_db(db), m_line(line) {
+THisFrm::THisFrm(TDataUtil& db, qint64 line, QWidget* parent)
+    : QDialog(parent), m_db(db), m_line(line) {
     setObjectName(QStringLiteral("HisFrm"));
     setWindowTitle(line > 0 ? HistoryLineCaption : HistoryYearCaption);
     resize(980, 620);
@@ -65,13 +66,15 @@ THisFrm::THisFrm(TDataUtil& db, qint64 line, QWidget* parent) : QDialog(parent),
         m_users = new QComboBox(this);
         m_users->setObjectName(QStringLiteral("Users"));
         m_users->addItem(QStringLiteral("ทุกคน"), QString());
-        for (const QString& u : HistoryUsers(db)) m_users->addItem(u, u);
+        for (const QString& u : HistoryUsers(db))
+            m_users->addItem(u, u);
         m_activities = new QComboBox(this);
         m_activities->setObjectName(QStringLiteral("Activities"));
         FillList(m_activities, MainActivityItems(db));
         m_activities->insertItem(0, QStringLiteral("ทุกกิจกรรม"), QVariant(qlonglong(0)));
         m_activities->setCurrentIndex(0);
-        auto* show = new QPushButton(WithAccelerator(QStringLiteral("แสดง"), QLatin1Char('S')), this);
+        auto* show =
+            new QPushButton(WithAccelerator(QStringLiteral("แสดง"), QLatin1Char('S')), this);
         show->setObjectName(QStringLiteral("Show"));
         connect(show, &QPushButton::clicked, this, [this] { Reload(); });
         auto label = [this](const QString& text, QWidget* buddy) {
@@ -92,11 +95,13 @@ THisFrm::THisFrm(TDataUtil& db, qint64 line, QWidget* parent) : QDialog(parent),
     }
 
     auto* split = new QSplitter(Qt::Vertical, this);
-    m_list = Table(split, QStringLiteral("List"),
-                   {QStringLiteral("วันเวลา"), QStringLiteral("ผู้ใช้"), QStringLiteral("การทำงาน"),
-                    QStringLiteral("การเปลี่ยนแปลง"), QStringLiteral("ข้อมูล"), QStringLiteral("เลขที่")});
-    m_values = Table(split, QStringLiteral("Values"),
-                     {QStringLiteral("ช่องข้อมูล"), QStringLiteral("ก่อนแก้ไข"), QStringLiteral("หลังแก้ไข")});
+    m_list =
+        Table(split, QStringLiteral("List"),
+              {QStringLiteral("วันเวลา"), QStringLiteral("ผู้ใช้"), QStringLiteral("การทำงาน"),
+               QStringLiteral("การเปลี่ยนแปลง"), QStringLiteral("ข้อมูล"), QStringLiteral("เลขที่")});
+    m_values =
+        Table(split, QStringLiteral("Values"),
+              {QStringLiteral("ช่องข้อมูล"), QStringLiteral("ก่อนแก้ไข"), QStringLiteral("หลังแก้ไข")});
     m_values->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     split->addWidget(m_list);
     split->addWidget(m_values);
@@ -132,14 +137,17 @@ void THisFrm::Reload() {
     for (int i = 0; i < m_entries.size(); ++i) {
         const THistoryEntry& e = m_entries.at(i);
         SetRow(m_list, i,
-               {HistoryTimeText(e.When), e.User, e.OpName.isEmpty() ? QStringLiteral("-") : e.OpName,
-                HistoryKindWord(e.Kind), e.Kind == hkEvent ? e.After : HistoryTableWord(e.Table),
+               {HistoryTimeText(e.When), e.User,
+                e.OpName.isEmpty() ? QStringLiteral("-") : e.OpName, HistoryKindWord(e.Kind),
+                e.Kind == hkEvent ? e.After : HistoryTableWord(e.Table),
                 e.Kind == hkEvent ? QString() : QString::number(e.Record)});
     }
     m_list->resizeColumnsToContents();
     m_count->setText(QStringLiteral("%1 รายการ").arg(m_entries.size()));
-    if (!m_entries.isEmpty()) m_list->setCurrentCell(int(m_entries.size()) - 1, 0);
-    else ShowEntry(-1);
+    if (!m_entries.isEmpty())
+        m_list->setCurrentCell(int(m_entries.size()) - 1, 0);
+    else
+        ShowEntry(-1);
 }
 
 void THisFrm::ShowEntry(int row) {
@@ -161,6 +169,7 @@ void THisFrm::ShowEntry(int row) {
     m_values->setRowCount(int(names.size()));
     for (int i = 0; i < names.size(); ++i) {
         const QString& n = names.at(i);
-        SetRow(m_values, i, {n, old.value(n), now.value(n)}, e.Kind == hkEdit && changed.contains(n));
+        SetRow(m_values, i, {n, old.value(n), now.value(n)},
+               e.Kind == hkEdit && changed.contains(n));
     }
 }

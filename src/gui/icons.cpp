@@ -18,7 +18,8 @@ int main(int argc, char** argv) {
     const QString root = QString::fromLocal8Bit(argv[1]);
     for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
         const QString dir = QStringLiteral("%1/hicolor/%2x%2/apps").arg(root).arg(size);
-        if (!QDir().mkpath(dir) || !GlyphPixmap(5, size).save(dir + QStringLiteral("/orvanta.png"), "PNG")) {
+        if (!QDir().mkpath(dir) ||
+            !GlyphPixmap(5, size).save(dir + QStringLiteral("/orvanta.png"), "PNG")) {
             std::fprintf(stderr, "orv_icons: cannot write the %dx%d icon\n", size, size);
             return 1;
         }

@@ -21,15 +21,15 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSet>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
-#include <QPointer>
-#include <QShortcut>
 #include <QTimer>
 
 QChar AcceleratorOf(const QString& text) {
@@ -111,9 +111,11 @@ bool IsPlainButton(const QWidget* w) {
 // The fixed captions and their keys.
 QChar FixedKey(const QString& caption) {
     static const QHash<QString, QChar> keys = {
-        {QStringLiteral("บันทึก"), u'S'}, {QStringLiteral("ยกเลิก"), u'C'}, {QStringLiteral("เพิ่ม"), u'A'},
-        {QStringLiteral("ลบ"), u'D'},     {QStringLiteral("แก้ไข"), u'E'},   {QStringLiteral("ค้นหา"), u'F'},
-        {QStringLiteral("เลือก"), u'P'},  {QStringLiteral("พิมพ์"), u'P'},   {QStringLiteral("ตกลง"), u'O'},
+        {QStringLiteral("บันทึก"), u'S'}, {QStringLiteral("ยกเลิก"), u'C'},
+        {QStringLiteral("เพิ่ม"), u'A'},  {QStringLiteral("ลบ"), u'D'},
+        {QStringLiteral("แก้ไข"), u'E'}, {QStringLiteral("ค้นหา"), u'F'},
+        {QStringLiteral("เลือก"), u'P'}, {QStringLiteral("พิมพ์"), u'P'},
+        {QStringLiteral("ตกลง"), u'O'},
     };
     return keys.value(caption.trimmed());
 }
@@ -134,12 +136,15 @@ using PagePath = QList<QPair<const QWidget*, int>>;
 PagePath PagesOf(const QWidget* w, const QWidget* window) {
     PagePath path;
     const QWidget* child = w;
-    for (const QWidget* p = w->parentWidget(); p && child != window; child = p, p = p->parentWidget()) {
+    for (const QWidget* p = w->parentWidget(); p && child != window;
+         child = p, p = p->parentWidget()) {
         if (const auto* stack = qobject_cast<const QStackedWidget*>(p)) {
             const int page = stack->indexOf(const_cast<QWidget*>(child));
             if (page >= 0) {
                 // A tab widget's pages are told apart by the tab widget.
-                const QWidget* owner = qobject_cast<const QTabWidget*>(stack->parentWidget()) ? stack->parentWidget() : stack;
+                const QWidget* owner = qobject_cast<const QTabWidget*>(stack->parentWidget())
+                                           ? stack->parentWidget()
+                                           : stack;
                 path.prepend({owner, page});
             }
         }
@@ -176,7 +181,8 @@ QWidget* LabelledInput(QLabel* label) {
         int row = 0;
         QFormLayout::ItemRole role;
         form->getItemPosition(index, &row, &role);
-        return role == QFormLayout::LabelRole ? InputIn(form->itemAt(row, QFormLayout::FieldRole)) : nullptr;
+        return role == QFormLayout::LabelRole ? InputIn(form->itemAt(row, QFormLayout::FieldRole))
+                                              : nullptr;
     }
     if (qobject_cast<QBoxLayout*>(layout)) {
         for (int i = index + 1; i < layout->count(); ++i) {
@@ -196,8 +202,10 @@ QString KeyedText(const QWidget* control) {
 
 namespace {
 void SetText(QWidget* control, const QString& text) {
-    if (auto* b = qobject_cast<QAbstractButton*>(control)) b->setText(text);
-    else if (auto* l = qobject_cast<QLabel*>(control)) l->setText(text);
+    if (auto* b = qobject_cast<QAbstractButton*>(control))
+        b->setText(text);
+    else if (auto* l = qobject_cast<QLabel*>(control))
+        l->setText(text);
 }
 } // namespace
 
@@ -209,7 +217,9 @@ QList<QWidget*> KeyedControls(QWidget* window) {
         if (auto* b = qobject_cast<QAbstractButton*>(w)) {
             if (!WithoutAccelerator(b->text()).trimmed().isEmpty()) out << b;
         } else if (auto* l = qobject_cast<QLabel*>(w)) {
-            if (l->property("Tag").toInt() == 1 || WithoutAccelerator(l->text()).trimmed().isEmpty()) continue;
+            if (l->property("Tag").toInt() == 1 ||
+                WithoutAccelerator(l->text()).trimmed().isEmpty())
+                continue;
             if (QWidget* input = LabelledInput(l)) {
                 if (!l->buddy()) l->setBuddy(input);
                 out << l;
@@ -237,8 +247,10 @@ void AssignAccelerators(QWidget* window) {
     QList<int> open;
     for (int i = 0; i < controls.size(); ++i) {
         const QChar k = AcceleratorOf(KeyedText(controls.at(i)));
-        if (k.isNull()) open << i;
-        else given << Given{k, PagesOf(controls.at(i), window)};
+        if (k.isNull())
+            open << i;
+        else
+            given << Given{k, PagesOf(controls.at(i), window)};
     }
     auto taken = [&given](QChar key, const PagePath& pages) {
         for (const Given& g : given)
@@ -298,22 +310,26 @@ public:
         }
         if (e->type() != QEvent::KeyPress || obj == m_view->viewport()) return false;
         const auto* ke = static_cast<QKeyEvent*>(e);
-        const bool back = ke->key() == Qt::Key_Backtab || (ke->key() == Qt::Key_Tab && ke->modifiers() & Qt::ShiftModifier);
+        const bool back = ke->key() == Qt::Key_Backtab ||
+                          (ke->key() == Qt::Key_Tab && ke->modifiers() & Qt::ShiftModifier);
         if (ke->key() != Qt::Key_Tab && !back) return false;
         const QAbstractItemModel* model = m_view->model();
         const QModelIndex at = m_view->currentIndex();
         if (!model || !at.isValid()) return false;
-        const bool edge = back ? at.row() == 0 && at.column() == 0
-                               : at.row() == model->rowCount() - 1 && at.column() == model->columnCount() - 1;
+        const bool edge =
+            back ? at.row() == 0 && at.column() == 0
+                 : at.row() == model->rowCount() - 1 && at.column() == model->columnCount() - 1;
         if (!edge) return false;
         auto* editor = qobject_cast<QWidget*>(obj);
         QMetaObject::invokeMethod(m_view, "commitData", Q_ARG(QWidget*, editor));
-        QMetaObject::invokeMethod(m_view, "closeEditor", Q_ARG(QWidget*, editor),
-                                  Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+        QMetaObject::invokeMethod(
+            m_view, "closeEditor", Q_ARG(QWidget*, editor),
+            Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
         m_view->setFocus(Qt::TabFocusReason);
         QWidget* n = back ? m_view->previousInFocusChain() : m_view->nextInFocusChain();
         while (n && n != m_view &&
-               (!(n->focusPolicy() & Qt::TabFocus) || !n->isVisible() || !n->isEnabled() || m_view->isAncestorOf(n)))
+               (!(n->focusPolicy() & Qt::TabFocus) || !n->isVisible() || !n->isEnabled() ||
+                m_view->isAncestorOf(n)))
             n = back ? n->previousInFocusChain() : n->nextInFocusChain();
         if (n && n != m_view) n->setFocus(back ? Qt::BacktabFocusReason : Qt::TabFocusReason);
         return true;
@@ -339,7 +355,8 @@ namespace {
 
 class TListKeys : public QObject {
 public:
-    TListKeys(QAbstractItemView* list, std::function<void()> onEnter, std::function<void()> onDelete)
+    TListKeys(QAbstractItemView* list, std::function<void()> onEnter,
+              std::function<void()> onDelete)
         : QObject(list), m_list(list), m_enter(std::move(onEnter)), m_delete(std::move(onDelete)) {}
 
     bool eventFilter(QObject*, QEvent* e) override {
@@ -347,8 +364,10 @@ public:
         const auto* ke = static_cast<QKeyEvent*>(e);
         if ((ke->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
         const std::function<void()>* run = nullptr;
-        if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) run = &m_enter;
-        else if (ke->key() == Qt::Key_Delete) run = &m_delete;
+        if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter)
+            run = &m_enter;
+        else if (ke->key() == Qt::Key_Delete)
+            run = &m_delete;
         // Keys of an open cell editor are the editor's.
         if (!run || !*run || QApplication::focusWidget() != m_list) return false;
         if (m_list->currentIndex().isValid()) (*run)();
@@ -363,14 +382,17 @@ private:
 
 } // namespace
 
-void BindListKeys(QAbstractItemView* list, std::function<void()> onEnter, std::function<void()> onDelete) {
-    if (list) list->installEventFilter(new TListKeys(list, std::move(onEnter), std::move(onDelete)));
+void BindListKeys(QAbstractItemView* list, std::function<void()> onEnter,
+                  std::function<void()> onDelete) {
+    if (list)
+        list->installEventFilter(new TListKeys(list, std::move(onEnter), std::move(onDelete)));
 }
 
 QWidget* FirstInput(QWidget* window) {
     if (!window) return nullptr;
     for (QWidget* w : ChainOf(window)) {
-        if (!w->isVisibleTo(window) || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus)) continue;
+        if (!w->isVisibleTo(window) || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus))
+            continue;
         if (InsideCompositeWidget(w, window) && !qobject_cast<QLineEdit*>(w)) continue;
         if (auto* le = qobject_cast<QLineEdit*>(w); le && le->isReadOnly()) continue;
         if (IsInput(w) || qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) return w;
@@ -390,7 +412,8 @@ void LetCtrlTabSwitch(QTabWidget* tabs) {
             const int page = ((tabs->currentIndex() + by * i) % n + n) % n;
             if (tabs->isTabVisible(page) && tabs->isTabEnabled(page)) {
                 tabs->setCurrentIndex(page);
-                if (QWidget* first = FirstInput(tabs->currentWidget())) first->setFocus(Qt::TabFocusReason);
+                if (QWidget* first = FirstInput(tabs->currentWidget()))
+                    first->setFocus(Qt::TabFocusReason);
                 return;
             }
         }
@@ -415,7 +438,8 @@ void ApplyKeyboardConventions(QWidget* window) {
     for (QTabWidget* tabs : window->findChildren<QTabWidget*>())
         if (tabs->window() == window) LetCtrlTabSwitch(tabs);
     for (QAbstractItemView* view : window->findChildren<QAbstractItemView*>())
-        if (view->window() == window && !qobject_cast<QComboBox*>(view->parentWidget())) LetTabLeave(view);
+        if (view->window() == window && !qobject_cast<QComboBox*>(view->parentWidget()))
+            LetTabLeave(view);
     QWidget* focus = window->focusWidget();
     if (!focus || IsPlainButton(focus) || !focus->isVisibleTo(window))
         if (QWidget* first = FirstInput(window)) first->setFocus(Qt::TabFocusReason);

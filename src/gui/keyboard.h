@@ -53,7 +53,8 @@ void LetTabLeave(QAbstractItemView* view);
 // A list whose rows are edited or deleted by double-click does the same with
 // the keys: Enter runs `onEnter`, Delete runs `onDelete` (either may be
 // empty), while the list has the focus and a row is current.
-void BindListKeys(QAbstractItemView* list, std::function<void()> onEnter, std::function<void()> onDelete);
+void BindListKeys(QAbstractItemView* list, std::function<void()> onEnter,
+                  std::function<void()> onDelete);
 
 // Ctrl+Tab and Ctrl+PgDn show the next page of the tab widget, Ctrl+Shift+Tab
 // and Ctrl+PgUp the previous one, wherever the focus is inside it (also in a

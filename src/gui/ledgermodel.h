@@ -14,7 +14,20 @@ class TDataUtil;
 class TLedgerModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Column { BDate, BillNo, Script, PReceive, PDebt, MatName, PMatch, TMatch, PCash, PBank, PGoven, ColumnCount };
+    enum Column {
+        BDate,
+        BillNo,
+        Script,
+        PReceive,
+        PDebt,
+        MatName,
+        PMatch,
+        TMatch,
+        PCash,
+        PBank,
+        PGoven,
+        ColumnCount
+    };
 
     explicit TLedgerModel(QObject* parent = nullptr);
 
@@ -26,7 +39,8 @@ public:
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
 
     // The whole row of a line, and the row showing a record number (-1 when none).
     const QSqlRecord& Record(int row) const { return m_rows.at(row); }

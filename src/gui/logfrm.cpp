@@ -79,4 +79,6 @@ void TLogFrm::BitBtn1Click() {
     m_edit->setFocus();
 }
 
-void TLogFrm::BitBtn2Click() { reject(); }
+void TLogFrm::BitBtn2Click() {
+    reject();
+}

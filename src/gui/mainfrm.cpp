@@ -1,30 +1,30 @@
 #include "mainfrm.h"
 
-#include "gui/aboutfrm.h"
-#include "gui/askchoice.h"
+#include "common/accelerators.h"
 #include "common/errors.h"
 #include "common/fiscaldates.h"
-#include "common/accelerators.h"
-#include "gui/formconventions.h"
-#include "gui/messages.h"
-#include "gui/progressfrm.h"
 #include "common/thai.h"
-#include "data/datautil.h"
 #include "data/datamodule.h"
+#include "data/datautil.h"
 #include "data/transaction.h"
+#include "gui/aboutfrm.h"
+#include "gui/askchoice.h"
 #include "gui/desktopshortcut.h"
 #include "gui/fndfrm.h"
-#include "gui/startcheck.h"
-#include "ledger/ledger.h"
-#include "gui/ledgermodel.h"
-#include "ledger/linedelete.h"
-#include "ledger/linedeletescope.h"
-#include "gui/logfrm.h"
+#include "gui/formconventions.h"
 #include "gui/histfrm.h"
+#include "gui/ledgermodel.h"
+#include "gui/logfrm.h"
 #include "gui/mainlogic.h"
 #include "gui/mainopeners.h"
-#include "ledger/maintenance.h"
+#include "gui/messages.h"
 #include "gui/pasfrm.h"
+#include "gui/progressfrm.h"
+#include "gui/startcheck.h"
+#include "ledger/ledger.h"
+#include "ledger/linedelete.h"
+#include "ledger/linedeletescope.h"
+#include "ledger/maintenance.h"
 
 #include <QAction>
 #include <QApplication>
@@ -37,8 +37,8 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QListWidget>
@@ -71,7 +71,9 @@ const QString kDone = QStringLiteral("ดำเนินการเสร็จ
 // there is one, else the program's own title picture.
 class TPicture : public QWidget {
 public:
-    explicit TPicture(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("Image1")); }
+    explicit TPicture(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("Image1"));
+    }
     void setPicture(const QPixmap& pm) {
         m_picture = pm;
         update();
@@ -85,7 +87,8 @@ protected:
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         if (!m_picture.isNull()) {
             p.fillRect(rect(), Qt::white);
-            const QPixmap s = m_picture.scaled(size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            const QPixmap s =
+                m_picture.scaled(size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
             p.drawPixmap((width() - s.width()) / 2, (height() - s.height()) / 2, s);
             return;
         }
@@ -106,8 +109,9 @@ protected:
         small.setPointSize(13);
         p.setFont(small);
         p.setPen(QColor(230, 235, 250));
-        p.drawText(QRect(0, height() / 2 + 25, width(), 40), Qt::AlignCenter,
-                   QStringLiteral("Orvanta  •  ทะเบียนคุมเงินงบประมาณ เงินนอกงบประมาณ และเงินรายได้แผ่นดิน"));
+        p.drawText(
+            QRect(0, height() / 2 + 25, width(), 40), Qt::AlignCenter,
+            QStringLiteral("Orvanta  •  ทะเบียนคุมเงินงบประมาณ เงินนอกงบประมาณ และเงินรายได้แผ่นดิน"));
     }
 
 private:
@@ -128,7 +132,8 @@ public:
         const QPoint origin = m_grid->viewport()->mapTo(parentWidget(), QPoint(0, 0)) - pos();
         int left = origin.x() + h->sectionViewportPosition(g.First);
         int width = 0;
-        for (int c = g.First; c < g.First + g.Count; ++c) width += h->sectionSize(c);
+        for (int c = g.First; c < g.First + g.Count; ++c)
+            width += h->sectionSize(c);
         if (group == 0) {
             width += left; // the first reaches back over the grid's edge
             left = 0;
@@ -184,7 +189,8 @@ TMainFrm::TMainFrm(QWidget* parent) : QMainWindow(parent) {
     QSize size(936, 538);
     if (const QScreen* screen = QApplication::primaryScreen()) {
         const QSize avail = screen->availableGeometry().size();
-        size = size.expandedTo(QSize(qMin(1200, avail.width() * 9 / 10), qMin(720, avail.height() * 9 / 10)));
+        size = size.expandedTo(
+            QSize(qMin(1200, avail.width() * 9 / 10), qMin(720, avail.height() * 9 / 10)));
     }
     resize(size);
 
@@ -204,7 +210,9 @@ TMainFrm::TMainFrm(QWidget* parent) : QMainWindow(parent) {
     m_progress = new TProFrm(this);
     m_check = new TStartCheck(this);
     connect(m_check, &TStartCheck::Finished, this,
-            [this](int year, int differences, const QString& error) { StartCheckFinished(year, differences, error); });
+            [this](int year, int differences, const QString& error) {
+                StartCheckFinished(year, differences, error);
+            });
 
     // Created: the picture fills the window, the panels wait for the login.
     ShowPanels(false);
@@ -236,7 +244,9 @@ void TMainFrm::SetDataModule(TDatFrm* dm) {
     m_dm = dm;
     if (!m_dm) return;
     m_dm->Data().OnProgress = m_progress->Reporter();
-    LedgerEvents().ActivityRecalculated = [this](qint64, qint64, qint64 line) { ScheduleRefresh(line); };
+    LedgerEvents().ActivityRecalculated = [this](qint64, qint64, qint64 line) {
+        ScheduleRefresh(line);
+    };
 }
 
 void TMainFrm::BuildHeader() {
@@ -255,17 +265,19 @@ void TMainFrm::BuildHeader() {
     label(1, QStringLiteral("กิจกรรมหลัก"));
     label(2, QStringLiteral("กิจกรรมย่อย"));
     for (int n = 3; n <= 6; ++n) {
-        static const QStringList heads = {QStringLiteral("เงินสด"), QStringLiteral("ธนาคาร"), QStringLiteral("ต้นสังกัด"),
-                                          QStringLiteral("รวมทั้งสิ้น")};
+        static const QStringList heads = {QStringLiteral("เงินสด"), QStringLiteral("ธนาคาร"),
+                                          QStringLiteral("ต้นสังกัด"), QStringLiteral("รวมทั้งสิ้น")};
         QLabel* l = label(n, heads.at(n - 3));
         l->setAlignment(Qt::AlignCenter);
         QFont f = l->font();
         f.setBold(true);
         l->setFont(f);
     }
-    for (int n = 7; n <= 14; ++n) m_labels.insert(n, AmountLabel(m_panel1, n));
+    for (int n = 7; n <= 14; ++n)
+        m_labels.insert(n, AmountLabel(m_panel1, n));
     label(15, QStringLiteral("(เลือกกิจกรรมที่ต้องการทำรายการ และคลิ๊ก + เปิดทะเบียนกิจกรรม)"));
-    QLabel* warning = label(17, QStringLiteral("*** กิจกรรมหลักมีรายการรับ/จ่ายแล้ว ไม่สามารถเพิ่มกิจกรรมย่อยได้ ***"));
+    QLabel* warning =
+        label(17, QStringLiteral("*** กิจกรรมหลักมีรายการรับ/จ่ายแล้ว ไม่สามารถเพิ่มกิจกรรมย่อยได้ ***"));
     warning->setStyleSheet(QStringLiteral("color: rgb(206, 15, 34);"));
     QLabel* notice = label(16, QString());
     notice->setStyleSheet(QStringLiteral("color: rgb(206, 15, 34); font-weight: bold;"));
@@ -305,12 +317,14 @@ void TMainFrm::BuildHeader() {
     g->addWidget(m_labels[1], 1, 0);
     g->addWidget(m_combo1, 1, 1);
     g->addWidget(m_speed1, 1, 2);
-    for (int i = 0; i < 4; ++i) g->addWidget(m_labels[7 + i], 1, 4 + i);
+    for (int i = 0; i < 4; ++i)
+        g->addWidget(m_labels[7 + i], 1, 4 + i);
     g->addWidget(m_labels[2], 2, 0);
     g->addWidget(m_combo2, 2, 1);
     g->addWidget(warning, 2, 1, 1, 2);
     g->addWidget(m_speed2, 2, 2);
-    for (int i = 0; i < 4; ++i) g->addWidget(m_labels[11 + i], 2, 4 + i);
+    for (int i = 0; i < 4; ++i)
+        g->addWidget(m_labels[11 + i], 2, 4 + i);
     g->addWidget(m_labels[15], 3, 0, 1, 4);
     g->addWidget(notice, 3, 4, 1, 4);
     g->setColumnStretch(1, 1);
@@ -318,8 +332,10 @@ void TMainFrm::BuildHeader() {
     warning->hide();
     notice->hide();
 
-    connect(m_combo1, &QComboBox::currentIndexChanged, this, [this] { Guarded([this] { ComboBox1Change(); }); });
-    connect(m_combo2, &QComboBox::currentIndexChanged, this, [this] { Guarded([this] { ComboBox2Change(); }); });
+    connect(m_combo1, &QComboBox::currentIndexChanged, this,
+            [this] { Guarded([this] { ComboBox1Change(); }); });
+    connect(m_combo2, &QComboBox::currentIndexChanged, this,
+            [this] { Guarded([this] { ComboBox2Change(); }); });
     InstallEnterAdvance(m_panel1);
 }
 
@@ -338,14 +354,16 @@ void TMainFrm::BuildLedger() {
     m_grid->setAlternatingRowColors(true);
     m_grid->setWordWrap(false);
     // A ring the user sees when the keys go to the ledger.
-    m_grid->setStyleSheet(QStringLiteral("QTableView#DBGrid1 { border: 2px solid transparent; } "
-                                         "QTableView#DBGrid1:focus { border: 2px solid palette(highlight); }"));
+    m_grid->setStyleSheet(
+        QStringLiteral("QTableView#DBGrid1 { border: 2px solid transparent; } "
+                       "QTableView#DBGrid1:focus { border: 2px solid palette(highlight); }"));
     m_grid->verticalHeader()->hide();
     m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
     m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     m_grid->horizontalHeader()->setHighlightSections(false);
     for (int c = 0; c < TLedgerModel::ColumnCount; ++c)
-        if (TLedgerModel::DefaultWidth(c) > 0) m_grid->setColumnWidth(c, TLedgerModel::DefaultWidth(c));
+        if (TLedgerModel::DefaultWidth(c) > 0)
+            m_grid->setColumnWidth(c, TLedgerModel::DefaultWidth(c));
     BuildCheckBar();
     v->addWidget(m_checkBar);
     m_headerGroups = new THeaderGroups(m_grid, m_panel2);
@@ -364,7 +382,8 @@ void TMainFrm::BuildLedger() {
             [this] { m_headerGroups->update(); });
     connect(m_grid->horizontalScrollBar(), &QScrollBar::valueChanged, m_headerGroups,
             [this] { m_headerGroups->update(); });
-    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { BudSrcDataChange(); });
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { BudSrcDataChange(); });
     connect(m_grid, &QTableView::doubleClicked, this, [this] { DBGrid1DblClick(); });
     // The line menu also opens by right-click, the Menu key and Shift+F10
     // (see eventFilter), so a line can be edited and deleted without a mouse.
@@ -423,7 +442,9 @@ void TMainFrm::BuildStatusBar() {
     m_status[5]->setText(QStringLiteral("Orvanta %1").arg(QStringLiteral(ORVANTA_VERSION)));
 }
 
-QLabel* TMainFrm::StatusPanel(int index) const { return m_status.value(index); }
+QLabel* TMainFrm::StatusPanel(int index) const {
+    return m_status.value(index);
+}
 
 // ---------------------------------------------------------------------------------------
 // Menus
@@ -448,8 +469,9 @@ QString MenuCaption(QWidget* container, const QString& name, const QString& capt
 
 } // namespace
 
-QAction* TMainFrm::AddItem(QMenu* menu, const QString& name, const QString& caption, const QString& handler,
-                           int glyph, std::function<void()> run, std::function<bool()> available) {
+QAction* TMainFrm::AddItem(QMenu* menu, const QString& name, const QString& caption,
+                           const QString& handler, int glyph, std::function<void()> run,
+                           std::function<bool()> available) {
     QAction* a = menu->addAction(MenuCaption(menu, name, caption));
     a->setObjectName(name);
     a->setProperty("handler", handler);
@@ -473,117 +495,174 @@ QMenu* TMainFrm::AddGroup(QMenu* parent, const QString& name, const QString& cap
 
 void TMainFrm::BuildMenus() {
     auto has = [](auto member) { return [member] { return bool(MainOpeners().*member); }; };
-    auto hasEntry = [](TEntryForm f) { return [f] { return MainOpeners().EntryForms.count(f) > 0; }; };
+    auto hasEntry = [](TEntryForm f) {
+        return [f] { return MainOpeners().EntryForms.count(f) > 0; };
+    };
 
     QMenu* file = AddGroup(nullptr, QStringLiteral("MenuItem1"), QStringLiteral("เปิดแฟ้มข้อมูล"));
-    AddItem(file, QStringLiteral("MenuItem2"), QStringLiteral("เลือกปี งปม."), QStringLiteral("MenuItem2Click"), 16,
-            [this] { MenuItem2Click(); });
+    AddItem(file, QStringLiteral("MenuItem2"), QStringLiteral("เลือกปี งปม."),
+            QStringLiteral("MenuItem2Click"), 16, [this] { MenuItem2Click(); });
     file->addSeparator();
-    AddItem(file, QStringLiteral("MenuItem4"), QStringLiteral("เลิกงาน"), QStringLiteral("MenuItem4Click"), 34,
-            [this] { MenuItem4Click(); });
+    AddItem(file, QStringLiteral("MenuItem4"), QStringLiteral("เลิกงาน"),
+            QStringLiteral("MenuItem4Click"), 34, [this] { MenuItem4Click(); });
 
     QMenu* data = AddGroup(nullptr, QStringLiteral("MenuItem5"), QStringLiteral("จัดการข้อมูล"));
-    QMenu* receipts = AddGroup(data, QStringLiteral("MenuItem6"), QStringLiteral("บันทึกรายการรับเงิน"), 14);
-    AddItem(receipts, QStringLiteral("MenuItem7"), QStringLiteral("รับโอนเงินหรือรับเงินประเภทอื่น"),
-            QStringLiteral("MenuItem7Click"), 1, [this] { MenuItem7Click(); }, hasEntry(TEntryForm::Receipt));
-    AddItem(receipts, QStringLiteral("MenuItem8"),
-            QStringLiteral("รับดอกเบี้ยเงินฝากธนาคาร (ไม่ใช่ประเภทเงินรายได้แผ่นดิน)"), QStringLiteral("MenuItem8Click"), 25,
-            [this] { MenuItem8Click(); }, hasEntry(TEntryForm::Interest));
-    QMenu* payments = AddGroup(data, QStringLiteral("MenuItem9"), QStringLiteral("บันทึกรายการจ่ายเงิน"), 8);
-    AddItem(payments, QStringLiteral("MenuItem10"), QStringLiteral("จ่ายเป็นค่าใช้จ่ายหรือเงินยืม"),
-            QStringLiteral("MenuItem10Click"), 8, [this] { MenuItem10Click(); }, hasEntry(TEntryForm::Payment));
-    AddItem(payments, QStringLiteral("MenuItem11"), QStringLiteral("ฝาก/ถอนเงินฝากธนาคาร"), QStringLiteral("MenuItem11Click"),
-            11, [this] { MenuItem11Click(); }, hasEntry(TEntryForm::BankMove));
-    AddItem(payments, QStringLiteral("MenuItem12"), QStringLiteral("ส่งฝากต้นสังกัด"), QStringLiteral("MenuItem12Click"), 38,
-            [this] { MenuItem12Click(); }, hasEntry(TEntryForm::ParentSend));
-    AddItem(payments, QStringLiteral("MenuItem39"), QStringLiteral("ถอนการส่งฝากจากต้นสังกัด"),
-            QStringLiteral("MenuItem39Click"), 13, [this] { MenuItem39Click(); }, hasEntry(TEntryForm::ParentTakeBack));
-    AddItem(payments, QStringLiteral("MenuItem14"), QStringLiteral("รับคืนเงินจ่ายค่าใช้จ่ายไม่หมด"),
-            QStringLiteral("MenuItem14Click"), 3, [this] { MenuItem14Click(); }, hasEntry(TEntryForm::Refund));
-    AddItem(payments, QStringLiteral("MenuItem15"), QStringLiteral("รับคืนเงินจากลูกหนี้เงินยืม"),
-            QStringLiteral("MenuItem15Click"), 39, [this] { MenuItem15Click(); }, hasEntry(TEntryForm::Repayment));
-    AddItem(payments, QStringLiteral("MenuItem55"), QStringLiteral("บันทึกยืม/รับคืนเงินจากกิจกรรมอื่น"),
-            QStringLiteral("MenuItem55Click"), 41, [this] { MenuItem55Click(); }, hasEntry(TEntryForm::Borrowing));
+    QMenu* receipts =
+        AddGroup(data, QStringLiteral("MenuItem6"), QStringLiteral("บันทึกรายการรับเงิน"), 14);
+    AddItem(
+        receipts, QStringLiteral("MenuItem7"), QStringLiteral("รับโอนเงินหรือรับเงินประเภทอื่น"),
+        QStringLiteral("MenuItem7Click"), 1, [this] { MenuItem7Click(); },
+        hasEntry(TEntryForm::Receipt));
+    AddItem(
+        receipts, QStringLiteral("MenuItem8"),
+        QStringLiteral("รับดอกเบี้ยเงินฝากธนาคาร (ไม่ใช่ประเภทเงินรายได้แผ่นดิน)"),
+        QStringLiteral("MenuItem8Click"), 25, [this] { MenuItem8Click(); },
+        hasEntry(TEntryForm::Interest));
+    QMenu* payments =
+        AddGroup(data, QStringLiteral("MenuItem9"), QStringLiteral("บันทึกรายการจ่ายเงิน"), 8);
+    AddItem(
+        payments, QStringLiteral("MenuItem10"), QStringLiteral("จ่ายเป็นค่าใช้จ่ายหรือเงินยืม"),
+        QStringLiteral("MenuItem10Click"), 8, [this] { MenuItem10Click(); },
+        hasEntry(TEntryForm::Payment));
+    AddItem(
+        payments, QStringLiteral("MenuItem11"), QStringLiteral("ฝาก/ถอนเงินฝากธนาคาร"),
+        QStringLiteral("MenuItem11Click"), 11, [this] { MenuItem11Click(); },
+        hasEntry(TEntryForm::BankMove));
+    AddItem(
+        payments, QStringLiteral("MenuItem12"), QStringLiteral("ส่งฝากต้นสังกัด"),
+        QStringLiteral("MenuItem12Click"), 38, [this] { MenuItem12Click(); },
+        hasEntry(TEntryForm::ParentSend));
+    AddItem(
+        payments, QStringLiteral("MenuItem39"), QStringLiteral("ถอนการส่งฝากจากต้นสังกัด"),
+        QStringLiteral("MenuItem39Click"), 13, [this] { MenuItem39Click(); },
+        hasEntry(TEntryForm::ParentTakeBack));
+    AddItem(
+        payments, QStringLiteral("MenuItem14"), QStringLiteral("รับคืนเงินจ่ายค่าใช้จ่ายไม่หมด"),
+        QStringLiteral("MenuItem14Click"), 3, [this] { MenuItem14Click(); },
+        hasEntry(TEntryForm::Refund));
+    AddItem(
+        payments, QStringLiteral("MenuItem15"), QStringLiteral("รับคืนเงินจากลูกหนี้เงินยืม"),
+        QStringLiteral("MenuItem15Click"), 39, [this] { MenuItem15Click(); },
+        hasEntry(TEntryForm::Repayment));
+    AddItem(
+        payments, QStringLiteral("MenuItem55"), QStringLiteral("บันทึกยืม/รับคืนเงินจากกิจกรรมอื่น"),
+        QStringLiteral("MenuItem55Click"), 41, [this] { MenuItem55Click(); },
+        hasEntry(TEntryForm::Borrowing));
     data->addSeparator();
-    AddItem(data, QStringLiteral("MenuItem17"), QStringLiteral("บันทึกเงินประกันสัญญา"), QStringLiteral("MenuItem17Click"),
-            33, [this] { MenuItem17Click(1); }, has(&TMainOpeners::GuaranteeRegister))
+    AddItem(
+        data, QStringLiteral("MenuItem17"), QStringLiteral("บันทึกเงินประกันสัญญา"),
+        QStringLiteral("MenuItem17Click"), 33, [this] { MenuItem17Click(1); },
+        has(&TMainOpeners::GuaranteeRegister))
         ->setProperty("Tag", 1);
-    AddItem(data, QStringLiteral("MenuItem18"), QStringLiteral("บันทึกเงินรายได้แผ่นดิน"), QStringLiteral("MenuItem17Click"),
-            18, [this] { MenuItem17Click(2); }, has(&TMainOpeners::RevenueRegister))
+    AddItem(
+        data, QStringLiteral("MenuItem18"), QStringLiteral("บันทึกเงินรายได้แผ่นดิน"),
+        QStringLiteral("MenuItem17Click"), 18, [this] { MenuItem17Click(2); },
+        has(&TMainOpeners::RevenueRegister))
         ->setProperty("Tag", 2);
-    AddItem(data, QStringLiteral("MenuItem20"), QStringLiteral("แสดงข้อมูลทะเบียนต่าง ๆ"), QStringLiteral("MenuItem20Click"),
-            5, [this] { MenuItem20Click(); }, has(&TMainOpeners::RelatedRegisters));
-    AddItem(data, QStringLiteral("MenuFind"), QStringLiteral("ค้นหารายการ"), QStringLiteral("MenuFindClick"), 5,
-            [this] { MenuFindClick(); })
+    AddItem(
+        data, QStringLiteral("MenuItem20"), QStringLiteral("แสดงข้อมูลทะเบียนต่าง ๆ"),
+        QStringLiteral("MenuItem20Click"), 5, [this] { MenuItem20Click(); },
+        has(&TMainOpeners::RelatedRegisters));
+    AddItem(data, QStringLiteral("MenuFind"), QStringLiteral("ค้นหารายการ"),
+            QStringLiteral("MenuFindClick"), 5, [this] { MenuFindClick(); })
         ->setShortcut(QKeySequence::Find);
     data->addSeparator();
 
-    QMenu* print = AddGroup(data, QStringLiteral("MenuItem21"), QStringLiteral("พิมพ์รายงานข้อมูล"), 26);
+    QMenu* print =
+        AddGroup(data, QStringLiteral("MenuItem21"), QStringLiteral("พิมพ์รายงานข้อมูล"), 26);
     auto report = [&](QMenu* m, int tag, const QString& caption) {
-        AddItem(m, QStringLiteral("MenuItem30_%1").arg(tag), caption, QStringLiteral("MenuItem30Click"), 23,
-                [this, tag] { MenuItem30Click(tag); }, [tag] { return MenuReportEnabled(tag); })
+        AddItem(
+            m, QStringLiteral("MenuItem30_%1").arg(tag), caption, QStringLiteral("MenuItem30Click"),
+            23, [this, tag] { MenuItem30Click(tag); }, [tag] { return MenuReportEnabled(tag); })
             ->setProperty("Tag", tag);
     };
     report(print, 5, QStringLiteral("ทะเบียนคุมหลักฐานการรับเงิน"));
     report(print, 6, QStringLiteral("ทะเบียนคุมหลักฐานการจ่ายเงิน"));
-    QMenu* daily = AddGroup(print, QStringLiteral("MenuItem50"), QStringLiteral("รายงานเงินคงเหลือประจำวัน"), 9);
+    QMenu* daily =
+        AddGroup(print, QStringLiteral("MenuItem50"), QStringLiteral("รายงานเงินคงเหลือประจำวัน"), 9);
     report(daily, 7, QStringLiteral("สร้างแบบพิมพ์ทางเครื่องพิมพ์"));
-    AddItem(daily, QStringLiteral("MenuItem53"), QStringLiteral("บันทึกเป็นไฟล์สเปรดชีต"), QStringLiteral("MenuItem53Click"),
-            31, [this] { MenuItem53Click(); }, has(&TMainOpeners::DailySpreadsheet));
+    AddItem(
+        daily, QStringLiteral("MenuItem53"), QStringLiteral("บันทึกเป็นไฟล์สเปรดชีต"),
+        QStringLiteral("MenuItem53Click"), 31, [this] { MenuItem53Click(); },
+        has(&TMainOpeners::DailySpreadsheet));
     report(print, 12, QStringLiteral("บันทึกการรับเงินเพื่อเก็บรักษา"));
     report(print, 10, QStringLiteral("รายการเปิดบัญชี"));
     report(print, 8, QStringLiteral("บัญชีสรุปยอดเงินคงเหลือ"));
     report(print, 14, QStringLiteral("ทะเบียนการยืมเงินระหว่างกิจกรรม"));
     print->addSeparator();
     AddGroup(print, QStringLiteral("MenuItem44"), QStringLiteral("ทะเบียนคุมเงินนอกงบประมาณ"), 5);
-    AddGroup(print, QStringLiteral("MenuItem62"), QStringLiteral("ทะเบียนคุมเงินนอกงบประมาณ แยกตามหมวดรายจ่าย"), 25);
+    AddGroup(print, QStringLiteral("MenuItem62"),
+             QStringLiteral("ทะเบียนคุมเงินนอกงบประมาณ แยกตามหมวดรายจ่าย"), 25);
     print->addSeparator();
-    QMenu* regulation = AddGroup(print, QStringLiteral("MenuItem56"), QStringLiteral("รายงานตามระเบียบฯ 2515"), 4);
-    QMenu* printed = AddGroup(regulation, QStringLiteral("MenuItem57"), QStringLiteral("สร้างแบบพิมพ์ทางเครื่องพิมพ์"), 26);
+    QMenu* regulation =
+        AddGroup(print, QStringLiteral("MenuItem56"), QStringLiteral("รายงานตามระเบียบฯ 2515"), 4);
+    QMenu* printed = AddGroup(regulation, QStringLiteral("MenuItem57"),
+                              QStringLiteral("สร้างแบบพิมพ์ทางเครื่องพิมพ์"), 26);
     report(printed, 13, QStringLiteral("สมุดเงินสด"));
     report(printed, 15, QStringLiteral("ทะเบียนคุมใบสำคัญคู่จ่าย"));
     report(printed, 17, QStringLiteral("ทะเบียนคุมหลักฐานการจ่ายเงิน"));
-    QMenu* sheets = AddGroup(regulation, QStringLiteral("MenuItem58"), QStringLiteral("บันทึกไฟล์สเปรดชีต"), 31);
-    AddItem(sheets, QStringLiteral("MenuItem60"), QStringLiteral("สมุดเงินสด"), QStringLiteral("MenuItem60Click"), 5,
-            [this] { MenuItem60Click(); }, has(&TMainOpeners::CashBookSpreadsheet));
-    AddItem(sheets, QStringLiteral("MenuItem61"), QStringLiteral("ทะเบียนคุมใบสำคัญคู่จ่าย"), QStringLiteral("MenuItem61Click"),
-            4, [this] { MenuItem61Click(); }, has(&TMainOpeners::VoucherSpreadsheet));
+    QMenu* sheets =
+        AddGroup(regulation, QStringLiteral("MenuItem58"), QStringLiteral("บันทึกไฟล์สเปรดชีต"), 31);
+    AddItem(
+        sheets, QStringLiteral("MenuItem60"), QStringLiteral("สมุดเงินสด"),
+        QStringLiteral("MenuItem60Click"), 5, [this] { MenuItem60Click(); },
+        has(&TMainOpeners::CashBookSpreadsheet));
+    AddItem(
+        sheets, QStringLiteral("MenuItem61"), QStringLiteral("ทะเบียนคุมใบสำคัญคู่จ่าย"),
+        QStringLiteral("MenuItem61Click"), 4, [this] { MenuItem61Click(); },
+        has(&TMainOpeners::VoucherSpreadsheet));
     print->addSeparator();
-    AddItem(print, QStringLiteral("MenuItem65"), QStringLiteral("งบเทียบยอดเงินฝากธนาคาร"), QStringLiteral("MenuItem65Click"),
-            0, [this] { MenuItem65Click(); }, has(&TMainOpeners::BankReconciliation));
+    AddItem(
+        print, QStringLiteral("MenuItem65"), QStringLiteral("งบเทียบยอดเงินฝากธนาคาร"),
+        QStringLiteral("MenuItem65Click"), 0, [this] { MenuItem65Click(); },
+        has(&TMainOpeners::BankReconciliation));
     data->addSeparator();
-    AddItem(data, QStringLiteral("MenuItem23"), QStringLiteral("สร้างรายการเปิดบัญชี"), QStringLiteral("MenuItem23Click"), 7,
-            [this] { MenuItem23Click(); }, has(&TMainOpeners::OpeningBalances));
-    AddItem(data, QStringLiteral("MenuItem24"), QStringLiteral("ปิดบัญชีสิ้นปีงบประมาณ"), QStringLiteral("MenuItem24Click"),
-            20, [this] { MenuItem24Click(); }, has(&TMainOpeners::YearEndClosing));
+    AddItem(
+        data, QStringLiteral("MenuItem23"), QStringLiteral("สร้างรายการเปิดบัญชี"),
+        QStringLiteral("MenuItem23Click"), 7, [this] { MenuItem23Click(); },
+        has(&TMainOpeners::OpeningBalances));
+    AddItem(
+        data, QStringLiteral("MenuItem24"), QStringLiteral("ปิดบัญชีสิ้นปีงบประมาณ"),
+        QStringLiteral("MenuItem24Click"), 20, [this] { MenuItem24Click(); },
+        has(&TMainOpeners::YearEndClosing));
     data->addSeparator();
     AddItem(data, QStringLiteral("MenuItem26"), QStringLiteral("คำนวณปรับปรุงยอดคงเหลือใหม่"),
             QStringLiteral("MenuItem26Click"), 29, [this] { MenuItem26Click(); });
 
-    QMenu* system = AddGroup(nullptr, QStringLiteral("MenuItem27"), QStringLiteral("จัดการข้อมูลระบบ"));
-    AddItem(system, QStringLiteral("MenuItem28"), QStringLiteral("ตั้งค่ารายละเอียดหน่วยงาน"), QStringLiteral("MenuItem28Click"),
-            18, [this] { MenuItem28Click(); }, has(&TMainOpeners::AgencyDetails));
-    AddItem(system, QStringLiteral("MenuItem29"), QStringLiteral("สร้างรหัสเปิดโปรแกรม"), QStringLiteral("MenuItem29Click"), 20,
-            [this] { MenuItem29Click(); });
+    QMenu* system =
+        AddGroup(nullptr, QStringLiteral("MenuItem27"), QStringLiteral("จัดการข้อมูลระบบ"));
+    AddItem(
+        system, QStringLiteral("MenuItem28"), QStringLiteral("ตั้งค่ารายละเอียดหน่วยงาน"),
+        QStringLiteral("MenuItem28Click"), 18, [this] { MenuItem28Click(); },
+        has(&TMainOpeners::AgencyDetails));
+    AddItem(system, QStringLiteral("MenuItem29"), QStringLiteral("สร้างรหัสเปิดโปรแกรม"),
+            QStringLiteral("MenuItem29Click"), 20, [this] { MenuItem29Click(); });
     system->addSeparator();
     AddItem(system, QStringLiteral("MenuItem66"), QStringLiteral("ตรวจสอบความถูกต้องของยอดคงเหลือ"),
             QStringLiteral("MenuItem66Click"), 0, [this] { MenuItem66Click(); });
-    QAction* atStart = AddItem(system, QStringLiteral("MenuStartCheck"), QStringLiteral("ตรวจสอบยอดคงเหลือทุกครั้งหลังเข้าสู่ระบบ"),
-                               QStringLiteral("MenuStartCheckClick"), -1, [this] { MenuStartCheckClick(); });
+    QAction* atStart =
+        AddItem(system, QStringLiteral("MenuStartCheck"),
+                QStringLiteral("ตรวจสอบยอดคงเหลือทุกครั้งหลังเข้าสู่ระบบ"),
+                QStringLiteral("MenuStartCheckClick"), -1, [this] { MenuStartCheckClick(); });
     atStart->setCheckable(true);
     atStart->setChecked(StartCheckEnabled());
-    AddItem(system, QStringLiteral("MenuItem64"), QStringLiteral("ตรวจสอบ/ลบข้อมูลขยะ"), QStringLiteral("MenuItem64Click"), 36,
-            [this] { MenuItem64Click(); });
-    AddItem(system, QStringLiteral("MenuItem32"), QStringLiteral("ยกเลิกข้อมูลทั้งหมด"), QStringLiteral("MenuItem32Click"), 40,
-            [this] { MenuItem32Click(); });
-    AddItem(system, QStringLiteral("MenuItem67"), HistoryYearCaption, QStringLiteral("MenuItem67Click"), 0,
-            [this] { MenuItem67Click(); });
+    AddItem(system, QStringLiteral("MenuItem64"), QStringLiteral("ตรวจสอบ/ลบข้อมูลขยะ"),
+            QStringLiteral("MenuItem64Click"), 36, [this] { MenuItem64Click(); });
+    AddItem(system, QStringLiteral("MenuItem32"), QStringLiteral("ยกเลิกข้อมูลทั้งหมด"),
+            QStringLiteral("MenuItem32Click"), 40, [this] { MenuItem32Click(); });
+    AddItem(system, QStringLiteral("MenuItem67"), HistoryYearCaption,
+            QStringLiteral("MenuItem67Click"), 0, [this] { MenuItem67Click(); });
     system->addSeparator();
-    QMenu* backup = AddGroup(system, QStringLiteral("MenuItem33"), QStringLiteral("การสำรองข้อมูล"), 11);
-    AddItem(backup, QStringLiteral("MenuItem34"), QStringLiteral("สำรองข้อมูลในโปรแกรมลงดิสค์"), QStringLiteral("MenuItem34Click"),
-            31, [this] { MenuItem34Click(); }, has(&TMainOpeners::Backup));
-    AddItem(backup, QStringLiteral("MenuItem35"), QStringLiteral("เรียกข้อมูลที่สำรองไว้เข้ามาในโปรแกรม"),
-            QStringLiteral("MenuItem35Click"), 14, [this] { MenuItem35Click(); }, has(&TMainOpeners::Restore));
+    QMenu* backup =
+        AddGroup(system, QStringLiteral("MenuItem33"), QStringLiteral("การสำรองข้อมูล"), 11);
+    AddItem(
+        backup, QStringLiteral("MenuItem34"), QStringLiteral("สำรองข้อมูลในโปรแกรมลงดิสค์"),
+        QStringLiteral("MenuItem34Click"), 31, [this] { MenuItem34Click(); },
+        has(&TMainOpeners::Backup));
+    AddItem(
+        backup, QStringLiteral("MenuItem35"), QStringLiteral("เรียกข้อมูลที่สำรองไว้เข้ามาในโปรแกรม"),
+        QStringLiteral("MenuItem35Click"), 14, [this] { MenuItem35Click(); },
+        has(&TMainOpeners::Restore));
 
     // The help menu works whatever state the program is in, before the login too.
     QMenu* help = AddGroup(nullptr, QStringLiteral("MenuHelp"), QStringLiteral("ช่วยเหลือ"));
@@ -606,10 +685,14 @@ QAction* TMainFrm::Action(const QString& name) const {
     return actions.isEmpty() ? nullptr : actions.first();
 }
 
-QMenu* TMainFrm::Menu(const QString& name) const { return menuBar()->findChild<QMenu*>(name); }
+QMenu* TMainFrm::Menu(const QString& name) const {
+    return menuBar()->findChild<QMenu*>(name);
+}
 
-void TMainFrm::FillReportMenu(QMenu* menu, const QList<TMenuEntry>& entries, const QString& prefix) {
-    for (QAction* a : menu->actions()) m_available.remove(a);
+void TMainFrm::FillReportMenu(QMenu* menu, const QList<TMenuEntry>& entries,
+                              const QString& prefix) {
+    for (QAction* a : menu->actions())
+        m_available.remove(a);
     menu->clear();
     for (const TMenuEntry& e : entries) {
         if (e.Separator) {
@@ -617,8 +700,9 @@ void TMainFrm::FillReportMenu(QMenu* menu, const QList<TMenuEntry>& entries, con
             continue;
         }
         if (e.Tag == 16) { // the summary of all activities by category
-            AddItem(menu, QStringLiteral("MenuItem30_16"), e.Caption, QStringLiteral("MenuItem30Click"), 25,
-                    [this] { MenuItem30Click(16); }, [] { return MenuReportEnabled(16); })
+            AddItem(
+                menu, QStringLiteral("MenuItem30_16"), e.Caption, QStringLiteral("MenuItem30Click"),
+                25, [this] { MenuItem30Click(16); }, [] { return MenuReportEnabled(16); })
                 ->setProperty("Tag", 16);
             continue;
         }
@@ -626,14 +710,15 @@ void TMainFrm::FillReportMenu(QMenu* menu, const QList<TMenuEntry>& entries, con
         auto leaf = [this, &prefix, byCategory](QMenu* m, const TMenuEntry& x) {
             const int tag = x.Tag;
             const qint64 main = x.Main, sub = x.Sub;
-            QAction* a = AddItem(m, prefix + QStringLiteral("_%1").arg(tag), x.Caption,
-                                 QStringLiteral("ActivityReportClick"), -1,
-                                 [this, main, sub, byCategory] { ActivityReportClick(main, sub, byCategory); },
-                                 [byCategory] {
-                                     const TMainOpeners& o = MainOpeners();
-                                     return o.ActivityReport &&
-                                            (!o.ActivityReportAvailable || o.ActivityReportAvailable(byCategory));
-                                 });
+            QAction* a = AddItem(
+                m, prefix + QStringLiteral("_%1").arg(tag), x.Caption,
+                QStringLiteral("ActivityReportClick"), -1,
+                [this, main, sub, byCategory] { ActivityReportClick(main, sub, byCategory); },
+                [byCategory] {
+                    const TMainOpeners& o = MainOpeners();
+                    return o.ActivityReport &&
+                           (!o.ActivityReportAvailable || o.ActivityReportAvailable(byCategory));
+                });
             a->setProperty("Tag", tag);
             a->setProperty("Main", main);
             a->setProperty("Sub", sub);
@@ -645,7 +730,8 @@ void TMainFrm::FillReportMenu(QMenu* menu, const QList<TMenuEntry>& entries, con
             group->setObjectName(prefix + QStringLiteral("_%1").arg(e.Tag));
             group->menuAction()->setObjectName(group->objectName());
             group->menuAction()->setProperty("Tag", e.Tag);
-            for (const TMenuEntry& c : e.Children) leaf(group, c);
+            for (const TMenuEntry& c : e.Children)
+                leaf(group, c);
         }
     }
 }
@@ -653,8 +739,8 @@ void TMainFrm::FillReportMenu(QMenu* menu, const QList<TMenuEntry>& entries, con
 void TMainFrm::BuildReportMenus() {
     TDataUtil& db = m_dm->Data();
     const qint64 insure = SettingActivity(true), reward = SettingActivity(false);
-    FillReportMenu(Menu(QStringLiteral("MenuItem44")), ActivityReportMenu(db, insure, reward, false),
-                   QStringLiteral("MenuItem44"));
+    FillReportMenu(Menu(QStringLiteral("MenuItem44")),
+                   ActivityReportMenu(db, insure, reward, false), QStringLiteral("MenuItem44"));
     FillReportMenu(Menu(QStringLiteral("MenuItem62")), ActivityReportMenu(db, insure, reward, true),
                    QStringLiteral("MenuItem62"));
 }
@@ -666,22 +752,26 @@ qint64 TMainFrm::SettingActivity(bool insure) const {
 
 void TMainFrm::ApplyMenuState() {
     const qint64 main = CurrentActivity(1);
-    const bool special = main != 0 && (main == SettingActivity(true) || main == SettingActivity(false));
+    const bool special =
+        main != 0 && (main == SettingActivity(true) || main == SettingActivity(false));
     // Without a login, or without an open year, only the year choice and quit make sense.
     const bool usable = m_loggedIn && m_dm && m_dm->Data().Connected();
     for (auto it = m_available.cbegin(); it != m_available.cend(); ++it) {
         QAction* a = it.key();
         const QString name = a->objectName();
         bool on;
-        if (!usable) on = name == QLatin1String("MenuItem2") || name == QLatin1String("MenuItem4");
-        else on = !it.value() || it.value()();
+        if (!usable)
+            on = name == QLatin1String("MenuItem2") || name == QLatin1String("MenuItem4");
+        else
+            on = !it.value() || it.value()();
         a->setEnabled(on);
     }
     const auto groups = menuBar()->findChildren<QMenu*>();
     for (QMenu* m : groups) {
         bool on = usable || m->objectName() == QLatin1String("MenuItem1") ||
                   m->objectName() == QLatin1String("MenuHelp");
-        if (m->objectName() == QLatin1String("MenuItem6") || m->objectName() == QLatin1String("MenuItem9"))
+        if (m->objectName() == QLatin1String("MenuItem6") ||
+            m->objectName() == QLatin1String("MenuItem9"))
             on = on && !special;
         m->menuAction()->setEnabled(on);
     }
@@ -693,8 +783,7 @@ void TMainFrm::ApplyMenuState() {
 // ---------------------------------------------------------------------------------------
 // Start-up and the open year
 
-template <class F>
-void TMainFrm::Guarded(F&& f) {
+template <class F> void TMainFrm::Guarded(F&& f) {
     try {
         f();
     } catch (const OrvError& e) {
@@ -727,7 +816,8 @@ void TMainFrm::FormActivate() {
     m_dm->OnAfterOpen = [this](TDatFrm&) { AfterOpenYear(); };
     // The first start tells where the years are kept.
     if (m_dm->MadeDataFolder()) Msg::Information(FirstStartMessage(m_dm->Data().Path()), this);
-    if (!OpenYearNow(year)) return; // the error was shown; only the year choice and quit are offered
+    if (!OpenYearNow(year))
+        return; // the error was shown; only the year choice and quit are offered
     // An installed program has its menu entry from the package.
     if (!TDatFrm::Installed())
         EnsureDesktopShortcut(QCoreApplication::applicationFilePath(), TDatFrm::ProgramFolder());
@@ -796,7 +886,8 @@ void TMainFrm::ClearView() {
         m_combo2->clear();
     }
     m_model->Clear();
-    for (int n = 7; n <= 14; ++n) m_labels[n]->clear();
+    for (int n = 7; n <= 14; ++n)
+        m_labels[n]->clear();
     m_labels[16]->hide();
     m_status[1]->setText(QStringLiteral("Year: "));
     m_status[2]->setText(QStringLiteral("DB: "));
@@ -836,7 +927,8 @@ void TMainFrm::MenuItem2Click() {
     box.setObjectName(QStringLiteral("InputBox"));
     box.setWindowTitle(QStringLiteral("เปิดแฟ้มข้อมูล"));
     box.setLabelText(QStringLiteral("ใส่ปี งปม.ที่ต้องการ"));
-    box.setTextValue(QString::number(m_dm->OpenYearNumber() ? m_dm->OpenYearNumber() : m_dm->DefaultYear()));
+    box.setTextValue(
+        QString::number(m_dm->OpenYearNumber() ? m_dm->OpenYearNumber() : m_dm->DefaultYear()));
     box.setOkButtonText(QStringLiteral("ตกลง"));
     box.setCancelButtonText(QStringLiteral("ยกเลิก"));
     if (box.exec() != QDialog::Accepted) return;
@@ -876,7 +968,9 @@ void TMainFrm::MenuItem2Click() {
     StartBackgroundCheck();
 }
 
-void TMainFrm::MenuItem4Click() { close(); }
+void TMainFrm::MenuItem4Click() {
+    close();
+}
 
 // ---------------------------------------------------------------------------------------
 // The header and the ledger
@@ -911,7 +1005,9 @@ void TMainFrm::ComboBox1Change() {
     ApplyMenuState();
 }
 
-void TMainFrm::ComboBox2Change() { RefreshMain(-1); }
+void TMainFrm::ComboBox2Change() {
+    RefreshMain(-1);
+}
 
 void TMainFrm::ScheduleRefresh(qint64 line) {
     m_pendingLine = line;
@@ -941,12 +1037,17 @@ void TMainFrm::RefreshMain(qint64 line) {
         m_labels[first + 3]->setText(FormatAmount(p.Total()));
     };
     auto clear = [this](int first) {
-        for (int n = first; n < first + 4; ++n) m_labels[n]->clear();
+        for (int n = first; n < first + 4; ++n)
+            m_labels[n]->clear();
     };
-    if (main > 0) show(7, StoredActivityPurses(db, 1, main));
-    else clear(7);
-    if (sub > 0) show(11, StoredActivityPurses(db, 2, sub));
-    else clear(11);
+    if (main > 0)
+        show(7, StoredActivityPurses(db, 1, main));
+    else
+        clear(7);
+    if (sub > 0)
+        show(11, StoredActivityPurses(db, 2, sub));
+    else
+        clear(11);
 
     const QString notice = main > 0 ? BorrowingNotice(db, main, sub) : QString();
     m_labels[16]->setText(notice);
@@ -991,11 +1092,14 @@ void TMainFrm::BudSrcDataChange() {
         m_status[4]->setText(QStringLiteral("Bath: "));
         return;
     }
-    const Money amount = Money::fromSqlValue(m_model->Record(i.row()).value(QStringLiteral("RESERV4")));
+    const Money amount =
+        Money::fromSqlValue(m_model->Record(i.row()).value(QStringLiteral("RESERV4")));
     m_status[4]->setText(QStringLiteral("Bath: ") + LineAmountText(amount));
 }
 
-void TMainFrm::DBGrid1DblClick() { OpenLinePopup(QCursor::pos()); }
+void TMainFrm::DBGrid1DblClick() {
+    OpenLinePopup(QCursor::pos());
+}
 
 bool TMainFrm::OpenRegisterOfLine() {
     if (m_model->rowCount() == 0 || !m_grid->currentIndex().isValid()) return false;
@@ -1032,12 +1136,15 @@ void TMainFrm::GridKey(int key) {
         MenuItem42Click();
         break;
     }
-    default: OpenLinePopup(CurrentLinePoint()); break;
+    default:
+        OpenLinePopup(CurrentLinePoint());
+        break;
     }
 }
 
 void TMainFrm::OpenLinePopup(const QPoint& at) {
-    if (m_model->rowCount() == 0 || !m_grid->currentIndex().isValid() || m_popup->isVisible()) return;
+    if (m_model->rowCount() == 0 || !m_grid->currentIndex().isValid() || m_popup->isVisible())
+        return;
     if (OpenRegisterOfLine()) return;
     const QSqlRecord& r = m_model->Record(m_grid->currentIndex().row());
     const QString billNo = r.value(QStringLiteral("BILLNO")).toString();
@@ -1071,7 +1178,9 @@ void TMainFrm::MenuItem42Click() {
     const QSqlRecord r = m_model->Record(i.row());
     const qint64 line = r.value(QStringLiteral("ID")).toLongLong();
     const QStringList alongside = LineDeleteScope(m_dm->Data(), line).Texts();
-    if (!Msg::Question(LineDeleteQuestion(r.value(QStringLiteral("BILLNO")).toString(), alongside), this)) return;
+    if (!Msg::Question(LineDeleteQuestion(r.value(QStringLiteral("BILLNO")).toString(), alongside),
+                       this))
+        return;
     try {
         DeleteLine(m_dm->Data(), line, m_dm->OpenYearNumber());
     } catch (const OrvError& e) {
@@ -1083,7 +1192,8 @@ void TMainFrm::MenuItem42Click() {
 void TMainFrm::MenuItem43Click() {
     const QModelIndex i = m_grid->currentIndex();
     if (!i.isValid()) return;
-    THisFrm f(m_dm->Data(), m_model->Record(i.row()).value(QStringLiteral("ID")).toLongLong(), this);
+    THisFrm f(m_dm->Data(), m_model->Record(i.row()).value(QStringLiteral("ID")).toLongLong(),
+              this);
     f.exec();
 }
 
@@ -1096,7 +1206,8 @@ void TMainFrm::BuildCheckBar() {
     m_checkBar = new QFrame(m_panel2);
     m_checkBar->setObjectName(QStringLiteral("CheckBar"));
     m_checkBar->setAutoFillBackground(true);
-    m_checkBar->setStyleSheet(QStringLiteral("QFrame#CheckBar { background: #fff3c4; border: 1px solid #d9a400; }"));
+    m_checkBar->setStyleSheet(
+        QStringLiteral("QFrame#CheckBar { background: #fff3c4; border: 1px solid #d9a400; }"));
     auto* h = new QHBoxLayout(m_checkBar);
     h->setContentsMargins(6, 3, 6, 3);
     m_checkText = new QLabel(m_checkBar);
@@ -1112,8 +1223,10 @@ void TMainFrm::BuildCheckBar() {
         h->addWidget(b);
         return b;
     };
-    button(QStringLiteral("CheckBarRecalc"), QStringLiteral("คำนวณปรับปรุงยอดคงเหลือใหม่"), [this] { CheckBarRecalc(); });
-    button(QStringLiteral("CheckBarList"), QStringLiteral("ดูรายการที่ไม่ตรงกัน"), [this] { MenuItem66Click(); });
+    button(QStringLiteral("CheckBarRecalc"), QStringLiteral("คำนวณปรับปรุงยอดคงเหลือใหม่"),
+           [this] { CheckBarRecalc(); });
+    button(QStringLiteral("CheckBarList"), QStringLiteral("ดูรายการที่ไม่ตรงกัน"),
+           [this] { MenuItem66Click(); });
     button(QStringLiteral("CheckBarClose"), QStringLiteral("ปิด"), [this] { m_checkBar->hide(); });
     m_checkBar->hide();
 }
@@ -1184,22 +1297,42 @@ void TMainFrm::MenuFindClick() {
 void TMainFrm::SpeedButton1Click(int tag) {
     if (!MainOpeners().ActivityRegister) return;
     MainOpeners().ActivityRegister(*this, CurrentActivity(1), tag == 1 ? CurrentActivity(2) : -1);
-    if (tag == 1) ComboBox1Change();
-    else AfterOpenYear();
+    if (tag == 1)
+        ComboBox1Change();
+    else
+        AfterOpenYear();
 }
 
 // ---------------------------------------------------------------------------------------
 // Windows of other parts
 
-void TMainFrm::MenuItem7Click() { OpenEntry(int(TEntryForm::Receipt), -1); }
-void TMainFrm::MenuItem8Click() { OpenEntry(int(TEntryForm::Interest), -1); }
-void TMainFrm::MenuItem10Click() { OpenEntry(int(TEntryForm::Payment), -1); }
-void TMainFrm::MenuItem11Click() { OpenEntry(int(TEntryForm::BankMove), -1); }
-void TMainFrm::MenuItem12Click() { OpenEntry(int(TEntryForm::ParentSend), -1); }
-void TMainFrm::MenuItem39Click() { OpenEntry(int(TEntryForm::ParentTakeBack), -1); }
-void TMainFrm::MenuItem14Click() { OpenEntry(int(TEntryForm::Refund), -1); }
-void TMainFrm::MenuItem15Click() { OpenEntry(int(TEntryForm::Repayment), -1); }
-void TMainFrm::MenuItem55Click() { OpenEntry(int(TEntryForm::Borrowing), -1); }
+void TMainFrm::MenuItem7Click() {
+    OpenEntry(int(TEntryForm::Receipt), -1);
+}
+void TMainFrm::MenuItem8Click() {
+    OpenEntry(int(TEntryForm::Interest), -1);
+}
+void TMainFrm::MenuItem10Click() {
+    OpenEntry(int(TEntryForm::Payment), -1);
+}
+void TMainFrm::MenuItem11Click() {
+    OpenEntry(int(TEntryForm::BankMove), -1);
+}
+void TMainFrm::MenuItem12Click() {
+    OpenEntry(int(TEntryForm::ParentSend), -1);
+}
+void TMainFrm::MenuItem39Click() {
+    OpenEntry(int(TEntryForm::ParentTakeBack), -1);
+}
+void TMainFrm::MenuItem14Click() {
+    OpenEntry(int(TEntryForm::Refund), -1);
+}
+void TMainFrm::MenuItem15Click() {
+    OpenEntry(int(TEntryForm::Repayment), -1);
+}
+void TMainFrm::MenuItem55Click() {
+    OpenEntry(int(TEntryForm::Borrowing), -1);
+}
 
 void TMainFrm::MenuItem17Click(int tag) {
     const qint64 main = SettingActivity(tag == 1);
@@ -1218,24 +1351,40 @@ void Run(const std::function<void(TMainFrm&)>& f, TMainFrm& w) {
 }
 } // namespace
 
-void TMainFrm::MenuItem20Click() { Run(MainOpeners().RelatedRegisters, *this); }
+void TMainFrm::MenuItem20Click() {
+    Run(MainOpeners().RelatedRegisters, *this);
+}
 void TMainFrm::MenuItem30Click(int tag) {
     if (MainOpeners().MenuReport) MainOpeners().MenuReport(*this, tag);
 }
 void TMainFrm::ActivityReportClick(qint64 main, qint64 sub, bool byCategory) {
     if (MainOpeners().ActivityReport) MainOpeners().ActivityReport(*this, main, sub, byCategory);
 }
-void TMainFrm::MenuItem53Click() { Run(MainOpeners().DailySpreadsheet, *this); }
-void TMainFrm::MenuItem60Click() { Run(MainOpeners().CashBookSpreadsheet, *this); }
-void TMainFrm::MenuItem61Click() { Run(MainOpeners().VoucherSpreadsheet, *this); }
-void TMainFrm::MenuItem65Click() { Run(MainOpeners().BankReconciliation, *this); }
-void TMainFrm::MenuItem23Click() { Run(MainOpeners().OpeningBalances, *this); }
+void TMainFrm::MenuItem53Click() {
+    Run(MainOpeners().DailySpreadsheet, *this);
+}
+void TMainFrm::MenuItem60Click() {
+    Run(MainOpeners().CashBookSpreadsheet, *this);
+}
+void TMainFrm::MenuItem61Click() {
+    Run(MainOpeners().VoucherSpreadsheet, *this);
+}
+void TMainFrm::MenuItem65Click() {
+    Run(MainOpeners().BankReconciliation, *this);
+}
+void TMainFrm::MenuItem23Click() {
+    Run(MainOpeners().OpeningBalances, *this);
+}
 void TMainFrm::MenuItem24Click() {
     StopStartCheck();
     Run(MainOpeners().YearEndClosing, *this);
 }
-void TMainFrm::MenuItem28Click() { Run(MainOpeners().AgencyDetails, *this); }
-void TMainFrm::MenuItem34Click() { Run(MainOpeners().Backup, *this); }
+void TMainFrm::MenuItem28Click() {
+    Run(MainOpeners().AgencyDetails, *this);
+}
+void TMainFrm::MenuItem34Click() {
+    Run(MainOpeners().Backup, *this);
+}
 void TMainFrm::MenuItem35Click() {
     StopStartCheck();
     Run(MainOpeners().Restore, *this);
@@ -1255,8 +1404,10 @@ void TMainFrm::MenuItem26Click() {
     if (!AskChoice(QStringLiteral("ปรับปรุงยอดคงเหลือ"), QStringLiteral("ปรับปรุงเฉพาะกิจกรรมที่เลือกอยู่"),
                    QStringLiteral("ปรับปรุงทุกกิจกรรม กิจกรรมย่อย"), choice, this))
         return;
-    if (choice == 0) RecalcActivity(m_dm->Data(), CurrentActivity(1), CurrentActivity(2), -1);
-    else RecalcAll(m_dm->Data(), m_progress->Reporter());
+    if (choice == 0)
+        RecalcActivity(m_dm->Data(), CurrentActivity(1), CurrentActivity(2), -1);
+    else
+        RecalcAll(m_dm->Data(), m_progress->Reporter());
     RefreshMain(CurrentLine());
     Msg::Information(kDone, this);
 }
@@ -1271,7 +1422,9 @@ void TMainFrm::MenuItem64Click() {
 
 void TMainFrm::MenuItem32Click() {
     StopStartCheck();
-    if (!Msg::Question(QStringLiteral("โปรแกรมจะยกเลิกจำนวนเงิน และรายการรับจ่ายทั้งหมด ยืนยันจะยกเลิกข้อมูลใช่หรือไม่ ?"), this))
+    if (!Msg::Question(
+            QStringLiteral("โปรแกรมจะยกเลิกจำนวนเงิน และรายการรับจ่ายทั้งหมด ยืนยันจะยกเลิกข้อมูลใช่หรือไม่ ?"),
+            this))
         return;
     EraseAll(m_dm->Data(), m_progress->Reporter());
     ComboBox1Change();
@@ -1296,7 +1449,8 @@ void TMainFrm::MenuItem66Click() {
                                 "(เมนู \"คำนวณปรับปรุงยอดคงเหลือใหม่\" ปรับปรุงให้ถูกต้องได้)")
                      .arg(diffs.size());
     if (!dates.isEmpty())
-        found << QStringLiteral("พบรายการที่ลงวันที่นอกปีงบประมาณ %1 จำนวน %2 รายการ (แก้ไขวันที่ของรายการให้ถูกต้อง)")
+        found << QStringLiteral(
+                     "พบรายการที่ลงวันที่นอกปีงบประมาณ %1 จำนวน %2 รายการ (แก้ไขวันที่ของรายการให้ถูกต้อง)")
                      .arg(year)
                      .arg(dates.size());
     auto* head = new QLabel(found.join(u'\n'), &box);
@@ -1304,8 +1458,10 @@ void TMainFrm::MenuItem66Click() {
     v->addWidget(head);
     auto* list = new QListWidget(&box);
     list->setObjectName(QStringLiteral("ListBox1"));
-    for (const TDifference& d : diffs) list->addItem(d.Text());
-    for (const TDateOutside& d : dates) list->addItem(d.Text(year));
+    for (const TDifference& d : diffs)
+        list->addItem(d.Text());
+    for (const TDateOutside& d : dates)
+        list->addItem(d.Text(year));
     v->addWidget(list, 1);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, &box);
     buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("ปิด"));
@@ -1321,7 +1477,8 @@ void TMainFrm::MenuItem66Click() {
 void TMainFrm::LayoutLedger() {
     if (!m_grid->isVisible()) return;
     FillColumn(m_grid, TLedgerModel::Script, true);
-    if (m_grid->columnWidth(TLedgerModel::Script) < 180) m_grid->setColumnWidth(TLedgerModel::Script, 180);
+    if (m_grid->columnWidth(TLedgerModel::Script) < 180)
+        m_grid->setColumnWidth(TLedgerModel::Script, 180);
     m_headerGroups->update();
     QLabel* hint = m_labels[18];
     hint->adjustSize();
@@ -1341,7 +1498,8 @@ bool TMainFrm::eventFilter(QObject* obj, QEvent* e) {
         const Qt::KeyboardModifiers mods = ke->modifiers() & ~Qt::KeypadModifier;
         const bool menuKey = (ke->key() == Qt::Key_Menu && mods == Qt::NoModifier) ||
                              (ke->key() == Qt::Key_F10 && mods == Qt::ShiftModifier);
-        const bool enter = (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) && mods == Qt::NoModifier;
+        const bool enter =
+            (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) && mods == Qt::NoModifier;
         const bool del = ke->key() == Qt::Key_Delete && mods == Qt::NoModifier;
         if (menuKey || enter || del) {
             const int key = menuKey ? int(Qt::Key_Menu) : ke->key();
@@ -1349,7 +1507,8 @@ bool TMainFrm::eventFilter(QObject* obj, QEvent* e) {
             return true;
         }
     }
-    if ((obj == m_panel2 || obj == m_grid) && (e->type() == QEvent::Resize || e->type() == QEvent::Show))
+    if ((obj == m_panel2 || obj == m_grid) &&
+        (e->type() == QEvent::Resize || e->type() == QEvent::Show))
         QTimer::singleShot(0, this, [this] { LayoutLedger(); });
     return QMainWindow::eventFilter(obj, e);
 }

@@ -74,23 +74,23 @@ public:
     void FocusLedger();
 
     // --- menu handlers ----------------------------------------------------------------
-    void MenuItem2Click();  // choose the fiscal year
-    void MenuItem4Click();  // quit
-    void MenuItem7Click();  // receipt
-    void MenuItem8Click();  // bank interest
-    void MenuItem10Click(); // payment
-    void MenuItem11Click(); // bank deposit or withdrawal
-    void MenuItem12Click(); // send to the parent agency
-    void MenuItem39Click(); // take back from the parent agency
-    void MenuItem14Click(); // refund of an unspent payment
-    void MenuItem15Click(); // repayment of an advance
-    void MenuItem55Click(); // borrowing between activities
+    void MenuItem2Click();         // choose the fiscal year
+    void MenuItem4Click();         // quit
+    void MenuItem7Click();         // receipt
+    void MenuItem8Click();         // bank interest
+    void MenuItem10Click();        // payment
+    void MenuItem11Click();        // bank deposit or withdrawal
+    void MenuItem12Click();        // send to the parent agency
+    void MenuItem39Click();        // take back from the parent agency
+    void MenuItem14Click();        // refund of an unspent payment
+    void MenuItem15Click();        // repayment of an advance
+    void MenuItem55Click();        // borrowing between activities
     void MenuItem17Click(int tag); // 1: guarantee money, 2: state revenue
-    void MenuItem20Click(); // related registers
+    void MenuItem20Click();        // related registers
     void MenuItem30Click(int tag); // a report by number
     void ActivityReportClick(qint64 main, qint64 sub, bool byCategory); // a per-activity register
-    void MenuItem53Click(); // daily balance spreadsheet
-    void MenuItem60Click(); // cash book spreadsheet
+    void MenuItem53Click();                                             // daily balance spreadsheet
+    void MenuItem60Click();                                             // cash book spreadsheet
     void MenuItem61Click(); // voucher register spreadsheet
     void MenuItem65Click(); // bank reconciliation
     void MenuItem23Click(); // opening balances
@@ -108,7 +108,8 @@ public:
     void MenuItem43Click(); // the change history of the current line
     void MenuItem67Click(); // the change history of the year
     void MenuFindClick();   // the search window (Ctrl+F)
-    void MenuStartCheckClick(); // the check after the login on or off (a setting of the installation)
+    void
+    MenuStartCheckClick(); // the check after the login on or off (a setting of the installation)
     // The bar above the ledger that says the check after the login found
     // differences, with the recalculation and the list of differences.
     QFrame* CheckBar() const { return m_checkBar; }
@@ -151,8 +152,9 @@ private:
     void BuildHeader();
     void BuildLedger();
     void BuildStatusBar();
-    QAction* AddItem(QMenu* menu, const QString& name, const QString& caption, const QString& handler, int glyph,
-                     std::function<void()> run, std::function<bool()> available = {});
+    QAction* AddItem(QMenu* menu, const QString& name, const QString& caption,
+                     const QString& handler, int glyph, std::function<void()> run,
+                     std::function<bool()> available = {});
     QMenu* AddGroup(QMenu* parent, const QString& name, const QString& caption, int glyph = -1);
     void FillReportMenu(QMenu* menu, const QList<TMenuEntry>& entries, const QString& handler);
     void BuildReportMenus();
@@ -173,8 +175,7 @@ private:
     QPoint CurrentLinePoint() const;
     void OpenEntry(int form, qint64 line);
     qint64 SettingActivity(bool insure) const;
-    template <class F>
-    void Guarded(F&& f);
+    template <class F> void Guarded(F&& f);
 
     TDatFrm* m_dm = nullptr;
     bool m_firstActivation = true;

@@ -23,8 +23,8 @@ QString LineAmountText(Money amount) {
 }
 
 QString LinePopupCaption(bool edit, const QString& billNo) {
-    return (edit ? QStringLiteral("แก้ไข") : QStringLiteral("ลบ")) + QStringLiteral(" \"เอกสารเลขที่ ") +
-           billNo.trimmed() + u'"';
+    return (edit ? QStringLiteral("แก้ไข") : QStringLiteral("ลบ")) +
+           QStringLiteral(" \"เอกสารเลขที่ ") + billNo.trimmed() + u'"';
 }
 
 QString LineDeleteQuestion(const QString& billNo, const QStringList& alongside) {
@@ -43,11 +43,17 @@ TEntryForm EditFormOf(const QSqlRecord& r) {
         const bool r4 = !Money::fromSqlValue(r.value(QStringLiteral("RESERV4"))).isZero();
         return r3 && r4 ? TEntryForm::Interest : TEntryForm::Receipt;
     }
-    case 2: return TEntryForm::Payment;
-    case 3: return TEntryForm::BankMove;
-    case 4: return r1 == 0 ? TEntryForm::ParentSend : TEntryForm::ParentTakeBack;
-    case 5: return TEntryForm::Refund;
-    case 6: return TEntryForm::Repayment;
-    default: return TEntryForm::None;
+    case 2:
+        return TEntryForm::Payment;
+    case 3:
+        return TEntryForm::BankMove;
+    case 4:
+        return r1 == 0 ? TEntryForm::ParentSend : TEntryForm::ParentTakeBack;
+    case 5:
+        return TEntryForm::Refund;
+    case 6:
+        return TEntryForm::Repayment;
+    default:
+        return TEntryForm::None;
     }
 }

@@ -26,10 +26,10 @@ struct TMainOpeners {
     std::function<void(TMainFrm&, qint64 main, qint64 sub, bool byCategory)> ActivityReport;
     // Which of the two kinds of register exist (both when not set).
     std::function<bool(bool byCategory)> ActivityReportAvailable;
-    std::function<void(TMainFrm&)> GuaranteeRegister;  // contract-guarantee money
-    std::function<void(TMainFrm&)> RevenueRegister;    // state revenue
-    std::function<void(TMainFrm&)> RelatedRegisters;   // the registers viewer
-    std::function<void(TMainFrm&)> DailySpreadsheet;   // daily balance sheet
+    std::function<void(TMainFrm&)> GuaranteeRegister; // contract-guarantee money
+    std::function<void(TMainFrm&)> RevenueRegister;   // state revenue
+    std::function<void(TMainFrm&)> RelatedRegisters;  // the registers viewer
+    std::function<void(TMainFrm&)> DailySpreadsheet;  // daily balance sheet
     std::function<void(TMainFrm&)> CashBookSpreadsheet;
     std::function<void(TMainFrm&)> VoucherSpreadsheet;
     std::function<void(TMainFrm&)> BankReconciliation;

@@ -1,9 +1,9 @@
 #include "pasfrm.h"
 
-#include "gui/formconventions.h"
-#include "gui/messages.h"
 #include "data/datamodule.h"
+#include "gui/formconventions.h"
 #include "gui/logfrm.h"
+#include "gui/messages.h"
 #include "ledger/opencode.h"
 
 #include <QFormLayout>
@@ -35,7 +35,8 @@ TPasFrm::TPasFrm(TDatFrm& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
     m_new->setObjectName(QStringLiteral("Edit2"));
     m_repeat = new QLineEdit(panel);
     m_repeat->setObjectName(QStringLiteral("Edit3"));
-    for (QLineEdit* e : {m_old, m_new, m_repeat}) MaskWithHash(e);
+    for (QLineEdit* e : {m_old, m_new, m_repeat})
+        MaskWithHash(e);
     form->addRow(QStringLiteral("ใส่รหัสเก่า"), m_old);
     form->addRow(QStringLiteral("ใส่รหัสใหม่"), m_new);
     form->addRow(QStringLiteral("ทวนรหัสใหม่อีกครั้ง"), m_repeat);
@@ -51,7 +52,8 @@ TPasFrm::TPasFrm(TDatFrm& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
     m_cancel = new QPushButton(QStringLiteral("ยกเลิก"), this);
     m_cancel->setObjectName(QStringLiteral("SpeedButton2"));
     SetGlyph(30, m_cancel);
-    for (QPushButton* b : {m_set, m_cancel}) b->setAutoDefault(false);
+    for (QPushButton* b : {m_set, m_cancel})
+        b->setAutoDefault(false);
     buttons->addWidget(m_set);
     buttons->addWidget(m_cancel);
     outer->addLayout(buttons);
@@ -72,8 +74,8 @@ TPasFrm::TPasFrm(TDatFrm& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
 
 void TPasFrm::SpeedButton1Click() {
     if (!Msg::Question(SetCodeQuestion, this)) return;
-    const TCodeCheck check = CheckCodeChange(m_old->isEnabled(), m_old->text(), m_new->text(), m_repeat->text(),
-                                             m_dm.Settings().Password);
+    const TCodeCheck check = CheckCodeChange(m_old->isEnabled(), m_old->text(), m_new->text(),
+                                             m_repeat->text(), m_dm.Settings().Password);
     if (check != TCodeCheck::Ok) {
         Msg::Error(CodeCheckMessage(check), this);
         return;
@@ -83,4 +85,6 @@ void TPasFrm::SpeedButton1Click() {
     accept();
 }
 
-void TPasFrm::SpeedButton2Click() { reject(); }
+void TPasFrm::SpeedButton2Click() {
+    reject();
+}

@@ -94,7 +94,8 @@ void TProFrm::Report(const QString& caption, int step, int total) {
         }
         QApplication::processEvents();
     }
-    while (m_position < qMin(step, m_max)) StepIt();
+    while (m_position < qMin(step, m_max))
+        StepIt();
 }
 
 std::function<void(const QString&, int, int)> TProFrm::Reporter() {

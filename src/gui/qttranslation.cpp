@@ -38,10 +38,12 @@ public:
     using QIdentityProxyModel::QIdentityProxyModel;
     QVariant data(const QModelIndex& index, int role) const override {
         const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
-        if (!files || role != Qt::DisplayRole || index.column() == 0) return QIdentityProxyModel::data(index, role);
+        if (!files || role != Qt::DisplayRole || index.column() == 0)
+            return QIdentityProxyModel::data(index, role);
         const QModelIndex source = mapToSource(index);
         switch (index.column()) {
-        case 1: return files->isDir(source) ? QString() : SizeText(files->size(source));
+        case 1:
+            return files->isDir(source) ? QString() : SizeText(files->size(source));
         case 2: {
             if (files->isDir(source)) return QStringLiteral("โฟลเดอร์");
             const QString suffix = files->fileInfo(source).suffix().toUpper();
@@ -52,7 +54,8 @@ public:
             if (!t.isValid()) return QString();
             return TypedDateText(t.date()) + u' ' + t.time().toString(QStringLiteral("HH:mm"));
         }
-        default: break;
+        default:
+            break;
         }
         return QIdentityProxyModel::data(index, role);
     }
@@ -67,7 +70,8 @@ private:
             value /= 1024.0;
             ++unit;
         }
-        return QLocale::c().toString(value, 'f', value < 10 ? 1 : 0) + u' ' + QString::fromUtf8(units[unit]);
+        return QLocale::c().toString(value, 'f', value < 10 ? 1 : 0) + u' ' +
+               QString::fromUtf8(units[unit]);
     }
 };
 

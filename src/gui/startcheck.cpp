@@ -32,13 +32,16 @@ TStartCheck::~TStartCheck() {
     qDeleteAll(m_threads);
 }
 
-bool TStartCheck::Running() const { return m_run != nullptr; }
+bool TStartCheck::Running() const {
+    return m_run != nullptr;
+}
 
 void TStartCheck::Cancel(bool wait) {
     if (m_run) m_run->Cancelled = true;
     m_run.reset();
     if (wait)
-        for (QThread* t : std::as_const(m_threads)) t->wait();
+        for (QThread* t : std::as_const(m_threads))
+            t->wait();
 }
 
 void TStartCheck::Start(const TSessionSpec& spec) {
@@ -76,4 +79,6 @@ bool StartCheckEnabled() {
     return InstallSettings()->value(QLatin1String(StartCheckKey), true).toBool();
 }
 
-void SetStartCheckEnabled(bool on) { WriteInstallSetting(QLatin1String(StartCheckKey), on); }
+void SetStartCheckEnabled(bool on) {
+    WriteInstallSetting(QLatin1String(StartCheckKey), on);
+}

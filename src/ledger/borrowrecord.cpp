@@ -8,7 +8,9 @@ using namespace ledger_detail;
 
 namespace {
 
-QVariant Id(qint64 id) { return QVariant(qlonglong(id)); }
+QVariant Id(qint64 id) {
+    return QVariant(qlonglong(id));
+}
 
 struct TRecordLinks {
     bool Found = false;
@@ -19,8 +21,11 @@ struct TRecordLinks {
 
 TRecordLinks ReadRecord(TDataUtil& db, qint64 record) {
     TRecordLinks r;
-    QSqlQuery q = Select(db, QStringLiteral("SELECT R1ID_1, R2ID_1, BD1ID, BD2ID, BD3ID, BD4ID, CASH FROM TB_BDDEBT WHERE ID=?"),
-                         {Id(record)});
+    QSqlQuery q = Select(
+        db,
+        QStringLiteral(
+            "SELECT R1ID_1, R2ID_1, BD1ID, BD2ID, BD3ID, BD4ID, CASH FROM TB_BDDEBT WHERE ID=?"),
+        {Id(record)});
     if (!q.next()) return r;
     r.Found = true;
     r.Main = L(q, 0);
@@ -36,14 +41,18 @@ TRecordLinks ReadRecord(TDataUtil& db, qint64 record) {
 // Whether a line is a repayment line of the record (not one of the loan's).
 bool IsRepaymentLine(TDataUtil& db, const TRecordLinks& r, qint64 record, qint64 line) {
     if (line <= 0 || line == r.Bd1 || line == r.Bd2) return false;
-    QSqlQuery q = Select(db, QStringLiteral("SELECT ID FROM TB_BUDGET WHERE ID=? AND RESERV2=? AND (FLAGS=13 OR FLAGS=14)"),
-                         {Id(line), Id(record)});
+    QSqlQuery q =
+        Select(db,
+               QStringLiteral(
+                   "SELECT ID FROM TB_BUDGET WHERE ID=? AND RESERV2=? AND (FLAGS=13 OR FLAGS=14)"),
+               {Id(line), Id(record)});
     return q.next();
 }
 
 qint64 Partner(TDataUtil& db, const TRecordLinks& r, qint64 record, qint64 line) {
     if (!IsRepaymentLine(db, r, record, line)) return 0;
-    QSqlQuery q = Select(db, QStringLiteral("SELECT RESERV3 FROM TB_BUDGET WHERE ID=?"), {Id(line)});
+    QSqlQuery q =
+        Select(db, QStringLiteral("SELECT RESERV3 FROM TB_BUDGET WHERE ID=?"), {Id(line)});
     const qint64 named = q.next() ? L(q, 0) : 0;
     if (named > 0 && named != line && IsRepaymentLine(db, r, record, named)) return named;
     // A repayment written before repayments named each other: the record's.
@@ -56,10 +65,12 @@ QList<TBorrowRepayment> Repayments(TDataUtil& db, const TRecordLinks& r, qint64 
     QList<TBorrowRepayment> out;
     if (!r.Found) return out;
     // The borrower's lines of kind 14 other than the loan's own.
-    QSqlQuery q = Select(db,
-                         QStringLiteral("SELECT ID, BILLNO, BILLDATE, RESERV4 FROM TB_BUDGET WHERE RESERV2=? AND FLAGS=14 "
-                                        "AND R1ID=? AND R2ID=? AND ID<>? AND ID<>? ORDER BY BILLDATE ASC, ID ASC"),
-                         {Id(record), Id(r.Main), Id(r.Sub), Id(r.Bd1), Id(r.Bd2)});
+    QSqlQuery q = Select(
+        db,
+        QStringLiteral(
+            "SELECT ID, BILLNO, BILLDATE, RESERV4 FROM TB_BUDGET WHERE RESERV2=? AND FLAGS=14 "
+            "AND R1ID=? AND R2ID=? AND ID<>? AND ID<>? ORDER BY BILLDATE ASC, ID ASC"),
+        {Id(record), Id(r.Main), Id(r.Sub), Id(r.Bd1), Id(r.Bd2)});
     while (q.next()) {
         TBorrowRepayment p;
         p.Line = L(q, 0);
@@ -68,7 +79,8 @@ QList<TBorrowRepayment> Repayments(TDataUtil& db, const TRecordLinks& r, qint64 
         p.Amount = M(q, 3);
         out << p;
     }
-    for (TBorrowRepayment& p : out) p.Partner = Partner(db, r, record, p.Line);
+    for (TBorrowRepayment& p : out)
+        p.Partner = Partner(db, r, record, p.Line);
     return out;
 }
 
@@ -80,7 +92,8 @@ QList<TBorrowRepayment> BorrowRepayments(TDataUtil& db, qint64 record) {
 
 Money BorrowRepaid(TDataUtil& db, qint64 record) {
     Money sum;
-    for (const TBorrowRepayment& p : BorrowRepayments(db, record)) sum += p.Amount;
+    for (const TBorrowRepayment& p : BorrowRepayments(db, record))
+        sum += p.Amount;
     return sum;
 }
 
@@ -93,10 +106,13 @@ void RebuildBorrowing(TDataUtil& db, qint64 record) {
     if (!r.Found) return;
     const QList<TBorrowRepayment> paid = Repayments(db, r, record);
     Money sum;
-    for (const TBorrowRepayment& p : paid) sum += p.Amount;
+    for (const TBorrowRepayment& p : paid)
+        sum += p.Amount;
     const bool closed = !paid.isEmpty() && sum >= r.Cash;
     const TBorrowRepayment last = paid.isEmpty() ? TBorrowRepayment() : paid.last();
-    Run(db, QStringLiteral("UPDATE TB_BDDEBT SET FLAGS=?, PAYNO=?, PAYDATE=?, BD3ID=?, BD4ID=? WHERE ID=?"),
-        {closed ? 1 : 0, StoredText(last.BillNo), StoredText(last.DateText), Id(last.Line), Id(last.Partner),
-         Id(record)});
+    Run(db,
+        QStringLiteral(
+            "UPDATE TB_BDDEBT SET FLAGS=?, PAYNO=?, PAYDATE=?, BD3ID=?, BD4ID=? WHERE ID=?"),
+        {closed ? 1 : 0, StoredText(last.BillNo), StoredText(last.DateText), Id(last.Line),
+         Id(last.Partner), Id(record)});
 }

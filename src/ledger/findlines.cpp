@@ -62,12 +62,16 @@ QString LinePurseText(int flags, int reserv1, int reserv2, int flagX) {
     TPurses p;
     ApplyLineRule(p, e);
     QStringList into, outOf;
-    for (const auto& [purse, name] : {std::pair{p.Cash, kCash}, std::pair{p.Bank, kBank}, std::pair{p.Goven, kGoven}}) {
-        if (purse.isNegative()) outOf << name;
-        else if (!purse.isZero()) into << name;
+    for (const auto& [purse, name] :
+         {std::pair{p.Cash, kCash}, std::pair{p.Bank, kBank}, std::pair{p.Goven, kGoven}}) {
+        if (purse.isNegative())
+            outOf << name;
+        else if (!purse.isZero())
+            into << name;
     }
     if (!into.isEmpty() && !outOf.isEmpty())
-        return outOf.join(QStringLiteral(", ")) + QStringLiteral(" → ") + into.join(QStringLiteral(", "));
+        return outOf.join(QStringLiteral(", ")) + QStringLiteral(" → ") +
+               into.join(QStringLiteral(", "));
     return (into + outOf).join(QStringLiteral(", "));
 }
 
@@ -80,7 +84,8 @@ QList<TFoundLine> FindLines(TDataUtil& db, const TFindCriteria& c) {
     const TDialect& dialect = db.Dialect();
     if (!c.BillNo.trimmed().isEmpty()) {
         QString param;
-        where << dialect.SearchCondition(QStringLiteral("TRIM(b.BILLNO)"), c.BillExact ? 3 : 2, c.BillNo.trimmed(), param);
+        where << dialect.SearchCondition(QStringLiteral("TRIM(b.BILLNO)"), c.BillExact ? 3 : 2,
+                                         c.BillNo.trimmed(), param);
         params << param;
     }
     if (!c.Text.trimmed().isEmpty()) {
@@ -127,17 +132,20 @@ QList<TFoundLine> FindLines(TDataUtil& db, const TFindCriteria& c) {
         params << c.Kind;
     }
     if (c.Account != 0) {
-        where << QStringLiteral("EXISTS (SELECT d.ID FROM TB_DEPOSIT d WHERE d.RESERV = b.ID AND d.BKID = ?)");
+        where << QStringLiteral(
+            "EXISTS (SELECT d.ID FROM TB_DEPOSIT d WHERE d.RESERV = b.ID AND d.BKID = ?)");
         params << qlonglong(c.Account);
     }
 
-    QSqlQuery q = Select(db,
-                         QStringLiteral("SELECT b.ID, b.BILLDATE, b.BILLNO, b.SCRIPT, b.R1ID, b.R2ID, b.FLAGS, b.RESERV1, "
-                                        "b.RESERV2, b.FLAGX, b.RESERV4, r1.RNAME, r2.RNAME "
-                                        "FROM TB_BUDGET b LEFT JOIN TB_REGIS1 r1 ON r1.ID = b.R1ID "
-                                        "LEFT JOIN TB_REGIS2 r2 ON r2.ID = b.R2ID AND b.R2ID <> 0 WHERE ") +
-                             where.join(QStringLiteral(" AND ")) + QStringLiteral(" ORDER BY b.BILLDATE, b.ID"),
-                         params);
+    QSqlQuery q = Select(
+        db,
+        QStringLiteral(
+            "SELECT b.ID, b.BILLDATE, b.BILLNO, b.SCRIPT, b.R1ID, b.R2ID, b.FLAGS, b.RESERV1, "
+            "b.RESERV2, b.FLAGX, b.RESERV4, r1.RNAME, r2.RNAME "
+            "FROM TB_BUDGET b LEFT JOIN TB_REGIS1 r1 ON r1.ID = b.R1ID "
+            "LEFT JOIN TB_REGIS2 r2 ON r2.ID = b.R2ID AND b.R2ID <> 0 WHERE ") +
+            where.join(QStringLiteral(" AND ")) + QStringLiteral(" ORDER BY b.BILLDATE, b.ID"),
+        params);
     QList<TFoundLine> rows;
     while (q.next()) {
         TFoundLine f;
@@ -159,11 +167,18 @@ QList<TFoundLine> FindLines(TDataUtil& db, const TFindCriteria& c) {
 }
 
 QStringList FoundLinesText(const QList<TFoundLine>& rows) {
-    QStringList lines{QStringLiteral("date\tdocument\tactivity\tkind\tamount\tpurse\tdescription\tid")};
+    QStringList lines{
+        QStringLiteral("date\tdocument\tactivity\tkind\tamount\tpurse\tdescription\tid")};
     const auto clean = [](QString s) { return s.replace(u'\t', u' ').replace(u'\n', u' '); };
     for (const TFoundLine& f : rows)
-        lines << QStringList{f.Date, clean(f.BillNo), clean(f.Activity), LineKindName(f.Kind),
-                             f.Amount.toFixedString(2), f.Purse, clean(f.Script), QString::number(f.Id)}
+        lines << QStringList{f.Date,
+                             clean(f.BillNo),
+                             clean(f.Activity),
+                             LineKindName(f.Kind),
+                             f.Amount.toFixedString(2),
+                             f.Purse,
+                             clean(f.Script),
+                             QString::number(f.Id)}
                      .join(u'\t');
     return lines;
 }

@@ -18,17 +18,18 @@ class TDataUtil;
 // letter case ignored and every other letter as written (Thai marks count),
 // the same on every engine.
 struct TFindCriteria {
-    QString BillNo;         // document number: contains this, or is it (BillExact)
+    QString BillNo; // document number: contains this, or is it (BillExact)
     bool BillExact = false;
-    QString Text;           // the description contains this
+    QString Text;                   // the description contains this
     std::optional<Money> MinAmount; // the line's amount at least this (opening lines have none)
     std::optional<Money> MaxAmount; // and at most this (both the same: exactly)
-    QString DateFrom;       // YYYYMMDD (Buddhist era), inclusive; empty: open
+    QString DateFrom;               // YYYYMMDD (Buddhist era), inclusive; empty: open
     QString DateTo;
-    qint64 Main = 0;        // main activity; 0: any
-    std::optional<qint64> Sub; // with Main: only this sub-activity (0: the main activity's own lines)
-    int Kind = 0;           // TBudgetFlag; 0: any
-    qint64 Account = 0;     // lines with a passbook row in this bank account; 0: any
+    qint64 Main = 0; // main activity; 0: any
+    std::optional<qint64>
+        Sub;            // with Main: only this sub-activity (0: the main activity's own lines)
+    int Kind = 0;       // TBudgetFlag; 0: any
+    qint64 Account = 0; // lines with a passbook row in this bank account; 0: any
 
     // Whether no condition is given (a search would list the whole year).
     bool IsEmpty() const;
@@ -37,15 +38,15 @@ struct TFindCriteria {
 // A line found, as the results show it.
 struct TFoundLine {
     qint64 Id = 0;
-    QString Date;     // YYYYMMDD as stored
-    QString BillNo;   // trimmed
-    QString Script;   // trimmed
+    QString Date;   // YYYYMMDD as stored
+    QString BillNo; // trimmed
+    QString Script; // trimmed
     qint64 Main = 0;
     qint64 Sub = 0;
     QString Activity; // "main" or "main - sub"
     int Kind = 0;
-    Money Amount;     // the line's amount (RESERV4); opening lines have none
-    QString Purse;    // the purse the money goes into or out of, "from → to" for a move
+    Money Amount;  // the line's amount (RESERV4); opening lines have none
+    QString Purse; // the purse the money goes into or out of, "from → to" for a move
 };
 
 // The lines meeting the criteria in date order, then record-number order.

@@ -5,8 +5,8 @@
 #include "data/datautil.h"
 #include "data/rowlocks.h"
 #include "ledgerdetail.h"
-#include "lineshift.h"
 #include "linemessage.h"
+#include "lineshift.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
@@ -18,7 +18,9 @@ namespace {
 
 const Money kOneBaht = Money::fromBaht(1);
 
-QVariant Id(qint64 id) { return QVariant(qlonglong(id)); }
+QVariant Id(qint64 id) {
+    return QVariant(qlonglong(id));
+}
 
 } // namespace
 
@@ -29,15 +31,21 @@ void ApplyLineRule(TPurses& p, const TLineEffect& l) {
     const Money r4 = l.Reserv4;
     switch (l.Flags) {
     case bfReceipt:
-        if (l.Reserv1 == 0) p.Cash += l.Receive;
-        else if (l.Reserv1 == 1) p.Bank += l.Receive;
-        else if (l.Reserv1 == 2) p.Goven += l.Receive;
+        if (l.Reserv1 == 0)
+            p.Cash += l.Receive;
+        else if (l.Reserv1 == 1)
+            p.Bank += l.Receive;
+        else if (l.Reserv1 == 2)
+            p.Goven += l.Receive;
         break;
     case bfPayment: {
         const Money amount = l.Debt.isZero() ? l.Match : l.Debt;
-        if (l.Reserv1 == 0) p.Cash -= amount;
-        else if (l.Reserv1 == 1) p.Bank -= amount;
-        else if (l.Reserv1 == 2) p.Goven -= amount;
+        if (l.Reserv1 == 0)
+            p.Cash -= amount;
+        else if (l.Reserv1 == 1)
+            p.Bank -= amount;
+        else if (l.Reserv1 == 2)
+            p.Goven -= amount;
         break;
     }
     case bfBankMove:
@@ -69,8 +77,10 @@ void ApplyLineRule(TPurses& p, const TLineEffect& l) {
     case bfGuarantee:
         switch (l.Reserv2) {
         case 1:
-            if (l.Reserv1 == 1) p.Cash += r4;
-            else if (l.Reserv1 == 2) p.Goven += r4;
+            if (l.Reserv1 == 1)
+                p.Cash += r4;
+            else if (l.Reserv1 == 2)
+                p.Goven += r4;
             break;
         case 2:
             p.Cash -= r4;
@@ -90,8 +100,10 @@ void ApplyLineRule(TPurses& p, const TLineEffect& l) {
     case bfRevenue:
         switch (l.Reserv2) {
         case 1:
-            if (l.Reserv1 == 1) p.Cash += r4;
-            else if (l.Reserv1 == 2) p.Bank += r4;
+            if (l.Reserv1 == 1)
+                p.Cash += r4;
+            else if (l.Reserv1 == 2)
+                p.Bank += r4;
             break;
         case 2:
             p.Cash -= r4;
@@ -102,8 +114,10 @@ void ApplyLineRule(TPurses& p, const TLineEffect& l) {
             p.Bank -= r4;
             break;
         case 4:
-            if (l.Reserv1 == 1) p.Cash -= r4;
-            else if (l.Reserv1 == 2) p.Bank -= r4;
+            if (l.Reserv1 == 1)
+                p.Cash -= r4;
+            else if (l.Reserv1 == 2)
+                p.Bank -= r4;
             break;
         default:
             break;
@@ -121,7 +135,8 @@ void ApplyLineRule(TPurses& p, const TLineEffect& l) {
 }
 
 bool ChargesCategory(int flags) {
-    return flags != bfGuarantee && flags != bfRevenue && flags != bfBorrowIn && flags != bfBorrowOut;
+    return flags != bfGuarantee && flags != bfRevenue && flags != bfBorrowIn &&
+           flags != bfBorrowOut;
 }
 
 // ----------------------------------------------------------------------------
@@ -131,7 +146,8 @@ namespace ledger_detail {
 
 void TWriteSink::Row(const char* table, qint64 id, const std::vector<TCell>& cells) {
     bool differs = false;
-    for (const TCell& c : cells) differs = differs || c.Differs();
+    for (const TCell& c : cells)
+        differs = differs || c.Differs();
     if (!differs) return;
     QString key = QString::fromLatin1(table);
     QStringList sets;
@@ -141,12 +157,14 @@ void TWriteSink::Row(const char* table, qint64 id, const std::vector<TCell>& cel
     }
     auto it = m_statements.find(key);
     if (it == m_statements.end()) {
-        const QString s = QStringLiteral("UPDATE ") + QString::fromLatin1(table) + QStringLiteral(" SET ") +
-                          sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ID=?");
+        const QString s = QStringLiteral("UPDATE ") + QString::fromLatin1(table) +
+                          QStringLiteral(" SET ") + sets.join(QStringLiteral(", ")) +
+                          QStringLiteral(" WHERE ID=?");
         it = m_statements.emplace(key, Prepare(m_db, s)).first;
     }
     QVariantList params;
-    for (const TCell& c : cells) params << c.Expected.toSqlValue();
+    for (const TCell& c : cells)
+        params << c.Expected.toSqlValue();
     params << Id(id);
     ExecPrepared(it->second, params);
     ++m_written;
@@ -156,7 +174,8 @@ void TCollectSink::Row(const char* table, qint64 id, const std::vector<TCell>& c
     ++RowsSeen;
     for (const TCell& c : cells)
         if (c.Differs())
-            Differences.push_back({QString::fromLatin1(table), id, QString::fromLatin1(c.Column), c.Stored, c.Expected});
+            Differences.push_back({QString::fromLatin1(table), id, QString::fromLatin1(c.Column),
+                                   c.Stored, c.Expected});
 }
 
 TLedgerLine ReadLedgerLine(const QSqlQuery& q) {
@@ -187,7 +206,8 @@ TPurses WalkLedgerLines(const std::vector<TLedgerLine>& lines, TBalanceSink& sin
         if (!start && l.effect.Flags == bfOpening && (!haveOpening || l.id < openingId)) {
             haveOpening = true;
             openingId = l.id;
-            p = TPurses{l.cash.value_or(Money()), l.bank.value_or(Money()), l.goven.value_or(Money())};
+            p = TPurses{l.cash.value_or(Money()), l.bank.value_or(Money()),
+                        l.goven.value_or(Money())};
         }
     }
     for (const TLedgerLine& l : lines) {
@@ -223,7 +243,8 @@ TPurses WalkLedger(TDataUtil& db, qint64 main, qint64 sub, TBalanceSink& sink, i
     qint64 current = 0;
     NamingTheLine(db, current, [&] {
         QSqlQuery q = Select(db,
-                             QStringLiteral("SELECT " ORV_LEDGER_LINE_COLUMNS " FROM TB_BUDGET WHERE R1ID=? AND R2ID=? "
+                             QStringLiteral("SELECT " ORV_LEDGER_LINE_COLUMNS
+                                            " FROM TB_BUDGET WHERE R1ID=? AND R2ID=? "
                                             "ORDER BY BILLDATE ASC, ID ASC"),
                              {Id(main), Id(sub)});
         while (q.next()) {
@@ -234,13 +255,14 @@ TPurses WalkLedger(TDataUtil& db, qint64 main, qint64 sub, TBalanceSink& sink, i
         }
     });
     current = 0;
-    const TPurses p = NamingTheLine(db, current, [&] { return WalkLedgerLines(lines, sink, &current); });
+    const TPurses p =
+        NamingTheLine(db, current, [&] { return WalkLedgerLines(lines, sink, &current); });
     if (lineCount) *lineCount += walked;
     return p;
 }
 
-std::optional<TPurses> WalkLedgerFrom(TDataUtil& db, qint64 main, qint64 sub, const QString& fromDate,
-                                      TBalanceSink& sink) {
+std::optional<TPurses> WalkLedgerFrom(TDataUtil& db, qint64 main, qint64 sub,
+                                      const QString& fromDate, TBalanceSink& sink) {
     // The running purses of the last line before the date, or the opening balances.
     const std::optional<TPurses> start = StoredPursesBefore(db, main, sub, fromDate, 0);
     if (!start) return std::nullopt;
@@ -249,7 +271,8 @@ std::optional<TPurses> WalkLedgerFrom(TDataUtil& db, qint64 main, qint64 sub, co
     qint64 current = 0;
     NamingTheLine(db, current, [&] {
         QSqlQuery q = Select(db,
-                             QStringLiteral("SELECT " ORV_LEDGER_LINE_COLUMNS " FROM TB_BUDGET WHERE R1ID=? AND R2ID=? "
+                             QStringLiteral("SELECT " ORV_LEDGER_LINE_COLUMNS
+                                            " FROM TB_BUDGET WHERE R1ID=? AND R2ID=? "
                                             "AND BILLDATE>=? ORDER BY BILLDATE ASC, ID ASC"),
                              {Id(main), Id(sub), fromDate});
         while (q.next()) {
@@ -262,27 +285,33 @@ std::optional<TPurses> WalkLedgerFrom(TDataUtil& db, qint64 main, qint64 sub, co
 }
 
 bool HasSubActivities(TDataUtil& db, qint64 main) {
-    QSqlQuery q = Select(db, QStringLiteral("SELECT COUNT(*) FROM TB_REGIS2 WHERE R1ID=?"), {Id(main)});
+    QSqlQuery q =
+        Select(db, QStringLiteral("SELECT COUNT(*) FROM TB_REGIS2 WHERE R1ID=?"), {Id(main)});
     return q.next() && q.value(0).toLongLong() > 0;
 }
 
 void PursesRow(TBalanceSink& sink, const char* table, const TStoredPurses& s, const TPurses& p) {
-    sink.Row(table, s.id, {{"CASH", s.cash, p.Cash}, {"BANK", s.bank, p.Bank}, {"GOVEN", s.goven, p.Goven}});
+    sink.Row(table, s.id,
+             {{"CASH", s.cash, p.Cash}, {"BANK", s.bank, p.Bank}, {"GOVEN", s.goven, p.Goven}});
 }
 
 namespace {
 
 // The stored totals of one activity row; nothing when the row is not there.
 std::optional<TStoredPurses> ReadPurses(TDataUtil& db, const QString& table, qint64 id) {
-    QSqlQuery q = Select(db, QStringLiteral("SELECT CASH, BANK, GOVEN FROM ") + table + QStringLiteral(" WHERE ID=?"),
+    QSqlQuery q = Select(db,
+                         QStringLiteral("SELECT CASH, BANK, GOVEN FROM ") + table +
+                             QStringLiteral(" WHERE ID=?"),
                          {Id(id)});
     if (!q.next()) return std::nullopt;
     return TStoredPurses{id, StoredM(q, 0), StoredM(q, 1), StoredM(q, 2)};
 }
 
 // The row of the activity `id` of `table` as stored and as derived, when it is there.
-void ActivityRow(TDataUtil& db, TBalanceSink& sink, const char* table, qint64 id, const TPurses& p) {
-    if (const std::optional<TStoredPurses> s = ReadPurses(db, QString::fromLatin1(table), id)) PursesRow(sink, table, *s, p);
+void ActivityRow(TDataUtil& db, TBalanceSink& sink, const char* table, qint64 id,
+                 const TPurses& p) {
+    if (const std::optional<TStoredPurses> s = ReadPurses(db, QString::fromLatin1(table), id))
+        PursesRow(sink, table, *s, p);
 }
 
 } // namespace
@@ -311,8 +340,8 @@ namespace {
 // its own lines from the date, the other sub-activities as stored. Nothing
 // when a stored value it needs is missing or the sub-activity is not one of
 // the main activity's.
-std::optional<TPurses> WalkActivityFrom(TDataUtil& db, qint64 main, qint64 sub, const QString& fromDate,
-                                        TBalanceSink& sink) {
+std::optional<TPurses> WalkActivityFrom(TDataUtil& db, qint64 main, qint64 sub,
+                                        const QString& fromDate, TBalanceSink& sink) {
     if (sub == 0) {
         const std::optional<TPurses> p = WalkLedgerFrom(db, main, 0, fromDate, sink);
         if (!p) return std::nullopt;
@@ -322,12 +351,17 @@ std::optional<TPurses> WalkActivityFrom(TDataUtil& db, qint64 main, qint64 sub, 
     std::vector<TStoredPurses> siblings;
     bool listed = false;
     {
-        QSqlQuery q = Select(db, QStringLiteral("SELECT ID, CASH, BANK, GOVEN FROM TB_REGIS2 WHERE R1ID=? ORDER BY ID ASC"),
-                             {Id(main)});
+        QSqlQuery q =
+            Select(db,
+                   QStringLiteral(
+                       "SELECT ID, CASH, BANK, GOVEN FROM TB_REGIS2 WHERE R1ID=? ORDER BY ID ASC"),
+                   {Id(main)});
         while (q.next()) {
             TStoredPurses s{L(q, 0), StoredM(q, 1), StoredM(q, 2), StoredM(q, 3)};
-            if (s.id == sub) listed = true;
-            else if (!s.cash || !s.bank || !s.goven) return std::nullopt;
+            if (s.id == sub)
+                listed = true;
+            else if (!s.cash || !s.bank || !s.goven)
+                return std::nullopt;
             siblings.push_back(std::move(s));
         }
     }
@@ -351,17 +385,20 @@ std::optional<TPurses> WalkActivityFrom(TDataUtil& db, qint64 main, qint64 sub, 
 
 std::vector<TDepositRow> DepositRows(TDataUtil& db, qint64 account) {
     std::vector<TDepositRow> rows;
-    QSqlQuery q = Select(db,
-                         QStringLiteral("SELECT ID, RECEIVE, PAY, BALANCE, RESERV FROM TB_DEPOSIT WHERE BKID=? "
-                                        "ORDER BY BILLDATE ASC, ID ASC"),
-                         {Id(account)});
-    while (q.next()) rows.push_back({L(q, 0), M(q, 1), M(q, 2), StoredM(q, 3), I(q, 4) < 0});
+    QSqlQuery q = Select(
+        db,
+        QStringLiteral("SELECT ID, RECEIVE, PAY, BALANCE, RESERV FROM TB_DEPOSIT WHERE BKID=? "
+                       "ORDER BY BILLDATE ASC, ID ASC"),
+        {Id(account)});
+    while (q.next())
+        rows.push_back({L(q, 0), M(q, 1), M(q, 2), StoredM(q, 3), I(q, 4) < 0});
     return rows;
 }
 
 Money WalkBank(TDataUtil& db, qint64 account, TBalanceSink& sink) {
     const Money running = WalkDepositRows(DepositRows(db, account), sink);
-    QSqlQuery q = Select(db, QStringLiteral("SELECT BALANCE FROM TB_BANK WHERE ID=?"), {Id(account)});
+    QSqlQuery q =
+        Select(db, QStringLiteral("SELECT BALANCE FROM TB_BANK WHERE ID=?"), {Id(account)});
     if (q.next()) sink.Row("TB_BANK", account, {{"BALANCE", StoredM(q, 0), running}});
     return running;
 }
@@ -386,11 +423,13 @@ void WalkRevenueAllRows(const std::vector<TRevenueRow>& rows, TBalanceSink& sink
 void WalkRevenueKind(TDataUtil& db, qint64 kind, TBalanceSink& sink) {
     std::vector<TRevenueRow> rows;
     {
-        QSqlQuery q = Select(db,
-                             QStringLiteral("SELECT ID, RECEIVE, PAY, SBALANCE FROM TB_RDETAIL WHERE RID=? "
-                                            "ORDER BY BILLDATE ASC, ID ASC"),
-                             {Id(kind)});
-        while (q.next()) rows.push_back({L(q, 0), kind, M(q, 1), M(q, 2), StoredM(q, 3), std::nullopt});
+        QSqlQuery q =
+            Select(db,
+                   QStringLiteral("SELECT ID, RECEIVE, PAY, SBALANCE FROM TB_RDETAIL WHERE RID=? "
+                                  "ORDER BY BILLDATE ASC, ID ASC"),
+                   {Id(kind)});
+        while (q.next())
+            rows.push_back({L(q, 0), kind, M(q, 1), M(q, 2), StoredM(q, 3), std::nullopt});
     }
     const Money running = WalkRevenueKindRows(rows, sink);
     QSqlQuery k = Select(db, QStringLiteral("SELECT BALANCE FROM TB_RREWD WHERE ID=?"), {Id(kind)});
@@ -402,7 +441,8 @@ void WalkRevenueAll(TDataUtil& db, TBalanceSink& sink) {
     {
         QSqlQuery q = Select(db, QStringLiteral("SELECT ID, RECEIVE, PAY, BALANCE FROM TB_RDETAIL "
                                                 "ORDER BY BILLDATE ASC, ID ASC"));
-        while (q.next()) rows.push_back({L(q, 0), 0, M(q, 1), M(q, 2), std::nullopt, StoredM(q, 3)});
+        while (q.next())
+            rows.push_back({L(q, 0), 0, M(q, 1), M(q, 2), std::nullopt, StoredM(q, 3)});
     }
     WalkRevenueAllRows(rows, sink);
 }
@@ -410,7 +450,8 @@ void WalkRevenueAll(TDataUtil& db, TBalanceSink& sink) {
 void WalkCategories(TDataUtil& db, TBalanceSink& sink) {
     QHash<qint64, Money> totals;
     {
-        QSqlQuery q = Select(db, QStringLiteral("SELECT MCODE, MATCH, FLAGS FROM TB_BUDGET WHERE MATCH<>0"));
+        QSqlQuery q =
+            Select(db, QStringLiteral("SELECT MCODE, MATCH, FLAGS FROM TB_BUDGET WHERE MATCH<>0"));
         while (q.next())
             if (ChargesCategory(I(q, 2))) totals[L(q, 0)] += M(q, 1);
     }
@@ -420,8 +461,10 @@ void WalkCategories(TDataUtil& db, TBalanceSink& sink) {
 void WalkCategories(TDataUtil& db, const QHash<qint64, Money>& totals, TBalanceSink& sink) {
     QSqlQuery q = Select(db, QStringLiteral("SELECT ID, BALANCE FROM TB_MATH ORDER BY ID ASC"));
     std::vector<std::pair<qint64, std::optional<Money>>> rows;
-    while (q.next()) rows.emplace_back(L(q, 0), StoredM(q, 1));
-    for (const auto& [id, stored] : rows) sink.Row("TB_MATH", id, {{"BALANCE", stored, totals.value(id)}});
+    while (q.next())
+        rows.emplace_back(L(q, 0), StoredM(q, 1));
+    for (const auto& [id, stored] : rows)
+        sink.Row("TB_MATH", id, {{"BALANCE", stored, totals.value(id)}});
 }
 
 } // namespace ledger_detail
@@ -443,7 +486,8 @@ TPurses RecalcLedger(TDataUtil& db, qint64 main, qint64 sub) {
     return p;
 }
 
-TPurses RecalcActivityFrom(TDataUtil& db, qint64 main, qint64 sub, const QString& fromDate, qint64 line) {
+TPurses RecalcActivityFrom(TDataUtil& db, qint64 main, qint64 sub, const QString& fromDate,
+                           qint64 line) {
     if (fromDate.trimmed().isEmpty()) return RecalcActivity(db, main, sub, line);
     TTransaction tx(db);
     LockForWrite(db, {.Activities = {main}});
@@ -457,7 +501,8 @@ TPurses RecalcActivityFrom(TDataUtil& db, qint64 main, qint64 sub, const QString
 
 QString LineDateText(TDataUtil& db, qint64 line) {
     if (line <= 0) return QString();
-    QSqlQuery q = Select(db, QStringLiteral("SELECT BILLDATE FROM TB_BUDGET WHERE ID=?"), {Id(line)});
+    QSqlQuery q =
+        Select(db, QStringLiteral("SELECT BILLDATE FROM TB_BUDGET WHERE ID=?"), {Id(line)});
     return q.next() ? q.value(0).toString().trimmed() : QString();
 }
 
@@ -485,18 +530,23 @@ TPurses RecalcActivity(TDataUtil& db, qint64 main, qint64 sub, qint64 line) {
     return total;
 }
 
-void AdjustBankBalance(TDataUtil& db, qint64 account, Money delta, int openYear, const QString& fromDate) {
+void AdjustBankBalance(TDataUtil& db, qint64 account, Money delta, int openYear,
+                       const QString& fromDate) {
     if (delta.isZero()) return;
     TTransaction tx(db);
     LockForWrite(db, {.Accounts = {account}});
     Money balance;
     {
-        QSqlQuery q = Select(db, QStringLiteral("SELECT BALANCE FROM TB_BANK WHERE ID=?"), {Id(account)});
-        if (!q.next()) throw OrvError(QStringLiteral("<AdjustBankBalance>: bank account %1 does not exist").arg(account));
+        QSqlQuery q =
+            Select(db, QStringLiteral("SELECT BALANCE FROM TB_BANK WHERE ID=?"), {Id(account)});
+        if (!q.next())
+            throw OrvError(
+                QStringLiteral("<AdjustBankBalance>: bank account %1 does not exist").arg(account));
         balance = M(q, 0);
     }
     const Money newBalance = balance + delta;
-    Run(db, QStringLiteral("UPDATE TB_BANK SET BALANCE=? WHERE ID=?"), {newBalance.toSqlValue(), Id(account)});
+    Run(db, QStringLiteral("UPDATE TB_BANK SET BALANCE=? WHERE ID=?"),
+        {newBalance.toSqlValue(), Id(account)});
 
     struct Row {
         qint64 id;
@@ -515,11 +565,13 @@ void AdjustBankBalance(TDataUtil& db, qint64 account, Money delta, int openYear,
     bool partial = !from.isEmpty();
     auto readRows = [&](bool ranged) {
         rows.clear();
-        QSqlQuery q = Select(db,
-                             QStringLiteral("SELECT ID, RECEIVE, PAY, BALANCE, RESERV, BILLDATE FROM TB_DEPOSIT WHERE BKID=? ") +
-                                 (ranged ? QStringLiteral("AND (BILLDATE>=? OR BALANCE IS NULL) ") : QString()) +
-                                 QStringLiteral("ORDER BY BILLDATE DESC, ID DESC"),
-                             ranged ? QVariantList{Id(account), from} : QVariantList{Id(account)});
+        QSqlQuery q = Select(
+            db,
+            QStringLiteral("SELECT ID, RECEIVE, PAY, BALANCE, RESERV, BILLDATE FROM TB_DEPOSIT "
+                           "WHERE BKID=? ") +
+                (ranged ? QStringLiteral("AND (BILLDATE>=? OR BALANCE IS NULL) ") : QString()) +
+                QStringLiteral("ORDER BY BILLDATE DESC, ID DESC"),
+            ranged ? QVariantList{Id(account), from} : QVariantList{Id(account)});
         bool inRange = true;
         while (q.next()) {
             rows.push_back({L(q, 0), M(q, 1), M(q, 2), StoredM(q, 3), I(q, 4) < 0});
@@ -535,7 +587,8 @@ void AdjustBankBalance(TDataUtil& db, qint64 account, Money delta, int openYear,
     qint64 carryId = 0; // the surviving carry-forward row with the lowest record number
     for (const Row& r : rows) {
         if (running >= kOneBaht || !r.carry) {
-            if (!r.balance || *r.balance != running) ExecPrepared(update, {running.toSqlValue(), Id(r.id)});
+            if (!r.balance || *r.balance != running)
+                ExecPrepared(update, {running.toSqlValue(), Id(r.id)});
             if (r.carry && (carryId == 0 || r.id < carryId)) carryId = r.id;
         } else {
             ExecPrepared(remove, {Id(r.id)});
@@ -562,14 +615,18 @@ void AdjustBankBalance(TDataUtil& db, qint64 account, Money delta, int openYear,
 
 void LockLineRows(TDataUtil& db, qint64 line, TWriteSet rows) {
     if (line > 0) {
-        QSqlQuery q = Select(db, QStringLiteral("SELECT R1ID, FLAGS, MCODE, RESERV3 FROM TB_BUDGET WHERE ID=?"), {Id(line)});
+        QSqlQuery q = Select(
+            db, QStringLiteral("SELECT R1ID, FLAGS, MCODE, RESERV3 FROM TB_BUDGET WHERE ID=?"),
+            {Id(line)});
         if (q.next()) {
             rows.Activities.push_back(L(q, 0));
             if (ChargesCategory(I(q, 1))) rows.Categories.push_back(L(q, 2));
             if (I(q, 1) == bfPayment) rows.Advances.push_back(L(q, 3));
         }
-        QSqlQuery d = Select(db, QStringLiteral("SELECT BKID FROM TB_DEPOSIT WHERE RESERV=?"), {Id(line)});
-        while (d.next()) rows.Accounts.push_back(L(d, 0));
+        QSqlQuery d =
+            Select(db, QStringLiteral("SELECT BKID FROM TB_DEPOSIT WHERE RESERV=?"), {Id(line)});
+        while (d.next())
+            rows.Accounts.push_back(L(d, 0));
     }
     LockForWrite(db, rows);
 }
@@ -577,10 +634,12 @@ void LockLineRows(TDataUtil& db, qint64 line, TWriteSet rows) {
 void AdjustCategoryBalance(TDataUtil& db, qint64 category, Money delta) {
     TTransaction tx(db);
     LockForWrite(db, {.Categories = {category}});
-    QSqlQuery q = Select(db, QStringLiteral("SELECT BALANCE FROM TB_MATH WHERE ID=?"), {Id(category)});
+    QSqlQuery q =
+        Select(db, QStringLiteral("SELECT BALANCE FROM TB_MATH WHERE ID=?"), {Id(category)});
     if (q.next()) {
         const Money balance = M(q, 0) + delta;
-        Run(db, QStringLiteral("UPDATE TB_MATH SET BALANCE=? WHERE ID=?"), {balance.toSqlValue(), Id(category)});
+        Run(db, QStringLiteral("UPDATE TB_MATH SET BALANCE=? WHERE ID=?"),
+            {balance.toSqlValue(), Id(category)});
     }
     tx.Commit();
 }
@@ -605,7 +664,8 @@ void RebuildDebtor(TDataUtil& db, qint64 debtor) {
     LockForWrite(db, {.Advances = {debtor}});
     Money remaining;
     {
-        QSqlQuery q = Select(db, QStringLiteral("SELECT RECEIVE FROM TB_DEBT WHERE ID=?"), {Id(debtor)});
+        QSqlQuery q =
+            Select(db, QStringLiteral("SELECT RECEIVE FROM TB_DEBT WHERE ID=?"), {Id(debtor)});
         if (!q.next()) {
             tx.Commit();
             return;
@@ -621,20 +681,22 @@ void RebuildDebtor(TDataUtil& db, qint64 debtor) {
     };
     std::vector<Doc> docs;
     {
-        QSqlQuery q = Select(db,
-                             QStringLiteral("SELECT ID, RECEIVE, BALANCE, FLAGS, BILLNO, BILLDATE FROM TB_DOCUMENT "
-                                            "WHERE DID=? ORDER BY BILLDATE ASC, ID ASC"),
-                             {Id(debtor)});
+        QSqlQuery q = Select(
+            db,
+            QStringLiteral("SELECT ID, RECEIVE, BALANCE, FLAGS, BILLNO, BILLDATE FROM TB_DOCUMENT "
+                           "WHERE DID=? ORDER BY BILLDATE ASC, ID ASC"),
+            {Id(debtor)});
         while (q.next())
-            docs.push_back({L(q, 0), M(q, 1), StoredM(q, 2), I(q, 3), q.value(4).toString().trimmed(),
-                            q.value(5).toString().trimmed()});
+            docs.push_back({L(q, 0), M(q, 1), StoredM(q, 2), I(q, 3),
+                            q.value(4).toString().trimmed(), q.value(5).toString().trimmed()});
     }
     Money cash, docu;
     QString cnumb, cdate, dnumb, ddate;
     QSqlQuery update = Prepare(db, QStringLiteral("UPDATE TB_DOCUMENT SET BALANCE=? WHERE ID=?"));
     for (const Doc& d : docs) {
         remaining -= d.receive;
-        if (!d.balance || *d.balance != remaining) ExecPrepared(update, {remaining.toSqlValue(), Id(d.id)});
+        if (!d.balance || *d.balance != remaining)
+            ExecPrepared(update, {remaining.toSqlValue(), Id(d.id)});
         if (d.flags == 1) {
             docu += d.receive;
             dnumb = d.no;
@@ -646,9 +708,10 @@ void RebuildDebtor(TDataUtil& db, qint64 debtor) {
         }
     }
     Run(db,
-        QStringLiteral("UPDATE TB_DEBT SET CASH=?, DOCU=?, CNUMB=?, CDATE=?, DNUMB=?, DDATE=? WHERE ID=?"),
-        {cash.toSqlValue(), docu.toSqlValue(), StoredText(cnumb), StoredText(cdate), StoredText(dnumb),
-         StoredText(ddate), Id(debtor)});
+        QStringLiteral(
+            "UPDATE TB_DEBT SET CASH=?, DOCU=?, CNUMB=?, CDATE=?, DNUMB=?, DDATE=? WHERE ID=?"),
+        {cash.toSqlValue(), docu.toSqlValue(), StoredText(cnumb), StoredText(cdate),
+         StoredText(dnumb), StoredText(ddate), Id(debtor)});
     tx.Commit();
 }
 
@@ -657,7 +720,8 @@ bool DebtorIsLinked(TDataUtil& db, qint64 debtor) {
     if (!q.next()) return false;
     const qint64 line = L(q, 0);
     if (line <= 0) return false;
-    QSqlQuery b = Select(db, QStringLiteral("SELECT FLAGS, RESERV3 FROM TB_BUDGET WHERE ID=?"), {Id(line)});
+    QSqlQuery b =
+        Select(db, QStringLiteral("SELECT FLAGS, RESERV3 FROM TB_BUDGET WHERE ID=?"), {Id(line)});
     return b.next() && I(b, 0) == bfPayment && L(b, 1) == debtor;
 }
 
@@ -666,8 +730,9 @@ bool DebtorIsLinked(TDataUtil& db, qint64 debtor) {
 
 QString ActivityName(TDataUtil& db, int level, qint64 id) {
     if (id == 0 || (level != 1 && level != 2)) return QString();
-    QSqlQuery q = Select(db, QStringLiteral("SELECT RNAME FROM TB_REGIS") + QString::number(level) +
-                                 QStringLiteral(" WHERE ID=?"),
+    QSqlQuery q = Select(db,
+                         QStringLiteral("SELECT RNAME FROM TB_REGIS") + QString::number(level) +
+                             QStringLiteral(" WHERE ID=?"),
                          {Id(id)});
     return q.next() ? q.value(0).toString().trimmed() : QString();
 }
@@ -675,7 +740,9 @@ QString ActivityName(TDataUtil& db, int level, qint64 id) {
 QString LedgerLineMessage(TDataUtil& db, qint64 line, const QString& message) {
     QString date, document, activity;
     try {
-        QSqlQuery q = Select(db, QStringLiteral("SELECT BILLDATE, BILLNO, R1ID, R2ID FROM TB_BUDGET WHERE ID=?"), {Id(line)});
+        QSqlQuery q = Select(
+            db, QStringLiteral("SELECT BILLDATE, BILLNO, R1ID, R2ID FROM TB_BUDGET WHERE ID=?"),
+            {Id(line)});
         if (q.next()) {
             date = DateTextDisplay(q.value(0).toString());
             document = q.value(1).toString();
@@ -690,28 +757,32 @@ QString LedgerLineMessage(TDataUtil& db, qint64 line, const QString& message) {
     return InRecordMessage(message, line, date, document, activity);
 }
 
-QString InRecordMessage(const QString& message, qint64 id, const QString& date, const QString& document,
-                        const QString& activity) {
+QString InRecordMessage(const QString& message, qint64 id, const QString& date,
+                        const QString& document, const QString& activity) {
     QStringList parts{QStringLiteral("รายการเลขที่ %1").arg(id)};
     if (!date.trimmed().isEmpty()) parts << QStringLiteral("วันที่ %1").arg(date.trimmed());
-    if (!document.trimmed().isEmpty()) parts << QStringLiteral("เลขที่เอกสาร %1").arg(document.trimmed());
+    if (!document.trimmed().isEmpty())
+        parts << QStringLiteral("เลขที่เอกสาร %1").arg(document.trimmed());
     if (!activity.trimmed().isEmpty()) parts << QStringLiteral("กิจกรรม %1").arg(activity.trimmed());
     return QStringLiteral("%1 (%2)").arg(message, parts.join(QStringLiteral(", ")));
 }
 
 Money BankBalance(TDataUtil& db, qint64 account) {
     if (account <= 0) return Money();
-    QSqlQuery q = Select(db, QStringLiteral("SELECT BALANCE FROM TB_BANK WHERE ID=?"), {Id(account)});
+    QSqlQuery q =
+        Select(db, QStringLiteral("SELECT BALANCE FROM TB_BANK WHERE ID=?"), {Id(account)});
     return q.next() ? M(q, 0) : Money();
 }
 
 QStringList CategoryItems(TDataUtil& db) {
-    return db.FillItems(QStringLiteral("SELECT * FROM TB_MATH ORDER BY ID ASC"), {QStringLiteral("ID"), QStringLiteral("MNAME")});
+    return db.FillItems(QStringLiteral("SELECT * FROM TB_MATH ORDER BY ID ASC"),
+                        {QStringLiteral("ID"), QStringLiteral("MNAME")});
 }
 
 QStringList BankItems(TDataUtil& db) {
     return db.FillItems(QStringLiteral("SELECT * FROM TB_BANK ORDER BY BACC ASC"),
-                        {QStringLiteral("ID"), QStringLiteral("BACC"), QStringLiteral("> :: "), QStringLiteral("BNAME")});
+                        {QStringLiteral("ID"), QStringLiteral("BACC"), QStringLiteral("> :: "),
+                         QStringLiteral("BNAME")});
 }
 
 TCashBank RevenuePurses(QSqlQuery& query) {
@@ -777,15 +848,17 @@ TCashBank RevenuePurses(QSqlQuery& query) {
 
 const QStringList& BudgetCalcFieldNames() {
     static const QStringList names = {
-        QStringLiteral("P_RECEIVE"), QStringLiteral("P_DEBT"),    QStringLiteral("P_MATCH"),
-        QStringLiteral("P_CASH"),    QStringLiteral("P_BANK"),    QStringLiteral("P_GOVEN"),
-        QStringLiteral("P_BALANCE"), QStringLiteral("T_MATCH"),   QStringLiteral("BDATE"),
+        QStringLiteral("P_RECEIVE"), QStringLiteral("P_DEBT"),  QStringLiteral("P_MATCH"),
+        QStringLiteral("P_CASH"),    QStringLiteral("P_BANK"),  QStringLiteral("P_GOVEN"),
+        QStringLiteral("P_BALANCE"), QStringLiteral("T_MATCH"), QStringLiteral("BDATE"),
     };
     return names;
 }
 
 QString BudgetCalcField(const QSqlRecord& r, const QString& name) {
-    auto m = [&](const char* column) { return Money::fromSqlValue(r.value(QString::fromLatin1(column))); };
+    auto m = [&](const char* column) {
+        return Money::fromSqlValue(r.value(QString::fromLatin1(column)));
+    };
     const QString n = name.toUpper();
     if (n == QLatin1String("P_RECEIVE")) return FormatAmount(m("RECEIVE"));
     if (n == QLatin1String("P_DEBT")) return FormatAmount(m("DEBT"));
@@ -795,6 +868,7 @@ QString BudgetCalcField(const QSqlRecord& r, const QString& name) {
     if (n == QLatin1String("P_GOVEN")) return FormatAmount(m("GOVEN"));
     if (n == QLatin1String("P_BALANCE")) return FormatAmount(m("CASH") + m("BANK") + m("GOVEN"));
     if (n == QLatin1String("T_MATCH")) return FormatAmount(m("MATCH") + m("DEBT"));
-    if (n == QLatin1String("BDATE")) return DateTextDisplay(r.value(QStringLiteral("BILLDATE")).toString());
+    if (n == QLatin1String("BDATE"))
+        return DateTextDisplay(r.value(QStringLiteral("BILLDATE")).toString());
     return QString();
 }

@@ -99,7 +99,8 @@ TPurses RecalcActivity(TDataUtil& db, qint64 main, qint64 sub, qint64 line = -1)
 // before the date and the other sub-activities cannot change. When a stored
 // value it would start from is missing it walks the whole main activity like
 // RecalcActivity. An empty fromDate walks everything.
-TPurses RecalcActivityFrom(TDataUtil& db, qint64 main, qint64 sub, const QString& fromDate, qint64 line = -1);
+TPurses RecalcActivityFrom(TDataUtil& db, qint64 main, qint64 sub, const QString& fromDate,
+                           qint64 line = -1);
 
 // The stored BILLDATE of a ledger line (empty when there is none).
 QString LineDateText(TDataUtil& db, qint64 line);
@@ -123,7 +124,8 @@ QString EarlierDateText(const QString& a, const QString& b);
 // there), so only the rows from the date are read and written. When a
 // carry-forward row lies in that range, or a row of the account without a
 // balance lies before it, the whole passbook is walked as without a date.
-void AdjustBankBalance(TDataUtil& db, qint64 account, Money delta, int openYear, const QString& fromDate = QString());
+void AdjustBankBalance(TDataUtil& db, qint64 account, Money delta, int openYear,
+                       const QString& fromDate = QString());
 
 // Takes under lock (rowlocks.h) the rows an operation on a ledger line will
 // change: those in `rows` and whatever the stored line touches now (line

@@ -6,11 +6,11 @@
 // values differ (recomputation) or lists the differences (consistency check),
 // so both always agree on what the right values are.
 
-#include "data/rowlocks.h"
+#include "common/errors.h"
 #include "data/query.h"
+#include "data/rowlocks.h"
 #include "ledger.h"
 #include "linemessage.h"
-#include "common/errors.h"
 
 #include <QHash>
 #include <QSqlQuery>
@@ -33,14 +33,20 @@ using ::Prepare;
 using ::Run;
 using ::Select;
 
-inline Money M(const QSqlQuery& q, int i) { return Money::fromSqlValue(q.value(i)); }
+inline Money M(const QSqlQuery& q, int i) {
+    return Money::fromSqlValue(q.value(i));
+}
 inline std::optional<Money> StoredM(const QSqlQuery& q, int i) {
     const QVariant v = q.value(i);
     if (v.isNull()) return std::nullopt;
     return Money::fromSqlValue(v);
 }
-inline int I(const QSqlQuery& q, int i) { return q.value(i).isNull() ? 0 : q.value(i).toInt(); }
-inline qint64 L(const QSqlQuery& q, int i) { return q.value(i).isNull() ? 0 : q.value(i).toLongLong(); }
+inline int I(const QSqlQuery& q, int i) {
+    return q.value(i).isNull() ? 0 : q.value(i).toInt();
+}
+inline qint64 L(const QSqlQuery& q, int i) {
+    return q.value(i).isNull() ? 0 : q.value(i).toLongLong();
+}
 // A text column as the program stores it: never empty.
 inline QString StoredText(const QString& s) {
     const QString t = s.trimmed();
@@ -98,13 +104,15 @@ struct TLedgerLine {
 };
 // What the walks read of a ledger line, in the order ReadLedgerLine takes
 // it from the start of a row.
-#define ORV_LEDGER_LINE_COLUMNS "ID, FLAGS, RESERV1, RESERV2, FLAGX, RECEIVE, DEBT, MATCH, RESERV4, CASH, BANK, GOVEN"
+#define ORV_LEDGER_LINE_COLUMNS                                                                    \
+    "ID, FLAGS, RESERV1, RESERV2, FLAGX, RECEIVE, DEBT, MATCH, RESERV4, CASH, BANK, GOVEN"
 TLedgerLine ReadLedgerLine(const QSqlQuery& q);
 // The running purses over one activity's lines in date order; returns the
 // final purses. They start from `start` when given, else from the first
 // booked opening line among the lines; opening lines are not walked.
 // `current`, when given, follows the line being applied.
-TPurses WalkLedgerLines(const std::vector<TLedgerLine>& lines, TBalanceSink& sink, qint64* current = nullptr,
+TPurses WalkLedgerLines(const std::vector<TLedgerLine>& lines, TBalanceSink& sink,
+                        qint64* current = nullptr,
                         const std::optional<TPurses>& start = std::nullopt);
 // An activity's stored totals (a TB_REGIS1 or TB_REGIS2 row).
 struct TStoredPurses {
@@ -139,16 +147,18 @@ struct TDepositRow {
 Money WalkDepositRows(const std::vector<TDepositRow>& rows, TBalanceSink& sink);
 
 // The running purses of one activity's lines; returns the final purses.
-TPurses WalkLedger(TDataUtil& db, qint64 main, qint64 sub, TBalanceSink& sink, int* lineCount = nullptr);
+TPurses WalkLedger(TDataUtil& db, qint64 main, qint64 sub, TBalanceSink& sink,
+                   int* lineCount = nullptr);
 // The activity totals of a main activity: through its sub-activities when
 // viaSubs, else from its own lines. Returns the main activity's totals.
-TPurses WalkActivity(TDataUtil& db, qint64 main, bool viaSubs, TBalanceSink& sink, int* lineCount = nullptr);
+TPurses WalkActivity(TDataUtil& db, qint64 main, bool viaSubs, TBalanceSink& sink,
+                     int* lineCount = nullptr);
 // The running purses of one activity's lines dated on or after fromDate,
 // starting from the purses stored in the line before them (or the opening
 // line's). Returns nothing, and hands nothing to the sink, when a stored
 // value it would start from is missing.
-std::optional<TPurses> WalkLedgerFrom(TDataUtil& db, qint64 main, qint64 sub, const QString& fromDate,
-                                      TBalanceSink& sink);
+std::optional<TPurses> WalkLedgerFrom(TDataUtil& db, qint64 main, qint64 sub,
+                                      const QString& fromDate, TBalanceSink& sink);
 // Whether a main activity has sub-activities.
 bool HasSubActivities(TDataUtil& db, qint64 main);
 // A bank account's passbook, forwards from its carry-forward row's balance

@@ -1,14 +1,14 @@
 #include "linedelete.h"
 
 #include "common/errors.h"
-#include "data/history.h"
 #include "data/datautil.h"
+#include "data/history.h"
 #include "data/query.h"
 #include "data/rowlocks.h"
 #include "ledger.h"
-#include "lineshift.h"
 #include "ledger/borrowrecord.h"
 #include "ledgerdetail.h"
+#include "lineshift.h"
 
 #include <QSqlQuery>
 
@@ -19,7 +19,9 @@ using namespace ledger_detail;
 
 namespace {
 
-QVariant Id(qint64 id) { return QVariant(qlonglong(id)); }
+QVariant Id(qint64 id) {
+    return QVariant(qlonglong(id));
+}
 
 struct LineRow {
     qint64 id = 0;
@@ -35,10 +37,12 @@ struct LineRow {
 };
 
 std::optional<LineRow> ReadLine(TDataUtil& db, qint64 id) {
-    QSqlQuery q = Select(db,
-                         QStringLiteral("SELECT ID, R1ID, R2ID, FLAGS, RESERV1, RESERV2, RESERV3, RESERV4, MATCH, MCODE "
-                                        "FROM TB_BUDGET WHERE ID=?"),
-                         {Id(id)});
+    QSqlQuery q =
+        Select(db,
+               QStringLiteral(
+                   "SELECT ID, R1ID, R2ID, FLAGS, RESERV1, RESERV2, RESERV3, RESERV4, MATCH, MCODE "
+                   "FROM TB_BUDGET WHERE ID=?"),
+               {Id(id)});
     if (!q.next()) return std::nullopt;
     LineRow r;
     r.id = L(q, 0);
@@ -60,13 +64,19 @@ public:
 
     TDeleteResult Run(qint64 lineId) {
         const std::optional<LineRow> line = ReadLine(m_db, lineId);
-        if (!line) throw OrvError(QStringLiteral("<DeleteLine>: ledger line %1 does not exist").arg(lineId));
+        if (!line)
+            throw OrvError(
+                QStringLiteral("<DeleteLine>: ledger line %1 does not exist").arg(lineId));
         if (line->flags == bfGuarantee || line->flags == bfRevenue)
-            throw OrvError(QStringLiteral("<DeleteLine>: ledger line %1 belongs to the guarantee or state-revenue "
-                                          "register and is deleted there")
-                               .arg(lineId));
-        if (line->flags == bfBorrowIn || line->flags == bfBorrowOut) DeleteBorrowing(*line);
-        else DeleteOrdinary(*line);
+            throw OrvError(
+                QStringLiteral(
+                    "<DeleteLine>: ledger line %1 belongs to the guarantee or state-revenue "
+                    "register and is deleted there")
+                    .arg(lineId));
+        if (line->flags == bfBorrowIn || line->flags == bfBorrowOut)
+            DeleteBorrowing(*line);
+        else
+            DeleteOrdinary(*line);
         Recompute();
         return m_result;
     }
@@ -81,23 +91,30 @@ private:
         };
         std::vector<Row> rows;
         {
-            QSqlQuery q = Select(m_db, QStringLiteral("SELECT ID, BKID, RECEIVE, PAY, BILLDATE FROM TB_DEPOSIT WHERE RESERV=? "
-                                                      "ORDER BY ID ASC"),
-                                 {Id(lineId)});
-            while (q.next()) rows.push_back({L(q, 0), L(q, 1), M(q, 2), M(q, 3), q.value(4).toString().trimmed()});
+            QSqlQuery q =
+                Select(m_db,
+                       QStringLiteral(
+                           "SELECT ID, BKID, RECEIVE, PAY, BILLDATE FROM TB_DEPOSIT WHERE RESERV=? "
+                           "ORDER BY ID ASC"),
+                       {Id(lineId)});
+            while (q.next())
+                rows.push_back(
+                    {L(q, 0), L(q, 1), M(q, 2), M(q, 3), q.value(4).toString().trimmed()});
         }
         for (const Row& r : rows) {
             DeleteRows(m_db, QStringLiteral("TB_DEPOSIT"), QStringLiteral("ID=?"), {Id(r.id)});
             ++m_result.PassbookRowsDeleted;
             // Rows dated before the removed one keep their balances.
             if (AccountExists(r.account))
-                AdjustBankBalanceAt(m_db, r.account, r.pay - r.receive, m_year, r.date, r.id, TRowChange::Removed);
+                AdjustBankBalanceAt(m_db, r.account, r.pay - r.receive, m_year, r.date, r.id,
+                                    TRowChange::Removed);
         }
     }
 
     bool AccountExists(qint64 account) {
         if (account <= 0) return false;
-        QSqlQuery q = Select(m_db, QStringLiteral("SELECT ID FROM TB_BANK WHERE ID=?"), {Id(account)});
+        QSqlQuery q =
+            Select(m_db, QStringLiteral("SELECT ID FROM TB_BANK WHERE ID=?"), {Id(account)});
         return q.next();
     }
 
@@ -120,9 +137,11 @@ private:
             DeleteLineRow(line);
             return;
         }
-        QSqlQuery r = Select(m_db,
-                             QStringLiteral("SELECT R1ID_1, R2ID_1, R1ID_2, R2ID_2, BD1ID, BD2ID FROM TB_BDDEBT WHERE ID=?"),
-                             {Id(b)});
+        QSqlQuery r = Select(
+            m_db,
+            QStringLiteral(
+                "SELECT R1ID_1, R2ID_1, R1ID_2, R2ID_2, BD1ID, BD2ID FROM TB_BDDEBT WHERE ID=?"),
+            {Id(b)});
         if (!r.next()) {
             DeleteLineRow(line);
             return;
@@ -146,34 +165,37 @@ private:
             RebuildBorrowing(m_db, b);
             return;
         }
-        std::vector<qint64> ids =
-            Ids(m_db, QStringLiteral("SELECT ID FROM TB_BUDGET WHERE RESERV2=") + QString::number(b) +
-                          QStringLiteral(" AND (FLAGS=13 OR FLAGS=14) ORDER BY ID ASC"));
+        std::vector<qint64> ids = Ids(
+            m_db, QStringLiteral("SELECT ID FROM TB_BUDGET WHERE RESERV2=") + QString::number(b) +
+                      QStringLiteral(" AND (FLAGS=13 OR FLAGS=14) ORDER BY ID ASC"));
         for (qint64 id : ids) {
             if (!wholeBorrowing && borrowing.count(id) > 0) continue;
             if (const auto l = ReadLine(m_db, id)) DeleteLineRow(*l);
         }
-        if (wholeBorrowing) DeleteRows(m_db, QStringLiteral("TB_BDDEBT"), QStringLiteral("ID=?"), {Id(b)});
-        else RebuildBorrowing(m_db, b);
+        if (wholeBorrowing)
+            DeleteRows(m_db, QStringLiteral("TB_BDDEBT"), QStringLiteral("ID=?"), {Id(b)});
+        else
+            RebuildBorrowing(m_db, b);
     }
 
     void DeleteOrdinary(const LineRow& line) {
         // An advance paid by this line: only the one both links confirm.
         qint64 debtor = 0;
         if (line.flags == bfPayment && line.reserv3 > 0) {
-            QSqlQuery q = Select(m_db, QStringLiteral("SELECT ID FROM TB_DEBT WHERE ID=? AND RESERV=?"),
-                                 {Id(line.reserv3), Id(line.id)});
+            QSqlQuery q =
+                Select(m_db, QStringLiteral("SELECT ID FROM TB_DEBT WHERE ID=? AND RESERV=?"),
+                       {Id(line.reserv3), Id(line.id)});
             if (q.next()) debtor = line.reserv3;
         }
         if (debtor > 0) {
             const std::vector<qint64> bids =
-                Ids(m_db, QStringLiteral("SELECT BID FROM TB_DOCUMENT WHERE DID=") + QString::number(debtor) +
-                              QStringLiteral(" ORDER BY ID ASC"));
+                Ids(m_db, QStringLiteral("SELECT BID FROM TB_DOCUMENT WHERE DID=") +
+                              QString::number(debtor) + QStringLiteral(" ORDER BY ID ASC"));
             for (qint64 bid : bids) {
                 if (bid <= 0 || bid == line.id) continue;
                 if (const auto l = ReadLine(m_db, bid)) {
-                    if (l->flags == bfGuarantee || l->flags == bfRevenue || l->flags == bfBorrowIn ||
-                        l->flags == bfBorrowOut)
+                    if (l->flags == bfGuarantee || l->flags == bfRevenue ||
+                        l->flags == bfBorrowIn || l->flags == bfBorrowOut)
                         continue;
                     DeleteLineRow(*l);
                 }
@@ -184,10 +206,11 @@ private:
             // A clearing made by this line: the advance is rebuilt from the
             // clearings it keeps.
             const std::vector<qint64> dids =
-                Ids(m_db, QStringLiteral("SELECT DID FROM TB_DOCUMENT WHERE BID=") + QString::number(line.id) +
-                              QStringLiteral(" ORDER BY ID ASC"));
+                Ids(m_db, QStringLiteral("SELECT DID FROM TB_DOCUMENT WHERE BID=") +
+                              QString::number(line.id) + QStringLiteral(" ORDER BY ID ASC"));
             if (!dids.empty()) {
-                DeleteRows(m_db, QStringLiteral("TB_DOCUMENT"), QStringLiteral("BID=?"), {Id(line.id)});
+                DeleteRows(m_db, QStringLiteral("TB_DOCUMENT"), QStringLiteral("BID=?"),
+                           {Id(line.id)});
                 std::set<qint64> done;
                 for (qint64 did : dids)
                     if (done.insert(did).second) RebuildDebtor(m_db, did);
@@ -195,8 +218,10 @@ private:
         }
 
         if (line.flags == bfParentMove) {
-            if (line.reserv1 != 0) UndoWithdrawal(line);
-            else DeleteSend(line);
+            if (line.reserv1 != 0)
+                UndoWithdrawal(line);
+            else
+                DeleteSend(line);
         }
         DeleteLineRow(line);
     }
@@ -204,16 +229,19 @@ private:
     void UndoWithdrawal(const LineRow& line) {
         const qint64 g = line.reserv3;
         if (g <= 0) return;
-        QSqlQuery q = Select(m_db, QStringLiteral("SELECT WITHDRAWAL, WNUMB, WDATE FROM TB_GOVEN WHERE ID=?"), {Id(g)});
+        QSqlQuery q =
+            Select(m_db, QStringLiteral("SELECT WITHDRAWAL, WNUMB, WDATE FROM TB_GOVEN WHERE ID=?"),
+                   {Id(g)});
         if (!q.next()) return;
         const Money withdrawn = M(q, 0) - line.reserv4;
         QString wnumb = q.value(1).toString(), wdate = q.value(2).toString();
         // The latest withdrawal left names the document; none left and nothing
         // withdrawn: blank.
-        QSqlQuery last = Select(m_db,
-                                QStringLiteral("SELECT BILLNO, BILLDATE FROM TB_BUDGET WHERE FLAGS=4 AND RESERV1<>0 "
-                                               "AND RESERV3=? AND ID<>? ORDER BY BILLDATE ASC, ID ASC"),
-                                {Id(g), Id(line.id)});
+        QSqlQuery last = Select(
+            m_db,
+            QStringLiteral("SELECT BILLNO, BILLDATE FROM TB_BUDGET WHERE FLAGS=4 AND RESERV1<>0 "
+                           "AND RESERV3=? AND ID<>? ORDER BY BILLDATE ASC, ID ASC"),
+            {Id(g), Id(line.id)});
         bool any = false;
         while (last.next()) {
             any = true;
@@ -221,21 +249,24 @@ private:
             wdate = last.value(1).toString();
         }
         if (!any && withdrawn.isZero()) wnumb = wdate = QString();
-        ledger_detail::Run(m_db, QStringLiteral("UPDATE TB_GOVEN SET WITHDRAWAL=?, WNUMB=?, WDATE=? WHERE ID=?"),
-                           {withdrawn.toSqlValue(), StoredText(wnumb), StoredText(wdate), Id(g)});
+        ledger_detail::Run(
+            m_db, QStringLiteral("UPDATE TB_GOVEN SET WITHDRAWAL=?, WNUMB=?, WDATE=? WHERE ID=?"),
+            {withdrawn.toSqlValue(), StoredText(wnumb), StoredText(wdate), Id(g)});
     }
 
     void DeleteSend(const LineRow& line) {
         // The deposit the send made (never one carried in as an opening balance).
         const std::vector<qint64> deposits =
-            Ids(m_db, QStringLiteral("SELECT ID FROM TB_GOVEN WHERE RESERV=") + QString::number(line.id) +
+            Ids(m_db, QStringLiteral("SELECT ID FROM TB_GOVEN WHERE RESERV=") +
+                          QString::number(line.id) +
                           QStringLiteral(" AND (FLAGS2 IS NULL OR FLAGS2<>7) ORDER BY ID ASC"));
         for (qint64 g : deposits) {
             if (g <= 0) continue;
             // Its withdrawals go too, each with its passbook row.
             const std::vector<qint64> tied =
-                Ids(m_db, QStringLiteral("SELECT ID FROM TB_BUDGET WHERE FLAGS=4 AND RESERV3=") + QString::number(g) +
-                              QStringLiteral(" AND ID<>") + QString::number(line.id) + QStringLiteral(" ORDER BY ID ASC"));
+                Ids(m_db, QStringLiteral("SELECT ID FROM TB_BUDGET WHERE FLAGS=4 AND RESERV3=") +
+                              QString::number(g) + QStringLiteral(" AND ID<>") +
+                              QString::number(line.id) + QStringLiteral(" ORDER BY ID ASC"));
             for (qint64 id : tied)
                 if (const auto l = ReadLine(m_db, id)) DeleteLineRow(*l);
             DeleteRows(m_db, QStringLiteral("TB_GOVEN"), QStringLiteral("ID=?"), {Id(g)});

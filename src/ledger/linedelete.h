@@ -7,8 +7,8 @@ class TDataUtil;
 
 // What a deleted ledger line took with it.
 struct TDeleteResult {
-    int LinesDeleted = 0;                   // ledger lines, the chosen one included
-    int PassbookRowsDeleted = 0;            // TB_DEPOSIT rows
+    int LinesDeleted = 0;                    // ledger lines, the chosen one included
+    int PassbookRowsDeleted = 0;             // TB_DEPOSIT rows
     QList<QPair<qint64, qint64>> Activities; // (main, sub) recomputed afterwards
 };
 

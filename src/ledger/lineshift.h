@@ -47,12 +47,13 @@ enum class TRowChange { Inserted, Changed, Removed };
 // AdjustBankBalance does where that would walk the whole passbook (a
 // carry-forward row from the date on, a row without a balance) or a value
 // would leave the range of an amount.
-void AdjustBankBalanceAt(TDataUtil& db, qint64 account, Money delta, int openYear, const QString& date, qint64 row,
-                         TRowChange change);
+void AdjustBankBalanceAt(TDataUtil& db, qint64 account, Money delta, int openYear,
+                         const QString& date, qint64 row, TRowChange change);
 
 // The running purses of an activity just before the place (date, line) in
 // the walk's order (line 0: before every line of the date; an empty date:
 // after its last line): those stored in the last line before it, else the
 // opening balances (the first booked opening line's; none: zero). Nothing
 // when that line has none stored.
-std::optional<TPurses> StoredPursesBefore(TDataUtil& db, qint64 main, qint64 sub, const QString& date, qint64 line);
+std::optional<TPurses> StoredPursesBefore(TDataUtil& db, qint64 main, qint64 sub,
+                                          const QString& date, qint64 line);

@@ -2,8 +2,8 @@
 
 #include "common/errors.h"
 #include "common/fiscaldates.h"
-#include "data/history.h"
 #include "data/datautil.h"
+#include "data/history.h"
 #include "data/query.h"
 #include "data/rowlocks.h"
 #include "ledger.h"
@@ -58,20 +58,24 @@ TLedgerPass ReadLedger(TDataUtil& db) {
     TLedgerPass pass;
     qint64 current = 0;
     NamingTheLine(db, current, [&] {
-        QSqlQuery q = Select(db, QStringLiteral("SELECT " ORV_LEDGER_LINE_COLUMNS ", R1ID, R2ID, MCODE, RESERV3 "
+        QSqlQuery q = Select(db, QStringLiteral("SELECT " ORV_LEDGER_LINE_COLUMNS
+                                                ", R1ID, R2ID, MCODE, RESERV3 "
                                                 "FROM TB_BUDGET ORDER BY BILLDATE ASC, ID ASC"));
         while (q.next()) {
             current = L(q, 0);
             TLedgerLine l = ReadLedgerLine(q);
-            if (!l.effect.Match.isZero() && ChargesCategory(l.effect.Flags)) pass.categories[L(q, 14)] += l.effect.Match;
-            if (l.effect.Flags == bfParentMove && l.effect.Reserv1 != 0) pass.withdrawn[L(q, 15)] += l.effect.Reserv4;
+            if (!l.effect.Match.isZero() && ChargesCategory(l.effect.Flags))
+                pass.categories[L(q, 14)] += l.effect.Match;
+            if (l.effect.Flags == bfParentMove && l.effect.Reserv1 != 0)
+                pass.withdrawn[L(q, 15)] += l.effect.Reserv4;
             pass.activities[qMakePair(L(q, 12), L(q, 13))].push_back(std::move(l));
         }
     });
     return pass;
 }
 
-std::vector<TStoredPurses> ReadActivityRows(TDataUtil& db, const QString& statement, std::vector<qint64>* parents) {
+std::vector<TStoredPurses> ReadActivityRows(TDataUtil& db, const QString& statement,
+                                            std::vector<qint64>* parents) {
     std::vector<TStoredPurses> rows;
     QSqlQuery q = Select(db, statement);
     while (q.next()) {
@@ -91,13 +95,16 @@ void WalkAll(TDataUtil& db, TBalanceSink& sink, const TProgress& progress, TReca
     const TLedgerPass pass = ReadLedger(db);
     {
         const QString caption = QStringLiteral("กำลังคำนวณ - ข้อมูลหลัก");
-        const std::vector<TStoredPurses> mains =
-            ReadActivityRows(db, QStringLiteral("SELECT ID, CASH, BANK, GOVEN FROM TB_REGIS1 ORDER BY ID ASC"), nullptr);
+        const std::vector<TStoredPurses> mains = ReadActivityRows(
+            db, QStringLiteral("SELECT ID, CASH, BANK, GOVEN FROM TB_REGIS1 ORDER BY ID ASC"),
+            nullptr);
         std::vector<qint64> parents;
         const std::vector<TStoredPurses> subRows = ReadActivityRows(
-            db, QStringLiteral("SELECT ID, CASH, BANK, GOVEN, R1ID FROM TB_REGIS2 ORDER BY ID ASC"), &parents);
+            db, QStringLiteral("SELECT ID, CASH, BANK, GOVEN, R1ID FROM TB_REGIS2 ORDER BY ID ASC"),
+            &parents);
         QHash<qint64, std::vector<const TStoredPurses*>> subsOf;
-        for (size_t i = 0; i < subRows.size(); ++i) subsOf[parents[i]].push_back(&subRows[i]);
+        for (size_t i = 0; i < subRows.size(); ++i)
+            subsOf[parents[i]].push_back(&subRows[i]);
         const std::vector<TLedgerLine> none;
         auto walk = [&](qint64 main, qint64 sub) {
             const auto it = pass.activities.constFind(qMakePair(main, sub));
@@ -105,7 +112,8 @@ void WalkAll(TDataUtil& db, TBalanceSink& sink, const TProgress& progress, TReca
             for (const TLedgerLine& l : lines)
                 if (l.effect.Flags != bfOpening) ++s.Lines;
             qint64 current = 0;
-            return NamingTheLine(db, current, [&] { return WalkLedgerLines(lines, sink, &current); });
+            return NamingTheLine(db, current,
+                                 [&] { return WalkLedgerLines(lines, sink, &current); });
         };
         const int n = int(mains.size());
         progress(caption, 0, n);
@@ -131,14 +139,19 @@ void WalkAll(TDataUtil& db, TBalanceSink& sink, const TProgress& progress, TReca
         const QString caption = QStringLiteral("กำลังคำนวณ - เงินฝากธนาคาร");
         QHash<qint64, std::vector<TDepositRow>> passbooks;
         {
-            QSqlQuery q = Select(db, QStringLiteral("SELECT BKID, ID, RECEIVE, PAY, BALANCE, RESERV FROM TB_DEPOSIT "
-                                                    "ORDER BY BILLDATE ASC, ID ASC"));
-            while (q.next()) passbooks[L(q, 0)].push_back({L(q, 1), M(q, 2), M(q, 3), StoredM(q, 4), I(q, 5) < 0});
+            QSqlQuery q = Select(
+                db, QStringLiteral("SELECT BKID, ID, RECEIVE, PAY, BALANCE, RESERV FROM TB_DEPOSIT "
+                                   "ORDER BY BILLDATE ASC, ID ASC"));
+            while (q.next())
+                passbooks[L(q, 0)].push_back(
+                    {L(q, 1), M(q, 2), M(q, 3), StoredM(q, 4), I(q, 5) < 0});
         }
         std::vector<std::pair<qint64, std::optional<Money>>> accounts;
         {
-            QSqlQuery q = Select(db, QStringLiteral("SELECT ID, BALANCE FROM TB_BANK ORDER BY ID ASC"));
-            while (q.next()) accounts.emplace_back(L(q, 0), StoredM(q, 1));
+            QSqlQuery q =
+                Select(db, QStringLiteral("SELECT ID, BALANCE FROM TB_BANK ORDER BY ID ASC"));
+            while (q.next())
+                accounts.emplace_back(L(q, 0), StoredM(q, 1));
         }
         const std::vector<TDepositRow> none;
         const int n = int(accounts.size());
@@ -156,16 +169,22 @@ void WalkAll(TDataUtil& db, TBalanceSink& sink, const TProgress& progress, TReca
         const QString caption = QStringLiteral("กำลังคำนวณ - เงินรายได้แผ่นดิน");
         std::vector<TRevenueRow> rows;
         {
-            QSqlQuery q = Select(db, QStringLiteral("SELECT ID, RID, RECEIVE, PAY, SBALANCE, BALANCE FROM TB_RDETAIL "
-                                                    "ORDER BY BILLDATE ASC, ID ASC"));
-            while (q.next()) rows.push_back({L(q, 0), L(q, 1), M(q, 2), M(q, 3), StoredM(q, 4), StoredM(q, 5)});
+            QSqlQuery q =
+                Select(db, QStringLiteral(
+                               "SELECT ID, RID, RECEIVE, PAY, SBALANCE, BALANCE FROM TB_RDETAIL "
+                               "ORDER BY BILLDATE ASC, ID ASC"));
+            while (q.next())
+                rows.push_back({L(q, 0), L(q, 1), M(q, 2), M(q, 3), StoredM(q, 4), StoredM(q, 5)});
         }
         QHash<qint64, std::vector<TRevenueRow>> byKind;
-        for (const TRevenueRow& r : rows) byKind[r.kind].push_back(r);
+        for (const TRevenueRow& r : rows)
+            byKind[r.kind].push_back(r);
         std::vector<std::pair<qint64, std::optional<Money>>> kinds;
         {
-            QSqlQuery q = Select(db, QStringLiteral("SELECT ID, BALANCE FROM TB_RREWD ORDER BY ID ASC"));
-            while (q.next()) kinds.emplace_back(L(q, 0), StoredM(q, 1));
+            QSqlQuery q =
+                Select(db, QStringLiteral("SELECT ID, BALANCE FROM TB_RREWD ORDER BY ID ASC"));
+            while (q.next())
+                kinds.emplace_back(L(q, 0), StoredM(q, 1));
         }
         const int n = int(kinds.size()) + 1;
         progress(caption, 0, n);
@@ -197,7 +216,9 @@ void WalkAll(TDataUtil& db, TBalanceSink& sink, const TProgress& progress, TReca
     }
 }
 
-QString MoneyText(const std::optional<Money>& m) { return m ? m->toFixedString(4) : QStringLiteral("NULL"); }
+QString MoneyText(const std::optional<Money>& m) {
+    return m ? m->toFixedString(4) : QStringLiteral("NULL");
+}
 
 } // namespace
 
@@ -234,7 +255,8 @@ QList<TDifference> CheckConsistency(TDataUtil& db, const TProgress& given) {
     WalkAll(db, sink, progress, s);
     tx.Commit();
     QList<TDifference> out;
-    for (const TDifferenceRow& d : sink.Differences) out.append({d.Table, d.Id, d.Column, d.Stored, d.Expected});
+    for (const TDifferenceRow& d : sink.Differences)
+        out.append({d.Table, d.Id, d.Column, d.Stored, d.Expected});
     return out;
 }
 
@@ -246,9 +268,13 @@ TGarbageSummary GarbageCheck(TDataUtil& db, const TProgress& given) {
     TTransaction tx(db);
     auto id = [](qint64 v) { return QVariant(qlonglong(v)); };
     QSet<qint64> mains, subs;
-    for (qint64 v : Ids(db, QStringLiteral("SELECT ID FROM TB_REGIS1"))) mains.insert(v);
-    for (qint64 v : Ids(db, QStringLiteral("SELECT ID FROM TB_REGIS2"))) subs.insert(v);
-    auto activityGone = [&](qint64 main, qint64 sub) { return !mains.contains(main) || (sub != 0 && !subs.contains(sub)); };
+    for (qint64 v : Ids(db, QStringLiteral("SELECT ID FROM TB_REGIS1")))
+        mains.insert(v);
+    for (qint64 v : Ids(db, QStringLiteral("SELECT ID FROM TB_REGIS2")))
+        subs.insert(v);
+    auto activityGone = [&](qint64 main, qint64 sub) {
+        return !mains.contains(main) || (sub != 0 && !subs.contains(sub));
+    };
     QSet<qint64> accountsTouched, debtorsTouched;
     bool categoriesTouched = false;
 
@@ -268,9 +294,11 @@ TGarbageSummary GarbageCheck(TDataUtil& db, const TProgress& given) {
         };
         std::vector<Line> lines;
         {
-            QSqlQuery q = Select(db, QStringLiteral("SELECT ID, R1ID, R2ID, FLAGS, RESERV1, RESERV3, MATCH "
-                                                   "FROM TB_BUDGET ORDER BY ID ASC"));
-            while (q.next()) lines.push_back({L(q, 0), L(q, 1), L(q, 2), I(q, 3), I(q, 4), L(q, 5), M(q, 6)});
+            QSqlQuery q =
+                Select(db, QStringLiteral("SELECT ID, R1ID, R2ID, FLAGS, RESERV1, RESERV3, MATCH "
+                                          "FROM TB_BUDGET ORDER BY ID ASC"));
+            while (q.next())
+                lines.push_back({L(q, 0), L(q, 1), L(q, 2), I(q, 3), I(q, 4), L(q, 5), M(q, 6)});
         }
         const QString caption = QStringLiteral("บัญชีงบประมาณ");
         const int n = int(lines.size());
@@ -279,31 +307,39 @@ TGarbageSummary GarbageCheck(TDataUtil& db, const TProgress& given) {
             const Line& l = lines[i];
             if (activityGone(l.main, l.sub)) {
                 {
-                    QSqlQuery q = Select(db, QStringLiteral("SELECT BKID FROM TB_DEPOSIT WHERE RESERV=?"), {id(l.id)});
+                    QSqlQuery q =
+                        Select(db, QStringLiteral("SELECT BKID FROM TB_DEPOSIT WHERE RESERV=?"),
+                               {id(l.id)});
                     while (q.next()) {
                         accountsTouched.insert(L(q, 0));
                         ++s.PassbookRowsDeleted;
                     }
                 }
-                DeleteRows(db, QStringLiteral("TB_DEPOSIT"), QStringLiteral("RESERV=?"), {id(l.id)});
+                DeleteRows(db, QStringLiteral("TB_DEPOSIT"), QStringLiteral("RESERV=?"),
+                           {id(l.id)});
                 // The advance the line paid, when both links agree.
                 if (l.flags == bfPayment && l.reserv3 > 0) {
-                    QSqlQuery q = Select(db, QStringLiteral("SELECT ID FROM TB_DEBT WHERE ID=? AND RESERV=?"),
-                                         {id(l.reserv3), id(l.id)});
+                    QSqlQuery q =
+                        Select(db, QStringLiteral("SELECT ID FROM TB_DEBT WHERE ID=? AND RESERV=?"),
+                               {id(l.reserv3), id(l.id)});
                     if (q.next()) deleteDebtor(l.reserv3);
                 }
                 // Clearings the line made: their advances are rebuilt below.
-                for (qint64 d : Ids(db, QStringLiteral("SELECT DID FROM TB_DOCUMENT WHERE BID=") + QString::number(l.id)))
+                for (qint64 d : Ids(db, QStringLiteral("SELECT DID FROM TB_DOCUMENT WHERE BID=") +
+                                            QString::number(l.id)))
                     debtorsTouched.insert(d);
                 DeleteRows(db, QStringLiteral("TB_DOCUMENT"), QStringLiteral("BID=?"), {id(l.id)});
                 // The deposit a send made (never one carried in as an opening balance).
                 if (l.flags == bfParentMove && l.reserv1 == 0) {
-                    QSqlQuery q = Select(db, QStringLiteral("SELECT COUNT(*) FROM TB_GOVEN WHERE RESERV=? AND "
-                                                            "(FLAGS2 IS NULL OR FLAGS2<>7)"),
-                                         {id(l.id)});
+                    QSqlQuery q =
+                        Select(db,
+                               QStringLiteral("SELECT COUNT(*) FROM TB_GOVEN WHERE RESERV=? AND "
+                                              "(FLAGS2 IS NULL OR FLAGS2<>7)"),
+                               {id(l.id)});
                     if (q.next()) s.ParentRowsDeleted += I(q, 0);
-                    DeleteRows(db, QStringLiteral("TB_GOVEN"), QStringLiteral("RESERV=? AND (FLAGS2 IS NULL OR FLAGS2<>7)"),
-                        {id(l.id)});
+                    DeleteRows(db, QStringLiteral("TB_GOVEN"),
+                               QStringLiteral("RESERV=? AND (FLAGS2 IS NULL OR FLAGS2<>7)"),
+                               {id(l.id)});
                 }
                 DeleteRows(db, QStringLiteral("TB_8500"), QStringLiteral("BDID=?"), {id(l.id)});
                 DeleteRows(db, QStringLiteral("TB_BUDGET"), QStringLiteral("ID=?"), {id(l.id)});
@@ -317,14 +353,17 @@ TGarbageSummary GarbageCheck(TDataUtil& db, const TProgress& given) {
     // (those carried in as opening balances have no line).
     {
         std::vector<qint64> gone;
-        QSqlQuery q = Select(db, QStringLiteral("SELECT ID, R1ID, R2ID FROM TB_DEBT ORDER BY ID ASC"));
+        QSqlQuery q =
+            Select(db, QStringLiteral("SELECT ID, R1ID, R2ID FROM TB_DEBT ORDER BY ID ASC"));
         while (q.next())
             if (activityGone(L(q, 1), L(q, 2))) gone.push_back(L(q, 0));
-        for (qint64 d : gone) deleteDebtor(d);
+        for (qint64 d : gone)
+            deleteDebtor(d);
     }
     {
         std::vector<qint64> gone;
-        QSqlQuery q = Select(db, QStringLiteral("SELECT ID, R1ID, R2ID FROM TB_GOVEN ORDER BY ID ASC"));
+        QSqlQuery q =
+            Select(db, QStringLiteral("SELECT ID, R1ID, R2ID FROM TB_GOVEN ORDER BY ID ASC"));
         while (q.next())
             if (activityGone(L(q, 1), L(q, 2))) gone.push_back(L(q, 0));
         for (qint64 g : gone) {
@@ -334,11 +373,14 @@ TGarbageSummary GarbageCheck(TDataUtil& db, const TProgress& given) {
     }
     {
         QSet<qint64> accounts;
-        for (qint64 v : Ids(db, QStringLiteral("SELECT ID FROM TB_BANK"))) accounts.insert(v);
+        for (qint64 v : Ids(db, QStringLiteral("SELECT ID FROM TB_BANK")))
+            accounts.insert(v);
         std::vector<std::pair<qint64, qint64>> rows;
         {
-            QSqlQuery q = Select(db, QStringLiteral("SELECT ID, BKID FROM TB_DEPOSIT ORDER BY ID ASC"));
-            while (q.next()) rows.emplace_back(L(q, 0), L(q, 1));
+            QSqlQuery q =
+                Select(db, QStringLiteral("SELECT ID, BKID FROM TB_DEPOSIT ORDER BY ID ASC"));
+            while (q.next())
+                rows.emplace_back(L(q, 0), L(q, 1));
         }
         const QString caption = QStringLiteral("บัญชีเงินฝากธนาคาร");
         const int n = int(rows.size());
@@ -382,8 +424,8 @@ void EraseAll(TDataUtil& db, const TProgress& given) {
     // Everything tied to a transaction, so that no link is left pointing at a
     // record number that will be given again.
     const QStringList tables = {
-        QStringLiteral("TB_BUDGET"),  QStringLiteral("TB_INSURE"),  QStringLiteral("TB_DEPOSIT"),
-        QStringLiteral("TB_DEBT"),    QStringLiteral("TB_GOVEN"),   QStringLiteral("TB_ACCOUNT"),
+        QStringLiteral("TB_BUDGET"),  QStringLiteral("TB_INSURE"),   QStringLiteral("TB_DEPOSIT"),
+        QStringLiteral("TB_DEBT"),    QStringLiteral("TB_GOVEN"),    QStringLiteral("TB_ACCOUNT"),
         QStringLiteral("TB_RDETAIL"), QStringLiteral("TB_DOCUMENT"), QStringLiteral("TB_BDDEBT"),
         QStringLiteral("TB_CHEQUE"),  QStringLiteral("TB_8500"),
     };
@@ -394,7 +436,8 @@ void EraseAll(TDataUtil& db, const TProgress& given) {
     {
         TTransaction tx(db);
         // The history stays, with one entry saying what went.
-        const qint64 lines = Scalar(db, QStringLiteral("SELECT COUNT(*) FROM TB_BUDGET")).toLongLong();
+        const qint64 lines =
+            Scalar(db, QStringLiteral("SELECT COUNT(*) FROM TB_BUDGET")).toLongLong();
         RecordEvent(db, QStringLiteral("erase-all"), caption,
                     QStringLiteral("ยกเลิกรายการรับจ่ายทั้งหมด %1 รายการ").arg(lines));
         for (const QString& s : resets) {
@@ -409,11 +452,16 @@ void EraseAll(TDataUtil& db, const TProgress& given) {
     }
     // Numbering restarts only once the rows are gone for good: restarting it
     // and then rolling the deletes back would give used record numbers again.
-    for (const QString& t : tables) db.SetSequence(t, 0);
+    for (const QString& t : tables)
+        db.SetSequence(t, 0);
 }
 
 QString TDateOutside::Text(int year) const {
-    return QStringLiteral("%1 %2 %3: %4 outside the year %5").arg(Table).arg(Id).arg(Column, Stored).arg(year);
+    return QStringLiteral("%1 %2 %3: %4 outside the year %5")
+        .arg(Table)
+        .arg(Id)
+        .arg(Column, Stored)
+        .arg(year);
 }
 
 QList<TDateOutside> DatesOutsideYear(TDataUtil& db, int year) {
@@ -453,7 +501,8 @@ QList<TDateOutside> DatesOutsideYear(TDataUtil& db, int year) {
                 // Loan contracts keep the Christian-era year; every other date the Buddhist era.
                 date = QDate(y >= 2400 ? y - 543 : y, m.captured(2).toInt(), m.captured(3).toInt());
             }
-            if (!date.isValid() || date < first || date > last) out.append({table, L(q, 0), column, text});
+            if (!date.isValid() || date < first || date > last)
+                out.append({table, L(q, 0), column, text});
         }
     }
     tx.Commit();

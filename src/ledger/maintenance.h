@@ -35,10 +35,12 @@ struct TRecalcSummary {
 TRecalcSummary RecalcAll(TDataUtil& db, const TProgress& progress = {});
 
 struct TGarbageSummary {
-    int LinesDeleted = 0;        // lines of a main or sub-activity that no longer exists
-    int PassbookRowsDeleted = 0; // passbook rows of those lines or of a bank account that no longer exists
-    int DebtorRowsDeleted = 0;   // advances paid by those lines or kept for an activity that no longer exists
-    int ParentRowsDeleted = 0;   // parent-agency deposits likewise
+    int LinesDeleted = 0; // lines of a main or sub-activity that no longer exists
+    int PassbookRowsDeleted =
+        0; // passbook rows of those lines or of a bank account that no longer exists
+    int DebtorRowsDeleted =
+        0; // advances paid by those lines or kept for an activity that no longer exists
+    int ParentRowsDeleted = 0; // parent-agency deposits likewise
 };
 
 // Deletes, in one transaction, ledger lines whose activity is gone together

@@ -25,15 +25,18 @@ const QString kDefaultMaster = QStringLiteral("TRUM");
 
 } // namespace
 
-bool IsCodeHash(const QString& stored) { return stored.startsWith(QLatin1String("$argon2id$")); }
+bool IsCodeHash(const QString& stored) {
+    return stored.startsWith(QLatin1String("$argon2id$"));
+}
 
 QString HashCode(const QString& code) {
     if (code.isEmpty()) return QString();
     EnsureSodium();
     const QByteArray pw = code.toUtf8();
     char out[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str_alg(out, pw.constData(), quint64(pw.size()), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                              crypto_pwhash_MEMLIMIT_INTERACTIVE, crypto_pwhash_ALG_ARGON2ID13) != 0)
+    if (crypto_pwhash_str_alg(
+            out, pw.constData(), quint64(pw.size()), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+            crypto_pwhash_MEMLIMIT_INTERACTIVE, crypto_pwhash_ALG_ARGON2ID13) != 0)
         throw OrvError(QStringLiteral("<HashCode>: out of memory"));
     return QString::fromLatin1(out);
 }
@@ -82,10 +85,10 @@ bool LoginAccepted(const QString& typed, const QString& storedCode) {
     return StoredCodeMatches(typed, storedCode);
 }
 
-TCodeCheck CheckCodeChange(bool oldEnabled, const QString& oldText, const QString& newText, const QString& repeat,
-                           const QString& storedCode) {
-    const bool oldRight =
-        !oldEnabled || MasterCodeMatches(oldText.toUpper()) || StoredCodeMatches(oldText, storedCode);
+TCodeCheck CheckCodeChange(bool oldEnabled, const QString& oldText, const QString& newText,
+                           const QString& repeat, const QString& storedCode) {
+    const bool oldRight = !oldEnabled || MasterCodeMatches(oldText.toUpper()) ||
+                          StoredCodeMatches(oldText, storedCode);
     if (!oldRight) return TCodeCheck::WrongOld;
     if (repeat != newText) return TCodeCheck::RepeatMismatch;
     return TCodeCheck::Ok;
@@ -93,9 +96,12 @@ TCodeCheck CheckCodeChange(bool oldEnabled, const QString& oldText, const QStrin
 
 QString CodeCheckMessage(TCodeCheck check) {
     switch (check) {
-    case TCodeCheck::WrongOld: return WrongOldCodeMessage;
-    case TCodeCheck::RepeatMismatch: return RepeatMismatchMessage;
-    case TCodeCheck::Ok: break;
+    case TCodeCheck::WrongOld:
+        return WrongOldCodeMessage;
+    case TCodeCheck::RepeatMismatch:
+        return RepeatMismatchMessage;
+    case TCodeCheck::Ok:
+        break;
     }
     return QString();
 }

@@ -32,11 +32,11 @@ bool MasterCodeMatches(const QString& entry);
 
 // --- the two windows' rules -------------------------------------------------------
 
-extern const QString WrongCodeMessage;       // login: "ใส่รหัสไม่ถูกต้อง โปรดตรวจสอบ"
-extern const QString SetCodeQuestion;        // "ต้องการตั้งรหัสเปิดโปรแกรมใช่หรือไม่ ?"
-extern const QString WrongOldCodeMessage;    // "ใส่รหัสเก่าไม่ถูกต้อง ใส่ใหม่"
-extern const QString RepeatMismatchMessage;  // "ทวนรหัสใหม่ไม่ถูกต้อง ใส่ใหม่"
-extern const QString CodeSetMessage;         // "ตั้งค่าเสร็จแล้ว จะมีผลเมื่อเปิดโปรแกรมครั้งต่อไป"
+extern const QString WrongCodeMessage; // login: "ใส่รหัสไม่ถูกต้อง โปรดตรวจสอบ"
+extern const QString SetCodeQuestion; // "ต้องการตั้งรหัสเปิดโปรแกรมใช่หรือไม่ ?"
+extern const QString WrongOldCodeMessage; // "ใส่รหัสเก่าไม่ถูกต้อง ใส่ใหม่"
+extern const QString RepeatMismatchMessage; // "ทวนรหัสใหม่ไม่ถูกต้อง ใส่ใหม่"
+extern const QString CodeSetMessage; // "ตั้งค่าเสร็จแล้ว จะมีผลเมื่อเปิดโปรแกรมครั้งต่อไป"
 
 // Login: the master code, trimmed and upper-cased, or the year's code exactly as typed.
 bool LoginAccepted(const QString& typed, const QString& storedCode);
@@ -45,8 +45,8 @@ enum class TCodeCheck { Ok, WrongOld, RepeatMismatch };
 // Code form: the old code is right when no code is set (oldEnabled false),
 // when it upper-cased (not trimmed) is the master code, or when it is the set
 // code as typed; then the repeat must equal the new code.
-TCodeCheck CheckCodeChange(bool oldEnabled, const QString& oldText, const QString& newText, const QString& repeat,
-                           const QString& storedCode);
+TCodeCheck CheckCodeChange(bool oldEnabled, const QString& oldText, const QString& newText,
+                           const QString& repeat, const QString& storedCode);
 // The message of a failed check (empty for Ok).
 QString CodeCheckMessage(TCodeCheck check);
 

@@ -60,8 +60,10 @@ void ComposeDemoDocument(TPrintControl& c, int rows) {
         (income ? received : paid) += amount;
         const double top = c.GetY();
         c.PrintColumnArray({1, 2, 3, 4, 5}, {1, 0, 0, 2, 2},
-                           {QStringLiteral("%1 ต.ค. 67").arg(i % 28 + 1), QStringLiteral("บค %1/2568").arg(i + 1),
-                            item, income ? FormatAmount(amount) : QString(), income ? QString() : FormatAmount(amount)});
+                           {QStringLiteral("%1 ต.ค. 67").arg(i % 28 + 1),
+                            QStringLiteral("บค %1/2568").arg(i + 1), item,
+                            income ? FormatAmount(amount) : QString(),
+                            income ? QString() : FormatAmount(amount)});
         c.DrawColumnLines(1, 5, top, true);
         if (c.IsPageFull()) {
             c.NewPage();
@@ -71,7 +73,8 @@ void ComposeDemoDocument(TPrintControl& c, int rows) {
     }
     const double top = c.GetY();
     c.SetFont(kFont, 14, fsBold, Qt::black);
-    c.PrintColumnArray({3, 4, 5}, {1, 2, 2}, {QStringLiteral("รวม"), FormatAmount(received), FormatAmount(paid)});
+    c.PrintColumnArray({3, 4, 5}, {1, 2, 2},
+                       {QStringLiteral("รวม"), FormatAmount(received), FormatAmount(paid)});
     c.DrawColumnLines(1, 5, top, true);
     c.SetFont(kFont, 14, fsNone, Qt::black);
     c.NewLines(2);
@@ -79,7 +82,8 @@ void ComposeDemoDocument(TPrintControl& c, int rows) {
         c.NewPage();
         c.SetY(0.8);
     }
-    c.PrintLabeledField(QStringLiteral("ลงชื่อ"), QStringLiteral("นางสาวสมศรี ใจดี"), 4.2, c.GetY(), 2.8, 2, true);
+    c.PrintLabeledField(QStringLiteral("ลงชื่อ"), QStringLiteral("นางสาวสมศรี ใจดี"), 4.2, c.GetY(),
+                        2.8, 2, true);
     c.NewLine();
     c.PrintTextBox(QStringLiteral("เจ้าหน้าที่การเงิน\nผู้จัดทำรายงาน"), 0, 4.6, c.GetY(), 2.8, false);
 }

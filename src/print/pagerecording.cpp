@@ -9,7 +9,8 @@
 QString TPageRecording::plainText() const {
     QStringList parts;
     parts.reserve(int(m_texts.size()));
-    for (const TextRun& t : m_texts) parts << t.text;
+    for (const TextRun& t : m_texts)
+        parts << t.text;
     return parts.join(QLatin1Char('\n'));
 }
 
@@ -59,7 +60,8 @@ void TPageRecording::play(QPainter& painter, qreal, qreal) const {
     // A rule must stay visible however small the page is drawn: never thinner
     // than one device pixel.
     const QTransform& wt = painter.worldTransform();
-    const qreal deviceScale = std::min(std::hypot(wt.m11(), wt.m12()), std::hypot(wt.m21(), wt.m22()));
+    const qreal deviceScale =
+        std::min(std::hypot(wt.m11(), wt.m12()), std::hypot(wt.m21(), wt.m22()));
     const qreal minWidth = deviceScale > 0 ? 1.0 / deviceScale : 1.0;
     painter.setRenderHint(QPainter::Antialiasing, deviceScale < 1.0);
     painter.setRenderHint(QPainter::TextAntialiasing, true);

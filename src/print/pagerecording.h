@@ -25,17 +25,17 @@ class TPageRecording {
 public:
     struct TextRun {
         QString text;
-        QPointF topLeft;   // top of the text line, printable-area pixels
-        qreal ascent = 0;  // baseline = topLeft.y() + ascent
-        QFont font;        // pixel-sized for the page's resolution
+        QPointF topLeft;  // top of the text line, printable-area pixels
+        qreal ascent = 0; // baseline = topLeft.y() + ascent
+        QFont font;       // pixel-sized for the page's resolution
         qreal pointSize = 0;
         QColor color;
-        QRectF clip;       // empty when the run is not clipped
-        QSizeF size;       // the room the text takes: its width and one line
+        QRectF clip; // empty when the run is not clipped
+        QSizeF size; // the room the text takes: its width and one line
     };
     struct Line {
-        QLineF line;       // printable-area pixels
-        qreal width = 1;   // pen width in pixels
+        QLineF line;     // printable-area pixels
+        qreal width = 1; // pen width in pixels
         Qt::PenStyle style = Qt::SolidLine;
         QColor color = Qt::black;
     };

@@ -11,12 +11,13 @@ constexpr char16_t kPrivateThai[] = {
     0x0E48, 0x0E49, 0x0E4A, 0x0E4B, 0x0E4C, // F705..F709 tone marks moved left and down
     0x0E48, 0x0E49, 0x0E4A, 0x0E4B, 0x0E4C, // F70A..F70E tone marks moved down
     0x0E0D,                                 // F70F yo ying without its tail
-    0x0E31, 0x0E4D, 0x0E47,                 // F710..F712 mai han-akat, nikhahit, mai taikhu moved left
+    0x0E31, 0x0E4D, 0x0E47, // F710..F712 mai han-akat, nikhahit, mai taikhu moved left
     0x0E48, 0x0E49, 0x0E4A, 0x0E4B, 0x0E4C, // F713..F717 tone marks moved left
     0x0E38, 0x0E39, 0x0E3A,                 // F718..F71A lower vowels and phinthu moved down
 };
 constexpr char16_t kFirstPrivate = 0xF700;
-constexpr char16_t kLastPrivate = kFirstPrivate + sizeof(kPrivateThai) / sizeof(kPrivateThai[0]) - 1;
+constexpr char16_t kLastPrivate =
+    kFirstPrivate + sizeof(kPrivateThai) / sizeof(kPrivateThai[0]) - 1;
 
 // A "<XXXX>" token: its offset and its value.
 struct TToken {
@@ -51,17 +52,21 @@ QList<TToken> Tokens(const QByteArray& pdf, qsizetype from, qsizetype to) {
 
 void Put(QByteArray& pdf, qsizetype at, char16_t code) {
     static const char digits[] = "0123456789ABCDEF";
-    for (int k = 0; k < 4; ++k) pdf[at + 4 - k] = digits[(code >> (4 * k)) & 0xF];
+    for (int k = 0; k < 4; ++k)
+        pdf[at + 4 - k] = digits[(code >> (4 * k)) & 0xF];
 }
 
-bool Private(uint v) { return v >= kFirstPrivate && v <= kLastPrivate; }
+bool Private(uint v) {
+    return v >= kFirstPrivate && v <= kLastPrivate;
+}
 
 // A range that maps consecutive glyphs to consecutive code points from
 // `first`: replaceable when the Thai characters run on in step too.
 bool RunsOn(uint first, uint count) {
     if (!Private(first) || !Private(first + count - 1)) return false;
     for (uint k = 1; k < count; ++k)
-        if (ThaiOfPrivateGlyph(char16_t(first + k)) != ThaiOfPrivateGlyph(char16_t(first)) + k) return false;
+        if (ThaiOfPrivateGlyph(char16_t(first + k)) != ThaiOfPrivateGlyph(char16_t(first)) + k)
+            return false;
     return true;
 }
 
@@ -76,11 +81,13 @@ void FixSection(QByteArray& pdf, qsizetype from, qsizetype to, bool range) {
         if (range && array) {
             // "<lo> <hi> [<d1> <d2> ...]": each glyph its own code point.
             for (int k = 2; k < t.size(); ++k)
-                if (Private(t[k].value)) Put(pdf, t[k].at, ThaiOfPrivateGlyph(char16_t(t[k].value)));
+                if (Private(t[k].value))
+                    Put(pdf, t[k].at, ThaiOfPrivateGlyph(char16_t(t[k].value)));
         } else if (range && t.size() == 3) {
             // "<lo> <hi> <first>": consecutive code points from the first.
             const uint count = t[1].value >= t[0].value ? t[1].value - t[0].value + 1 : 0;
-            if (count > 0 && RunsOn(t[2].value, count)) Put(pdf, t[2].at, ThaiOfPrivateGlyph(char16_t(t[2].value)));
+            if (count > 0 && RunsOn(t[2].value, count))
+                Put(pdf, t[2].at, ThaiOfPrivateGlyph(char16_t(t[2].value)));
         } else if (!range && t.size() == 2) {
             if (Private(t[1].value)) Put(pdf, t[1].at, ThaiOfPrivateGlyph(char16_t(t[1].value)));
         }
@@ -91,7 +98,8 @@ void FixSection(QByteArray& pdf, qsizetype from, qsizetype to, bool range) {
 } // namespace
 
 char16_t ThaiOfPrivateGlyph(char16_t code) {
-    return code >= kFirstPrivate && code <= kLastPrivate ? kPrivateThai[code - kFirstPrivate] : char16_t(0);
+    return code >= kFirstPrivate && code <= kLastPrivate ? kPrivateThai[code - kFirstPrivate]
+                                                         : char16_t(0);
 }
 
 QByteArray WithThaiGlyphText(QByteArray pdf) {

@@ -6,19 +6,19 @@
 #include "print/printfrontend.h"
 #include "print/printprogress.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
-#include <QBuffer>
 #include <QPdfWriter>
-#include <QFile>
-#include <QHash>
 #include <QSaveFile>
 
-#include <sys/stat.h>
 #include <QTextLayout>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -34,8 +34,20 @@ int Truncate(double v) {
 
 bool IsThaiZeroWidthMark(QChar c) {
     switch (c.unicode()) {
-    case 0x0E31: case 0x0E34: case 0x0E35: case 0x0E37: case 0x0E38: case 0x0E39: case 0x0E3A:
-    case 0x0E47: case 0x0E48: case 0x0E49: case 0x0E4A: case 0x0E4B: case 0x0E4C: case 0x0E4D:
+    case 0x0E31:
+    case 0x0E34:
+    case 0x0E35:
+    case 0x0E37:
+    case 0x0E38:
+    case 0x0E39:
+    case 0x0E3A:
+    case 0x0E47:
+    case 0x0E48:
+    case 0x0E49:
+    case 0x0E4A:
+    case 0x0E4B:
+    case 0x0E4C:
+    case 0x0E4D:
         return true;
     default:
         return false;
@@ -70,7 +82,9 @@ struct TMeasureKey {
     QString text;
     bool operator==(const TMeasureKey&) const = default;
 };
-size_t qHash(const TMeasureKey& k, size_t seed = 0) { return qHashMulti(seed, k.font, k.box, k.text); }
+size_t qHash(const TMeasureKey& k, size_t seed = 0) {
+    return qHashMulti(seed, k.font, k.box, k.text);
+}
 
 struct TBoxPiece {
     QString text;
@@ -132,8 +146,12 @@ void Inform(const QString& text) {
 }
 } // namespace
 
-void SetPrintFrontEnd(TPrintFrontEnd* frontEnd) { g_frontEnd = frontEnd; }
-TPrintFrontEnd* PrintFrontEnd() { return g_frontEnd; }
+void SetPrintFrontEnd(TPrintFrontEnd* frontEnd) {
+    g_frontEnd = frontEnd;
+}
+TPrintFrontEnd* PrintFrontEnd() {
+    return g_frontEnd;
+}
 
 TPrintControl::TPrintControl() : TPrintControl(DefaultDevice()) {}
 
@@ -151,13 +169,18 @@ TPrintControl::~TPrintControl() {
     m_pages.clear();
 }
 
-int TPrintControl::InchesToPixelsX(double inches) const { return Truncate(inches * m_m.xDpi); }
-int TPrintControl::InchesToPixelsY(double inches) const { return Truncate(inches * m_m.yDpi); }
+int TPrintControl::InchesToPixelsX(double inches) const {
+    return Truncate(inches * m_m.xDpi);
+}
+int TPrintControl::InchesToPixelsY(double inches) const {
+    return Truncate(inches * m_m.yDpi);
+}
 
 void TPrintControl::RecomputeMetrics() {
     TDeviceGeometry g;
-    const bool ok = m_device->hasPrinter() && m_device->readGeometry(m_paperSize, m_orientation, m_title, g) &&
-                    g.xDpi > 0 && g.yDpi > 0 && !g.paper.isEmpty() && !g.printable.isEmpty();
+    const bool ok = m_device->hasPrinter() &&
+                    m_device->readGeometry(m_paperSize, m_orientation, m_title, g) && g.xDpi > 0 &&
+                    g.yDpi > 0 && !g.paper.isEmpty() && !g.printable.isEmpty();
     TDeviceMetrics m;
     if (ok) {
         m.fallback = false;
@@ -235,8 +258,9 @@ void TPrintControl::SetMargins(double top, double bottom, double left, double ri
     m_y = top;
 }
 
-void TPrintControl::SetPageNumberFormat(const QString& caption, int align, double y, const QString& fontName,
-                                        double fontSize, TFontStyles fontStyle, const QColor& fontColor) {
+void TPrintControl::SetPageNumberFormat(const QString& caption, int align, double y,
+                                        const QString& fontName, double fontSize,
+                                        TFontStyles fontStyle, const QColor& fontColor) {
     m_pageNumberFormat.caption = caption;
     m_pageNumberFormat.align = align;
     m_pageNumberFormat.y = y;
@@ -253,8 +277,8 @@ void TPrintControl::BeginDoc() {
     m_pageCount = 0;
     m_closed = false;
     RecomputeMetrics();
-    SetMargins(double(m_topMargin) / m_m.yDpi, double(m_bottomMargin) / m_m.yDpi, double(m_leftMargin) / m_m.xDpi,
-               double(m_rightMargin) / m_m.xDpi);
+    SetMargins(double(m_topMargin) / m_m.yDpi, double(m_bottomMargin) / m_m.yDpi,
+               double(m_leftMargin) / m_m.xDpi, double(m_rightMargin) / m_m.xDpi);
     m_x = 0;
     m_y = 0;
     NewPage();
@@ -293,7 +317,8 @@ void TPrintControl::FinishPage() {
 }
 
 void TPrintControl::DrawPageNumber() {
-    const QString text = m_pageNumberFormat.caption + QLatin1Char(' ') + QString::number(m_pageCount);
+    const QString text =
+        m_pageNumberFormat.caption + QLatin1Char(' ') + QString::number(m_pageCount);
     const bool autoPaging = m_autoPaging;
     SaveFont();
     const TPrintFont& f = m_pageNumberFormat.font;
@@ -301,9 +326,15 @@ void TPrintControl::DrawPageNumber() {
     m_autoPaging = false;
     m_y = m_pageNumberFormat.y;
     switch (m_pageNumberFormat.align) {
-    case 1: PrintRight(text); break;
-    case 2: PrintCenter(text); break;
-    default: PrintLeft(text); break;
+    case 1:
+        PrintRight(text);
+        break;
+    case 2:
+        PrintCenter(text);
+        break;
+    default:
+        PrintLeft(text);
+        break;
     }
     RestoreFont();
     m_autoPaging = autoPaging;
@@ -312,10 +343,18 @@ void TPrintControl::DrawPageNumber() {
 // ---------------------------------------------------------------------------
 // Cursor and geometry
 
-double TPrintControl::LeftMargin() const { return double(m_leftMargin) / m_m.xDpi; }
-double TPrintControl::BottomLimit() const { return m_m.paperHeightInches - double(m_bottomMargin) / m_m.yDpi; }
-double TPrintControl::RightLimit() const { return m_m.paperWidthInches - double(m_rightMargin) / m_m.xDpi; }
-double TPrintControl::LineHeight() const { return double(m_lineHeightPx) / m_m.yDpi; }
+double TPrintControl::LeftMargin() const {
+    return double(m_leftMargin) / m_m.xDpi;
+}
+double TPrintControl::BottomLimit() const {
+    return m_m.paperHeightInches - double(m_bottomMargin) / m_m.yDpi;
+}
+double TPrintControl::RightLimit() const {
+    return m_m.paperWidthInches - double(m_rightMargin) / m_m.xDpi;
+}
+double TPrintControl::LineHeight() const {
+    return double(m_lineHeightPx) / m_m.yDpi;
+}
 
 void TPrintControl::SetLineSpacing(double share) {
     m_lineSpacing = std::clamp(share, 0.5, 2.0);
@@ -329,10 +368,13 @@ void TPrintControl::NewLine() {
 }
 
 void TPrintControl::NewLines(quint16 count) {
-    for (quint16 i = 0; i < count; ++i) NewLine();
+    for (quint16 i = 0; i < count; ++i)
+        NewLine();
 }
 
-bool TPrintControl::IsPageFull() const { return m_y > BottomLimit() - TopMargin() - 0.2; }
+bool TPrintControl::IsPageFull() const {
+    return m_y > BottomLimit() - TopMargin() - 0.2;
+}
 
 double TPrintControl::Measure(const std::function<void()>& compose) {
     const double x = m_x, y = m_y;
@@ -361,7 +403,9 @@ double TPrintControl::Measure(const std::function<void()>& compose) {
     return height;
 }
 
-bool TPrintControl::Fits(double height) const { return m_y + height + kTextDrop <= BottomLimit(); }
+bool TPrintControl::Fits(double height) const {
+    return m_y + height + kTextDrop <= BottomLimit();
+}
 
 QStringList TPrintControl::ItemsOutsidePages() const {
     QStringList out;
@@ -391,7 +435,8 @@ void TPrintControl::ApplyFont() {
         f.setHintingPreference(QFont::PreferNoHinting);
         a.font = f;
         auto id = m_measure->fonts.constFind(f.key());
-        if (id == m_measure->fonts.constEnd()) id = m_measure->fonts.insert(f.key(), int(m_measure->fonts.size()));
+        if (id == m_measure->fonts.constEnd())
+            id = m_measure->fonts.insert(f.key(), int(m_measure->fonts.size()));
         a.id = *id;
         const QFontMetrics fm(f);
         a.lineHeightPx = fm.height() + std::max(0, fm.leading());
@@ -404,17 +449,24 @@ void TPrintControl::ApplyFont() {
     m_ascent = known->ascent;
 }
 
-void TPrintControl::SetFont(const QString& name, double size, TFontStyles style, const QColor& color) {
+void TPrintControl::SetFont(const QString& name, double size, TFontStyles style,
+                            const QColor& color) {
     if (m_closed) return;
     m_font = TPrintFont{name, size, style, color};
     ApplyFont();
 }
 
-void TPrintControl::SetFontStyle(TFontStyles style) { SetFont(m_font.name, m_font.size, style, m_font.color); }
+void TPrintControl::SetFontStyle(TFontStyles style) {
+    SetFont(m_font.name, m_font.size, style, m_font.color);
+}
 
-void TPrintControl::SaveFont() { m_savedFont = m_font; }
+void TPrintControl::SaveFont() {
+    m_savedFont = m_font;
+}
 
-void TPrintControl::RestoreFont() { SetFont(m_savedFont.name, m_savedFont.size, m_savedFont.style, m_savedFont.color); }
+void TPrintControl::RestoreFont() {
+    SetFont(m_savedFont.name, m_savedFont.size, m_savedFont.style, m_savedFont.color);
+}
 
 int TPrintControl::TextWidth(const QString& text) const {
     return int(std::lround(Advance(StripThaiMarks(text))));
@@ -423,7 +475,8 @@ int TPrintControl::TextWidth(const QString& text) const {
 // ---------------------------------------------------------------------------
 // Text
 
-void TPrintControl::RecordText(const QString& text, double xPx, double yPx, qreal widthPx, const QRectF& clip) {
+void TPrintControl::RecordText(const QString& text, double xPx, double yPx, qreal widthPx,
+                               const QRectF& clip) {
     if (m_measuring) return;
     TPageRecording::TextRun run;
     run.text = text;
@@ -455,9 +508,13 @@ void TPrintControl::PrintAt(const QString& text, double x, double y) {
     PrintText(text);
 }
 
-void TPrintControl::PrintText(const QString& text) { DrawTextAt(text, m_x, m_y); }
+void TPrintControl::PrintText(const QString& text) {
+    DrawTextAt(text, m_x, m_y);
+}
 
-void TPrintControl::PrintLeft(const QString& text) { DrawTextAt(text, LeftMargin(), m_y); }
+void TPrintControl::PrintLeft(const QString& text) {
+    DrawTextAt(text, LeftMargin(), m_y);
+}
 
 // Positions below are plain signed integers: a text wider than its room starts
 // at the margin (or the column's left edge) instead of leaving the page.
@@ -492,8 +549,8 @@ void TPrintControl::PrintColumnRight(int column, const QString& text) {
         DrawTextAt(text, double(x) / m_m.xDpi - 0.01, m_y);
 }
 
-void TPrintControl::PrintLabeledField(const QString& label, const QString& value, double x, double y, double width,
-                                      int align, bool dotted) {
+void TPrintControl::PrintLabeledField(const QString& label, const QString& value, double x,
+                                      double y, double width, int align, bool dotted) {
     SaveFont();
     SetFontStyle(fsBold);
     DrawTextAt(label, x, y);
@@ -503,9 +560,15 @@ void TPrintControl::PrintLabeledField(const QString& label, const QString& value
     const int v = TextWidth(value);
     int vx;
     switch (align) {
-    case 1: vx = ClampAt(s + f - v, s); break;
-    case 2: vx = ClampAt(s + f / 2 - v / 2, s); break;
-    default: vx = s + InchesToPixelsX(0.04); break;
+    case 1:
+        vx = ClampAt(s + f - v, s);
+        break;
+    case 2:
+        vx = ClampAt(s + f / 2 - v / 2, s);
+        break;
+    default:
+        vx = s + InchesToPixelsX(0.04);
+        break;
     }
     DrawAtPixels(value, vx, y);
     if (dotted) {
@@ -519,7 +582,8 @@ void TPrintControl::PrintLabeledField(const QString& label, const QString& value
     RestoreFont();
 }
 
-void TPrintControl::PrintTextBox(const QString& text, int align, double x, double y, double width, bool keepY) {
+void TPrintControl::PrintTextBox(const QString& text, int align, double x, double y, double width,
+                                 bool keepY) {
     if (!CanDraw() || text.isEmpty()) return;
     // Lines break only at real line feeds, so text read from the database
     // (which may hold a backslash and an "n", as in a path) prints as it is.
@@ -560,7 +624,8 @@ void TPrintControl::PrintTextBox(const QString& text, int align, double x, doubl
                 if (!line.isValid()) break;
                 line.setLineWidth(boxWidth);
                 QString piece = plain.mid(line.textStart(), line.textLength());
-                while (!piece.isEmpty() && piece.back().isSpace()) piece.chop(1);
+                while (!piece.isEmpty() && piece.back().isSpace())
+                    piece.chop(1);
                 broken.pieces.append({piece, line.naturalTextWidth()});
             }
             layout.endLayout();
@@ -596,7 +661,8 @@ void TPrintControl::PrintTextBox(const QString& text, int align, double x, doubl
     }
 }
 
-void TPrintControl::PrintColumnArray(const QList<int>& columns, const QList<int>& aligns, const QStringList& texts) {
+void TPrintControl::PrintColumnArray(const QList<int>& columns, const QList<int>& aligns,
+                                     const QStringList& texts) {
     if (columns.size() != aligns.size() || columns.size() != texts.size())
         throw OrvError(QStringLiteral("PrintColumnArray: Column count not match"));
     const double startY = m_y;
@@ -604,7 +670,9 @@ void TPrintControl::PrintColumnArray(const QList<int>& columns, const QList<int>
     for (int i = 0; i < columns.size(); ++i) {
         const int c = columns[i];
         if (c > m_columnCount)
-            throw OrvError(QStringLiteral("PrintColumnArray: Define invalid column (%1/%2)").arg(c).arg(m_columnCount));
+            throw OrvError(QStringLiteral("PrintColumnArray: Define invalid column (%1/%2)")
+                               .arg(c)
+                               .arg(m_columnCount));
         int align = 0;
         double allowance = 0;
         if (aligns[i] == 1) {
@@ -615,7 +683,8 @@ void TPrintControl::PrintColumnArray(const QList<int>& columns, const QList<int>
         }
         if (!texts[i].isEmpty()) {
             SetY(startY);
-            PrintTextBox(texts[i], align, ColumnLeft(c), startY, ColumnRight(c) - ColumnLeft(c) - allowance, false);
+            PrintTextBox(texts[i], align, ColumnLeft(c), startY,
+                         ColumnRight(c) - ColumnLeft(c) - allowance, false);
         }
         maxY = std::max(maxY, m_y);
     }
@@ -654,7 +723,8 @@ void TPrintControl::DefineColumns(const QList<double>& widths) {
 void TPrintControl::SetColumn(int index, double width) {
     if (index < 1 || index > int(m_columns.size())) return;
     Column& c = m_columns[size_t(index - 1)];
-    c.left = index == 1 ? LeftMargin() : m_columns[size_t(index - 2)].left + m_columns[size_t(index - 2)].width;
+    c.left = index == 1 ? LeftMargin()
+                        : m_columns[size_t(index - 2)].left + m_columns[size_t(index - 2)].width;
     c.width = width;
     m_columnCount = int(m_columns.size());
 }
@@ -671,7 +741,8 @@ double TPrintControl::ColumnRight(int index) const {
 
 double TPrintControl::DrawColumnLines(int fromCol, int toCol, double topY, bool closeBottom) {
     toCol = std::min(toCol, m_columnCount);
-    for (int c = fromCol; c <= toCol; ++c) DrawLine(1, ColumnLeft(c), topY, ColumnLeft(c), m_y);
+    for (int c = fromCol; c <= toCol; ++c)
+        DrawLine(1, ColumnLeft(c), topY, ColumnLeft(c), m_y);
     DrawLine(1, ColumnRight(toCol), topY, ColumnRight(toCol), m_y);
     if (closeBottom) DrawLine(1, ColumnLeft(fromCol), m_y, ColumnRight(toCol), m_y);
     return m_y;
@@ -680,8 +751,9 @@ double TPrintControl::DrawColumnLines(int fromCol, int toCol, double topY, bool 
 void TPrintControl::DrawLine(int penWidth, double x1, double y1, double x2, double y2) {
     if (!CanDraw() || m_measuring) return;
     TPageRecording::Line l;
-    l.line = QLineF(InchesToPixelsX(x1) - m_m.leftOffset, InchesToPixelsY(y1 + 0.05) - m_m.topOffset,
-                    InchesToPixelsX(x2) - m_m.leftOffset, InchesToPixelsY(y2 + 0.05) - m_m.topOffset);
+    l.line =
+        QLineF(InchesToPixelsX(x1) - m_m.leftOffset, InchesToPixelsY(y1 + 0.05) - m_m.topOffset,
+               InchesToPixelsX(x2) - m_m.leftOffset, InchesToPixelsY(y2 + 0.05) - m_m.topOffset);
     l.width = penWidth * m_m.penScale;
     l.style = m_penStyle;
     l.color = Qt::black;
@@ -725,7 +797,8 @@ void TPrintControl::PrintRange(int fromPage, int toPage) {
     const bool oneToOne = printable.width() == m_pages.page(1)->width();
     const int total = toPage - fromPage + 1;
     for (int i = fromPage; i <= toPage && !m_cancel; ++i) {
-        if (guard.progress && !guard.progress->step(QStringLiteral("กำลังเตรียมพิมพ์"), i - fromPage + 1, total)) {
+        if (guard.progress &&
+            !guard.progress->step(QStringLiteral("กำลังเตรียมพิมพ์"), i - fromPage + 1, total)) {
             m_cancel = true;
             break;
         }
@@ -747,7 +820,8 @@ void TPrintControl::PrintRange(int fromPage, int toPage) {
 }
 
 void TPrintControl::ShowPreview(QWidget* parent) {
-    if (!g_frontEnd) throw OrvError(QStringLiteral("Preview: there is no screen to show the pages on"));
+    if (!g_frontEnd)
+        throw OrvError(QStringLiteral("Preview: there is no screen to show the pages on"));
     g_frontEnd->ShowPreview(*this, parent);
 }
 
@@ -761,7 +835,8 @@ void TPrintControl::DrawPreviewPage(QPainter& painter, const QSize& image, int n
     painter.drawRect(QRect(0, 0, image.width() - 1, image.height() - 1));
     const int left = int(m_m.leftOffset * scale);
     const int top = int(m_m.topOffset * scale);
-    const QRect printable(left, top, int(m_m.printableWidth * scale), int(m_m.printableHeight * scale));
+    const QRect printable(left, top, int(m_m.printableWidth * scale),
+                          int(m_m.printableHeight * scale));
     if (grid) {
         painter.setPen(QPen(QColor(192, 192, 192), 1, Qt::DotLine));
         painter.drawRect(printable);
@@ -816,15 +891,17 @@ bool TPrintControl::SaveAsPdf(const QString& fileName) {
         writer.setResolution(resolution);
         const QPageSize size(QSizeF(std::min(w, h), std::max(w, h)), QPageSize::Inch, QString(),
                              QPageSize::ExactMatch);
-        writer.setPageLayout(QPageLayout(size, w > h ? QPageLayout::Landscape : QPageLayout::Portrait,
-                                         QMarginsF(0, 0, 0, 0)));
+        writer.setPageLayout(QPageLayout(
+            size, w > h ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
         QPainter painter;
         if (!painter.begin(&writer)) throw fail(QStringLiteral("เริ่มเขียนแฟ้ม PDF ไม่ได้"));
         const double sx = double(resolution) / m.xDpi, sy = double(resolution) / m.yDpi;
-        const QRectF target(m.leftOffset * sx, m.topOffset * sy, m.printableWidth * sx, m.printableHeight * sy);
+        const QRectF target(m.leftOffset * sx, m.topOffset * sy, m.printableWidth * sx,
+                            m.printableHeight * sy);
         const int total = m_pages.count();
         for (int i = 1; i <= total; ++i) {
-            if (guard.progress && !guard.progress->step(QStringLiteral("กำลังบันทึกเป็น PDF"), i, total)) {
+            if (guard.progress &&
+                !guard.progress->step(QStringLiteral("กำลังบันทึกเป็น PDF"), i, total)) {
                 painter.end();
                 file.cancelWriting();
                 return false;

@@ -146,13 +146,14 @@ public:
     void PrintColumnCenter(int column, const QString& text);
     void PrintColumnRight(int column, const QString& text);
     // Align: 1 right, 2 centre, otherwise left.
-    void PrintLabeledField(const QString& label, const QString& value, double x, double y, double width, int align,
-                           bool dotted);
+    void PrintLabeledField(const QString& label, const QString& value, double x, double y,
+                           double width, int align, bool dotted);
     // One table cell. Align: 1 right, 2 centre, otherwise left. A text with
     // line feeds prints one centred row per line.
     void PrintTextBox(const QString& text, int align, double x, double y, double width, bool keepY);
     // One table row. Aligns: 0 left, 1 centre, 2 right. Raises OrvError.
-    void PrintColumnArray(const QList<int>& columns, const QList<int>& aligns, const QStringList& texts);
+    void PrintColumnArray(const QList<int>& columns, const QList<int>& aligns,
+                          const QStringList& texts);
     void MakeFiller(const QString& ch, QString& s, double width) const;
     // Width in printer pixels, Thai marks that take no room left out.
     int TextWidth(const QString& text) const;
@@ -209,7 +210,8 @@ private:
     void FinishPage();
     void DrawPageNumber();
     void DrawAtPixels(const QString& text, int xPx, double y);
-    void RecordText(const QString& text, double xPx, double yPx, qreal widthPx, const QRectF& clip = QRectF());
+    void RecordText(const QString& text, double xPx, double yPx, qreal widthPx,
+                    const QRectF& clip = QRectF());
     // The top of a text box lies this far under the cursor (inches).
     static constexpr double kTextDrop = 0.075;
     bool m_measuring = false;

@@ -57,8 +57,8 @@ public:
     virtual QString currentPaperName() const = 0;
     // Selects paper, orientation and job title and reads the metrics; false
     // when there is no printer or it fails.
-    virtual bool readGeometry(const QString& paperName, TPrinterOrientation orientation, const QString& title,
-                              TDeviceGeometry& out) = 0;
+    virtual bool readGeometry(const QString& paperName, TPrinterOrientation orientation,
+                              const QString& title, TDeviceGeometry& out) = 0;
     // A job on the printer; nullptr when there is none.
     virtual std::unique_ptr<TPrintSink> openJob(const QString& title) = 0;
     // The print dialog: pages minPage..maxPage offered; false when the user cancels.
@@ -74,8 +74,8 @@ public:
     bool hasPrinter() const override { return true; }
     QStringList paperNames() const override { return {QStringLiteral("A4")}; }
     QString currentPaperName() const override { return QStringLiteral("A4"); }
-    bool readGeometry(const QString& paperName, TPrinterOrientation orientation, const QString& title,
-                      TDeviceGeometry& out) override;
+    bool readGeometry(const QString& paperName, TPrinterOrientation orientation,
+                      const QString& title, TDeviceGeometry& out) override;
     std::unique_ptr<TPrintSink> openJob(const QString&) override { return nullptr; }
     bool askPrintRange(QWidget*, int, int, TPrintChoice&) override { return false; }
 };

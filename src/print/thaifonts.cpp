@@ -6,7 +6,8 @@
 
 namespace {
 const QStringList& ThaiFallbacks() {
-    static const QStringList fallbacks = {QStringLiteral("Loma"), QStringLiteral("Garuda"), QStringLiteral("Tlwg Typo")};
+    static const QStringList fallbacks = {QStringLiteral("Loma"), QStringLiteral("Garuda"),
+                                          QStringLiteral("Tlwg Typo")};
     return fallbacks;
 }
 } // namespace

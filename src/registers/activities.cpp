@@ -4,9 +4,9 @@
 #include "common/thai.h"
 #include "data/config.h"
 #include "data/datautil.h"
+#include "data/query.h"
 #include "ledger/ledgerdetail.h"
 #include "registers/fieldlimits.h"
-#include "data/query.h"
 
 #include <QSqlQuery>
 
@@ -16,7 +16,9 @@ namespace {
 
 constexpr int kNameWidth = 200; // TB_REGIS1.RNAME, TB_REGIS2.RNAME
 
-QVariant Id(qint64 id) { return QVariant(qlonglong(id)); }
+QVariant Id(qint64 id) {
+    return QVariant(qlonglong(id));
+}
 
 qint64 Count(TDataUtil& db, const QString& statement, const QVariantList& params) {
     QSqlQuery q = Select(db, statement, params);
@@ -25,8 +27,10 @@ qint64 Count(TDataUtil& db, const QString& statement, const QVariantList& params
 
 bool Exists(TDataUtil& db, int level, qint64 id) {
     if (id <= 0) return false;
-    return Count(db, QStringLiteral("SELECT COUNT(*) FROM ") + (level == alSub ? QStringLiteral("TB_REGIS2") : QStringLiteral("TB_REGIS1")) +
-                         QStringLiteral(" WHERE ID=?"),
+    return Count(db,
+                 QStringLiteral("SELECT COUNT(*) FROM ") +
+                     (level == alSub ? QStringLiteral("TB_REGIS2") : QStringLiteral("TB_REGIS1")) +
+                     QStringLiteral(" WHERE ID=?"),
                  {Id(id)}) > 0;
 }
 
@@ -41,8 +45,12 @@ QString ActivityNameField(int level) {
     return level == alSub ? QStringLiteral("ชื่อกิจกรรมย่อย") : QStringLiteral("ชื่อกิจกรรมหลัก");
 }
 
-qint64 RewardActivity(TDataUtil& db) { return Setting(db, QStringLiteral("Reward"), QStringLiteral("7")); }
-qint64 InsureActivity(TDataUtil& db) { return Setting(db, QStringLiteral("Insure"), QStringLiteral("8")); }
+qint64 RewardActivity(TDataUtil& db) {
+    return Setting(db, QStringLiteral("Reward"), QStringLiteral("7"));
+}
+qint64 InsureActivity(TDataUtil& db) {
+    return Setting(db, QStringLiteral("Insure"), QStringLiteral("8"));
+}
 
 QString ActivityProblem(TDataUtil& db, int level, qint64 main, qint64 id, const QString& name) {
     if (name.trimmed().isEmpty()) return QStringLiteral("ยังไม่ได้ระบุ") + ActivityNameField(level);
@@ -53,7 +61,8 @@ QString ActivityProblem(TDataUtil& db, int level, qint64 main, qint64 id, const 
     if (!Exists(db, alMain, main)) return QStringLiteral("ไม่พบกิจกรรมหลัก");
     if (main == RewardActivity(db) || main == InsureActivity(db))
         return QStringLiteral("กิจกรรมเงินรายได้แผ่นดินและกิจกรรมเงินประกันสัญญามีกิจกรรมย่อยไม่ได้");
-    if (Count(db, QStringLiteral("SELECT COUNT(*) FROM TB_BUDGET WHERE R1ID=? AND R2ID=0"), {Id(main)}) > 0)
+    if (Count(db, QStringLiteral("SELECT COUNT(*) FROM TB_BUDGET WHERE R1ID=? AND R2ID=0"),
+              {Id(main)}) > 0)
         return QStringLiteral("กิจกรรมหลักนี้มีรายการบัญชีของตนเองแล้ว เพิ่มกิจกรรมย่อยไม่ได้");
     return QString();
 }
@@ -62,7 +71,8 @@ qint64 SaveActivity(TDataUtil& db, int level, qint64 main, qint64 id, const QStr
     TTransaction tx(db);
     const QString problem = ActivityProblem(db, level, main, id, name);
     if (!problem.isEmpty()) throw OrvError(problem);
-    const QString table = level == alSub ? QStringLiteral("TB_REGIS2") : QStringLiteral("TB_REGIS1");
+    const QString table =
+        level == alSub ? QStringLiteral("TB_REGIS2") : QStringLiteral("TB_REGIS1");
     if (id < 0) {
         TColumnValues values = {{QStringLiteral("RNAME"), name.trimmed()},
                                 {QStringLiteral("CASH"), 0},
@@ -71,7 +81,8 @@ qint64 SaveActivity(TDataUtil& db, int level, qint64 main, qint64 id, const QStr
         if (level == alSub) values.prepend({QStringLiteral("R1ID"), qlonglong(main)});
         id = InsertRow(db, table, values);
     } else {
-        Run(db, QStringLiteral("UPDATE ") + table + QStringLiteral(" SET RNAME=? WHERE ID=?"), {ColumnText(name), Id(id)});
+        Run(db, QStringLiteral("UPDATE ") + table + QStringLiteral(" SET RNAME=? WHERE ID=?"),
+            {ColumnText(name), Id(id)});
     }
     tx.Commit();
     return id;
@@ -84,23 +95,31 @@ QString ActivityDeleteProblem(TDataUtil& db, int level, qint64 id) {
             return QStringLiteral("ลบกิจกรรมนี้ไม่ได้ เพราะตั้งค่าไว้เป็นรหัสเงินรายได้แผ่นดิน");
         if (id == InsureActivity(db))
             return QStringLiteral("ลบกิจกรรมนี้ไม่ได้ เพราะตั้งค่าไว้เป็นรหัสเงินประกันสัญญา");
-        const qint64 subs = Count(db, QStringLiteral("SELECT COUNT(*) FROM TB_REGIS2 WHERE R1ID=?"), {Id(id)});
+        const qint64 subs =
+            Count(db, QStringLiteral("SELECT COUNT(*) FROM TB_REGIS2 WHERE R1ID=?"), {Id(id)});
         if (subs > 0) return QStringLiteral("ลบกิจกรรมนี้ไม่ได้ เพราะมีกิจกรรมย่อยอยู่ %1 รายการ").arg(subs);
     }
     // A sub-activity is found by its own record number (R2ID); a main activity
     // by R1ID, its sub-activities being gone by now.
-    const QString where = level == alSub ? QStringLiteral(" WHERE R2ID=?") : QStringLiteral(" WHERE R1ID=?");
-    const qint64 lines = Count(db, QStringLiteral("SELECT COUNT(*) FROM TB_BUDGET") + where, {Id(id)});
+    const QString where =
+        level == alSub ? QStringLiteral(" WHERE R2ID=?") : QStringLiteral(" WHERE R1ID=?");
+    const qint64 lines =
+        Count(db, QStringLiteral("SELECT COUNT(*) FROM TB_BUDGET") + where, {Id(id)});
     if (lines > 0) return QStringLiteral("ลบกิจกรรมนี้ไม่ได้ เพราะมีรายการบัญชีอยู่ %1 รายการ").arg(lines);
     qint64 side = 0;
     for (const char* table : {"TB_DEPOSIT", "TB_DEBT", "TB_GOVEN", "TB_INSURE", "TB_8500"})
         if (db.TableExists(QString::fromLatin1(table)))
-            side += Count(db, QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(table) + where, {Id(id)});
+            side += Count(
+                db, QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(table) + where,
+                {Id(id)});
     if (db.TableExists(QStringLiteral("TB_BDDEBT"))) {
         const QString n = level == alSub ? QStringLiteral("R2ID") : QStringLiteral("R1ID");
-        side += Count(db, QStringLiteral("SELECT COUNT(*) FROM TB_BDDEBT WHERE %1_1=? OR %1_2=?").arg(n), {Id(id), Id(id)});
+        side += Count(
+            db, QStringLiteral("SELECT COUNT(*) FROM TB_BDDEBT WHERE %1_1=? OR %1_2=?").arg(n),
+            {Id(id), Id(id)});
     }
-    if (side > 0) return QStringLiteral("ลบกิจกรรมนี้ไม่ได้ เพราะมีรายการในทะเบียนที่เกี่ยวข้องอยู่ %1 รายการ").arg(side);
+    if (side > 0)
+        return QStringLiteral("ลบกิจกรรมนี้ไม่ได้ เพราะมีรายการในทะเบียนที่เกี่ยวข้องอยู่ %1 รายการ").arg(side);
     return QString();
 }
 
@@ -108,8 +127,10 @@ void DeleteActivity(TDataUtil& db, int level, qint64 id) {
     TTransaction tx(db);
     const QString problem = ActivityDeleteProblem(db, level, id);
     if (!problem.isEmpty()) throw OrvError(problem);
-    Run(db, QStringLiteral("DELETE FROM ") + (level == alSub ? QStringLiteral("TB_REGIS2") : QStringLiteral("TB_REGIS1")) +
-                QStringLiteral(" WHERE ID=?"),
+    Run(db,
+        QStringLiteral("DELETE FROM ") +
+            (level == alSub ? QStringLiteral("TB_REGIS2") : QStringLiteral("TB_REGIS1")) +
+            QStringLiteral(" WHERE ID=?"),
         {Id(id)});
     tx.Commit();
 }

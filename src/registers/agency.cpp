@@ -3,8 +3,8 @@
 #include "common/errors.h"
 #include "common/thai.h"
 #include "data/config.h"
-#include "data/datautil.h"
 #include "data/datamodule.h"
+#include "data/datautil.h"
 #include "ledger/ledgerdetail.h"
 #include "registers/fieldlimits.h"
 
@@ -20,7 +20,9 @@ constexpr int kValueWidth = 250; // TB_CONFIG.VALS
 
 const QString kSystem = QStringLiteral("System");
 
-QVariant Id(qint64 id) { return QVariant(qlonglong(id)); }
+QVariant Id(qint64 id) {
+    return QVariant(qlonglong(id));
+}
 
 qint64 Count(TDataUtil& db, const QString& statement, const QVariantList& params) {
     QSqlQuery q = Select(db, statement, params);
@@ -33,7 +35,8 @@ QString MainName(TDataUtil& db, qint64 id) {
 }
 
 bool MainExists(TDataUtil& db, qint64 id) {
-    return id > 0 && Count(db, QStringLiteral("SELECT COUNT(*) FROM TB_REGIS1 WHERE ID=?"), {Id(id)}) > 0;
+    return id > 0 &&
+           Count(db, QStringLiteral("SELECT COUNT(*) FROM TB_REGIS1 WHERE ID=?"), {Id(id)}) > 0;
 }
 
 // What the field is called on the form, for messages.
@@ -42,7 +45,8 @@ const QString kInsureField = QStringLiteral("รหัสเงินประ�
 
 QString ActivityProblem(TDataUtil& db, qint64 id, const QString& field) {
     if (!MainExists(db, id)) return QStringLiteral("ยังไม่ได้เลือก") + field;
-    const qint64 subs = Count(db, QStringLiteral("SELECT COUNT(*) FROM TB_REGIS2 WHERE R1ID=?"), {Id(id)});
+    const qint64 subs =
+        Count(db, QStringLiteral("SELECT COUNT(*) FROM TB_REGIS2 WHERE R1ID=?"), {Id(id)});
     if (subs > 0)
         return QStringLiteral("กิจกรรม \"%1\" มีกิจกรรมย่อย ใช้เป็น%2ไม่ได้").arg(MainName(db, id), field);
     return QString();
@@ -53,15 +57,18 @@ QString ActivityProblem(TDataUtil& db, qint64 id, const QString& field) {
 TAgencyDetails ReadAgencyDetails(TDataUtil& db) {
     TConfig c(db);
     TAgencyDetails d;
-    d.Owner = c.ReadString(kSystem, QStringLiteral("Owner"), QStringLiteral("สำนักงานเขตพื้นที่การศึกษา"));
-    d.Company = c.ReadString(kSystem, QStringLiteral("Company"), QStringLiteral("สำนักงบประมาณหน่วยงานย่อย"));
+    d.Owner =
+        c.ReadString(kSystem, QStringLiteral("Owner"), QStringLiteral("สำนักงานเขตพื้นที่การศึกษา"));
+    d.Company =
+        c.ReadString(kSystem, QStringLiteral("Company"), QStringLiteral("สำนักงบประมาณหน่วยงานย่อย"));
     d.Address = c.ReadString(kSystem, QStringLiteral("Address"), QStringLiteral("ที่อยู่หน่วยงาน"));
     d.BossName = c.ReadString(kSystem, QStringLiteral("BossName"), QString());
     d.Position = c.ReadString(kSystem, QStringLiteral("Position"), QString());
     d.Number = c.ReadString(kSystem, QStringLiteral("Number"), QStringLiteral("ศธ 01234.01"));
     d.Reward = TextToInt(c.ReadString(kSystem, QStringLiteral("Reward"), QStringLiteral("7")));
     d.Insure = TextToInt(c.ReadString(kSystem, QStringLiteral("Insure"), QStringLiteral("8")));
-    d.Font = c.ReadString(QStringLiteral("Print"), QStringLiteral("Font"), QStringLiteral("AngsanaUPC"));
+    d.Font =
+        c.ReadString(QStringLiteral("Print"), QStringLiteral("Font"), QStringLiteral("AngsanaUPC"));
     return d;
 }
 
@@ -83,31 +90,37 @@ QString AgencyProblem(TDataUtil& db, const TAgencyDetails& d, int* field) {
     int dummy = 0;
     int& at = field ? *field : dummy;
     const QList<QPair<QString, QString>> texts = {
-        {d.Owner, QStringLiteral("หน่วยงานต้นสังกัด")}, {d.Company, QStringLiteral("ชื่อหน่วยงาน")},
-        {d.Address, QStringLiteral("ที่อยู่")},          {d.BossName, QStringLiteral("ชื่อผู้บริหาร")},
+        {d.Owner, QStringLiteral("หน่วยงานต้นสังกัด")},   {d.Company, QStringLiteral("ชื่อหน่วยงาน")},
+        {d.Address, QStringLiteral("ที่อยู่")},           {d.BossName, QStringLiteral("ชื่อผู้บริหาร")},
         {d.Position, QStringLiteral("ตำแหน่งผู้บริหาร")}, {d.Number, QStringLiteral("ที่หนังสือส่งออก")},
         {d.Font, QStringLiteral("แบบตัวอักษรใช้พิมพ์")},
     };
     for (int i = 0; i < texts.size(); ++i) {
         at = i == 6 ? 8 : i;
-        if (!FitsWidth(texts.at(i).first, kValueWidth)) return TooLongMessage(texts.at(i).second, kValueWidth);
+        if (!FitsWidth(texts.at(i).first, kValueWidth))
+            return TooLongMessage(texts.at(i).second, kValueWidth);
     }
     at = 6;
     if (QString p = ActivityProblem(db, d.Reward, kRewardField); !p.isEmpty()) return p;
     at = 7;
     if (QString p = ActivityProblem(db, d.Insure, kInsureField); !p.isEmpty()) return p;
-    if (d.Reward == d.Insure) return QStringLiteral("รหัสเงินรายได้แผ่นดินและรหัสเงินประกันสัญญาต้องเป็นคนละกิจกรรม");
+    if (d.Reward == d.Insure)
+        return QStringLiteral("รหัสเงินรายได้แผ่นดินและรหัสเงินประกันสัญญาต้องเป็นคนละกิจกรรม");
     return QString();
 }
 
 QStringList AgencyWarnings(TDataUtil& db, const TAgencyDetails& d) {
     QStringList out;
-    const QList<std::tuple<qint64, int, QString>> checks = {{d.Reward, 12, kRewardField}, {d.Insure, 11, kInsureField}};
+    const QList<std::tuple<qint64, int, QString>> checks = {{d.Reward, 12, kRewardField},
+                                                            {d.Insure, 11, kInsureField}};
     for (const auto& [id, own, field] : checks) {
-        const qint64 lines = Count(db, QStringLiteral("SELECT COUNT(*) FROM TB_BUDGET WHERE R1ID=? AND FLAGS<>? AND FLAGS<>7"),
-                                   {Id(id), own});
+        const qint64 lines = Count(
+            db,
+            QStringLiteral("SELECT COUNT(*) FROM TB_BUDGET WHERE R1ID=? AND FLAGS<>? AND FLAGS<>7"),
+            {Id(id), own});
         if (lines > 0)
-            out << QStringLiteral("กิจกรรม \"%1\" มีรายการรับจ่ายทั่วไปอยู่แล้ว %2 รายการ ต้องการใช้เป็น%3ใช่หรือไม่ ?")
+            out << QStringLiteral(
+                       "กิจกรรม \"%1\" มีรายการรับจ่ายทั่วไปอยู่แล้ว %2 รายการ ต้องการใช้เป็น%3ใช่หรือไม่ ?")
                        .arg(MainName(db, id))
                        .arg(lines)
                        .arg(field);

@@ -12,15 +12,15 @@ class TDataUtil;
 struct TYearSettings;
 
 struct TAgencyDetails {
-    QString Owner;    // the parent agency ("หน่วยงานต้นสังกัด")
-    QString Company;  // the unit ("ชื่อหน่วยงาน")
+    QString Owner;   // the parent agency ("หน่วยงานต้นสังกัด")
+    QString Company; // the unit ("ชื่อหน่วยงาน")
     QString Address;
     QString BossName;
     QString Position;
-    QString Number;   // prefix of outgoing letter numbers
+    QString Number;    // prefix of outgoing letter numbers
     qint64 Reward = 0; // main activity of state revenue
     qint64 Insure = 0; // main activity of contract-guarantee money
-    QString Font;     // font of printed reports
+    QString Font;      // font of printed reports
 };
 
 // The details as stored (with the program's defaults for missing values).

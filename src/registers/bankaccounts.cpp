@@ -2,12 +2,12 @@
 
 #include "common/errors.h"
 #include "common/thai.h"
-#include "data/history.h"
 #include "data/datautil.h"
-#include "ledger/ledgerdetail.h"
-#include "registers/fieldlimits.h"
+#include "data/history.h"
 #include "data/query.h"
 #include "data/rowlocks.h"
+#include "ledger/ledgerdetail.h"
+#include "registers/fieldlimits.h"
 
 #include <QSqlQuery>
 
@@ -19,7 +19,9 @@ const QString BankOpeningField = QStringLiteral("ยอดยกมา");
 
 namespace {
 
-QVariant Id(qint64 id) { return QVariant(qlonglong(id)); }
+QVariant Id(qint64 id) {
+    return QVariant(qlonglong(id));
+}
 
 struct CarryRow {
     qint64 id = 0;
@@ -29,16 +31,21 @@ struct CarryRow {
 // The account's carry-forward rows, first booked first.
 std::vector<CarryRow> CarryRows(TDataUtil& db, qint64 account) {
     std::vector<CarryRow> rows;
-    QSqlQuery q = Select(db, QStringLiteral("SELECT ID, BALANCE FROM TB_DEPOSIT WHERE BKID=? AND RESERV<0 ORDER BY ID ASC"),
-                         {Id(account)});
-    while (q.next()) rows.push_back({L(q, 0), M(q, 1)});
+    QSqlQuery q =
+        Select(db,
+               QStringLiteral(
+                   "SELECT ID, BALANCE FROM TB_DEPOSIT WHERE BKID=? AND RESERV<0 ORDER BY ID ASC"),
+               {Id(account)});
+    while (q.next())
+        rows.push_back({L(q, 0), M(q, 1)});
     return rows;
 }
 
 } // namespace
 
 QString BankAccountProblem(const TBankAccount& a) {
-    if (!FitsWidth(a.Number, Width::BankNumber)) return TooLongMessage(BankNumberField, Width::BankNumber);
+    if (!FitsWidth(a.Number, Width::BankNumber))
+        return TooLongMessage(BankNumberField, Width::BankNumber);
     if (!FitsWidth(a.Name, Width::BankName)) return TooLongMessage(BankNameField, Width::BankName);
     // A negative opening balance cannot be carried: the passbook keeps only
     // money the account had.
@@ -47,7 +54,8 @@ QString BankAccountProblem(const TBankAccount& a) {
 }
 
 qint64 SaveBankAccount(TDataUtil& db, int openYear, qint64 id, const TBankAccount& a) {
-    THistoryOperation history(db, QStringLiteral("bank-account"), QStringLiteral("บัญชีเงินฝากธนาคาร"));
+    THistoryOperation history(db, QStringLiteral("bank-account"),
+                              QStringLiteral("บัญชีเงินฝากธนาคาร"));
     const QString problem = BankAccountProblem(a);
     if (!problem.isEmpty()) throw OrvError(problem);
     TTransaction tx(db);
@@ -60,7 +68,9 @@ qint64 SaveBankAccount(TDataUtil& db, int openYear, qint64 id, const TBankAccoun
     } else {
         LockForWrite(db, {.Accounts = {id}});
         QSqlQuery q = Select(db, QStringLiteral("SELECT ID FROM TB_BANK WHERE ID=?"), {Id(id)});
-        if (!q.next()) throw OrvError(QStringLiteral("<SaveBankAccount>: bank account %1 does not exist").arg(id));
+        if (!q.next())
+            throw OrvError(
+                QStringLiteral("<SaveBankAccount>: bank account %1 does not exist").arg(id));
         Run(db, QStringLiteral("UPDATE TB_BANK SET BACC=?, BNAME=? WHERE ID=?"),
             {ColumnText(a.Number), ColumnText(a.Name), Id(id)});
         openingChanged = BankOpening(db, id) != a.Opening;
@@ -69,9 +79,11 @@ qint64 SaveBankAccount(TDataUtil& db, int openYear, qint64 id, const TBankAccoun
         const std::vector<CarryRow> rows = CarryRows(db, id);
         if (!rows.empty()) {
             if (!a.Opening.isZero())
-                Run(db, QStringLiteral("UPDATE TB_DEPOSIT SET BALANCE=? WHERE ID=?"), {a.Opening.toSqlValue(), Id(rows.front().id)});
+                Run(db, QStringLiteral("UPDATE TB_DEPOSIT SET BALANCE=? WHERE ID=?"),
+                    {a.Opening.toSqlValue(), Id(rows.front().id)});
             else
-                DeleteRows(db, QStringLiteral("TB_DEPOSIT"), QStringLiteral("ID=?"), {Id(rows.front().id)});
+                DeleteRows(db, QStringLiteral("TB_DEPOSIT"), QStringLiteral("ID=?"),
+                           {Id(rows.front().id)});
         } else if (!a.Opening.isZero()) {
             InsertRow(db, QStringLiteral("TB_DEPOSIT"),
                       {{QStringLiteral("BKID"), qlonglong(id)},
@@ -91,7 +103,8 @@ qint64 SaveBankAccount(TDataUtil& db, int openYear, qint64 id, const TBankAccoun
 
 TBankAccount ReadBankAccount(TDataUtil& db, qint64 id) {
     TBankAccount a;
-    QSqlQuery q = Select(db, QStringLiteral("SELECT BACC, BNAME FROM TB_BANK WHERE ID=?"), {Id(id)});
+    QSqlQuery q =
+        Select(db, QStringLiteral("SELECT BACC, BNAME FROM TB_BANK WHERE ID=?"), {Id(id)});
     if (!q.next()) return a;
     a.Number = q.value(0).toString().trimmed();
     a.Name = q.value(1).toString().trimmed();
@@ -106,8 +119,9 @@ Money BankOpening(TDataUtil& db, qint64 id) {
 
 int BankAccountUses(TDataUtil& db, qint64 id) {
     int uses = 0;
-    for (const char* statement : {"SELECT COUNT(*) FROM TB_DEPOSIT WHERE BKID=? AND (RESERV IS NULL OR RESERV>=0)",
-                                  "SELECT COUNT(*) FROM TB_BUDGET WHERE FLAGS=4 AND FLAGX=?"}) {
+    for (const char* statement :
+         {"SELECT COUNT(*) FROM TB_DEPOSIT WHERE BKID=? AND (RESERV IS NULL OR RESERV>=0)",
+          "SELECT COUNT(*) FROM TB_BUDGET WHERE FLAGS=4 AND FLAGX=?"}) {
         QSqlQuery q = Select(db, QString::fromLatin1(statement), {Id(id)});
         if (q.next()) uses += q.value(0).toInt();
     }
@@ -115,7 +129,8 @@ int BankAccountUses(TDataUtil& db, qint64 id) {
 }
 
 void DeleteBankAccount(TDataUtil& db, qint64 id) {
-    THistoryOperation history(db, QStringLiteral("bank-account"), QStringLiteral("บัญชีเงินฝากธนาคาร"));
+    THistoryOperation history(db, QStringLiteral("bank-account"),
+                              QStringLiteral("บัญชีเงินฝากธนาคาร"));
     TTransaction tx(db);
     const int uses = BankAccountUses(db, id);
     if (uses > 0)
@@ -127,9 +142,11 @@ void DeleteBankAccount(TDataUtil& db, qint64 id) {
 
 QList<TBankAccountRow> ListBankAccounts(TDataUtil& db) {
     QList<TBankAccountRow> rows;
-    QSqlQuery q = Select(db, QStringLiteral("SELECT ID, BACC, BNAME, BALANCE FROM TB_BANK ORDER BY BACC ASC, ID ASC"));
+    QSqlQuery q = Select(
+        db,
+        QStringLiteral("SELECT ID, BACC, BNAME, BALANCE FROM TB_BANK ORDER BY BACC ASC, ID ASC"));
     while (q.next())
-        rows.append({q.value(0).toLongLong(), q.value(1).toString().trimmed(), q.value(2).toString().trimmed(),
-                     Money::fromSqlValue(q.value(3))});
+        rows.append({q.value(0).toLongLong(), q.value(1).toString().trimmed(),
+                     q.value(2).toString().trimmed(), Money::fromSqlValue(q.value(3))});
     return rows;
 }

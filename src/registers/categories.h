@@ -21,7 +21,7 @@ enum TCategoryMode {
 struct TCategoryTable {
     QString Table;      // "TB_MATH" / "TB_RREWD"
     QString NameColumn; // "MNAME" / "RNAME"
-    QString Word;       // "หมวดรายจ่าย" / "รายได้แผ่นดิน"
+    QString Word; // "หมวดรายจ่าย" / "รายได้แผ่นดิน"
     int NameWidth = 0;
 };
 TCategoryTable CategoryTableOf(int mode);

@@ -7,7 +7,9 @@ QString ColumnText(const QString& text) {
     return t.isEmpty() ? QStringLiteral(" ") : t;
 }
 
-bool FitsWidth(const QString& text, int width) { return text.trimmed().size() <= width; }
+bool FitsWidth(const QString& text, int width) {
+    return text.trimmed().size() <= width;
+}
 
 QString TooLongMessage(const QString& field, int width) {
     return QStringLiteral("ช่อง \"%1\" ยาวเกินไป ใส่ได้ไม่เกิน %2 ตัวอักษร").arg(field).arg(width);

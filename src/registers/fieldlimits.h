@@ -8,15 +8,15 @@
 #include <QString>
 
 namespace Width {
-constexpr int BillNo = 20;       // document numbers (TB_BUDGET, TB_DEPOSIT, TB_DEBT ...)
-constexpr int Script = 200;      // descriptions
-constexpr int ChequeNo = 20;     // TB_DEPOSIT.CHECKNO
-constexpr int LoanNo = 20;       // TB_DEBT.BILLNO2
-constexpr int Borrower = 200;    // TB_DEBT.SCRIPT
+constexpr int BillNo = 20;        // document numbers (TB_BUDGET, TB_DEPOSIT, TB_DEBT ...)
+constexpr int Script = 200;       // descriptions
+constexpr int ChequeNo = 20;      // TB_DEPOSIT.CHECKNO
+constexpr int LoanNo = 20;        // TB_DEBT.BILLNO2
+constexpr int Borrower = 200;     // TB_DEBT.SCRIPT
 constexpr int CategoryName = 150; // TB_MATH.MNAME, TB_BUDGET.MATNAME
-constexpr int RevenueName = 200; // TB_RREWD.RNAME
-constexpr int BankNumber = 30;   // TB_BANK.BACC
-constexpr int BankName = 150;    // TB_BANK.BNAME
+constexpr int RevenueName = 200;  // TB_RREWD.RNAME
+constexpr int BankNumber = 30;    // TB_BANK.BACC
+constexpr int BankName = 150;     // TB_BANK.BNAME
 } // namespace Width
 
 // The text as it is stored: without surrounding blanks, an empty text as a

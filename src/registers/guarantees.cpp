@@ -3,8 +3,8 @@
 #include "common/errors.h"
 #include "common/fiscaldates.h"
 #include "common/thai.h"
-#include "data/history.h"
 #include "data/datautil.h"
+#include "data/history.h"
 #include "data/query.h"
 #include "data/rowlocks.h"
 #include "data/transaction.h"
@@ -34,19 +34,26 @@ namespace {
 const char* const kKinds[] = {"ไม่ได้ระบุ", "เงินสด", "ตั๋วสัญญาใช้เงิน", "เช็คธนาคาร"};
 const char* const kStates[] = {"ไม่ทราบ", "ถืออยู่", "ฝากต้นสังกัด", "ถอนแล้ว"};
 
-QVariant Id(qint64 id) { return QVariant(qlonglong(id)); }
-QVariant Mv(Money m) { return QVariant::fromValue(m); }
+QVariant Id(qint64 id) {
+    return QVariant(qlonglong(id));
+}
+QVariant Mv(Money m) {
+    return QVariant::fromValue(m);
+}
 
 // A date as the register stores it; an empty date stays empty.
-QString Stored(const QDate& d) { return d.isValid() ? DateToText(d) : QString(); }
+QString Stored(const QDate& d) {
+    return d.isValid() ? DateToText(d) : QString();
+}
 QDate Read(const QVariant& v) {
     const QString t = v.toString().trimmed();
     return t.isEmpty() ? QDate() : TextToDate(t);
 }
 
-const QString kColumns = QStringLiteral(
-    "SELECT ID, BILLNO, BILLDATE, SDATE, EDATE, SCRIPT, RECEIVE, TBILL, RESERV, BID, RESERV2, PAY, WITHNO, WITHDATE "
-    "FROM TB_INSURE");
+const QString kColumns =
+    QStringLiteral("SELECT ID, BILLNO, BILLDATE, SDATE, EDATE, SCRIPT, RECEIVE, TBILL, RESERV, "
+                   "BID, RESERV2, PAY, WITHNO, WITHDATE "
+                   "FROM TB_INSURE");
 
 TGuarantee FromRow(const QSqlQuery& q) {
     TGuarantee g;
@@ -75,7 +82,8 @@ TGuarantee Require(TDataUtil& db, qint64 id) {
 
 // The purses of the guarantee activity as the ledger leaves them.
 TPurses Purses(TDataUtil& db, qint64 main) {
-    QSqlQuery q = Select(db, QStringLiteral("SELECT CASH, BANK, GOVEN FROM TB_REGIS1 WHERE ID=?"), {Id(main)});
+    QSqlQuery q = Select(db, QStringLiteral("SELECT CASH, BANK, GOVEN FROM TB_REGIS1 WHERE ID=?"),
+                         {Id(main)});
     TPurses p;
     if (q.next()) {
         p.Cash = M(q, 0);
@@ -89,8 +97,8 @@ void RequireHeld(Money held, Money amount) {
     if (held < amount) throw OrvError(GuaranteeOverHeld(held, amount));
 }
 
-qint64 WriteLine(TDataUtil& db, qint64 main, const TGuarantee& g, const QString& billNo, const QDate& date,
-                 const QString& script, int move, int purse, Money amount) {
+qint64 WriteLine(TDataUtil& db, qint64 main, const TGuarantee& g, const QString& billNo,
+                 const QDate& date, const QString& script, int move, int purse, Money amount) {
     TColumnValues v = {
         {QStringLiteral("R1ID"), qlonglong(main)},
         {QStringLiteral("R2ID"), 0},
@@ -104,41 +112,50 @@ qint64 WriteLine(TDataUtil& db, qint64 main, const TGuarantee& g, const QString&
         {QStringLiteral("RESERV4"), Mv(amount)},
     };
     if (move == gmReceipt) v.append({QStringLiteral("RECEIVE"), Mv(amount)});
-    if (move == gmReturnCash || (move == gmTakeBack && purse == 2)) v.append({QStringLiteral("MATCH"), Mv(amount)});
+    if (move == gmReturnCash || (move == gmTakeBack && purse == 2))
+        v.append({QStringLiteral("MATCH"), Mv(amount)});
     return InsertRow(db, QStringLiteral("TB_BUDGET"), v);
 }
 
 } // namespace
 
-QString GuaranteeKindName(int kind) { return kind >= 0 && kind <= 3 ? QString::fromUtf8(kKinds[kind]) : QString(); }
-QString GuaranteeStateName(int state) { return state >= 0 && state <= 3 ? QString::fromUtf8(kStates[state]) : QString(); }
+QString GuaranteeKindName(int kind) {
+    return kind >= 0 && kind <= 3 ? QString::fromUtf8(kKinds[kind]) : QString();
+}
+QString GuaranteeStateName(int state) {
+    return state >= 0 && state <= 3 ? QString::fromUtf8(kStates[state]) : QString();
+}
 
 QString GuaranteeOverHeld(Money held, Money amount) {
-    return QStringLiteral("เงินประกันสัญญาที่มีอยู่ \"") + FormatAmount(held) + QStringLiteral("\" น้อยกว่าจำนวนที่ต้องการ \"") +
-           FormatAmount(amount) + QStringLiteral("\" ไม่สามารถทำรายการได้");
+    return QStringLiteral("เงินประกันสัญญาที่มีอยู่ \"") + FormatAmount(held) +
+           QStringLiteral("\" น้อยกว่าจำนวนที่ต้องการ \"") + FormatAmount(amount) +
+           QStringLiteral("\" ไม่สามารถทำรายการได้");
 }
 
 QString GuaranteeReceiptText(const QString& billNo, const QDate& date) {
-    return QStringLiteral("รับประกันสัญญา เลขที่ ") + billNo.trimmed() + QStringLiteral(" ลว.") + ThaiDateText(true, date);
+    return QStringLiteral("รับประกันสัญญา เลขที่ ") + billNo.trimmed() + QStringLiteral(" ลว.") +
+           ThaiDateText(true, date);
 }
 QString GuaranteeSendText(const QString& billNo, const QDate& date) {
-    return QStringLiteral("ส่งสัญญา เลขที่ ") + billNo.trimmed() + QStringLiteral(" ลว.") + ThaiDateText(true, date) +
-           QStringLiteral(" ฝากต้นสังกัด");
+    return QStringLiteral("ส่งสัญญา เลขที่ ") + billNo.trimmed() + QStringLiteral(" ลว.") +
+           ThaiDateText(true, date) + QStringLiteral(" ฝากต้นสังกัด");
 }
 QString GuaranteeTakeBackText(const QString& billNo, const QDate& date) {
-    return QStringLiteral("ถอนสัญญา เลขที่ ") + billNo.trimmed() + QStringLiteral(" ลว.") + ThaiDateText(true, date) +
-           QStringLiteral(" จากต้นสังกัด");
+    return QStringLiteral("ถอนสัญญา เลขที่ ") + billNo.trimmed() + QStringLiteral(" ลว.") +
+           ThaiDateText(true, date) + QStringLiteral(" จากต้นสังกัด");
 }
 QString GuaranteeReturnText(const QString& party, const QString& billNo, const QDate& date) {
-    return party.trimmed() + QStringLiteral(" ถอนสัญญา เลขที่ ") + billNo.trimmed() + QStringLiteral(" ลว.") +
-           ThaiDateText(true, date);
+    return party.trimmed() + QStringLiteral(" ถอนสัญญา เลขที่ ") + billNo.trimmed() +
+           QStringLiteral(" ลว.") + ThaiDateText(true, date);
 }
 
 qint64 GuaranteeActivity(TDataUtil& db) {
     const qint64 main = InsureActivity(db);
     if (main <= 0) throw OrvError(GuaranteeNoActivity);
-    QSqlQuery q = Select(db, QStringLiteral("SELECT COUNT(*) FROM TB_REGIS1 WHERE ID=?"), {Id(main)});
-    if (!q.next() || L(q, 0) == 0 || HasSubActivities(db, main)) throw OrvError(GuaranteeNoActivity);
+    QSqlQuery q =
+        Select(db, QStringLiteral("SELECT COUNT(*) FROM TB_REGIS1 WHERE ID=?"), {Id(main)});
+    if (!q.next() || L(q, 0) == 0 || HasSubActivities(db, main))
+        throw OrvError(GuaranteeNoActivity);
     return main;
 }
 
@@ -151,14 +168,17 @@ std::optional<TGuarantee> LoadGuarantee(TDataUtil& db, qint64 id) {
 QList<TGuarantee> GuaranteeList(TDataUtil& db) {
     QList<TGuarantee> list;
     QSqlQuery q = Select(db, kColumns + QStringLiteral(" ORDER BY BILLDATE ASC, ID ASC"));
-    while (q.next()) list << FromRow(q);
+    while (q.next())
+        list << FromRow(q);
     return list;
 }
 
 Money GuaranteesHeld(TDataUtil& db) {
     Money total;
-    QSqlQuery q = Select(db, QStringLiteral("SELECT RECEIVE FROM TB_INSURE WHERE RESERV<>3 OR RESERV IS NULL"));
-    while (q.next()) total += M(q, 0);
+    QSqlQuery q = Select(
+        db, QStringLiteral("SELECT RECEIVE FROM TB_INSURE WHERE RESERV<>3 OR RESERV IS NULL"));
+    while (q.next())
+        total += M(q, 0);
     return total;
 }
 
@@ -186,7 +206,9 @@ qint64 SaveOnce(TDataUtil& db, int openYear, const TGuarantee& g) {
     qint64 id = g.Id, line = 0;
     if (id < 0) {
         if (g.State < gsUnknown || g.State > gsDeposited)
-            throw OrvError(QStringLiteral("<SaveGuarantee>: a new guarantee cannot start in state %1").arg(g.State));
+            throw OrvError(
+                QStringLiteral("<SaveGuarantee>: a new guarantee cannot start in state %1")
+                    .arg(g.State));
         RequireDateInYear(date, openYear);
         values.append({QStringLiteral("R1ID"), qlonglong(main)});
         values.append({QStringLiteral("R2ID"), 0});
@@ -197,8 +219,8 @@ qint64 SaveOnce(TDataUtil& db, int openYear, const TGuarantee& g) {
         id = InsertRow(db, QStringLiteral("TB_INSURE"), values);
         TGuarantee saved = g;
         saved.Id = id;
-        line = WriteLine(db, main, saved, g.BillNo, date, GuaranteeReceiptText(g.BillNo, date), gmReceipt,
-                         g.State == gsDeposited ? 2 : 1, g.Amount);
+        line = WriteLine(db, main, saved, g.BillNo, date, GuaranteeReceiptText(g.BillNo, date),
+                         gmReceipt, g.State == gsDeposited ? 2 : 1, g.Amount);
         UpdateRow(db, QStringLiteral("TB_INSURE"), id, {{QStringLiteral("BID"), qlonglong(line)}});
     } else {
         const TGuarantee old = Require(db, id);
@@ -212,10 +234,12 @@ qint64 SaveOnce(TDataUtil& db, int openYear, const TGuarantee& g) {
         // guarantee's own lines follow the contract.
         if (!old.Opening) {
             QSqlQuery q = Select(db,
-                                 QStringLiteral("SELECT ID, RESERV1, RESERV2 FROM TB_BUDGET WHERE FLAGS=? AND RESERV3=? ORDER BY ID"),
+                                 QStringLiteral("SELECT ID, RESERV1, RESERV2 FROM TB_BUDGET WHERE "
+                                                "FLAGS=? AND RESERV3=? ORDER BY ID"),
                                  {int(bfGuarantee), Id(id)});
             std::vector<std::pair<qint64, int>> lines;
-            while (q.next()) lines.push_back({L(q, 0), I(q, 2)});
+            while (q.next())
+                lines.push_back({L(q, 0), I(q, 2)});
             for (const auto& [l, move] : lines) {
                 if (move == gmReceipt) {
                     UpdateRow(db, QStringLiteral("TB_BUDGET"), l,
@@ -232,8 +256,9 @@ qint64 SaveOnce(TDataUtil& db, int openYear, const TGuarantee& g) {
                     UpdateRow(db, QStringLiteral("TB_BUDGET"), l,
                               {{QStringLiteral("BILLNO"), g.BillNo.trimmed()},
                                {QStringLiteral("BILLDATE"), DateToText(date)},
-                               {QStringLiteral("SCRIPT"), move == gmSend ? GuaranteeSendText(g.BillNo, date)
-                                                                         : GuaranteeTakeBackText(g.BillNo, date)},
+                               {QStringLiteral("SCRIPT"),
+                                move == gmSend ? GuaranteeSendText(g.BillNo, date)
+                                               : GuaranteeTakeBackText(g.BillNo, date)},
                                {QStringLiteral("RESERV4"), Mv(g.Amount)}});
                 }
             }
@@ -327,9 +352,11 @@ void DeleteGuarantee(TDataUtil& db, qint64 id) {
     // The activities the guarantee's lines are on (the setting may have
     // changed since they were written).
     std::vector<qint64> mains =
-        Ids(db, QStringLiteral("SELECT DISTINCT R1ID FROM TB_BUDGET WHERE FLAGS=? AND RESERV3=?"), {int(bfGuarantee), Id(id)});
+        Ids(db, QStringLiteral("SELECT DISTINCT R1ID FROM TB_BUDGET WHERE FLAGS=? AND RESERV3=?"),
+            {int(bfGuarantee), Id(id)});
     TTransaction tx(db);
-    DeleteRows(db, QStringLiteral("TB_BUDGET"), QStringLiteral("FLAGS=? AND RESERV3=?"), {int(bfGuarantee), Id(id)});
+    DeleteRows(db, QStringLiteral("TB_BUDGET"), QStringLiteral("FLAGS=? AND RESERV3=?"),
+               {int(bfGuarantee), Id(id)});
     DeleteRows(db, QStringLiteral("TB_INSURE"), QStringLiteral("ID=?"), {Id(id)});
     for (qint64 main : mains)
         if (main > 0) RecalcActivity(db, main, 0);

@@ -74,13 +74,13 @@ struct TGuarantee {
 constexpr int GuaranteePartyWidth = 150;
 
 // Messages.
-extern const QString GuaranteeNoAmount;       // "ยังไม่ใส่จำนวนเงิน"
-extern const QString GuaranteeNegative;       // amount below 0
-extern const QString GuaranteeNoActivity;     // the setting names no usable activity
-extern const QString GuaranteeMissing;        // "ไม่พบรายการเงินประกันสัญญา"
+extern const QString GuaranteeNoAmount; // "ยังไม่ใส่จำนวนเงิน"
+extern const QString GuaranteeNegative; // amount below 0
+extern const QString GuaranteeNoActivity; // the setting names no usable activity
+extern const QString GuaranteeMissing; // "ไม่พบรายการเงินประกันสัญญา"
 extern const QString GuaranteeAlreadyReturned; // "สัญญานี้ถอนคืนแล้ว ..."
-extern const QString GuaranteeOpeningAmount;  // amount of an opening guarantee
-extern const QString GuaranteeOpeningDelete;  // deleting an opening guarantee
+extern const QString GuaranteeOpeningAmount; // amount of an opening guarantee
+extern const QString GuaranteeOpeningDelete; // deleting an opening guarantee
 extern const QString GuaranteeReturnBeforeContract;
 extern const QString GuaranteeNoReturnDate;
 // 'เงินประกันสัญญาที่มีอยู่ "…" น้อยกว่าจำนวนที่ต้องการ "…" ไม่สามารถทำรายการได้'

@@ -21,11 +21,14 @@ const QString ChequeScriptField = QStringLiteral("คำอธิบายรา
 
 namespace {
 
-QVariant Id(qint64 id) { return QVariant(qlonglong(id)); }
+QVariant Id(qint64 id) {
+    return QVariant(qlonglong(id));
+}
 
 constexpr int kChequeNoWidth = 30; // TB_CHEQUE.CHEQUENO
 
-const QString kColumns = QStringLiteral("ID, DPID, BILLNO, BILLDATE, CHEQUENO, SCRIPT, PRICE, FLAGS, XFLAGS");
+const QString kColumns =
+    QStringLiteral("ID, DPID, BILLNO, BILLDATE, CHEQUENO, SCRIPT, PRICE, FLAGS, XFLAGS");
 
 TChequeItem ItemOf(const QSqlQuery& q) {
     TChequeItem i;
@@ -41,15 +44,21 @@ TChequeItem ItemOf(const QSqlQuery& q) {
     return i;
 }
 
-QString Section(const TReconMonth& m) { return QStringLiteral("Check") + QString::number(m.Account); }
+QString Section(const TReconMonth& m) {
+    return QStringLiteral("Check") + QString::number(m.Account);
+}
 // "M" + two-digit month + year + suffix, the key of one of the month's values.
 QString MonthKey(const TReconMonth& m, const char* suffix) {
-    return QStringLiteral("M") + PadZero(m.Month, 2) + QString::number(m.Year) + QLatin1String(suffix);
+    return QStringLiteral("M") + PadZero(m.Month, 2) + QString::number(m.Year) +
+           QLatin1String(suffix);
 }
 
 void RequireMonth(const TReconMonth& m) {
     if (!m.Valid())
-        throw OrvError(QStringLiteral("<Reconciliation>: no month %1/%2 of account %3").arg(m.Month).arg(m.Year).arg(m.Account));
+        throw OrvError(QStringLiteral("<Reconciliation>: no month %1/%2 of account %3")
+                           .arg(m.Month)
+                           .arg(m.Year)
+                           .arg(m.Account));
 }
 
 void RequireAccount(TDataUtil& db, qint64 account) {
@@ -58,35 +67,42 @@ void RequireAccount(TDataUtil& db, qint64 account) {
 }
 
 bool HasItems(TDataUtil& db, const TReconMonth& m) {
-    return Scalar(db, QStringLiteral("SELECT COUNT(*) FROM TB_CHEQUE WHERE BKID=? AND XYEAR=? AND XMONTH=?"),
+    return Scalar(db,
+                  QStringLiteral(
+                      "SELECT COUNT(*) FROM TB_CHEQUE WHERE BKID=? AND XYEAR=? AND XMONTH=?"),
                   {Id(m.Account), m.Year, m.Month})
                .toLongLong() > 0;
 }
 
 qint64 InsertItem(TDataUtil& db, const TReconMonth& m, const TChequeItem& i) {
     return InsertRow(db, QStringLiteral("TB_CHEQUE"),
-              {{QStringLiteral("DPID"), qlonglong(i.Deposit)},
-               {QStringLiteral("BKID"), qlonglong(m.Account)},
-               {QStringLiteral("BILLNO"), i.BillNo.trimmed()},
-               {QStringLiteral("BILLDATE"), i.DateText},
-               {QStringLiteral("CHEQUENO"), i.ChequeNo.trimmed()},
-               {QStringLiteral("SCRIPT"), i.Script.trimmed()},
-               {QStringLiteral("PRICE"), QVariant::fromValue(i.Price)},
-               {QStringLiteral("XMONTH"), m.Month},
-               {QStringLiteral("XYEAR"), m.Year},
-               {QStringLiteral("ACCEPT"), 0},
-               {QStringLiteral("XFLAGS"), i.XFlags},
-               {QStringLiteral("FLAGS"), i.Flags}});
+                     {{QStringLiteral("DPID"), qlonglong(i.Deposit)},
+                      {QStringLiteral("BKID"), qlonglong(m.Account)},
+                      {QStringLiteral("BILLNO"), i.BillNo.trimmed()},
+                      {QStringLiteral("BILLDATE"), i.DateText},
+                      {QStringLiteral("CHEQUENO"), i.ChequeNo.trimmed()},
+                      {QStringLiteral("SCRIPT"), i.Script.trimmed()},
+                      {QStringLiteral("PRICE"), QVariant::fromValue(i.Price)},
+                      {QStringLiteral("XMONTH"), m.Month},
+                      {QStringLiteral("XYEAR"), m.Year},
+                      {QStringLiteral("ACCEPT"), 0},
+                      {QStringLiteral("XFLAGS"), i.XFlags},
+                      {QStringLiteral("FLAGS"), i.Flags}});
 }
 
 void SetUp(TDataUtil& db, const TReconMonth& m) {
-    for (const TChequeItem& i : PassbookCheques(db, m)) InsertItem(db, m, i);
+    for (const TChequeItem& i : PassbookCheques(db, m))
+        InsertItem(db, m, i);
 }
 
 } // namespace
 
-QDate TReconMonth::FirstDay() const { return QDate(Year - 543, Month, 1); }
-QDate TReconMonth::LastDay() const { return FirstDay().addMonths(1).addDays(-1); }
+QDate TReconMonth::FirstDay() const {
+    return QDate(Year - 543, Month, 1);
+}
+QDate TReconMonth::LastDay() const {
+    return FirstDay().addMonths(1).addDays(-1);
+}
 
 TReconMonth TReconMonth::Of(qint64 account, const QDate& day) {
     const DateBE d = DecodeDateBE(day);
@@ -95,9 +111,12 @@ TReconMonth TReconMonth::Of(qint64 account, const QDate& day) {
 
 QString ChequeStateText(int xflags) {
     switch (xflags) {
-    case crBankOnly: return QStringLiteral("ธ.บันทึก ร.ร.ยังไม่บันทึก");
-    case crUnitOnly: return QStringLiteral("ร.ร.บันทึก ธ.ยังไม่บันทึก");
-    default: return QStringLiteral("บันทึกทั้ง 2 หน่วยแล้ว");
+    case crBankOnly:
+        return QStringLiteral("ธ.บันทึก ร.ร.ยังไม่บันทึก");
+    case crUnitOnly:
+        return QStringLiteral("ร.ร.บันทึก ธ.ยังไม่บันทึก");
+    default:
+        return QStringLiteral("บันทึกทั้ง 2 หน่วยแล้ว");
     }
 }
 
@@ -106,12 +125,16 @@ QString ChequeItemProblem(const TChequeItem& i, int* field) {
         if (field) *field = f;
         return text;
     };
-    if (!FitsWidth(i.BillNo, Width::BillNo)) return fail(0, TooLongMessage(ChequeBillNoField, Width::BillNo));
-    if (i.DateText.size() != 8 || !IsNumeric(i.DateText)) return fail(1, QStringLiteral("วันที่ไม่ถูกต้อง"));
-    if (!FitsWidth(i.ChequeNo, kChequeNoWidth)) return fail(2, TooLongMessage(ChequeNumberField, kChequeNoWidth));
+    if (!FitsWidth(i.BillNo, Width::BillNo))
+        return fail(0, TooLongMessage(ChequeBillNoField, Width::BillNo));
+    if (i.DateText.size() != 8 || !IsNumeric(i.DateText))
+        return fail(1, QStringLiteral("วันที่ไม่ถูกต้อง"));
+    if (!FitsWidth(i.ChequeNo, kChequeNoWidth))
+        return fail(2, TooLongMessage(ChequeNumberField, kChequeNoWidth));
     // An item moves money one way; its direction is told by FLAGS.
     if (i.Price <= Money()) return fail(3, QStringLiteral("จำนวนเงินต้องมากกว่า 0"));
-    if (!FitsWidth(i.Script, Width::Script)) return fail(4, TooLongMessage(ChequeScriptField, Width::Script));
+    if (!FitsWidth(i.Script, Width::Script))
+        return fail(4, TooLongMessage(ChequeScriptField, Width::Script));
     if (field) *field = -1;
     return QString();
 }
@@ -123,7 +146,8 @@ QList<TChequeItem> ReconItems(TDataUtil& db, const TReconMonth& m) {
                              QStringLiteral(" FROM TB_CHEQUE WHERE BKID=? AND XYEAR=? AND XMONTH=? "
                                             "ORDER BY XFLAGS DESC, CHEQUENO ASC, ID ASC"),
                          {Id(m.Account), m.Year, m.Month});
-    while (q.next()) items.append(ItemOf(q));
+    while (q.next())
+        items.append(ItemOf(q));
     return items;
 }
 
@@ -132,12 +156,13 @@ QList<TChequeItem> PassbookCheques(TDataUtil& db, const TReconMonth& m) {
     QList<TChequeItem> items;
     // Only rows paid by cheque or carrying a cheque number: a blank number is
     // stored as a single space, and the carry-forward row is no movement.
-    QSqlQuery q = Select(db,
-                         QStringLiteral("SELECT ID, BILLNO, BILLDATE, SCRIPT, CHECKNO, RECEIVE, PAY FROM TB_DEPOSIT "
-                                        "WHERE BKID=? AND (USECHECK=1 OR TRIM(CHECKNO)<>'') "
-                                        "AND (RESERV IS NULL OR RESERV>=0) AND BILLDATE>=? AND BILLDATE<=? "
-                                        "ORDER BY PAY ASC, CHECKNO ASC, ID ASC"),
-                         {Id(m.Account), DateToText(m.FirstDay()), DateToText(m.LastDay())});
+    QSqlQuery q = Select(
+        db,
+        QStringLiteral("SELECT ID, BILLNO, BILLDATE, SCRIPT, CHECKNO, RECEIVE, PAY FROM TB_DEPOSIT "
+                       "WHERE BKID=? AND (USECHECK=1 OR TRIM(CHECKNO)<>'') "
+                       "AND (RESERV IS NULL OR RESERV>=0) AND BILLDATE>=? AND BILLDATE<=? "
+                       "ORDER BY PAY ASC, CHECKNO ASC, ID ASC"),
+        {Id(m.Account), DateToText(m.FirstDay()), DateToText(m.LastDay())});
     while (q.next()) {
         TChequeItem i;
         i.Deposit = L(q, 0);
@@ -172,14 +197,17 @@ QList<TChequeItem> RestartReconMonth(TDataUtil& db, const TReconMonth& m) {
     RequireMonth(m);
     TTransaction tx(db);
     RequireAccount(db, m.Account);
-    Run(db, QStringLiteral("DELETE FROM TB_CHEQUE WHERE BKID=? AND XYEAR=? AND XMONTH=?"), {Id(m.Account), m.Year, m.Month});
+    Run(db, QStringLiteral("DELETE FROM TB_CHEQUE WHERE BKID=? AND XYEAR=? AND XMONTH=?"),
+        {Id(m.Account), m.Year, m.Month});
     SetUp(db, m);
     tx.Commit();
     return ReconItems(db, m);
 }
 
 TChequeItem ReadChequeItem(TDataUtil& db, qint64 id) {
-    QSqlQuery q = Select(db, QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM TB_CHEQUE WHERE ID=?"), {Id(id)});
+    QSqlQuery q = Select(
+        db, QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM TB_CHEQUE WHERE ID=?"),
+        {Id(id)});
     return q.next() ? ItemOf(q) : TChequeItem();
 }
 
@@ -231,15 +259,19 @@ Money PassbookBalanceAt(TDataUtil& db, qint64 account, const QDate& day) {
     qint64 carry = 0;
     Money balance;
     {
-        QSqlQuery q = Select(db, QStringLiteral("SELECT ID, BALANCE FROM TB_DEPOSIT WHERE BKID=? AND RESERV<0 ORDER BY ID ASC"),
-                             {Id(account)});
+        QSqlQuery q = Select(
+            db,
+            QStringLiteral(
+                "SELECT ID, BALANCE FROM TB_DEPOSIT WHERE BKID=? AND RESERV<0 ORDER BY ID ASC"),
+            {Id(account)});
         if (q.next()) {
             carry = L(q, 0);
             balance = M(q, 1);
         }
     }
-    QSqlQuery q = Select(db, QStringLiteral("SELECT ID, RECEIVE, PAY FROM TB_DEPOSIT WHERE BKID=? AND BILLDATE<=?"),
-                         {Id(account), DateToText(day)});
+    QSqlQuery q = Select(
+        db, QStringLiteral("SELECT ID, RECEIVE, PAY FROM TB_DEPOSIT WHERE BKID=? AND BILLDATE<=?"),
+        {Id(account), DateToText(day)});
     while (q.next())
         if (L(q, 0) != carry) balance += M(q, 1) - M(q, 2);
     return balance;
@@ -272,7 +304,8 @@ void SaveReconBalances(TDataUtil& db, const TReconMonth& m, const TReconBalances
     TConfig c(db);
     const QString section = Section(m);
     const QString name = b.BankName.trimmed();
-    c.WriteString(section, QStringLiteral("BName"), name.isEmpty() ? QStringLiteral("ธนาคาร") : name);
+    c.WriteString(section, QStringLiteral("BName"),
+                  name.isEmpty() ? QStringLiteral("ธนาคาร") : name);
     c.WriteMoney(section, MonthKey(m, "_1"), b.Register);
     c.WriteMoney(section, MonthKey(m, "_2"), b.Statement);
     c.WriteString(section, MonthKey(m, "_D"),
@@ -282,7 +315,8 @@ void SaveReconBalances(TDataUtil& db, const TReconMonth& m, const TReconBalances
 
 Money TReconStatement::Total(const QList<TChequeItem>& items) {
     Money t;
-    for (const TChequeItem& i : items) t += i.Price;
+    for (const TChequeItem& i : items)
+        t += i.Price;
     return t;
 }
 
@@ -290,7 +324,8 @@ Money TReconStatement::Adjusted() const {
     return Statement - Total(Uncashed) - Total(BankIn) + Total(UnitIn) + Total(BankOut);
 }
 
-TReconStatement ComposeReconStatement(const QList<TChequeItem>& items, Money statement, Money registerBalance) {
+TReconStatement ComposeReconStatement(const QList<TChequeItem>& items, Money statement,
+                                      Money registerBalance) {
     TReconStatement s;
     s.Statement = statement;
     s.Register = registerBalance;

@@ -39,11 +39,11 @@ struct TChequeItem {
     qint64 Id = 0;      // 0: not stored
     qint64 Deposit = 0; // DPID: the passbook row it was made from, 0 when typed in
     QString BillNo;
-    QString DateText;   // BILLDATE, "YYYYMMDD" Buddhist era
+    QString DateText; // BILLDATE, "YYYYMMDD" Buddhist era
     QString ChequeNo;
     QString Script;
-    Money Price;        // always positive
-    int Flags = cdOut;  // TChequeDirection
+    Money Price;             // always positive
+    int Flags = cdOut;       // TChequeDirection
     int XFlags = crUnitOnly; // TChequeRecorded
 };
 
@@ -132,4 +132,5 @@ struct TReconStatement {
     // Adjusted less Register: 0 when every item is accounted for.
     Money Difference() const { return Adjusted() - Register; }
 };
-TReconStatement ComposeReconStatement(const QList<TChequeItem>& items, Money statement, Money registerBalance);
+TReconStatement ComposeReconStatement(const QList<TChequeItem>& items, Money statement,
+                                      Money registerBalance);

@@ -93,7 +93,7 @@ struct TAdvanceLine {
     QString DocNo;    // cleared with documents: DNUMB, DDATE, DOCU
     QString DocDate;
     Money Docs;
-    QString CashNo;   // repaid in cash: CNUMB, CDATE, CASH
+    QString CashNo; // repaid in cash: CNUMB, CDATE, CASH
     QString CashDate;
     Money Cash;
     Money Outstanding() const { return Amount - Docs - Cash; }
@@ -116,7 +116,9 @@ struct TAgencyDeposit {
     Money Withdrawn;
     Money Held() const { return Amount - Withdrawn; }
     // Taken back in full: a deposit partly taken back is still held.
-    bool FullyWithdrawn() const { return !Withdrawn.isZero() && (Held().isZero() || Held().isNegative()); }
+    bool FullyWithdrawn() const {
+        return !Withdrawn.isZero() && (Held().isZero() || Held().isNegative());
+    }
 };
 // "เงินสด", "เช็คธนาคาร", "เอกสาร/ตั๋วสัญญา/ตราสารอื่น"; empty for other values.
 QString AgencyDepositFormName(int form);
@@ -134,9 +136,9 @@ struct TBorrowingLine {
     QString LenderSub;
     QString BillNo;
     QString DateText;
-    Money Amount;     // CASH
-    QString PayDate;  // the latest repayment
-    Money Open;       // not yet paid back
+    Money Amount;    // CASH
+    QString PayDate; // the latest repayment
+    Money Open;      // not yet paid back
 };
 QList<TBorrowingLine> BorrowingLines(TDataUtil& db);
 // "ยืมรวม {n} รายการ {a}  ยังไม่คืน {o} บาท"

@@ -18,7 +18,9 @@ QString DateCell(const QString& text) {
     return d.isValid() ? ThaiDateText(true, d) : QString();
 }
 // Whether the page is full for a row of the given height.
-bool PageFull(TPrintControl& c, double row) { return c.GetY() >= c.BottomLimit() - c.TopMargin() || !c.Fits(row); }
+bool PageFull(TPrintControl& c, double row) {
+    return c.GetY() >= c.BottomLimit() - c.TopMargin() || !c.Fits(row);
+}
 
 // Report 0.
 double BalanceHeading(TReportRun& run) {
@@ -28,8 +30,8 @@ double BalanceHeading(TReportRun& run) {
     const double top = c.GetY();
     c.DrawLine(1, c.ColumnLeft(1), top, c.ColumnRight(4), top);
     run.PrintRow({1, 2, 3, 4}, {1, 1, 1, 1},
-                 {QStringLiteral("เลขบัญชีธนาคาร"), QStringLiteral("ชื่อบัญชีธนาคาร"), QStringLiteral("ยอดคงเหลือ"),
-                  QStringLiteral("หมายเหตุ")});
+                 {QStringLiteral("เลขบัญชีธนาคาร"), QStringLiteral("ชื่อบัญชีธนาคาร"),
+                  QStringLiteral("ยอดคงเหลือ"), QStringLiteral("หมายเหตุ")});
     c.SetFont(run.Font(), 14, fsNone, Qt::black);
     return c.DrawColumnLines(1, 4, top, true);
 }
@@ -50,7 +52,8 @@ double MovementHeading(TReportRun& run) {
                  {QStringLiteral("วันที่"), QStringLiteral("รายการ"), QStringLiteral("ประเภทเงิน"),
                   QStringLiteral("หมายเหตุ")});
     c.SetY(y1);
-    run.PrintRow({3, 4, 5}, {1, 1, 1}, {QStringLiteral("ฝาก"), QStringLiteral("ถอน"), QStringLiteral("คงเหลือ")});
+    run.PrintRow({3, 4, 5}, {1, 1, 1},
+                 {QStringLiteral("ฝาก"), QStringLiteral("ถอน"), QStringLiteral("คงเหลือ")});
     c.SetFont(run.Font(), 14, fsNone, Qt::black);
     return c.DrawColumnLines(1, 7, y1, true);
 }
@@ -73,7 +76,8 @@ double DepositHeading(TReportRun& run) {
     c.SetY(y1);
     c.DefineColumns({0.7, 0.8, 2.4, 0.9, 0.9, 0.8, 0.7, 2.1, 0.8});
     run.PrintRow({1, 2, 6, 7}, {1, 1, 1, 1},
-                 {QStringLiteral("วันที่"), QStringLiteral("เลขที่"), QStringLiteral("เลขที่"), QStringLiteral("วันที่")});
+                 {QStringLiteral("วันที่"), QStringLiteral("เลขที่"), QStringLiteral("เลขที่"),
+                  QStringLiteral("วันที่")});
     const double rowsTop = c.DrawColumnLines(1, 9, y1, true);
     c.SetFont(run.Font(), 14, fsNone, Qt::black);
     return rowsTop;
@@ -81,10 +85,14 @@ double DepositHeading(TReportRun& run) {
 
 QString DepositKind(qint64 kind) {
     switch (kind) {
-    case 0: return QStringLiteral("เงินสด");
-    case 1: return QStringLiteral("เช็คธนาคาร");
-    case 2: return QStringLiteral("เอกสาร/ตั๋วสัญญา/ตราสารอื่น");
-    default: return QString();
+    case 0:
+        return QStringLiteral("เงินสด");
+    case 1:
+        return QStringLiteral("เช็คธนาคาร");
+    case 2:
+        return QStringLiteral("เอกสาร/ตั๋วสัญญา/ตราสารอื่น");
+    default:
+        return QString();
     }
 }
 
@@ -93,7 +101,8 @@ QString DepositKind(qint64 kind) {
 void PrintBankBalances(TReportRun& run) {
     TPrintControl& c = run.Pc();
     TDataUtil& db = run.Db();
-    run.StartProgress(QStringLiteral("สรุปบัญชีธนาคาร"), CountRows(db, QStringLiteral("FROM TB_BANK")));
+    run.StartProgress(QStringLiteral("สรุปบัญชีธนาคาร"),
+                      CountRows(db, QStringLiteral("FROM TB_BANK")));
     run.PrintHeader(QStringLiteral("ยอดคงเหลือบัญชีเงินฝากธนาคาร"), false);
     double top = BalanceHeading(run);
     Money total;
@@ -102,7 +111,8 @@ void PrintBankBalances(TReportRun& run) {
         c.NewPage();
         top = BalanceHeading(run);
     };
-    for (TRowCursor r(db, QStringLiteral("SELECT * FROM TB_BANK ORDER BY ID ASC")); r.Valid(); r.Next()) {
+    for (TRowCursor r(db, QStringLiteral("SELECT * FROM TB_BANK ORDER BY ID ASC")); r.Valid();
+         r.Next()) {
         const Money balance = r.Amount(QStringLiteral("BALANCE"));
         const QList<int> cols{1, 2, 3}, aligns{1, 0, 2};
         const QStringList texts{r.Text(QStringLiteral("BACC")), r.Text(QStringLiteral("BNAME")),
@@ -129,11 +139,12 @@ void PrintBankMovements(TReportRun& run) {
     const TReportParams& p = run.Params();
     const QString account = QString::number(p.Record);
     TRowCursor bank(db, QStringLiteral("SELECT * FROM TB_BANK WHERE ID=") + account);
-    if (!bank.Valid()) throw OrvError(QStringLiteral("Report: bank account %1 does not exist").arg(p.Record));
+    if (!bank.Valid())
+        throw OrvError(QStringLiteral("Report: bank account %1 does not exist").arg(p.Record));
 
-    const QString from = QStringLiteral(" FROM TB_DEPOSIT WHERE BILLDATE>=") + QuotedDate(p.DateFrom) +
-                         QStringLiteral(" AND BILLDATE<=") + QuotedDate(p.DateTo) + QStringLiteral(" AND BKID=") +
-                         account;
+    const QString from = QStringLiteral(" FROM TB_DEPOSIT WHERE BILLDATE>=") +
+                         QuotedDate(p.DateFrom) + QStringLiteral(" AND BILLDATE<=") +
+                         QuotedDate(p.DateTo) + QStringLiteral(" AND BKID=") + account;
     run.StartProgress(QStringLiteral("รายละเอียดบัญชีธนาคาร"), CountRows(db, from));
     const double y = run.PrintHeader(QStringLiteral("รายละเอียดฝาก - ถอนบัญชีเงินฝากธนาคาร"), true);
 
@@ -142,8 +153,8 @@ void PrintBankMovements(TReportRun& run) {
     c.DefineColumns({1.8, 1.5, 3.0, 1.5, 1.3});
     c.DrawLine(1, c.ColumnLeft(2), y, c.ColumnRight(5), y);
     run.PrintRow({2, 3, 4, 5}, {1, 1, 1, 1},
-                 {QStringLiteral("เลขบัญชีธนาคาร"), QStringLiteral("ชื่อบัญชีธนาคาร"), QStringLiteral("ยอดคงเหลือ"),
-                  QStringLiteral("หมายเหตุ")});
+                 {QStringLiteral("เลขบัญชีธนาคาร"), QStringLiteral("ชื่อบัญชีธนาคาร"),
+                  QStringLiteral("ยอดคงเหลือ"), QStringLiteral("หมายเหตุ")});
     const double y2 = c.DrawColumnLines(2, 5, y, true);
     c.SetFont(run.Font(), 16, fsNone, Qt::black);
     run.PrintRow({2, 3, 4}, {1, 0, 2},
@@ -153,7 +164,8 @@ void PrintBankMovements(TReportRun& run) {
     c.DrawColumnLines(2, 5, y2, true);
     c.NewLine();
 
-    TRowCursor r(db, QStringLiteral("SELECT *") + from + QStringLiteral(" ORDER BY BILLDATE ASC, ID ASC"));
+    TRowCursor r(db, QStringLiteral("SELECT *") + from +
+                         QStringLiteral(" ORDER BY BILLDATE ASC, ID ASC"));
     double top = MovementHeading(run);
     for (; r.Valid(); r.Next()) {
         const QList<int> cols{1, 2, 3, 4, 5, 6}, aligns{1, 0, 2, 2, 2, 0};
@@ -180,11 +192,13 @@ void PrintParentDeposits(TReportRun& run) {
     TPrintControl& c = run.Pc();
     TDataUtil& db = run.Db();
     const TReportParams& p = run.Params();
-    const QString from = QStringLiteral(" FROM TB_GOVEN WHERE BILLDATE>=") + QuotedDate(p.DateFrom) +
-                         QStringLiteral(" AND BILLDATE<=") + QuotedDate(p.DateTo);
+    const QString from = QStringLiteral(" FROM TB_GOVEN WHERE BILLDATE>=") +
+                         QuotedDate(p.DateFrom) + QStringLiteral(" AND BILLDATE<=") +
+                         QuotedDate(p.DateTo);
     run.StartProgress(QStringLiteral("บัญชีฝากต้นสังกัด"), CountRows(db, from));
     run.PrintHeader(QStringLiteral("บัญชีเงินฝากต้นสังกัด"), true);
-    TRowCursor r(db, QStringLiteral("SELECT *") + from + QStringLiteral(" ORDER BY BILLDATE ASC, ID ASC"));
+    TRowCursor r(db, QStringLiteral("SELECT *") + from +
+                         QStringLiteral(" ORDER BY BILLDATE ASC, ID ASC"));
     double top = DepositHeading(run);
     for (; r.Valid(); r.Next()) {
         const QList<int> cols{1, 2, 3, 4, 5, 6, 7, 8, 9}, aligns{1, 1, 0, 2, 0, 1, 1, 0, 0};

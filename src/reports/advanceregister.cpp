@@ -23,7 +23,8 @@ public:
         TDataUtil& db = m_run.Db();
         // Every advance of the year whatever its date: no date line.
         m_run.PrintHeader(QStringLiteral("บัญชีลูกหนี้เงินยืม"), false);
-        m_run.StartProgress(QStringLiteral("บัญชีลูกหนี้เงินยืม"), CountRows(db, QStringLiteral("FROM TB_DEBT")));
+        m_run.StartProgress(QStringLiteral("บัญชีลูกหนี้เงินยืม"),
+                            CountRows(db, QStringLiteral("FROM TB_DEBT")));
         double top = Heading();
         bool any = false;
         TRowCursor d(db, QStringLiteral("SELECT * FROM TB_DEBT ORDER BY BILLDATE ASC, ID ASC"));
@@ -44,7 +45,9 @@ public:
             m_run.PrintRow(cols, aligns, texts, {3});
             const double below = c.GetY();
             c.SetY(y);
-            TRowCursor k(db, QStringLiteral("SELECT * FROM TB_DOCUMENT WHERE DID=? ORDER BY BILLDATE ASC, ID ASC"),
+            TRowCursor k(db,
+                         QStringLiteral(
+                             "SELECT * FROM TB_DOCUMENT WHERE DID=? ORDER BY BILLDATE ASC, ID ASC"),
                          {QVariant(d.Int(QStringLiteral("ID")))});
             if (!k.Valid()) {
                 m_run.PrintRow({9}, {2}, {AmountCell(d.Amount(QStringLiteral("RECEIVE")))});
@@ -95,8 +98,9 @@ public:
             c.DrawLine(1, c.ColumnLeft(3), y1, c.ColumnRight(3), y1);
             c.DefineColumns({0.5, 1.0, 1.2, 0.9, 0.9, 2.0, 1.0});
             m_run.PrintRow({1, 2, 3, 5, 6, 7}, {1, 1, 1, 1, 1, 1},
-                           {QStringLiteral("ครั้งที่"), QStringLiteral("วันเดือนปี"), QStringLiteral("เงินสดหรือ"),
-                            QStringLiteral("คงค้าง"), QStringLiteral("ลายมือชื่อผู้รับ"), QStringLiteral("ใบรับเลขที่")});
+                           {QStringLiteral("ครั้งที่"), QStringLiteral("วันเดือนปี"),
+                            QStringLiteral("เงินสดหรือ"), QStringLiteral("คงค้าง"),
+                            QStringLiteral("ลายมือชื่อผู้รับ"), QStringLiteral("ใบรับเลขที่")});
             const double y2 = c.DrawColumnLines(1, 7, y1, false);
             c.SetY(y2 - c.LineHeight() / 2);
             c.PrintColumnArray({4}, {1}, {QStringLiteral("จำนวนเงิน")});
@@ -107,8 +111,10 @@ public:
             return rows;
         };
         double top = heading();
-        TRowCursor k(db, QStringLiteral("SELECT * FROM TB_DOCUMENT WHERE DID=? ORDER BY BILLDATE ASC, ID ASC"),
-                     {QVariant(m_run.Params().Record)});
+        TRowCursor k(
+            db,
+            QStringLiteral("SELECT * FROM TB_DOCUMENT WHERE DID=? ORDER BY BILLDATE ASC, ID ASC"),
+            {QVariant(m_run.Params().Record)});
         int n = 0;
         for (; k.Valid(); k.Next()) {
             ++n;
@@ -135,7 +141,9 @@ public:
 
 private:
     // Whether the page is full for a row of the given height.
-    bool Full(double row) const { return c.GetY() >= c.BottomLimit() - c.TopMargin() || !c.Fits(row); }
+    bool Full(double row) const {
+        return c.GetY() >= c.BottomLimit() - c.TopMargin() || !c.Fits(row);
+    }
     void Font(double size, TFontStyles style) { c.SetFont(m_run.Font(), size, style, Qt::black); }
 
     double Heading() {
@@ -143,17 +151,21 @@ private:
         c.DefineColumns({1.6, 2.4, 0.9, 4.3, 0.8});
         const double y0 = c.GetY();
         c.DrawLine(1, c.ColumnLeft(1), y0, c.ColumnRight(5), y0);
-        c.PrintColumnArray({1, 4}, {1, 1}, {QStringLiteral("เอกสารยืม"), QStringLiteral("การส่งใช้เงินยืม")});
-        for (int col : {1, 4}) c.DrawLine(1, c.ColumnLeft(col), c.GetY(), c.ColumnRight(col), c.GetY());
+        c.PrintColumnArray({1, 4}, {1, 1},
+                           {QStringLiteral("เอกสารยืม"), QStringLiteral("การส่งใช้เงินยืม")});
+        for (int col : {1, 4})
+            c.DrawLine(1, c.ColumnLeft(col), c.GetY(), c.ColumnRight(col), c.GetY());
         const double y1 = c.DrawColumnLines(1, 5, y0, false);
         c.SetY(y1 - c.LineHeight() / 2);
-        c.PrintColumnArray({2, 3, 5}, {1, 1, 1},
-                           {QStringLiteral("ชื่อผู้ยืมเงิน"), QStringLiteral("จำนวนเงิน"), QStringLiteral("หมายเหตุ")});
+        c.PrintColumnArray(
+            {2, 3, 5}, {1, 1, 1},
+            {QStringLiteral("ชื่อผู้ยืมเงิน"), QStringLiteral("จำนวนเงิน"), QStringLiteral("หมายเหตุ")});
         c.SetY(y1);
         c.DefineColumns({0.9, 0.7, 2.4, 0.9, 0.7, 0.9, 0.9, 0.9, 0.9, 0.8});
         m_run.PrintRow({1, 2, 6, 5, 8, 7, 9}, {1, 1, 1, 1, 1, 1, 1},
-                       {QStringLiteral("เลขที่"), QStringLiteral("วันที่"), QStringLiteral("เลขที่"), QStringLiteral("วันที่"),
-                        QStringLiteral("ใบสำคัญ"), QStringLiteral("เงินสด"), QStringLiteral("คงเหลือ")});
+                       {QStringLiteral("เลขที่"), QStringLiteral("วันที่"), QStringLiteral("เลขที่"),
+                        QStringLiteral("วันที่"), QStringLiteral("ใบสำคัญ"), QStringLiteral("เงินสด"),
+                        QStringLiteral("คงเหลือ")});
         const double top = c.DrawColumnLines(1, 10, y1, true);
         Font(14, fsNone);
         return top;
@@ -165,5 +177,9 @@ private:
 
 } // namespace
 
-void PrintAdvanceRegister(TReportRun& run) { TAdvancePrinter(run).Register(); }
-void PrintRepaymentList(TReportRun& run) { TAdvancePrinter(run).Repayments(); }
+void PrintAdvanceRegister(TReportRun& run) {
+    TAdvancePrinter(run).Register();
+}
+void PrintRepaymentList(TReportRun& run) {
+    TAdvancePrinter(run).Repayments();
+}

@@ -47,7 +47,8 @@ double TBorrowPrinter::PageHeading() {
     m_run.PrintCentered(kTitle);
     c.NewLine();
     const TYearSettings& s = m_run.Settings();
-    m_run.PrintCentered(QStringLiteral("หน่วย ") + s.Company.trimmed() + QStringLiteral("  สังกัด ") + s.Owner.trimmed());
+    m_run.PrintCentered(QStringLiteral("หน่วย ") + s.Company.trimmed() + QStringLiteral("  สังกัด ") +
+                        s.Owner.trimmed());
     c.NewLine();
 
     Font(12, fsBold);
@@ -63,8 +64,9 @@ double TBorrowPrinter::PageHeading() {
     c.SetY(y);
     // Headings too wide for their narrow columns are set smaller, on one line.
     m_run.PrintRow({3, 4, 5, 6, 7}, {1, 1, 1, 1, 1},
-                       {QStringLiteral("ที่เอกสารยืม"), QStringLiteral("วันที่ยืม"), QStringLiteral("จำนวนเงิน"),
-                        QStringLiteral("ที่เอกสารคืน"), QStringLiteral("วันที่คืน")});
+                   {QStringLiteral("ที่เอกสารยืม"), QStringLiteral("วันที่ยืม"),
+                    QStringLiteral("จำนวนเงิน"), QStringLiteral("ที่เอกสารคืน"),
+                    QStringLiteral("วันที่คืน")});
     const double top = c.DrawColumnLines(1, 7, y, true);
     Font(12, fsNone);
     return top;
@@ -90,12 +92,14 @@ void TBorrowPrinter::Subtotal() {
 
 void TBorrowPrinter::Run() {
     TDataUtil& db = m_run.Db();
-    m_run.StartProgress(QStringLiteral("พิมพ์ทะเบียนการยืมเงินระหว่างกิจกรรม"), CountRows(db, QStringLiteral("FROM TB_BDDEBT")));
+    m_run.StartProgress(QStringLiteral("พิมพ์ทะเบียนการยืมเงินระหว่างกิจกรรม"),
+                        CountRows(db, QStringLiteral("FROM TB_BDDEBT")));
     m_rowsTop = PageHeading();
 
     bool anyGroup = false;
     qint64 groupMain = 0, groupSub = 0;
-    TRowCursor r(db, QStringLiteral("SELECT * FROM TB_BDDEBT ORDER BY R1ID_1 ASC, R2ID_1 ASC, ID ASC"));
+    TRowCursor r(db,
+                 QStringLiteral("SELECT * FROM TB_BDDEBT ORDER BY R1ID_1 ASC, R2ID_1 ASC, ID ASC"));
     for (; r.Valid(); r.Next()) {
         m_run.Step();
         const qint64 main = r.Int(QStringLiteral("R1ID_1")), sub = r.Int(QStringLiteral("R2ID_1"));
@@ -111,7 +115,8 @@ void TBorrowPrinter::Run() {
         const Money amount = r.Amount(QStringLiteral("CASH"));
         const QList<TBorrowRepayment> paid = BorrowRepayments(db, record);
         Money repaid;
-        for (const TBorrowRepayment& p : paid) repaid += p.Amount;
+        for (const TBorrowRepayment& p : paid)
+            repaid += p.Amount;
         // One repayment of the whole loan prints on the loan's own line.
         const bool inOne = paid.isEmpty() || (paid.size() == 1 && paid.first().Amount == amount);
         QString payNo, payDate;
@@ -125,7 +130,8 @@ void TBorrowPrinter::Run() {
         // Long activity names wrap in their cells; the rest is set smaller
         // when it must. The loan's line and its sub-activities' line stay
         // together; an empty sub-activity name shows as a dash.
-        const QString borrowerSub = r.Text(QStringLiteral("R2NM_1")), lenderSub = r.Text(QStringLiteral("R2NM_2"));
+        const QString borrowerSub = r.Text(QStringLiteral("R2NM_1")),
+                      lenderSub = r.Text(QStringLiteral("R2NM_2"));
         const auto loan = [&] {
             m_run.PrintRow({1, 2, 3, 4, 5, 6, 7}, {0, 0, 0, 1, 2, 0, 1},
                            {r.Text(QStringLiteral("R1NM_1")), r.Text(QStringLiteral("R1NM_2")),
@@ -134,8 +140,10 @@ void TBorrowPrinter::Run() {
                             DateCell(payDate)},
                            {1, 2});
             if (!borrowerSub.isEmpty() || !lenderSub.isEmpty())
-                m_run.PrintRow({1, 2}, {0, 0},
-                               {QStringLiteral("  - ") + borrowerSub, QStringLiteral("  - ") + lenderSub}, {1, 2});
+                m_run.PrintRow(
+                    {1, 2}, {0, 0},
+                    {QStringLiteral("  - ") + borrowerSub, QStringLiteral("  - ") + lenderSub},
+                    {1, 2});
         };
         PageCheck(c.Measure(loan));
         loan();
@@ -180,4 +188,6 @@ void TBorrowPrinter::Run() {
 
 } // namespace
 
-void PrintBorrowRegister(TReportRun& run) { TBorrowPrinter(run).Run(); }
+void PrintBorrowRegister(TReportRun& run) {
+    TBorrowPrinter(run).Run();
+}

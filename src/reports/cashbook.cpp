@@ -28,7 +28,9 @@ private:
     void PrintRow(const TCashBookRow& row, bool receipt);
     // The totals row and the carried-forward row that close a block.
     void Closing(const TCashBookWalk& walk);
-    double ClosingHeight(const TCashBookWalk& walk) { return c.Measure([&] { Closing(walk); }); }
+    double ClosingHeight(const TCashBookWalk& walk) {
+        return c.Measure([&] { Closing(walk); });
+    }
 
     TReportRun& m_run;
     TPrintControl& c;
@@ -51,8 +53,8 @@ void TCashBookPrinter::TitleAndHeadings() {
     const double top = c.GetY();
     c.DrawLine(1, c.ColumnLeft(1), top, c.ColumnRight(8), top);
     m_run.PrintRow({1, 3, 4, 5, 7, 8}, {1, 1, 1, 1, 1, 1},
-                       {QStringLiteral("เอกสาร"), QStringLiteral("เดบิต"), QStringLiteral("เครดิต"),
-                        QStringLiteral("เอกสาร"), QStringLiteral("เครดิต"), QStringLiteral("เดบิต")});
+                   {QStringLiteral("เอกสาร"), QStringLiteral("เดบิต"), QStringLiteral("เครดิต"),
+                    QStringLiteral("เอกสาร"), QStringLiteral("เครดิต"), QStringLiteral("เดบิต")});
     const double y0 = c.DrawColumnLines(1, 8, top, false);
     c.DrawLine(1, c.ColumnLeft(1), y0, c.ColumnRight(1), y0);
     c.DrawLine(1, c.ColumnLeft(4), y0, c.ColumnRight(5), y0);
@@ -68,15 +70,17 @@ void TCashBookPrinter::TitleAndHeadings() {
                   offBudget = QStringLiteral("เงินนอก"), item = QStringLiteral("รายการ");
     c.SetY(y0);
     m_run.PrintRow({3, 10, 5, 6, 7, 12, 13, 14}, {1, 1, 1, 1, 1, 1, 1, 1},
-                       {item, item, budget, revenue, offBudget, budget, revenue, offBudget});
-    const QString date = QStringLiteral("วันที่"), number = QStringLiteral("เลขที่"), cash = QStringLiteral("เงินสด");
+                   {item, item, budget, revenue, offBudget, budget, revenue, offBudget});
+    const QString date = QStringLiteral("วันที่"), number = QStringLiteral("เลขที่"),
+                  cash = QStringLiteral("เงินสด");
     c.SetY(y0 + lh / 2);
-    m_run.PrintRow({1, 2, 4, 8, 9, 11}, {1, 1, 1, 1, 1, 1}, {date, number, cash, date, number, cash});
+    m_run.PrintRow({1, 2, 4, 8, 9, 11}, {1, 1, 1, 1, 1, 1},
+                   {date, number, cash, date, number, cash});
     const QString budget2 = QStringLiteral("ประมาณ"), revenue2 = QStringLiteral("แผ่นดิน"),
                   offBudget2 = QStringLiteral("งบประมาณ");
     c.SetY(y0 + lh);
     m_run.PrintRow({5, 6, 7, 12, 13, 14}, {1, 1, 1, 1, 1, 1},
-                       {budget2, revenue2, offBudget2, budget2, revenue2, offBudget2});
+                   {budget2, revenue2, offBudget2, budget2, revenue2, offBudget2});
     c.SetY(std::max(c.GetY(), y0 + 2 * lh));
     c.DrawColumnLines(1, 14, y0, true);
     Regular();
@@ -96,13 +100,13 @@ void TCashBookPrinter::PrintRow(const TCashBookRow& row, bool receipt) {
     // column holds no money of this book and is left empty.
     if (receipt)
         m_run.PrintRow({1, 2, 3, 4, 6, 7}, {1, 1, 0, 2, 2, 2},
-                       {date, row.BillNo, row.Script, PlainAmount(row.Cash), PlainAmount(row.Revenue),
-                        PlainAmount(row.OffBudget)},
+                       {date, row.BillNo, row.Script, PlainAmount(row.Cash),
+                        PlainAmount(row.Revenue), PlainAmount(row.OffBudget)},
                        {3});
     else
         m_run.PrintRow({8, 9, 10, 11, 13, 14}, {1, 1, 0, 2, 2, 2},
-                       {date, row.BillNo, row.Script, PlainAmount(row.Cash), PlainAmount(row.Revenue),
-                        PlainAmount(row.OffBudget)},
+                       {date, row.BillNo, row.Script, PlainAmount(row.Cash),
+                        PlainAmount(row.Revenue), PlainAmount(row.OffBudget)},
                        {10});
 }
 
@@ -111,14 +115,15 @@ void TCashBookPrinter::Closing(const TCashBookWalk& walk) {
     const QString total = QStringLiteral("รวมเงิน");
     Bold();
     m_run.PrintRow({3, 4, 6, 7, 10, 11, 13, 14}, {2, 2, 2, 2, 2, 2, 2, 2},
-                   {total, PlainAmount(t.R), PlainAmount(t.Rrev), PlainAmount(t.Roff), total, PlainAmount(t.P),
-                    PlainAmount(t.Prev), PlainAmount(t.Poff)});
+                   {total, PlainAmount(t.R), PlainAmount(t.Rrev), PlainAmount(t.Roff), total,
+                    PlainAmount(t.P), PlainAmount(t.Prev), PlainAmount(t.Poff)});
     Regular();
     m_run.PrintRow({10, 11}, {2, 2}, {QStringLiteral("ยอดยกไป"), PlainAmount(walk.CarriedOut())});
 }
 
 void TCashBookPrinter::Run() {
-    TCashBookWalk walk(m_run.Db(), m_run.Params().DateFrom, m_run.Params().DateTo, m_run.RevenueActivity());
+    TCashBookWalk walk(m_run.Db(), m_run.Params().DateFrom, m_run.Params().DateTo,
+                       m_run.RevenueActivity());
     m_run.StartProgress(kTitle, walk.RowCount());
     walk.OnRow = [this] { m_run.Step(); };
 
@@ -161,4 +166,6 @@ void TCashBookPrinter::Run() {
 
 } // namespace
 
-void PrintCashBook(TReportRun& run) { TCashBookPrinter(run).Run(); }
+void PrintCashBook(TReportRun& run) {
+    TCashBookPrinter(run).Run();
+}

@@ -9,35 +9,41 @@ const QString TCashBookWalk::Exhausted = QStringLiteral("99999999");
 
 namespace {
 
-const QString kReceiptKinds = QStringLiteral(
-    "((FLAGS=1) OR (FLAGS=7) OR (FLAGS=8) OR (FLAGS=13) "
-    "OR ((FLAGS=6) AND (RESERV1=0)) OR ((FLAGS=11) AND (RESERV2=1)) "
-    "OR ((FLAGS=12) AND (RESERV2=1)))");
-const QString kPaymentKinds = QStringLiteral(
-    "((FLAGS=2) OR (FLAGS=5) OR (FLAGS=14) OR ((FLAGS=11) AND (RESERV2=4)) "
-    "OR ((FLAGS=12) AND (RESERV2=4)))");
+const QString kReceiptKinds =
+    QStringLiteral("((FLAGS=1) OR (FLAGS=7) OR (FLAGS=8) OR (FLAGS=13) "
+                   "OR ((FLAGS=6) AND (RESERV1=0)) OR ((FLAGS=11) AND (RESERV2=1)) "
+                   "OR ((FLAGS=12) AND (RESERV2=1)))");
+const QString kPaymentKinds =
+    QStringLiteral("((FLAGS=2) OR (FLAGS=5) OR (FLAGS=14) OR ((FLAGS=11) AND (RESERV2=4)) "
+                   "OR ((FLAGS=12) AND (RESERV2=4)))");
 
-QString Quote(const QString& text) { return u'\'' + text + u'\''; }
+QString Quote(const QString& text) {
+    return u'\'' + text + u'\'';
+}
 
 } // namespace
 
-QString CashBookPaymentKinds() { return kPaymentKinds; }
+QString CashBookPaymentKinds() {
+    return kPaymentKinds;
+}
 
-TCashBookWalk::TCashBookWalk(TDataUtil& db, const QDate& from, const QDate& to, qint64 revenueActivity)
+TCashBookWalk::TCashBookWalk(TDataUtil& db, const QDate& from, const QDate& to,
+                             qint64 revenueActivity)
     : m_revenue(revenueActivity) {
     m_yearStart = FiscalYearStartText(TDatFrm::FiscalYearOf(from));
     const QString f = DateToText(from);
     const QString t = DateToText(to);
     ReadBalanceBefore(db, f);
 
-    const QString range =
-        QStringLiteral("FROM TB_BUDGET WHERE (BILLDATE>=") + Quote(f) + QStringLiteral(") AND (BILLDATE<=") + Quote(t) +
-        QStringLiteral(") AND ");
+    const QString range = QStringLiteral("FROM TB_BUDGET WHERE (BILLDATE>=") + Quote(f) +
+                          QStringLiteral(") AND (BILLDATE<=") + Quote(t) + QStringLiteral(") AND ");
     const QString order = QStringLiteral(" ORDER BY BILLDATE ASC, ID ASC");
     m_receiptCount = CountRows(db, range + kReceiptKinds);
     m_paymentCount = CountRows(db, range + kPaymentKinds);
-    m_receipts = std::make_unique<TRowCursor>(db, QStringLiteral("SELECT * ") + range + kReceiptKinds + order);
-    m_payments = std::make_unique<TRowCursor>(db, QStringLiteral("SELECT * ") + range + kPaymentKinds + order);
+    m_receipts = std::make_unique<TRowCursor>(db, QStringLiteral("SELECT * ") + range +
+                                                      kReceiptKinds + order);
+    m_payments = std::make_unique<TRowCursor>(db, QStringLiteral("SELECT * ") + range +
+                                                      kPaymentKinds + order);
     m_receiptDate = CurrentDate(*m_receipts);
     m_paymentDate = CurrentDate(*m_payments);
 }
@@ -45,8 +51,8 @@ TCashBookWalk::TCashBookWalk(TDataUtil& db, const QDate& from, const QDate& to, 
 TCashBookWalk::~TCashBookWalk() = default;
 
 void TCashBookWalk::ReadBalanceBefore(TDataUtil& db, const QString& from) {
-    TRowCursor c(db, QStringLiteral("SELECT * FROM TB_BUDGET WHERE (BILLDATE>=") + Quote(m_yearStart) +
-                         QStringLiteral(") AND (BILLDATE<") + Quote(from) +
+    TRowCursor c(db, QStringLiteral("SELECT * FROM TB_BUDGET WHERE (BILLDATE>=") +
+                         Quote(m_yearStart) + QStringLiteral(") AND (BILLDATE<") + Quote(from) +
                          QStringLiteral(") ORDER BY BILLNO ASC, ID ASC"));
     const QString RECEIVE = QStringLiteral("RECEIVE"), RESERV4 = QStringLiteral("RESERV4");
     for (; c.Valid(); c.Next()) {
@@ -86,7 +92,8 @@ void TCashBookWalk::ReadBalanceBefore(TDataUtil& db, const QString& from) {
             }
             break;
         }
-        default: break;
+        default:
+            break;
         }
         c.RequireWithinLimit({m_t.R, m_t.P, m_t.Rrev, m_t.Roff, m_t.Prev, m_t.Poff, m_t.R - m_t.P});
     }
@@ -154,7 +161,8 @@ bool TCashBookWalk::NextPayment(TCashBookRow& row) {
     return got;
 }
 
-bool TCashBookWalk::NextOf(TRowCursor& list, const QString& date, bool receipts, TCashBookRow& row) {
+bool TCashBookWalk::NextOf(TRowCursor& list, const QString& date, bool receipts,
+                           TCashBookRow& row) {
     while (list.Valid() && list.Text(QStringLiteral("BILLDATE")) == date) {
         const int flags = int(list.Int(QStringLiteral("FLAGS")));
         const Money r4 = list.Amount(QStringLiteral("RESERV4"));
@@ -183,9 +191,10 @@ bool TCashBookWalk::NextOf(TRowCursor& list, const QString& date, bool receipts,
             // The block's totals and the balance it carries, as they will be printed.
             const TCashBookSums& r = m_receiptSums;
             const TCashBookSums& p = m_paymentSums;
-            list.RequireWithinLimit({s.Cash, s.Revenue, s.OffBudget, m_t.R + r.Cash, m_t.Rrev + r.Revenue,
-                                     m_t.Roff + r.OffBudget, m_t.P + p.Cash, m_t.Prev + p.Revenue,
-                                     m_t.Poff + p.OffBudget, m_t.R + r.Cash - m_t.P - p.Cash});
+            list.RequireWithinLimit({s.Cash, s.Revenue, s.OffBudget, m_t.R + r.Cash,
+                                     m_t.Rrev + r.Revenue, m_t.Roff + r.OffBudget, m_t.P + p.Cash,
+                                     m_t.Prev + p.Revenue, m_t.Poff + p.OffBudget,
+                                     m_t.R + r.Cash - m_t.P - p.Cash});
         }
         list.Next();
         if (OnRow) OnRow();

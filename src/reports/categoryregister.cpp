@@ -61,7 +61,8 @@ void TCategoryPrinter::TableColumns() {
     c.SetColumn(1, 0.7);
     c.SetColumn(2, 0.6);
     c.SetColumn(3, 2.5);
-    for (int k = 0; k < Columns(); ++k) c.SetColumn(4 + k, m_width);
+    for (int k = 0; k < Columns(); ++k)
+        c.SetColumn(4 + k, m_width);
 }
 
 void TCategoryPrinter::Heading() {
@@ -106,7 +107,8 @@ void TCategoryPrinter::BroughtForward() {
 
 bool TCategoryPrinter::MonthTotals() {
     bool any = false;
-    for (const TCategory& t : m_cats) any = any || !t.month.isZero();
+    for (const TCategory& t : m_cats)
+        any = any || !t.month.isZero();
     if (!any) return false;
     c.DrawColumnLines(1, 3, m_rowsTop - 0.05, false);
     m_rowsTop = c.DrawColumnLines(4, Last(), m_rowsTop - 0.05, true);
@@ -133,15 +135,17 @@ bool TCategoryPrinter::MonthTotals() {
 void TCategoryPrinter::Run() {
     const TReportParams& p = m_run.Params();
     TDataUtil& db = m_run.Db();
-    for (TRowCursor r(db, QStringLiteral("SELECT ID, MNAME FROM TB_MATH ORDER BY ID ASC")); r.Valid(); r.Next()) {
+    for (TRowCursor r(db, QStringLiteral("SELECT ID, MNAME FROM TB_MATH ORDER BY ID ASC"));
+         r.Valid(); r.Next()) {
         const qint64 id = r.Int(QStringLiteral("ID"));
         if (!m_index.contains(id)) m_index.insert(id, int(m_cats.size()));
         m_cats.push_back(TCategory{id, r.Text(QStringLiteral("MNAME")), {}, {}});
     }
     QString name = m_run.ActivityName(1, p.Main);
     if (p.Sub != 0) {
-        TRowCursor sub(db, QStringLiteral("SELECT RNAME FROM TB_REGIS2 WHERE R1ID=") + QString::number(p.Main) +
-                               QStringLiteral(" AND ID=") + QString::number(p.Sub));
+        TRowCursor sub(db, QStringLiteral("SELECT RNAME FROM TB_REGIS2 WHERE R1ID=") +
+                               QString::number(p.Main) + QStringLiteral(" AND ID=") +
+                               QString::number(p.Sub));
         name += QStringLiteral(" - ") + sub.Text(QStringLiteral("RNAME"));
     }
     m_title = QStringLiteral("บัญชีจ่ายเงินนอกงบประมาณ ") + name + QStringLiteral(" ตามหมวดรายจ่าย");
@@ -150,14 +154,17 @@ void TCategoryPrinter::Run() {
     QString where = QStringLiteral(" WHERE R1ID=") + QString::number(p.Main);
     if (p.Sub != 0) where += QStringLiteral(" AND R2ID=") + QString::number(p.Sub);
     where += QStringLiteral(" AND BILLDATE<=") + QuotedDate(p.DateTo);
-    m_run.StartProgress(QStringLiteral("ทะเบียนเงินนอกงบประมาณ"), CountRows(db, QStringLiteral("FROM TB_BUDGET") + where));
-    TRowCursor r(db, QStringLiteral("SELECT * FROM TB_BUDGET") + where + QStringLiteral(" ORDER BY BILLDATE ASC, ID ASC"));
+    m_run.StartProgress(QStringLiteral("ทะเบียนเงินนอกงบประมาณ"),
+                        CountRows(db, QStringLiteral("FROM TB_BUDGET") + where));
+    TRowCursor r(db, QStringLiteral("SELECT * FROM TB_BUDGET") + where +
+                         QStringLiteral(" ORDER BY BILLDATE ASC, ID ASC"));
     const QString BILLDATE = QStringLiteral("BILLDATE"), MATCH = QStringLiteral("MATCH");
     // The category of a line that counts, else -1.
     const auto category = [&]() -> int {
         const qint64 code = r.Int(QStringLiteral("MCODE"));
         if (code == 0 || r.Amount(MATCH).isZero()) return -1;
-        if (!m_run.HasCategory(int(r.Int(QStringLiteral("FLAGS"))), r.Int(QStringLiteral("R1ID")))) return -1;
+        if (!m_run.HasCategory(int(r.Int(QStringLiteral("FLAGS"))), r.Int(QStringLiteral("R1ID"))))
+            return -1;
         return m_index.value(code, -1);
     };
 
@@ -196,9 +203,11 @@ void TCategoryPrinter::Run() {
                                     ThaiDateText(true, TextToDate(r.Text(BILLDATE))),
                                     r.Text(QStringLiteral("SCRIPT")), AmountCell(r.Amount(MATCH))};
             const double totals = 2 * c.LineHeight() + 0.1;
-            const double need = m_run.RowHeight(cols, aligns, texts, {3}) + (closes ? 2 : 1) * totals;
+            const double need =
+                m_run.RowHeight(cols, aligns, texts, {3}) + (closes ? 2 : 1) * totals;
             if (!pageEmpty &&
-                (c.GetY() + (closes ? 5 : 3) * c.LineHeight() > limit + c.LineHeight() || !c.Fits(need)))
+                (c.GetY() + (closes ? 5 : 3) * c.LineHeight() > limit + c.LineHeight() ||
+                 !c.Fits(need)))
                 break;
             pageEmpty = false;
             m_run.Step();
@@ -230,4 +239,6 @@ void TCategoryPrinter::Run() {
 
 } // namespace
 
-void PrintCategoryRegister(TReportRun& run) { TCategoryPrinter(run).Run(); }
+void PrintCategoryRegister(TReportRun& run) {
+    TCategoryPrinter(run).Run();
+}

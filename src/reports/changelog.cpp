@@ -45,10 +45,13 @@ void TChangeLogPrinter::Heading() {
 void TChangeLogPrinter::Row(const THistoryEntry& e) {
     const QString record = e.Kind == hkEvent
                                ? HistoryKindWord(e.Kind)
-                               : QStringLiteral("%1 %2 เลขที่ %3").arg(HistoryKindWord(e.Kind), HistoryTableWord(e.Table)).arg(e.Record);
+                               : QStringLiteral("%1 %2 เลขที่ %3")
+                                     .arg(HistoryKindWord(e.Kind), HistoryTableWord(e.Table))
+                                     .arg(e.Record);
     const QString operation = e.OpName.isEmpty() ? QStringLiteral("-") : e.OpName;
     m_run.PrintRow({1, 2, 3, 4, 5}, {0, 0, 0, 0, 0},
-                   {HistoryTimeText(e.When), e.User, operation, record, HistoryDescription(e)}, {3, 4, 5});
+                   {HistoryTimeText(e.When), e.User, operation, record, HistoryDescription(e)},
+                   {3, 4, 5});
 }
 
 void TChangeLogPrinter::Run() {
@@ -81,9 +84,11 @@ void TChangeLogPrinter::Run() {
 
 } // namespace
 
-void ComposeChangeLog(const TReportEnv& env, const QDate& from, const QDate& to, TPrintControl& pc) {
+void ComposeChangeLog(const TReportEnv& env, const QDate& from, const QDate& to,
+                      TPrintControl& pc) {
     if (!env.Db) throw OrvError(QStringLiteral("Report: no database is open"));
-    if (!from.isValid() || !to.isValid()) throw OrvError(QStringLiteral("Report: the report dates are not set"));
+    if (!from.isValid() || !to.isValid())
+        throw OrvError(QStringLiteral("Report: the report dates are not set"));
     BeginReportDocument(pc, ChangeLogTitle, false, true, ReportFontName(env.Settings));
     TReportParams params = TReportParams::Numbered(0, from, to);
     TReportRun run(env, params, pc);

@@ -13,7 +13,7 @@ namespace {
 const QString kTitle = QStringLiteral("รายงานเงินคงเหลือประจำวัน");
 constexpr double kLastRowY = 9.6;   // a row at or below this starts a new page
 constexpr double kTotalsTopY = 6.3; // the grand total never starts higher
-constexpr int kSignatureLines = 13;  // the lines of all signature blocks together
+constexpr int kSignatureLines = 13; // the lines of all signature blocks together
 
 class TDailyPrinter {
 public:
@@ -54,8 +54,8 @@ double TDailyPrinter::ReportHeader() {
     const double y = c.GetY();
     c.DrawLine(1, c.ColumnLeft(1), y, c.ColumnRight(5), y);
     m_run.PrintRow({1, 2, 3, 4, 5}, {1, 1, 1, 1, 1},
-                       {QStringLiteral("รายการ"), QStringLiteral("เงินสด"), QStringLiteral("ธนาคาร"),
-                        QStringLiteral("ส่วนราชการ"), QStringLiteral("รวม")});
+                   {QStringLiteral("รายการ"), QStringLiteral("เงินสด"), QStringLiteral("ธนาคาร"),
+                    QStringLiteral("ส่วนราชการ"), QStringLiteral("รวม")});
     const double top = c.DrawColumnLines(1, 5, y, true);
     Font(14, fsNone);
     return top;
@@ -66,8 +66,9 @@ void TDailyPrinter::PageCheck(double row) {
     if (c.GetY() < kLastRowY && c.Fits(row + c.LineHeight() + 0.1)) return;
     const double y = c.DrawColumnLines(1, 5, m_tableTop, true);
     Font(14, fsBold);
-    m_run.PrintRow({1, 2, 3, 4, 5}, {1, 2, 2, 2, 2},
-                       {QStringLiteral("ยอดยกไป"), Z(m_g.Cash), Z(m_g.Bank), Z(m_g.Goven), Z(m_g.Total())});
+    m_run.PrintRow(
+        {1, 2, 3, 4, 5}, {1, 2, 2, 2, 2},
+        {QStringLiteral("ยอดยกไป"), Z(m_g.Cash), Z(m_g.Bank), Z(m_g.Goven), Z(m_g.Total())});
     c.DrawColumnLines(2, 5, y, true);
     c.NewPage();
     m_tableTop = ReportHeader();
@@ -80,8 +81,9 @@ Money TDailyPrinter::ActivityRow(const QString& label, TRowCursor& lines, bool a
         const qint64 group = lines.Int(R2ID);
         TPurses last;
         for (; lines.Valid() && lines.Int(R2ID) == group; lines.Next())
-            last = TPurses{lines.Amount(QStringLiteral("CASH")), lines.Amount(QStringLiteral("BANK")),
-                           lines.Amount(QStringLiteral("GOVEN"))};
+            last =
+                TPurses{lines.Amount(QStringLiteral("CASH")), lines.Amount(QStringLiteral("BANK")),
+                        lines.Amount(QStringLiteral("GOVEN"))};
         sum += last;
     }
     const Money t = sum.Total();
@@ -100,8 +102,8 @@ void TDailyPrinter::RevenueActivity(const QString& name, int& n) {
     const TCashBank held = RevenueHeldOn(m_run.Db(), day);
     if (!Shows(!(held.Cash + held.Bank).isZero())) return;
     const QList<int> cols{1, 2, 3, 5}, aligns{0, 2, 2, 2};
-    const QStringList texts{QString::number(n) + QStringLiteral(".   ") + name, Z(held.Cash), Z(held.Bank),
-                            Z(held.Cash + held.Bank)};
+    const QStringList texts{QString::number(n) + QStringLiteral(".   ") + name, Z(held.Cash),
+                            Z(held.Bank), Z(held.Cash + held.Bank)};
     PageCheck(m_run.RowHeight(cols, aligns, texts, {1}));
     m_g.Cash += held.Cash;
     m_g.Bank += held.Bank;
@@ -110,11 +112,13 @@ void TDailyPrinter::RevenueActivity(const QString& name, int& n) {
     // activity's row and add nothing to the grand total.
     Font(14, fsItalic);
     int k = 1;
-    for (TRowCursor kind(m_run.Db(), QStringLiteral("SELECT ID, RNAME FROM TB_RREWD ORDER BY ID ASC")); kind.Valid();
-         kind.Next()) {
+    for (TRowCursor kind(m_run.Db(),
+                         QStringLiteral("SELECT ID, RNAME FROM TB_RREWD ORDER BY ID ASC"));
+         kind.Valid(); kind.Next()) {
         const TCashBank h = RevenueHeldOn(m_run.Db(), day, kind.Int(QStringLiteral("ID")));
         if (!Shows(!(h.Cash + h.Bank).isZero())) continue;
-        const QStringList kindTexts{QStringLiteral("      %1.%2   ").arg(n).arg(k) + kind.Text(QStringLiteral("RNAME")),
+        const QStringList kindTexts{QStringLiteral("      %1.%2   ").arg(n).arg(k) +
+                                        kind.Text(QStringLiteral("RNAME")),
                                     Z(h.Cash), Z(h.Bank), Z(h.Cash + h.Bank)};
         PageCheck(m_run.RowHeight(cols, aligns, kindTexts, {1}));
         Font(14, fsItalic);
@@ -140,16 +144,16 @@ void TDailyPrinter::Signatures() {
     SignatureCheck(kSignatureLines);
     SignatureCheck(2);
     c.NewLine();
-    c.PrintAt(QStringLiteral("ลงชื่อ..................................................ผู้จัดทำรายงาน"), 4.0, c.GetY());
+    c.PrintAt(QStringLiteral("ลงชื่อ..................................................ผู้จัดทำรายงาน"),
+              4.0, c.GetY());
     c.NewLine();
 
     SignatureCheck(3);
     c.DefineColumns({7.5});
-    c.PrintColumnArray(
-        {1}, {0},
-        {QStringLiteral("           คณะกรรมการเก็บรักษาเงินได้ตรวจนับเงินสดคงเหลือประจำวัน "
-                        "และเอกสารแทนตัวเงินถูกต้องตามรายการข้างต้น และได้นำเงินสด "
-                        "เอกสารแทนตัวเงินเก็บรักษาไว้ในตู้นิรภัยเป็นที่เรียบร้อยแล้ว")});
+    c.PrintColumnArray({1}, {0},
+                       {QStringLiteral("           คณะกรรมการเก็บรักษาเงินได้ตรวจนับเงินสดคงเหลือประจำวัน "
+                                       "และเอกสารแทนตัวเงินถูกต้องตามรายการข้างต้น และได้นำเงินสด "
+                                       "เอกสารแทนตัวเงินเก็บรักษาไว้ในตู้นิรภัยเป็นที่เรียบร้อยแล้ว")});
 
     SignatureCheck(2);
     c.DefineColumns({2.5, 2.5, 2.5});
@@ -162,7 +166,8 @@ void TDailyPrinter::Signatures() {
     // The role's column ends at the right margin rather than past the paper.
     c.DefineColumns({3.5, 2.0, 1.7});
     c.PrintColumnArray({1, 3}, {2, 0}, {QStringLiteral("ลงชื่อ"), QStringLiteral("หัวหน้าหน่วยราชการ")});
-    c.PrintColumnArray({1, 2, 3}, {2, 1, 0}, {QStringLiteral("("), s.BossName.trimmed(), QStringLiteral(")")});
+    c.PrintColumnArray({1, 2, 3}, {2, 1, 0},
+                       {QStringLiteral("("), s.BossName.trimmed(), QStringLiteral(")")});
     if (s.Position.trimmed().isEmpty())
         c.NewLine();
     else
@@ -171,23 +176,26 @@ void TDailyPrinter::Signatures() {
     SignatureCheck(3);
     c.DefineColumns({7.3});
     c.DrawLine(1, c.ColumnLeft(1), c.GetY(), c.ColumnRight(1), c.GetY());
-    c.PrintColumnArray({1}, {0},
-                       {QStringLiteral("          ข้าพเจ้า/ผู้ได้รับมอบหมาย ได้รับเงินสดและเอกสารแทนตัวเงินตามรายการข้างต้น"
-                                       "แล้วเมื่อ..................................................")});
-    c.PrintColumnArray({1, 1}, {0, 2},
-                       {QStringLiteral("ลงชื่อ....................................................ผู้รับเงิน"),
-                        QStringLiteral("ลงชื่อ..................................................ผู้จ่ายเงิน")});
+    c.PrintColumnArray(
+        {1}, {0},
+        {QStringLiteral("          ข้าพเจ้า/ผู้ได้รับมอบหมาย ได้รับเงินสดและเอกสารแทนตัวเงินตามรายการข้างต้น"
+                        "แล้วเมื่อ..................................................")});
+    c.PrintColumnArray(
+        {1, 1}, {0, 2},
+        {QStringLiteral("ลงชื่อ....................................................ผู้รับเงิน"),
+         QStringLiteral("ลงชื่อ..................................................ผู้จ่ายเงิน")});
 }
 
 void TDailyPrinter::Run() {
     TDataUtil& db = m_run.Db();
     const QString day = QuotedDate(m_run.Params().DateTo);
-    m_run.StartProgress(QStringLiteral("พิมพ์เงินคงเหลือประจำวัน"), CountRows(db, QStringLiteral("FROM TB_REGIS1")));
+    m_run.StartProgress(QStringLiteral("พิมพ์เงินคงเหลือประจำวัน"),
+                        CountRows(db, QStringLiteral("FROM TB_REGIS1")));
     m_tableTop = ReportHeader();
 
     int n = 1;
-    for (TRowCursor main(db, QStringLiteral("SELECT ID, RNAME FROM TB_REGIS1 ORDER BY ID ASC")); main.Valid();
-         main.Next()) {
+    for (TRowCursor main(db, QStringLiteral("SELECT ID, RNAME FROM TB_REGIS1 ORDER BY ID ASC"));
+         main.Valid(); main.Next()) {
         m_run.Step();
         const qint64 id = main.Int(QStringLiteral("ID"));
         const QString name = main.Text(QStringLiteral("RNAME"));
@@ -196,24 +204,28 @@ void TDailyPrinter::Run() {
             continue;
         }
         {
-            TRowCursor lines(db, QStringLiteral("SELECT R2ID, CASH, BANK, GOVEN FROM TB_BUDGET WHERE R1ID=") +
-                                     QString::number(id) + QStringLiteral(" AND BILLDATE<=") + day +
-                                     QStringLiteral(" ORDER BY R2ID ASC, BILLDATE ASC, ID ASC"));
+            TRowCursor lines(
+                db, QStringLiteral("SELECT R2ID, CASH, BANK, GOVEN FROM TB_BUDGET WHERE R1ID=") +
+                        QString::number(id) + QStringLiteral(" AND BILLDATE<=") + day +
+                        QStringLiteral(" ORDER BY R2ID ASC, BILLDATE ASC, ID ASC"));
             if (Shows(lines.Valid())) {
-                const Money t = ActivityRow(QString::number(n) + QStringLiteral(".   ") + name, lines, true);
+                const Money t =
+                    ActivityRow(QString::number(n) + QStringLiteral(".   ") + name, lines, true);
                 if (Shows(!t.isZero())) ++n;
             }
         }
-        TRowCursor sub(db, QStringLiteral("SELECT ID, RNAME FROM TB_REGIS2 WHERE R1ID=") + QString::number(id) +
-                               QStringLiteral(" ORDER BY ID ASC"));
+        TRowCursor sub(db, QStringLiteral("SELECT ID, RNAME FROM TB_REGIS2 WHERE R1ID=") +
+                               QString::number(id) + QStringLiteral(" ORDER BY ID ASC"));
         if (!sub.Valid()) continue;
         int k = 1;
         Font(14, fsItalic);
         for (; sub.Valid(); sub.Next()) {
-            TRowCursor lines(db, QStringLiteral("SELECT R2ID, CASH, BANK, GOVEN FROM TB_BUDGET WHERE R1ID=") +
-                                     QString::number(id) + QStringLiteral(" AND R2ID=") +
-                                     QString::number(sub.Int(QStringLiteral("ID"))) + QStringLiteral(" AND BILLDATE<=") +
-                                     day + QStringLiteral(" ORDER BY BILLDATE ASC, ID ASC"));
+            TRowCursor lines(
+                db, QStringLiteral("SELECT R2ID, CASH, BANK, GOVEN FROM TB_BUDGET WHERE R1ID=") +
+                        QString::number(id) + QStringLiteral(" AND R2ID=") +
+                        QString::number(sub.Int(QStringLiteral("ID"))) +
+                        QStringLiteral(" AND BILLDATE<=") + day +
+                        QStringLiteral(" ORDER BY BILLDATE ASC, ID ASC"));
             if (!Shows(lines.Valid())) continue;
             const Money t = ActivityRow(QStringLiteral("      %1.%2   ").arg(n - 1).arg(k) +
                                             sub.Text(QStringLiteral("RNAME")),
@@ -238,4 +250,6 @@ void TDailyPrinter::Run() {
 
 } // namespace
 
-void PrintDailyReport(TReportRun& run) { TDailyPrinter(run).Run(); }
+void PrintDailyReport(TReportRun& run) {
+    TDailyPrinter(run).Run();
+}

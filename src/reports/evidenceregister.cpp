@@ -20,12 +20,12 @@ using TSums = std::array<Money, kSums>;
 // What differs between the three registers.
 struct TLayout {
     QString title;
-    QList<double> upper;       // heading grid
-    QString upperAmount;       // heading over the amount columns (upper column 3)
-    QList<double> lower;       // heading and rows
-    QList<int> lowerHeadCols;  // columns headed on the lower grid
+    QList<double> upper;      // heading grid
+    QString upperAmount;      // heading over the amount columns (upper column 3)
+    QList<double> lower;      // heading and rows
+    QList<int> lowerHeadCols; // columns headed on the lower grid
     QStringList lowerHeads;
-    QList<int> sumCols;        // columns of the sums, in the order of TSums
+    QList<int> sumCols; // columns of the sums, in the order of TSums
     int activityCol = 0;
 };
 
@@ -78,7 +78,8 @@ struct TMonth {
 
 class TEvidencePrinter {
 public:
-    TEvidencePrinter(TReportRun& run) : m_run(run), c(run.Pc()), m_no(run.Params().ReportNo), m_l(LayoutOf(m_no)) {}
+    TEvidencePrinter(TReportRun& run)
+        : m_run(run), c(run.Pc()), m_no(run.Params().ReportNo), m_l(LayoutOf(m_no)) {}
     void Run();
 
 private:
@@ -118,12 +119,14 @@ double TEvidencePrinter::Heading() {
     c.DrawLine(1, c.ColumnLeft(1), yh, c.ColumnRight(1), yh);
     c.DrawLine(1, c.ColumnLeft(3), yh, c.ColumnRight(3), yh);
     c.SetY(yh - c.LineHeight() / 2);
-    m_run.PrintRow({2, 4, 5}, {1, 1, 1},
-                   {QStringLiteral("รายการ"), QStringLiteral("ประเภทเงิน"), QStringLiteral("หมายเหตุ")});
+    m_run.PrintRow(
+        {2, 4, 5}, {1, 1, 1},
+        {QStringLiteral("รายการ"), QStringLiteral("ประเภทเงิน"), QStringLiteral("หมายเหตุ")});
     c.SetY(yh);
     c.DefineColumns(m_l.lower);
     QList<int> aligns;
-    for (int i = 0; i < m_l.lowerHeadCols.size(); ++i) aligns << 1;
+    for (int i = 0; i < m_l.lowerHeadCols.size(); ++i)
+        aligns << 1;
     m_run.PrintRow(m_l.lowerHeadCols, aligns, m_l.lowerHeads);
     // The lower grid's lines start under the upper headings they split.
     const double rowsTop = c.DrawColumnLines(1, Cols(), yh, true);
@@ -133,7 +136,8 @@ double TEvidencePrinter::Heading() {
 
 void TEvidencePrinter::Totals(const QString& label) {
     const double y = c.DrawColumnLines(1, Cols(), m_rowsTop, false);
-    for (int col : m_l.sumCols) c.DrawLine(1, c.ColumnLeft(col), y, c.ColumnRight(col), y);
+    for (int col : m_l.sumCols)
+        c.DrawLine(1, c.ColumnLeft(col), y, c.ColumnRight(col), y);
     if (m_no == 5) c.DrawLine(1, c.ColumnLeft(4), y, c.ColumnRight(6), y);
     Font(fsBold);
     const QString year = QString::number(m_month.year);
@@ -155,16 +159,23 @@ void TEvidencePrinter::Totals(const QString& label) {
 
 TSums TEvidencePrinter::RowSums(TRowCursor& r) const {
     const int flags = int(r.Int(QStringLiteral("FLAGS")));
-    if (m_no == 6) return {r.Amount(QStringLiteral("DEBT")), r.Amount(QStringLiteral("MATCH")), Money()};
-    if (m_no == 17) return {r.Amount(QStringLiteral("DEBT")) + r.Amount(QStringLiteral("MATCH")), Money(), Money()};
+    if (m_no == 6)
+        return {r.Amount(QStringLiteral("DEBT")), r.Amount(QStringLiteral("MATCH")), Money()};
+    if (m_no == 17)
+        return {r.Amount(QStringLiteral("DEBT")) + r.Amount(QStringLiteral("MATCH")), Money(),
+                Money()};
     const bool other = r.Int(QStringLiteral("RESERV1")) != 0;
     const Money amount = r.Amount(QStringLiteral("RESERV4"));
     switch (flags) {
     case bfOpening:
-        return {r.Amount(QStringLiteral("CASH")), r.Amount(QStringLiteral("BANK")), r.Amount(QStringLiteral("GOVEN"))};
-    case bfBankMove: return other ? TSums{amount, -amount, Money()} : TSums{-amount, amount, Money()};
-    case bfParentMove: return other ? TSums{amount, Money(), -amount} : TSums{-amount, Money(), amount};
-    case bfRepayment: return other ? TSums{} : TSums{amount, Money(), Money()};
+        return {r.Amount(QStringLiteral("CASH")), r.Amount(QStringLiteral("BANK")),
+                r.Amount(QStringLiteral("GOVEN"))};
+    case bfBankMove:
+        return other ? TSums{amount, -amount, Money()} : TSums{-amount, amount, Money()};
+    case bfParentMove:
+        return other ? TSums{amount, Money(), -amount} : TSums{-amount, Money(), amount};
+    case bfRepayment:
+        return other ? TSums{} : TSums{amount, Money(), Money()};
     default: {
         // Receipts: into cash, or into an account or the parent agency (both
         // shown under the bank).
@@ -179,8 +190,9 @@ void TEvidencePrinter::PrintLine(TRowCursor& r, const TSums& sums) {
     const qint64 main = r.Int(QStringLiteral("R1ID"));
     QList<int> cols{1, 2, 3, m_l.activityCol};
     QList<int> aligns{1, 1, 0, 0};
-    QStringList texts{DateTextDisplay(r.Text(QStringLiteral("BILLDATE"))), r.Text(QStringLiteral("BILLNO")),
-                      r.Text(QStringLiteral("SCRIPT")), m_run.ActivityText(main, r.Int(QStringLiteral("R2ID")), false)};
+    QStringList texts{DateTextDisplay(r.Text(QStringLiteral("BILLDATE"))),
+                      r.Text(QStringLiteral("BILLNO")), r.Text(QStringLiteral("SCRIPT")),
+                      m_run.ActivityText(main, r.Int(QStringLiteral("R2ID")), false)};
     if (m_no == 5) {
         cols << 4 << 5 << 6;
         aligns << 2 << 2 << 2;
@@ -207,11 +219,14 @@ void TEvidencePrinter::Run() {
     const QString dates = oneDay ? QStringLiteral("BILLDATE=") + QuotedDate(p.DateFrom)
                                  : QStringLiteral("BILLDATE>=") + QuotedDate(p.DateFrom) +
                                        QStringLiteral(" AND BILLDATE<=") + QuotedDate(p.DateTo);
-    const QString kinds = m_no == 5 ? QStringLiteral("FLAGS IN (1, 3, 4, 6, 7, 8)")
-                                    : QStringLiteral("(FLAGS IN (2, 5, 14) OR (FLAGS IN (11, 12) AND RESERV2=4))");
-    const QString from = QStringLiteral(" FROM TB_BUDGET WHERE ") + kinds + QStringLiteral(" AND ") + dates;
+    const QString kinds =
+        m_no == 5 ? QStringLiteral("FLAGS IN (1, 3, 4, 6, 7, 8)")
+                  : QStringLiteral("(FLAGS IN (2, 5, 14) OR (FLAGS IN (11, 12) AND RESERV2=4))");
+    const QString from =
+        QStringLiteral(" FROM TB_BUDGET WHERE ") + kinds + QStringLiteral(" AND ") + dates;
     m_run.StartProgress(QStringLiteral("ทะเบียนเงินนอกงบประมาณ"), CountRows(db, from));
-    TRowCursor r(db, QStringLiteral("SELECT *") + from + QStringLiteral(" ORDER BY BILLDATE ASC, ID ASC"));
+    TRowCursor r(db, QStringLiteral("SELECT *") + from +
+                         QStringLiteral(" ORDER BY BILLDATE ASC, ID ASC"));
 
     const QString BILLDATE = QStringLiteral("BILLDATE");
     m_month = r.Valid() ? TMonth::Of(r.Text(BILLDATE)) : TMonth::Of(p.DateFrom);
@@ -263,4 +278,6 @@ void TEvidencePrinter::Run() {
 
 } // namespace
 
-void PrintEvidenceRegister(TReportRun& run) { TEvidencePrinter(run).Run(); }
+void PrintEvidenceRegister(TReportRun& run) {
+    TEvidencePrinter(run).Run();
+}

@@ -14,8 +14,8 @@ const QList<double> kColumns = {0.5, 0.9, 1.0, 2.75, 2.35, 1.1, 1.4};
 
 } // namespace
 
-void ComposeFoundLines(const TReportEnv& env, const QList<TFoundLine>& rows, const QString& conditions,
-                       TPrintControl& pc) {
+void ComposeFoundLines(const TReportEnv& env, const QList<TFoundLine>& rows,
+                       const QString& conditions, TPrintControl& pc) {
     const QString font = ReportFontName(env.Settings);
     BeginReportDocument(pc, FoundLinesTitle, true, true, font);
     TReportParams params;
@@ -34,8 +34,8 @@ void ComposeFoundLines(const TReportEnv& env, const QList<TFoundLine>& rows, con
         c.DrawLine(1, c.ColumnLeft(1), top, c.ColumnRight(7), top);
         run.PrintRow({1, 2, 3, 4, 5, 6, 7}, {1, 1, 1, 1, 1, 1, 1},
                      {QStringLiteral("ที่"), QStringLiteral("วันที่"), QStringLiteral("เลขที่เอกสาร"),
-                      QStringLiteral("รายการ"), QStringLiteral("กิจกรรม"), QStringLiteral("จำนวนเงิน"),
-                      QStringLiteral("เงิน")});
+                      QStringLiteral("รายการ"), QStringLiteral("กิจกรรม"),
+                      QStringLiteral("จำนวนเงิน"), QStringLiteral("เงิน")});
         const double rowsTop = c.DrawColumnLines(1, 7, top, true);
         c.SetFont(font, 14, fsNone, Qt::black);
         return rowsTop;

@@ -11,8 +11,8 @@ class TPrintControl;
 
 // Sets the print control up, opens the document and composes the list; the
 // caller ends the document (EndDoc for the preview, SaveAsPdf for a file).
-void ComposeFoundLines(const TReportEnv& env, const QList<TFoundLine>& rows, const QString& conditions,
-                       TPrintControl& pc);
+void ComposeFoundLines(const TReportEnv& env, const QList<TFoundLine>& rows,
+                       const QString& conditions, TPrintControl& pc);
 
 // The title of the printed list and of its spreadsheet.
 extern const QString FoundLinesTitle;

@@ -50,19 +50,20 @@ double TGuaranteePrinter::Heading() {
     c.DefineColumns(kHeading);
     c.DrawLine(1, c.ColumnLeft(1), top, c.ColumnRight(8), top);
     m_run.PrintRow({4, 5, 6, 7}, {1, 1, 1, 1},
-                   {QStringLiteral("รายการรับ"), QStringLiteral("รายการส่งฝาก/ไถ่ถอน"), QStringLiteral("วันครบ"),
-                    QStringLiteral("วันที่ผู้เบิกจ่าย")});
+                   {QStringLiteral("รายการรับ"), QStringLiteral("รายการส่งฝาก/ไถ่ถอน"),
+                    QStringLiteral("วันครบ"), QStringLiteral("วันที่ผู้เบิกจ่าย")});
     const double y1 = c.DrawColumnLines(1, 8, top, false);
     c.DrawLine(1, c.ColumnLeft(4), c.GetY(), c.ColumnRight(5), c.GetY());
     c.SetY(y1 - c.LineHeight() / 2);
     c.PrintColumnArray({1, 2, 3, 8}, {1, 1, 1, 1},
-                       {QStringLiteral("ที่"), QStringLiteral("รายการ"), QStringLiteral("ประเภท"), QStringLiteral("หมายเหตุ")});
+                       {QStringLiteral("ที่"), QStringLiteral("รายการ"), QStringLiteral("ประเภท"),
+                        QStringLiteral("หมายเหตุ")});
     c.SetY(y1);
     c.DefineColumns(kTable);
     m_run.PrintRow({4, 5, 6, 7, 8, 9, 10, 11}, {1, 1, 1, 1, 1, 1, 1, 1},
-                   {QStringLiteral("วดป."), QStringLiteral("เอกสาร"), QStringLiteral("จำนวนเงิน"), QStringLiteral("วดป."),
-                    QStringLiteral("เอกสาร"), QStringLiteral("จำนวนเงิน"), QStringLiteral("กำหนด"),
-                    QStringLiteral("เงินคืนผู้มีสิทธิ")});
+                   {QStringLiteral("วดป."), QStringLiteral("เอกสาร"), QStringLiteral("จำนวนเงิน"),
+                    QStringLiteral("วดป."), QStringLiteral("เอกสาร"), QStringLiteral("จำนวนเงิน"),
+                    QStringLiteral("กำหนด"), QStringLiteral("เงินคืนผู้มีสิทธิ")});
     const double rowsTop = c.DrawColumnLines(1, 12, y1, true);
     Font(14, fsNone);
     return rowsTop;
@@ -70,7 +71,8 @@ double TGuaranteePrinter::Heading() {
 
 void TGuaranteePrinter::Run() {
     TDataUtil& db = m_run.Db();
-    m_run.StartProgress(QStringLiteral("พิมพ์ทะเบียนเงินรับฝากประกันสัญญา"), CountRows(db, QStringLiteral("FROM TB_INSURE")));
+    m_run.StartProgress(QStringLiteral("พิมพ์ทะเบียนเงินรับฝากประกันสัญญา"),
+                        CountRows(db, QStringLiteral("FROM TB_INSURE")));
     m_run.PrintHeader(kTitle, false);
     double rowsTop = Heading();
     Money total;
@@ -85,12 +87,14 @@ void TGuaranteePrinter::Run() {
         m_run.Step();
         ++n;
         const qint64 state = r.Int(QStringLiteral("RESERV"));
-        const QString sdate = r.Text(QStringLiteral("SDATE")), edate = r.Text(QStringLiteral("EDATE"));
+        const QString sdate = r.Text(QStringLiteral("SDATE")),
+                      edate = r.Text(QStringLiteral("EDATE"));
         const QString contractEnd = edate == sdate ? QStringLiteral("-") : DateCell(edate);
         QString returned;
         if (state == 3) {
             const qint64 stamp = r.Int(QStringLiteral("RESERV4"));
-            returned = stamp != 0 ? DateCell(QString::number(stamp)) : DateCell(r.Text(QStringLiteral("WITHDATE")));
+            returned = stamp != 0 ? DateCell(QString::number(stamp))
+                                  : DateCell(r.Text(QStringLiteral("WITHDATE")));
         }
         QString retDate, retNo, retAmount;
         const QString withNo = r.Text(QStringLiteral("WITHNO"));
@@ -101,7 +105,8 @@ void TGuaranteePrinter::Run() {
         }
         const Money receive = r.Amount(QStringLiteral("RECEIVE"));
         // The contract party wraps in its cell; the rest is set smaller when it must.
-        const QList<int> cols{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, aligns{1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+        const QList<int> cols{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12},
+            aligns{1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
         const QStringList texts{QString::number(n) + QStringLiteral("."),
                                 r.Text(QStringLiteral("SCRIPT")),
                                 Name(kKinds, r.Int(QStringLiteral("TBILL"))),
@@ -114,7 +119,8 @@ void TGuaranteePrinter::Run() {
                                 contractEnd,
                                 returned,
                                 Name(kStates, state)};
-        if (c.GetY() >= c.BottomLimit() - c.TopMargin() || !c.Fits(m_run.RowHeight(cols, aligns, texts, {2})))
+        if (c.GetY() >= c.BottomLimit() - c.TopMargin() ||
+            !c.Fits(m_run.RowHeight(cols, aligns, texts, {2})))
             newPage();
         m_run.PrintRow(cols, aligns, texts, {2});
         if (state != 3) total += receive;
@@ -128,4 +134,6 @@ void TGuaranteePrinter::Run() {
 
 } // namespace
 
-void PrintGuaranteeRegister(TReportRun& run) { TGuaranteePrinter(run).Run(); }
+void PrintGuaranteeRegister(TReportRun& run) {
+    TGuaranteePrinter(run).Run();
+}

@@ -21,11 +21,15 @@ public:
     explicit TContractPrinter(TReportRun& run) : m_run(run), c(run.Pc()) {}
 
     void Run() {
-        const std::optional<TLoanContract> found = LoanContractById(m_run.Db(), m_run.Params().Record);
-        if (!found) throw OrvError(QStringLiteral("Report: loan contract %1 does not exist").arg(m_run.Params().Record));
+        const std::optional<TLoanContract> found =
+            LoanContractById(m_run.Db(), m_run.Params().Record);
+        if (!found)
+            throw OrvError(QStringLiteral("Report: loan contract %1 does not exist")
+                               .arg(m_run.Params().Record));
         const TLoanContract& k = *found;
         // The stored total counts the amounts of items without a description too.
-        TRowCursor price(m_run.Db(), QStringLiteral("SELECT PRICE FROM TB_8500 WHERE ID=?"), {QVariant(k.Id)});
+        TRowCursor price(m_run.Db(), QStringLiteral("SELECT PRICE FROM TB_8500 WHERE ID=?"),
+                         {QVariant(k.Id)});
         const Money total = price.Valid() ? price.Amount(QStringLiteral("PRICE")) : k.Total();
         const QString head = m_run.Settings().Position.trimmed();
         const double m = c.RightLimit() / 2 + 0.02;
@@ -42,7 +46,9 @@ public:
         c.NewLine();
         double top = c.GetY();
         c.DrawLine(1, c.ColumnLeft(1), top, c.ColumnRight(2), top);
-        c.PrintColumnArray({2}, {1}, {QStringLiteral("เลขที่  ") + QString::number(k.LoanNo) + u'/' + QString::number(m_run.Year())});
+        c.PrintColumnArray({2}, {1},
+                           {QStringLiteral("เลขที่  ") + QString::number(k.LoanNo) + u'/' +
+                            QString::number(m_run.Year())});
         c.PrintColumnArray({2}, {1}, {QStringLiteral("วันครบกำหนด")});
         const double y2 = c.GetY();
         c.SetY(top);
@@ -50,8 +56,10 @@ public:
         c.PrintColumnArray({1}, {1}, {QStringLiteral("สัญญาการยืมเงิน")});
         Font(14, fsNone);
         c.SetY(y2);
-        c.PrintLabeledField(QStringLiteral("ยื่นต่อ"), head, c.ColumnLeft(1) + 0.04, c.GetY(), 3.0, 0, true);
-        c.PrintColumnArray({2}, {1}, {k.DueDate.isValid() ? ThaiDateText(false, k.DueDate) : QString()});
+        c.PrintLabeledField(QStringLiteral("ยื่นต่อ"), head, c.ColumnLeft(1) + 0.04, c.GetY(), 3.0, 0,
+                            true);
+        c.PrintColumnArray({2}, {1},
+                           {k.DueDate.isValid() ? ThaiDateText(false, k.DueDate) : QString()});
         c.SetY(c.GetY() + 0.1);
         top = c.DrawColumnLines(1, 2, top, true);
         c.SetY(c.GetY() + 0.1);
@@ -64,11 +72,13 @@ public:
         c.PrintLabeledField(QStringLiteral("สังกัด"), k.Unit, x, c.GetY(), 3.0, 0, true);
         c.PrintLabeledField(QStringLiteral("จังหวัด"), k.Province, m, c.GetY(), 3.0, 0, true);
         c.NewLine();
-        c.PrintLabeledField(QStringLiteral("มีความประสงค์ขอยืมเงินจาก"), k.BorrowedFrom, x, c.GetY(), 5.0, 0, true);
+        c.PrintLabeledField(QStringLiteral("มีความประสงค์ขอยืมเงินจาก"), k.BorrowedFrom, x, c.GetY(),
+                            5.0, 0, true);
         c.NewLine();
         // The purpose's dotted line gives way so that the words after it stay
         // on the paper.
-        const QString purpose = QStringLiteral("เพื่อเป็นค่าใช้จ่ายในการ"), follows = QStringLiteral("ดังรายละเอียดต่อไปนี้");
+        const QString purpose = QStringLiteral("เพื่อเป็นค่าใช้จ่ายในการ"),
+                      follows = QStringLiteral("ดังรายละเอียดต่อไปนี้");
         const double dpi = c.Metrics().xDpi;
         Font(14, fsBold);
         const double labelWidth = c.TextWidth(purpose) / dpi;
@@ -88,7 +98,8 @@ public:
                 {1, 2}, {0, 1},
                 {QStringLiteral("  ") + i.Description.trimmed(), AmountCell(i.Amount)});
         }
-        for (; n < 6; ++n) c.NewLine();
+        for (; n < 6; ++n)
+            c.NewLine();
 
         // Total.
         const double y = c.DrawColumnLines(1, 2, top, false);
@@ -100,23 +111,26 @@ public:
 
         // The undertaking.
         c.DefineColumns({7.5});
-        m_run.PrintRow({1}, {0},
-                       {indent + QStringLiteral("ข้าพเจ้าสัญญาว่าจะปฏิบัติตามระเบียบของทางราชการทุกประการ   "
-                                                "และจะนำใบสำคัญคู่จ่ายที่ถูกต้อง    พร้อมทั้งเงินเหลือจ่าย  (ถ้ามี)")},
-                       {1});
-        m_run.PrintRow({1}, {0},
-                       {QStringLiteral("ส่งใช้ภายในกำหนดไว้ในระเบียบการเบิกจ่ายเงินจากคลัง  คือ  ภายใน   ") +
-                        QString::number(k.Days) +
-                        QStringLiteral("   วันนับแต่วันที่ได้รับเงินนี้    ถ้าข้าพเจ้าไม่ส่งตามกำหนด  "
-                                       "ข้าพเจ้ายินยอมให้หักเงินเดือน  ค่าจ้าง  เบี้ยหวัด  บำเหน็จ  บำนาญ  "
-                                       "หรือเงินอื่นใดที่ข้าพเจ้าพึงได้รับจากทางราชการ  ชดใช้จำนวนเงินที่ยืมไปจนครบถ้วนได้ทันที")},
-                       {1});
+        m_run.PrintRow(
+            {1}, {0},
+            {indent + QStringLiteral("ข้าพเจ้าสัญญาว่าจะปฏิบัติตามระเบียบของทางราชการทุกประการ   "
+                                     "และจะนำใบสำคัญคู่จ่ายที่ถูกต้อง    พร้อมทั้งเงินเหลือจ่าย  (ถ้ามี)")},
+            {1});
+        m_run.PrintRow(
+            {1}, {0},
+            {QStringLiteral("ส่งใช้ภายในกำหนดไว้ในระเบียบการเบิกจ่ายเงินจากคลัง  คือ  ภายใน   ") +
+             QString::number(k.Days) +
+             QStringLiteral("   วันนับแต่วันที่ได้รับเงินนี้    ถ้าข้าพเจ้าไม่ส่งตามกำหนด  "
+                            "ข้าพเจ้ายินยอมให้หักเงินเดือน  ค่าจ้าง  เบี้ยหวัด  บำเหน็จ  บำนาญ  "
+                            "หรือเงินอื่นใดที่ข้าพเจ้าพึงได้รับจากทางราชการ  ชดใช้จำนวนเงินที่ยืมไปจนครบถ้วนได้ทันที")},
+            {1});
         Signature(QStringLiteral("ลายมือชื่อ"), QStringLiteral("ผู้ยืม"), m);
         top = c.DrawColumnLines(1, 1, top, true);
 
         // Recommendation and approval, in one frame.
         c.SetY(c.GetY() + 0.1);
-        c.PrintLabeledField(QStringLiteral("เสนอ"), head, c.ColumnLeft(1) + 0.04, c.GetY(), 3.0, 0, true);
+        c.PrintLabeledField(QStringLiteral("เสนอ"), head, c.ColumnLeft(1) + 0.04, c.GetY(), 3.0, 0,
+                            true);
         c.SetY(c.GetY() + 0.2);
         c.PrintColumnArray({1}, {0},
                            {indent +
@@ -137,9 +151,10 @@ public:
         // The receipt and the activity under it. With a print font larger
         // than the form was drawn for, or many items, they would run off the
         // paper: they go on a second sheet rather than be lost.
-        const QString main = QString::number(k.Main) + QStringLiteral(" : ") + m_run.ActivityName(1, k.Main);
-        const QString sub = k.Sub != 0 ? QStringLiteral(" - ") + QString::number(k.Sub) + QStringLiteral(" : ") +
-                                             m_run.ActivityName(2, k.Sub)
+        const QString main =
+            QString::number(k.Main) + QStringLiteral(" : ") + m_run.ActivityName(1, k.Main);
+        const QString sub = k.Sub != 0 ? QStringLiteral(" - ") + QString::number(k.Sub) +
+                                             QStringLiteral(" : ") + m_run.ActivityName(2, k.Sub)
                                        : QString();
         const auto receipt = [&] {
             Font(18, fsBold);
@@ -187,4 +202,6 @@ private:
 
 } // namespace
 
-void PrintLoanContract(TReportRun& run) { TContractPrinter(run).Run(); }
+void PrintLoanContract(TReportRun& run) {
+    TContractPrinter(run).Run();
+}

@@ -38,9 +38,10 @@ private:
 
 TOpeningListPrinter::Opening TOpeningListPrinter::OpeningOf(qint64 main, qint64 sub) {
     Opening o;
-    TRowCursor q(m_run.Db(), QStringLiteral("SELECT ID, CASH, BANK, GOVEN FROM TB_BUDGET WHERE R1ID=") + QString::number(main) +
-                                 QStringLiteral(" AND R2ID=") + QString::number(sub) +
-                                 QStringLiteral(" AND FLAGS=7 ORDER BY BILLDATE ASC, ID ASC"));
+    TRowCursor q(m_run.Db(),
+                 QStringLiteral("SELECT ID, CASH, BANK, GOVEN FROM TB_BUDGET WHERE R1ID=") +
+                     QString::number(main) + QStringLiteral(" AND R2ID=") + QString::number(sub) +
+                     QStringLiteral(" AND FLAGS=7 ORDER BY BILLDATE ASC, ID ASC"));
     if (!q.Valid()) return o;
     o.found = true;
     o.line = q.Int(QStringLiteral("ID"));
@@ -53,20 +54,25 @@ TOpeningListPrinter::Opening TOpeningListPrinter::OpeningOf(qint64 main, qint64 
 QString TOpeningListPrinter::AccountText(qint64 main, qint64 sub, const Opening& o) {
     if (o.bank <= Money()) return QString();
     auto text = [](TRowCursor& r) {
-        return r.Text(QStringLiteral("BACC")) + QStringLiteral(" : ") + r.Text(QStringLiteral("BNAME"));
+        return r.Text(QStringLiteral("BACC")) + QStringLiteral(" : ") +
+               r.Text(QStringLiteral("BNAME"));
     };
     // The account the opening bank money lies in; without a passbook row of
     // its own (money carried in by the closing), the activity's earliest one.
     {
-        TRowCursor r(m_run.Db(), QStringLiteral("SELECT b.BACC, b.BNAME FROM TB_DEPOSIT d LEFT OUTER JOIN TB_BANK b ON "
-                                                "d.BKID=b.ID WHERE d.RESERV=") +
-                                     QString::number(o.line) + QStringLiteral(" ORDER BY d.ID ASC"));
+        TRowCursor r(
+            m_run.Db(),
+            QStringLiteral("SELECT b.BACC, b.BNAME FROM TB_DEPOSIT d LEFT OUTER JOIN TB_BANK b ON "
+                           "d.BKID=b.ID WHERE d.RESERV=") +
+                QString::number(o.line) + QStringLiteral(" ORDER BY d.ID ASC"));
         if (r.Valid()) return text(r);
     }
-    TRowCursor r(m_run.Db(), QStringLiteral("SELECT b.BACC, b.BNAME FROM TB_DEPOSIT d LEFT OUTER JOIN TB_BANK b ON "
-                                            "d.BKID=b.ID WHERE d.R1ID=") +
-                                 QString::number(main) + QStringLiteral(" AND d.R2ID=") + QString::number(sub) +
-                                 QStringLiteral(" ORDER BY d.BILLDATE ASC, d.ID ASC"));
+    TRowCursor r(
+        m_run.Db(),
+        QStringLiteral("SELECT b.BACC, b.BNAME FROM TB_DEPOSIT d LEFT OUTER JOIN TB_BANK b ON "
+                       "d.BKID=b.ID WHERE d.R1ID=") +
+            QString::number(main) + QStringLiteral(" AND d.R2ID=") + QString::number(sub) +
+            QStringLiteral(" ORDER BY d.BILLDATE ASC, d.ID ASC"));
     return r.Valid() ? text(r) : QStringLiteral("ไม่พบข้อมูล");
 }
 
@@ -75,8 +81,9 @@ void TOpeningListPrinter::Heading() {
     c.DrawLine(1, c.ColumnLeft(1), kHeadingY, c.ColumnRight(5), kHeadingY);
     Font(14, fsBold);
     m_run.PrintRow({1, 2, 3, 4, 5}, {1, 1, 1, 1, 1},
-                   {QStringLiteral("กิจกรรมหลัก/กิจกรรมย่อย"), QStringLiteral("เงินสด"), QStringLiteral("เลข : ชื่อบัญชีธนาคาร"),
-                    QStringLiteral("ธนาคาร"), QStringLiteral("ต้นสังกัด")});
+                   {QStringLiteral("กิจกรรมหลัก/กิจกรรมย่อย"), QStringLiteral("เงินสด"),
+                    QStringLiteral("เลข : ชื่อบัญชีธนาคาร"), QStringLiteral("ธนาคาร"),
+                    QStringLiteral("ต้นสังกัด")});
     Font(14, fsNone);
     m_rowsTop = c.DrawColumnLines(1, 5, kHeadingY, true);
 }
@@ -89,7 +96,8 @@ void TOpeningListPrinter::PageCheck(bool beforeMain, double rows) {
     Heading();
 }
 
-void TOpeningListPrinter::ActivityRow(const QString& label, qint64 main, qint64 sub, const Opening& o) {
+void TOpeningListPrinter::ActivityRow(const QString& label, qint64 main, qint64 sub,
+                                      const Opening& o) {
     m_run.PrintRow({1, 2, 3, 4, 5}, {0, 2, 0, 2, 2},
                    {label, AmountCell(o.cash), AccountText(main, sub, o), AmountCell(o.bank),
                     AmountCell(o.goven)});
@@ -107,13 +115,14 @@ void TOpeningListPrinter::Run() {
         QString name;
     };
     std::vector<Activity> mains;
-    for (TRowCursor m(db, QStringLiteral("SELECT ID, RNAME FROM TB_REGIS1 ORDER BY ID ASC")); m.Valid(); m.Next())
+    for (TRowCursor m(db, QStringLiteral("SELECT ID, RNAME FROM TB_REGIS1 ORDER BY ID ASC"));
+         m.Valid(); m.Next())
         mains.push_back({m.Int(QStringLiteral("ID")), m.Text(QStringLiteral("RNAME"))});
     for (const Activity& m : mains) {
         m_run.Step();
         std::vector<Activity> subs;
-        for (TRowCursor s(db, QStringLiteral("SELECT ID, RNAME FROM TB_REGIS2 WHERE R1ID=") + QString::number(m.id) +
-                                  QStringLiteral(" ORDER BY ID ASC"));
+        for (TRowCursor s(db, QStringLiteral("SELECT ID, RNAME FROM TB_REGIS2 WHERE R1ID=") +
+                                  QString::number(m.id) + QStringLiteral(" ORDER BY ID ASC"));
              s.Valid(); s.Next())
             subs.push_back({s.Int(QStringLiteral("ID")), s.Text(QStringLiteral("RNAME"))});
         if (subs.empty()) {
@@ -143,4 +152,6 @@ void TOpeningListPrinter::Run() {
 
 } // namespace
 
-void PrintOpeningList(TReportRun& run) { TOpeningListPrinter(run).Run(); }
+void PrintOpeningList(TReportRun& run) {
+    TOpeningListPrinter(run).Run();
+}

@@ -54,8 +54,9 @@ Money TReconPrinter::PrintList(const QList<TChequeItem>& items) {
                                  ? i.Script.trimmed()
                                  : QStringLiteral("เลขที่เช็ค/ใบโอน  ") + i.ChequeNo.trimmed();
         const auto row = [&] {
-            c.PrintColumnArray({2, 3, 4, 5}, {0, 2, 2, 0},
-                               {what, QStringLiteral("จำนวนเงิน  "), PlainAmount(i.Price), QStringLiteral("บาท")});
+            c.PrintColumnArray(
+                {2, 3, 4, 5}, {0, 2, 2, 0},
+                {what, QStringLiteral("จำนวนเงิน  "), PlainAmount(i.Price), QStringLiteral("บาท")});
         };
         // A long list goes on at the top of the next sheet.
         Room(c.Measure(row));
@@ -92,8 +93,10 @@ void TReconPrinter::Run() {
     const TReconMonth month = TReconMonth::Of(p.Record, p.DateFrom);
     QString number;
     {
-        TRowCursor b(db, QStringLiteral("SELECT BACC FROM TB_BANK WHERE ID=?"), {QVariant(qlonglong(p.Record))});
-        if (p.Record <= 0 || !b.Valid()) throw OrvError(QStringLiteral("Report: bank account %1 does not exist").arg(p.Record));
+        TRowCursor b(db, QStringLiteral("SELECT BACC FROM TB_BANK WHERE ID=?"),
+                     {QVariant(qlonglong(p.Record))});
+        if (p.Record <= 0 || !b.Valid())
+            throw OrvError(QStringLiteral("Report: bank account %1 does not exist").arg(p.Record));
         number = b.Text(QStringLiteral("BACC"));
     }
     // The month as stored; a month never opened is shown as its set-up
@@ -105,10 +108,12 @@ void TReconPrinter::Run() {
     m_run.StartProgress(kTitle, int(items.size()));
 
     Font(16, fsBold);
-    for (const QString& line : {kTitle,
-                                m_run.Settings().Company.trimmed() + QStringLiteral("    ") + m_run.Settings().Owner.trimmed(),
-                                QStringLiteral("ประเภทกระแสรายวัน   เลขที่บัญชี  ") + number,
-                                QStringLiteral("ณ  วันที่  ") + ThaiDateText(false, balances.StatementDate)}) {
+    for (const QString& line :
+         {kTitle,
+          m_run.Settings().Company.trimmed() + QStringLiteral("    ") +
+              m_run.Settings().Owner.trimmed(),
+          QStringLiteral("ประเภทกระแสรายวัน   เลขที่บัญชี  ") + number,
+          QStringLiteral("ณ  วันที่  ") + ThaiDateText(false, balances.StatementDate)}) {
         m_run.PrintCentered(line);
         c.NewLine();
     }
@@ -117,7 +122,8 @@ void TReconPrinter::Run() {
     c.DefineColumns({0.5, 5.0, 1.0});
     c.PrintColumnArray({3}, {1}, {QStringLiteral("บาท")});
     c.PrintColumnArray({2, 3}, {0, 2},
-                       {QStringLiteral("ยอดคงเหลือตามใบแจ้งยอดจากธนาคาร (Bank Statement)"), PlainAmount(s.Statement)});
+                       {QStringLiteral("ยอดคงเหลือตามใบแจ้งยอดจากธนาคาร (Bank Statement)"),
+                        PlainAmount(s.Statement)});
 
     // A heading stays with the first line under it.
     const double line = c.LineHeight();
@@ -131,12 +137,14 @@ void TReconPrinter::Run() {
     c.NewLine();
     c.DefineColumns({0.5, 5.0, 1.0});
     Room(3 * line);
-    MarkedHeading(QStringLiteral("บวก"), QStringLiteral("1.  เงินที่โรงเรียนบันทึกรับแล้วแต่ธนาคารยังไม่ได้บันทึกรับ"));
+    MarkedHeading(QStringLiteral("บวก"),
+                  QStringLiteral("1.  เงินที่โรงเรียนบันทึกรับแล้วแต่ธนาคารยังไม่ได้บันทึกรับ"));
     PrintList(s.UnitIn);
     Room(3 * line);
     Heading(QStringLiteral("         2.  เงินที่ธนาคารหักจากบัญชีแต่โรงเรียนยังไม่บันทึกจ่าย"));
     PrintList(s.BankOut);
-    for (int i = 0; i < int(items.size()); ++i) m_run.Step();
+    for (int i = 0; i < int(items.size()); ++i)
+        m_run.Step();
 
     // The balances and the signature stay together.
     c.NewLine();
@@ -148,15 +156,18 @@ void TReconPrinter::Run() {
 
 void TReconPrinter::Closing(const TReconStatement& s) {
     c.DefineColumns({0.5, 5.0, 1.0});
+    c.PrintColumnArray(
+        {2, 3}, {0, 2},
+        {QStringLiteral("ยอดคงเหลือตามบัญชีเงินฝากธนาคารหลังปรับปรุงแล้ว"), PlainAmount(s.Adjusted())});
     c.PrintColumnArray({2, 3}, {0, 2},
-                       {QStringLiteral("ยอดคงเหลือตามบัญชีเงินฝากธนาคารหลังปรับปรุงแล้ว"), PlainAmount(s.Adjusted())});
-    c.PrintColumnArray({2, 3}, {0, 2}, {QStringLiteral("ยอดคงเหลือตามทะเบียนบัญชีเงินฝาก"), PlainAmount(s.Register)});
+                       {QStringLiteral("ยอดคงเหลือตามทะเบียนบัญชีเงินฝาก"), PlainAmount(s.Register)});
     // Balances that disagree mean an item is missing or wrong: the statement
     // says so rather than leaving the reader to compare the two figures.
     if (!s.Difference().isZero()) {
         Font(14, fsBold);
         c.PrintColumnArray({2, 3}, {0, 2},
-                           {QStringLiteral("ผลต่าง (ยอดทั้งสองยังไม่เท่ากัน ตรวจสอบรายการกระทบยอด)"), PlainAmount(s.Difference())});
+                           {QStringLiteral("ผลต่าง (ยอดทั้งสองยังไม่เท่ากัน ตรวจสอบรายการกระทบยอด)"),
+                            PlainAmount(s.Difference())});
         Font(14, fsNone);
     }
 
@@ -164,11 +175,14 @@ void TReconPrinter::Closing(const TReconStatement& s) {
     c.NewLines(2);
     QString leader;
     c.MakeFiller(QStringLiteral("."), leader, 1.7);
-    c.PrintColumnArray({1, 2, 3}, {2, 1, 0}, {QStringLiteral("(ลงชื่อ)"), leader, QStringLiteral("ผู้จัดทำ")});
+    c.PrintColumnArray({1, 2, 3}, {2, 1, 0},
+                       {QStringLiteral("(ลงชื่อ)"), leader, QStringLiteral("ผู้จัดทำ")});
     c.PrintColumnArray({1, 2, 3}, {2, 1, 0}, {QStringLiteral("("), leader, QStringLiteral(")")});
     c.PrintColumnArray({1, 2}, {2, 1}, {QStringLiteral("ตำแหน่ง"), leader});
 }
 
 } // namespace
 
-void PrintReconStatement(TReportRun& run) { TReconPrinter(run).Run(); }
+void PrintReconStatement(TReportRun& run) {
+    TReconPrinter(run).Run();
+}

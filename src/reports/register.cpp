@@ -24,8 +24,10 @@ Money PaidTotal(int flags, Money debt, Money match) {
         if (debt.isZero() && !match.isZero()) return match;
         if (match.isZero() && !debt.isZero()) return debt;
         return Money();
-    case bfRepayment: return debt != match ? debt + match : Money();
-    default: return Money();
+    case bfRepayment:
+        return debt != match ? debt + match : Money();
+    default:
+        return Money();
     }
 }
 
@@ -71,20 +73,21 @@ double TRegisterPrinter::RegisterHeader() {
     c.SetFont(m_run.Font(), 14, fsBold, Qt::black);
     c.DefineColumns({1.4, 2.5, 0.8, 2.4, 2.4, 0.7});
     c.DrawLine(1, c.ColumnLeft(1), y0, c.ColumnRight(6), y0);
-    m_run.PrintRow({1, 4, 5}, {1, 1, 1},
-                       {QStringLiteral("เอกสารจ่าย"), QStringLiteral("รายจ่าย"), QStringLiteral("คงเหลือ")});
+    m_run.PrintRow(
+        {1, 4, 5}, {1, 1, 1},
+        {QStringLiteral("เอกสารจ่าย"), QStringLiteral("รายจ่าย"), QStringLiteral("คงเหลือ")});
     const double y1 = c.DrawColumnLines(1, 6, y0, false);
     c.DrawLine(1, c.ColumnLeft(1), y1, c.ColumnRight(1), y1);
     c.DrawLine(1, c.ColumnLeft(4), y1, c.ColumnRight(5), y1);
     c.SetY(y1 - c.LineHeight() / 2);
     m_run.PrintRow({2, 3, 6}, {1, 1, 1},
-                       {QStringLiteral("รายการ"), QStringLiteral("รับ"), QStringLiteral("หมายเหตุ")});
+                   {QStringLiteral("รายการ"), QStringLiteral("รับ"), QStringLiteral("หมายเหตุ")});
     c.SetY(y1);
     c.DefineColumns({0.6, 0.8, 2.5, 0.8, 0.8, 0.8, 0.8, 0.8, 0.8, 0.8, 0.7});
     m_run.PrintRow({2, 1, 5, 6, 7, 8, 9, 10}, {1, 1, 1, 1, 1, 1, 1, 1},
-                       {QStringLiteral("เลขที่"), QStringLiteral("วันที่"), QStringLiteral("ลูกหนี้"),
-                        QStringLiteral("ค่าใช้จ่าย"), QStringLiteral("รวมจ่าย"), QStringLiteral("เงินสด"),
-                        QStringLiteral("ธนาคาร"), QStringLiteral("ส่วนราชการ")});
+                   {QStringLiteral("เลขที่"), QStringLiteral("วันที่"), QStringLiteral("ลูกหนี้"),
+                    QStringLiteral("ค่าใช้จ่าย"), QStringLiteral("รวมจ่าย"), QStringLiteral("เงินสด"),
+                    QStringLiteral("ธนาคาร"), QStringLiteral("ส่วนราชการ")});
     Regular();
     return c.DrawColumnLines(1, 11, y1, true);
 }
@@ -99,7 +102,8 @@ void TRegisterPrinter::TotalsRow(const QString& label, const TAmounts& a) {
 }
 
 void TRegisterPrinter::BroughtForward() {
-    if (Positive(m_m)) TotalsRow(QStringLiteral("ยอดเดือน") + m_month.Text() + QStringLiteral(" ยกมา"), m_m);
+    if (Positive(m_m))
+        TotalsRow(QStringLiteral("ยอดเดือน") + m_month.Text() + QStringLiteral(" ยกมา"), m_m);
     if (Positive(m_y)) TotalsRow(QStringLiteral("ยอดแต่ต้นปียกมา"), m_y);
 }
 
@@ -109,8 +113,9 @@ void TRegisterPrinter::Run() {
 
     QString name = m_run.ActivityName(1, p.Main);
     if (p.Sub != 0) {
-        TRowCursor sub(db, QStringLiteral("SELECT RNAME FROM TB_REGIS2 WHERE R1ID=") + QString::number(p.Main) +
-                               QStringLiteral(" AND ID=") + QString::number(p.Sub));
+        TRowCursor sub(db, QStringLiteral("SELECT RNAME FROM TB_REGIS2 WHERE R1ID=") +
+                               QString::number(p.Main) + QStringLiteral(" AND ID=") +
+                               QString::number(p.Sub));
         name += QStringLiteral(" - ") + sub.Text(QStringLiteral("RNAME"));
     }
     m_title = QStringLiteral("ทะเบียนเงินนอกงบประมาณ  ") + name;
@@ -122,19 +127,26 @@ void TRegisterPrinter::Run() {
     if (p.Sub != 0) where += QStringLiteral(" AND b.R2ID=") + QString::number(p.Sub);
     where += QStringLiteral(" AND b.BILLDATE<=") + QuotedDate(p.DateTo);
     const int count = CountRows(db, QStringLiteral("FROM TB_BUDGET b") + where);
-    TRowCursor line(db, QStringLiteral("SELECT b.*, d.ID AS DEBT_ID, d.BILLNO AS DEBT_BILLNO, "
-                                       "d.BILLNO2 AS DEBT_BILLNO2 FROM TB_BUDGET b LEFT JOIN TB_DEBT d "
-                                       "ON d.ID=b.RESERV3 AND b.FLAGS=2 AND b.RESERV3<>0") +
-                            where + QStringLiteral(" ORDER BY b.BILLDATE ASC, b.ID ASC"));
+    TRowCursor line(db,
+                    QStringLiteral("SELECT b.*, d.ID AS DEBT_ID, d.BILLNO AS DEBT_BILLNO, "
+                                   "d.BILLNO2 AS DEBT_BILLNO2 FROM TB_BUDGET b LEFT JOIN TB_DEBT d "
+                                   "ON d.ID=b.RESERV3 AND b.FLAGS=2 AND b.RESERV3<>0") +
+                        where + QStringLiteral(" ORDER BY b.BILLDATE ASC, b.ID ASC"));
     m_run.StartProgress(QStringLiteral("ทะเบียนเงินนอกงบประมาณ"), count);
 
     const QString BILLDATE = QStringLiteral("BILLDATE"), RECEIVE = QStringLiteral("RECEIVE"),
-                  DEBT = QStringLiteral("DEBT"), MATCH = QStringLiteral("MATCH"), FLAGS = QStringLiteral("FLAGS"),
-                  CASH = QStringLiteral("CASH"), BANK = QStringLiteral("BANK"), GOVEN = QStringLiteral("GOVEN");
+                  DEBT = QStringLiteral("DEBT"), MATCH = QStringLiteral("MATCH"),
+                  FLAGS = QStringLiteral("FLAGS"), CASH = QStringLiteral("CASH"),
+                  BANK = QStringLiteral("BANK"), GOVEN = QStringLiteral("GOVEN");
     const auto amounts = [&]() {
         const Money debt = line.Amount(DEBT), match = line.Amount(MATCH);
-        return TAmounts{line.Amount(RECEIVE), debt, match, PaidTotal(int(line.Int(FLAGS)), debt, match),
-                        line.Amount(CASH), line.Amount(BANK), line.Amount(GOVEN)};
+        return TAmounts{line.Amount(RECEIVE),
+                        debt,
+                        match,
+                        PaidTotal(int(line.Int(FLAGS)), debt, match),
+                        line.Amount(CASH),
+                        line.Amount(BANK),
+                        line.Amount(GOVEN)};
     };
 
     m_month = line.Valid() ? TMonth::Of(line.Text(BILLDATE)) : TMonth::Of(QDate::currentDate());
@@ -143,13 +155,16 @@ void TRegisterPrinter::Run() {
     const QString from = DateToText(p.DateFrom);
     for (; line.Valid() && line.Text(BILLDATE) < from; line.Next()) {
         const TAmounts r = amounts();
-        for (int i = 0; i < 4; ++i) m_y[i] += r[i];
-        for (int i = 4; i < kAmounts; ++i) m_y[i] = r[i];
+        for (int i = 0; i < 4; ++i)
+            m_y[i] += r[i];
+        for (int i = 4; i < kAmounts; ++i)
+            m_y[i] = r[i];
         m_run.Step();
     }
 
     // One line of the register; its description and remark wrap.
-    const QList<int> cols{2, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11}, aligns{1, 1, 0, 2, 2, 2, 2, 2, 2, 2, 1}, wrap{3, 11};
+    const QList<int> cols{2, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11},
+        aligns{1, 1, 0, 2, 2, 2, 2, 2, 2, 2, 1}, wrap{3, 11};
     const auto lineTexts = [&] {
         QString remark;
         if (line.Int(FLAGS) == bfPayment && line.Int(QStringLiteral("RESERV3")) != 0 &&
@@ -173,7 +188,8 @@ void TRegisterPrinter::Run() {
             TotalsRow(QStringLiteral("ยอดเดือน") + m_month.Text() + QStringLiteral(" ยกไป"), m_m);
             TotalsRow(QStringLiteral("ยอดแต่ต้นปียกไป"), m_y);
         });
-        return c.Fits(m_run.RowHeight(cols, aligns, lineTexts(), wrap) + totals * (monthEnds ? 2 : 1));
+        return c.Fits(m_run.RowHeight(cols, aligns, lineTexts(), wrap) +
+                      totals * (monthEnds ? 2 : 1));
     };
 
     m_tableTop = RegisterHeader();
@@ -183,8 +199,7 @@ void TRegisterPrinter::Run() {
         bool newPage = true;
         BroughtForward();
         // A new page takes at least one line, however long.
-        while (line.Valid() &&
-               (newPage || fits(!(TMonth::Of(line.Text(BILLDATE)) == m_month)))) {
+        while (line.Valid() && (newPage || fits(!(TMonth::Of(line.Text(BILLDATE)) == m_month)))) {
             const TMonth month = TMonth::Of(line.Text(BILLDATE));
             if (!(month == m_month)) {
                 if (!newPage) {
@@ -211,7 +226,8 @@ void TRegisterPrinter::Run() {
                 m_y[i] += r[i];
                 m_m[i] += r[i];
             }
-            for (int i = 4; i < kAmounts; ++i) m_y[i] = m_m[i] = r[i];
+            for (int i = 4; i < kAmounts; ++i)
+                m_y[i] = m_m[i] = r[i];
             m_run.PrintRow(cols, aligns, lineTexts(), wrap);
             m_run.Step();
             line.Next();
@@ -220,7 +236,8 @@ void TRegisterPrinter::Run() {
         if (line.Valid()) {
             const TMonth next = TMonth::Of(line.Text(BILLDATE));
             if (next == m_month) {
-                TotalsRow(QStringLiteral("ยอดเดือน") + m_month.Text() + QStringLiteral(" ยกไป"), m_m);
+                TotalsRow(QStringLiteral("ยอดเดือน") + m_month.Text() + QStringLiteral(" ยกไป"),
+                          m_m);
             } else {
                 TotalsRow(QStringLiteral("รวมเดือน") + m_month.Text(), m_m);
                 m_m = TAmounts{};
@@ -234,7 +251,8 @@ void TRegisterPrinter::Run() {
     }
 
     bool anything = false;
-    for (const Money& m : m_y) anything = anything || !m.isZero();
+    for (const Money& m : m_y)
+        anything = anything || !m.isZero();
     if (!anything) return;
     if (!anyInRange) {
         // Nothing in the range: what came before it, and an empty month.
@@ -249,4 +267,6 @@ void TRegisterPrinter::Run() {
 
 } // namespace
 
-void PrintActivityRegister(TReportRun& run) { TRegisterPrinter(run).Run(); }
+void PrintActivityRegister(TReportRun& run) {
+    TRegisterPrinter(run).Run();
+}

@@ -12,12 +12,14 @@ const QString kDefaultFont = QStringLiteral("AngsanaUPC");
 
 // Numbers below 32 that print on portrait paper; every other number,
 // and the two registers of an activity, print on landscape paper.
-constexpr quint32 kPortraitMask = (1u << 0) | (1u << 4) | (1u << 7) | (1u << 8) | (1u << 12) | (1u << 14) |
-                                  (1u << 15) | (1u << 16) | (1u << 18) | (1u << 19) | (1u << 20);
+constexpr quint32 kPortraitMask = (1u << 0) | (1u << 4) | (1u << 7) | (1u << 8) | (1u << 12) |
+                                  (1u << 14) | (1u << 15) | (1u << 16) | (1u << 18) | (1u << 19) |
+                                  (1u << 20);
 
 TReportInfo Info(int no, const char* title, TReportDates dates, bool available = false) {
     const bool portrait = (kPortraitMask >> no) & 1u;
-    return TReportInfo{no, QString::fromUtf8(title), !portrait, no != 19 && no != 20, dates, available};
+    return TReportInfo{no,       QString::fromUtf8(title), !portrait, no != 19 && no != 20, dates,
+                       available};
 }
 
 } // namespace
@@ -41,7 +43,8 @@ TReportParams TReportParams::Register(qint64 main, qint64 sub, const QDate& from
     return p;
 }
 
-TReportParams TReportParams::RegisterByCategory(qint64 main, qint64 sub, const QDate& from, const QDate& to) {
+TReportParams TReportParams::RegisterByCategory(qint64 main, qint64 sub, const QDate& from,
+                                                const QDate& to) {
     TReportParams p = Register(main, sub, from, to);
     p.Kind = TReportKind::RegisterByCategory;
     return p;
@@ -114,32 +117,43 @@ TReportDates ReportDatesAsked(const TReportParams& p) {
 
 bool ReportAvailable(const TReportParams& p) {
     switch (p.Kind) {
-    case TReportKind::Register: return true;
-    case TReportKind::RegisterByCategory: return true;
-    case TReportKind::Numbered: break;
+    case TReportKind::Register:
+        return true;
+    case TReportKind::RegisterByCategory:
+        return true;
+    case TReportKind::Numbered:
+        break;
     }
     const TReportInfo* info = FindReport(p.ReportNo);
     return info && info->Available;
 }
 
 QString ReportDescription(const TReportParams& p) {
-    const QString activity = p.Sub ? QStringLiteral("%1/%2").arg(p.Main).arg(p.Sub) : QString::number(p.Main);
+    const QString activity =
+        p.Sub ? QStringLiteral("%1/%2").arg(p.Main).arg(p.Sub) : QString::number(p.Main);
     switch (p.Kind) {
-    case TReportKind::Register: return QStringLiteral("the register of activity ") + activity;
+    case TReportKind::Register:
+        return QStringLiteral("the register of activity ") + activity;
     case TReportKind::RegisterByCategory:
         return QStringLiteral("the register by expense category of activity ") + activity;
-    case TReportKind::Numbered: break;
+    case TReportKind::Numbered:
+        break;
     }
     return QStringLiteral("report %1").arg(p.ReportNo);
 }
 
 QString ReportActivityProblem(TDataUtil& db, const TReportParams& p) {
     if (p.Kind == TReportKind::Numbered) return QString();
-    if (p.Main <= 0 || CountRows(db, QStringLiteral("FROM TB_REGIS1 WHERE ID=") + QString::number(p.Main)) == 0)
+    if (p.Main <= 0 ||
+        CountRows(db, QStringLiteral("FROM TB_REGIS1 WHERE ID=") + QString::number(p.Main)) == 0)
         return QStringLiteral("activity %1 does not exist").arg(p.Main);
-    if (p.Sub < 0 || (p.Sub > 0 && CountRows(db, QStringLiteral("FROM TB_REGIS2 WHERE ID=") + QString::number(p.Sub) +
-                                                      QStringLiteral(" AND R1ID=") + QString::number(p.Main)) == 0))
-        return QStringLiteral("sub-activity %1 of activity %2 does not exist").arg(p.Sub).arg(p.Main);
+    if (p.Sub < 0 ||
+        (p.Sub > 0 &&
+         CountRows(db, QStringLiteral("FROM TB_REGIS2 WHERE ID=") + QString::number(p.Sub) +
+                           QStringLiteral(" AND R1ID=") + QString::number(p.Main)) == 0))
+        return QStringLiteral("sub-activity %1 of activity %2 does not exist")
+            .arg(p.Sub)
+            .arg(p.Main);
     return QString();
 }
 
@@ -167,14 +181,16 @@ namespace {
 
 QString JobTitle(const TReportParams& p) {
     if (p.Kind == TReportKind::Register) return QStringLiteral("ทะเบียนเงินนอกงบประมาณ");
-    if (p.Kind == TReportKind::RegisterByCategory) return QStringLiteral("บัญชีจ่ายเงินนอกงบประมาณ ตามหมวดรายจ่าย");
+    if (p.Kind == TReportKind::RegisterByCategory)
+        return QStringLiteral("บัญชีจ่ายเงินนอกงบประมาณ ตามหมวดรายจ่าย");
     const TReportInfo* info = FindReport(p.ReportNo);
     return info ? info->Title : QStringLiteral("รายงาน");
 }
 
 } // namespace
 
-void BeginReportDocument(TPrintControl& pc, const QString& job, bool landscape, bool pageNumbers, const QString& font) {
+void BeginReportDocument(TPrintControl& pc, const QString& job, bool landscape, bool pageNumbers,
+                         const QString& font) {
     pc.SetAutoPaging(false);
     pc.SetTitle(job);
     pc.SetShowProgress(true);
@@ -190,7 +206,8 @@ void BeginReportDocument(TPrintControl& pc, const QString& job, bool landscape, 
 void ComposeReport(const TReportEnv& env, const TReportParams& params, TPrintControl& pc) {
     if (!env.Db) throw OrvError(QStringLiteral("Report: no database is open"));
     if (!ReportAvailable(params))
-        throw OrvError(QStringLiteral("Report: %1 is not available in this version").arg(ReportDescription(params)));
+        throw OrvError(QStringLiteral("Report: %1 is not available in this version")
+                           .arg(ReportDescription(params)));
     if (!params.DateFrom.isValid() || !params.DateTo.isValid())
         throw OrvError(QStringLiteral("Report: the report dates are not set"));
     const QString problem = ReportActivityProblem(*env.Db, params);
@@ -202,34 +219,78 @@ void ComposeReport(const TReportEnv& env, const TReportParams& params, TPrintCon
     TReportRun run(env, params, pc);
     TProgressGuard guard{run};
     switch (params.Kind) {
-    case TReportKind::Register: PrintActivityRegister(run); return;
-    case TReportKind::RegisterByCategory: PrintCategoryRegister(run); return;
+    case TReportKind::Register:
+        PrintActivityRegister(run);
+        return;
+    case TReportKind::RegisterByCategory:
+        PrintCategoryRegister(run);
+        return;
     case TReportKind::Numbered:
         switch (params.ReportNo) {
-        case 0: PrintBankBalances(run); return;
-        case 1: PrintBankMovements(run); return;
-        case 2: PrintParentDeposits(run); return;
-        case 4: PrintCategoryBalances(run); return;
+        case 0:
+            PrintBankBalances(run);
+            return;
+        case 1:
+            PrintBankMovements(run);
+            return;
+        case 2:
+            PrintParentDeposits(run);
+            return;
+        case 4:
+            PrintCategoryBalances(run);
+            return;
         case 5:
         case 6:
-        case 17: PrintEvidenceRegister(run); return;
-        case 8: PrintBalanceSummary(run); return;
-        case 12: PrintSafekeeping(run); return;
-        case 15: PrintVoucherRegister(run); return;
-        case 16: PrintCategorySpending(run); return;
-        case 3: PrintAdvanceRegister(run); return;
-        case 7: PrintDailyReport(run); return;
-        case 9: PrintGuaranteeRegister(run); return;
-        case 10: PrintOpeningList(run); return;
-        case 11: PrintRevenueRegister(run); return;
-        case 13: PrintCashBook(run); return;
-        case 14: PrintBorrowRegister(run); return;
-        case 18: PrintReconStatement(run); return;
-        case 19: PrintLoanContract(run); return;
-        case 20: PrintRepaymentList(run); return;
-        default: break;
+        case 17:
+            PrintEvidenceRegister(run);
+            return;
+        case 8:
+            PrintBalanceSummary(run);
+            return;
+        case 12:
+            PrintSafekeeping(run);
+            return;
+        case 15:
+            PrintVoucherRegister(run);
+            return;
+        case 16:
+            PrintCategorySpending(run);
+            return;
+        case 3:
+            PrintAdvanceRegister(run);
+            return;
+        case 7:
+            PrintDailyReport(run);
+            return;
+        case 9:
+            PrintGuaranteeRegister(run);
+            return;
+        case 10:
+            PrintOpeningList(run);
+            return;
+        case 11:
+            PrintRevenueRegister(run);
+            return;
+        case 13:
+            PrintCashBook(run);
+            return;
+        case 14:
+            PrintBorrowRegister(run);
+            return;
+        case 18:
+            PrintReconStatement(run);
+            return;
+        case 19:
+            PrintLoanContract(run);
+            return;
+        case 20:
+            PrintRepaymentList(run);
+            return;
+        default:
+            break;
         }
         break;
     }
-    throw OrvError(QStringLiteral("Report: %1 is not available in this version").arg(ReportDescription(params)));
+    throw OrvError(QStringLiteral("Report: %1 is not available in this version")
+                       .arg(ReportDescription(params)));
 }

@@ -36,12 +36,12 @@ enum TDailyZeros { dzZeroText = 0, dzBlank = 1 };
 
 struct TReportParams {
     TReportKind Kind = TReportKind::Numbered;
-    int ReportNo = 0;   // for numbered reports
-    qint64 Main = 0;    // the activity of the register kinds
-    qint64 Sub = 0;     // 0: the main activity itself (with all its sub-activities)
-    QDate DateFrom;     // first day, or the single day
-    QDate DateTo;       // last day; equal to DateFrom for one-day reports
-    qint64 Record = 0;  // the record a report works on (a bank account, a loan)
+    int ReportNo = 0;  // for numbered reports
+    qint64 Main = 0;   // the activity of the register kinds
+    qint64 Sub = 0;    // 0: the main activity itself (with all its sub-activities)
+    QDate DateFrom;    // first day, or the single day
+    QDate DateTo;      // last day; equal to DateFrom for one-day reports
+    qint64 Record = 0; // the record a report works on (a bank account, a loan)
     QString FinanceOfficer;
     // Report 7: -1 means "ask" (the desktop program asks; composition takes 0).
     int DailyScope = -1;
@@ -49,7 +49,8 @@ struct TReportParams {
 
     static TReportParams Numbered(int reportNo, const QDate& from, const QDate& to);
     static TReportParams Register(qint64 main, qint64 sub, const QDate& from, const QDate& to);
-    static TReportParams RegisterByCategory(qint64 main, qint64 sub, const QDate& from, const QDate& to);
+    static TReportParams RegisterByCategory(qint64 main, qint64 sub, const QDate& from,
+                                            const QDate& to);
 };
 
 // The dates a report asks for before it starts.
@@ -58,11 +59,11 @@ enum class TReportDates { None, Single, Range };
 // One entry of the report table.
 struct TReportInfo {
     int ReportNo;
-    QString Title;       // as printed
+    QString Title; // as printed
     bool Landscape;
     bool PageNumbers;
-    TReportDates Dates;  // what the menu asks before the report
-    bool Available;      // composed by this build
+    TReportDates Dates; // what the menu asks before the report
+    bool Available;     // composed by this build
 };
 
 // The report a menu number stands for, as the main window numbers its
@@ -104,8 +105,8 @@ public:
 // number and the agency settings.
 struct TReportEnv {
     TDataUtil* Db = nullptr;
-    int Year = 0;                 // the open fiscal year (Buddhist era)
-    TYearSettings Settings;       // Company, Owner, Reward, Insure, BossName, Position, Font
+    int Year = 0;           // the open fiscal year (Buddhist era)
+    TYearSettings Settings; // Company, Owner, Reward, Insure, BossName, Position, Font
     TReportProgress* Progress = nullptr;
 
     static TReportEnv FromDataModule(TDatFrm& dm, TReportProgress* progress = nullptr);

@@ -26,7 +26,9 @@ int TRowCursor::Column(const QString& name) const {
     return *it;
 }
 
-QString TRowCursor::Text(const QString& name) const { return m_query.value(Column(name)).toString().trimmed(); }
+QString TRowCursor::Text(const QString& name) const {
+    return m_query.value(Column(name)).toString().trimmed();
+}
 
 Money TRowCursor::Amount(const QString& name) const {
     try {
@@ -40,7 +42,8 @@ Money TRowCursor::Amount(const QString& name) const {
 QString TRowCursor::RowMessage(const QString& message) const {
     const int id = Column(QStringLiteral("ID"));
     if (id < 0 || !m_valid) return message;
-    const int date = Column(QStringLiteral("BILLDATE")), document = Column(QStringLiteral("BILLNO"));
+    const int date = Column(QStringLiteral("BILLDATE")),
+              document = Column(QStringLiteral("BILLNO"));
     return InRecordMessage(message, m_query.value(id).toLongLong(),
                            date < 0 ? QString() : DateTextDisplay(m_query.value(date).toString()),
                            document < 0 ? QString() : m_query.value(document).toString());
@@ -51,7 +54,9 @@ void TRowCursor::RequireWithinLimit(std::initializer_list<Money> figures) const 
         if (!Money::withinLimit(m)) throw OrvError(RowMessage(Money::LimitText(m)));
 }
 
-qint64 TRowCursor::Int(const QString& name) const { return m_query.value(Column(name)).toLongLong(); }
+qint64 TRowCursor::Int(const QString& name) const {
+    return m_query.value(Column(name)).toLongLong();
+}
 
 QString AmountCell(Money amount) {
     if (!Money::withinLimit(amount)) throw OrvError(Money::LimitText(amount));
@@ -62,9 +67,13 @@ int CountRows(TDataUtil& db, const QString& fromWhere, const QVariantList& param
     return int(Scalar(db, QStringLiteral("SELECT COUNT(*) ") + fromWhere, params).toLongLong());
 }
 
-QString QuotedDate(const QDate& date) { return u'\'' + DateToText(date) + u'\''; }
+QString QuotedDate(const QDate& date) {
+    return u'\'' + DateToText(date) + u'\'';
+}
 
-qint64 SettingRecord(const QString& value) { return TextToInt(ItemKeyNumber(value)); }
+qint64 SettingRecord(const QString& value) {
+    return TextToInt(ItemKeyNumber(value));
+}
 
 // ---------------------------------------------------------------------------
 
@@ -116,8 +125,8 @@ double TReportRun::PrintHeader(const QString& title, bool withDates) {
             PrintCentered(QStringLiteral("ประจำวันที่  ") + ThaiDateText(false, m_params.DateFrom));
         c.NewLine();
     }
-    PrintCentered(QStringLiteral("หน่วย ") + m_env.Settings.Company.trimmed() + QStringLiteral("  สังกัด ") +
-                  m_env.Settings.Owner.trimmed());
+    PrintCentered(QStringLiteral("หน่วย ") + m_env.Settings.Company.trimmed() +
+                  QStringLiteral("  สังกัด ") + m_env.Settings.Owner.trimmed());
     c.NewLine();
     c.SetFont(m_font, 14, fsBold, Qt::black);
     return c.GetY();
@@ -132,13 +141,14 @@ void Cell(TPrintControl& c, int col, int align, const QString& text) {
     }
     // Left-aligned text keeps clear of the rule on its right as well.
     const double y = c.GetY();
-    c.PrintTextBox(text, 0, c.ColumnLeft(col), y, c.ColumnRight(col) - c.ColumnLeft(col) - 0.06, false);
+    c.PrintTextBox(text, 0, c.ColumnLeft(col), y, c.ColumnRight(col) - c.ColumnLeft(col) - 0.06,
+                   false);
     c.SetY(std::max(c.GetY(), y));
 }
 } // namespace
 
-void TReportRun::PrintRow(const QList<int>& columns, const QList<int>& aligns, const QStringList& texts,
-                          const QList<int>& wrap) {
+void TReportRun::PrintRow(const QList<int>& columns, const QList<int>& aligns,
+                          const QStringList& texts, const QList<int>& wrap) {
     TPrintControl& c = m_pc;
     if (columns.size() != aligns.size() || columns.size() != texts.size() || columns.isEmpty()) {
         c.PrintColumnArray(columns, aligns, texts); // raises the engine's error
@@ -162,7 +172,8 @@ void TReportRun::PrintRow(const QList<int>& columns, const QList<int>& aligns, c
         } else {
             // Set smaller down to 80 % of the size, never below: a text that
             // still does not fit takes a second line.
-            const double size = std::max(font.size * kSmallestShare, std::floor(font.size * room / width * 2) / 2);
+            const double size =
+                std::max(font.size * kSmallestShare, std::floor(font.size * room / width * 2) / 2);
             c.SetFont(font.name, size, font.style, font.color);
             Cell(c, col, aligns[i], texts[i]);
             c.SetFont(font.name, font.size, font.style, font.color);
@@ -172,12 +183,14 @@ void TReportRun::PrintRow(const QList<int>& columns, const QList<int>& aligns, c
     c.SetY(bottom);
 }
 
-double TReportRun::RowHeight(const QList<int>& columns, const QList<int>& aligns, const QStringList& texts,
-                             const QList<int>& wrap) {
+double TReportRun::RowHeight(const QList<int>& columns, const QList<int>& aligns,
+                             const QStringList& texts, const QList<int>& wrap) {
     return m_pc.Measure([&] { PrintRow(columns, aligns, texts, wrap); });
 }
 
-QString TReportRun::ActivityName(int level, qint64 id) const { return ::ActivityName(Db(), level, id); }
+QString TReportRun::ActivityName(int level, qint64 id) const {
+    return ::ActivityName(Db(), level, id);
+}
 
 void TReportRun::PrintActivityCell(qint64 main, qint64 sub, int column, bool bracketed) {
     QString name = ActivityName(1, main);
@@ -199,7 +212,8 @@ QString TReportRun::CategoryText(qint64 category, int flags, qint64 main) {
     if (category <= 0 || !HasCategory(flags, main)) return QString();
     if (!m_categoriesRead) {
         m_categoriesRead = true;
-        for (TRowCursor c(Db(), QStringLiteral("SELECT ID, MNAME FROM TB_MATH")); c.Valid(); c.Next())
+        for (TRowCursor c(Db(), QStringLiteral("SELECT ID, MNAME FROM TB_MATH")); c.Valid();
+             c.Next())
             m_categories.insert(c.Int(QStringLiteral("ID")), c.Text(QStringLiteral("MNAME")));
     }
     return m_categories.value(category);
@@ -210,9 +224,11 @@ QString TReportRun::ActivityText(qint64 main, qint64 sub, bool bracketed) {
         // A register names an activity on nearly every row: all names are
         // read at once rather than one statement per activity.
         m_activitiesRead = true;
-        for (TRowCursor c(Db(), QStringLiteral("SELECT ID, RNAME FROM TB_REGIS1")); c.Valid(); c.Next())
+        for (TRowCursor c(Db(), QStringLiteral("SELECT ID, RNAME FROM TB_REGIS1")); c.Valid();
+             c.Next())
             m_mainNames.insert(c.Int(QStringLiteral("ID")), c.Text(QStringLiteral("RNAME")));
-        for (TRowCursor c(Db(), QStringLiteral("SELECT ID, RNAME FROM TB_REGIS2")); c.Valid(); c.Next())
+        for (TRowCursor c(Db(), QStringLiteral("SELECT ID, RNAME FROM TB_REGIS2")); c.Valid();
+             c.Next())
             m_subNames.insert(c.Int(QStringLiteral("ID")), c.Text(QStringLiteral("RNAME")));
     }
     auto name = [this](QHash<qint64, QString>& cache, int level, qint64 id) {

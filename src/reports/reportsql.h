@@ -25,9 +25,9 @@ public:
     TRowCursor(TDataUtil& db, const QString& statement, const QVariantList& params = {});
     bool Valid() const { return m_valid; }
     void Next() { m_valid = m_query.next(); }
-    QString Text(const QString& name) const;  // trimmed; empty for NULL
-    Money Amount(const QString& name) const;  // exact; 0 for NULL
-    qint64 Int(const QString& name) const;    // 0 for NULL
+    QString Text(const QString& name) const; // trimmed; empty for NULL
+    Money Amount(const QString& name) const; // exact; 0 for NULL
+    qint64 Int(const QString& name) const;   // 0 for NULL
     // The message with the current row named (record number, date and
     // document number, as far as the row has them).
     QString RowMessage(const QString& message) const;

@@ -77,9 +77,10 @@ void TRevenuePrinter::PageHeading() {
     c.SetY(y);
     c.DefineColumns({0.6, 0.75, 2.1, 0.6, 0.6, 0.6, 0.6, 0.6, 0.6, 0.6, 0.6, 0.6, 0.7, 0.6});
     m_run.PrintRow({4, 5, 6, 7, 8, 9, 10, 11, 12, 13}, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
-                   {QStringLiteral("รับ"), QStringLiteral("ส่ง"), QStringLiteral("คงเหลือ"), QStringLiteral("รับ"),
-                    QStringLiteral("ส่ง"), QStringLiteral("คงเหลือ"), QStringLiteral("รับ"), QStringLiteral("ส่ง"),
-                    QStringLiteral("คงเหลือ"), QStringLiteral("ประเภท")});
+                   {QStringLiteral("รับ"), QStringLiteral("ส่ง"), QStringLiteral("คงเหลือ"),
+                    QStringLiteral("รับ"), QStringLiteral("ส่ง"), QStringLiteral("คงเหลือ"),
+                    QStringLiteral("รับ"), QStringLiteral("ส่ง"), QStringLiteral("คงเหลือ"),
+                    QStringLiteral("ประเภท")});
     c.SetY(std::max(c.GetY(), y + c.LineHeight()));
     m_rowsTop = c.DrawColumnLines(1, 14, y, true);
     Font(12, fsNone);
@@ -115,8 +116,8 @@ void TRevenuePrinter::MonthTotals() {
     for (int p = 0; p < int(m_group.size()); ++p)
         if (!(m_month[p].receive + m_month[p].pay).isZero()) moved = true;
     if (!moved) return;
-    const QString month =
-        QStringLiteral("รวมเดือน") + MonthName(m_monthNo, false) + u' ' + QString::number(m_monthYear + 543);
+    const QString month = QStringLiteral("รวมเดือน") + MonthName(m_monthNo, false) + u' ' +
+                          QString::number(m_monthYear + 543);
     const QString year = QStringLiteral("รวมแต่ต้นปี");
     // The month's two lines stay together: on a new page when they do not fit.
     Font(12, fsBold);
@@ -130,7 +131,8 @@ void TRevenuePrinter::MonthTotals() {
     c.DrawLine(1, c.ColumnLeft(4), y0, c.ColumnRight(13), y0);
     TotalsRow(m_month, month);
     TotalsRow(m_year, year);
-    for (Sums& s : m_month) s = Sums{};
+    for (Sums& s : m_month)
+        s = Sums{};
     m_rowsTop = c.DrawColumnLines(1, 14, m_rowsTop, true);
     Font(12, fsNone);
 }
@@ -138,13 +140,15 @@ void TRevenuePrinter::MonthTotals() {
 void TRevenuePrinter::Run() {
     TDataUtil& db = m_run.Db();
     std::vector<Kind> kinds;
-    for (TRowCursor k(db, QStringLiteral("SELECT ID, RNAME FROM TB_RREWD ORDER BY ID ASC")); k.Valid(); k.Next())
+    for (TRowCursor k(db, QStringLiteral("SELECT ID, RNAME FROM TB_RREWD ORDER BY ID ASC"));
+         k.Valid(); k.Next())
         kinds.push_back({k.Int(QStringLiteral("ID")), k.Text(QStringLiteral("RNAME"))});
     if (kinds.empty()) return;
     const int moves = CountRows(db, QStringLiteral("FROM TB_RDETAIL"));
     const int groups = (int(kinds.size()) + kPerPage - 1) / kPerPage;
     m_run.StartProgress(QStringLiteral("พิมพ์เงินรายได้แผ่นดิน"), moves * groups);
-    const QString statement = QStringLiteral("SELECT * FROM TB_RDETAIL ORDER BY BILLDATE ASC, ID ASC");
+    const QString statement =
+        QStringLiteral("SELECT * FROM TB_RDETAIL ORDER BY BILLDATE ASC, ID ASC");
 
     for (int g = 0; g < groups; ++g) {
         m_group.assign(kinds.begin() + g * kPerPage,
@@ -167,7 +171,8 @@ void TRevenuePrinter::Run() {
                 m_monthNo = date.month();
                 m_monthYear = date.year();
             }
-            const Money receive = r.Amount(QStringLiteral("RECEIVE")), pay = r.Amount(QStringLiteral("PAY"));
+            const Money receive = r.Amount(QStringLiteral("RECEIVE")),
+                        pay = r.Amount(QStringLiteral("PAY"));
             const Money balance = r.Amount(QStringLiteral("SBALANCE"));
             const int col = 4 + 3 * p;
             const QList<int> cols{1, 2, 3, col, col + 1, col + 2, 13}, aligns{1, 1, 0, 2, 2, 2, 2};
@@ -193,4 +198,6 @@ void TRevenuePrinter::Run() {
 
 } // namespace
 
-void PrintRevenueRegister(TReportRun& run) { TRevenuePrinter(run).Run(); }
+void PrintRevenueRegister(TReportRun& run) {
+    TRevenuePrinter(run).Run();
+}

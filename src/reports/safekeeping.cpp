@@ -33,18 +33,23 @@ void PrintSafekeeping(TReportRun& run) {
     TDataUtil& db = run.Db();
     const TReportParams& p = run.Params();
     const TYearSettings& s = run.Settings();
-    run.StartProgress(QStringLiteral("พิมพ์สรุปยอดเงินคงเหลือ"), CountRows(db, QStringLiteral("FROM TB_REGIS1")));
+    run.StartProgress(QStringLiteral("พิมพ์สรุปยอดเงินคงเหลือ"),
+                      CountRows(db, QStringLiteral("FROM TB_REGIS1")));
 
     // The cash of every activity after its last line up to the day, read in
     // one pass: key (main, sub), the line's running cash.
     QHash<QPair<qint64, qint64>, Money> cash;
-    for (TRowCursor r(db, QStringLiteral("SELECT R1ID, R2ID, CASH FROM TB_BUDGET WHERE BILLDATE<=") +
-                              QuotedDate(p.DateFrom) + QStringLiteral(" ORDER BY BILLDATE ASC, ID ASC"));
+    for (TRowCursor r(
+             db, QStringLiteral("SELECT R1ID, R2ID, CASH FROM TB_BUDGET WHERE BILLDATE<=") +
+                     QuotedDate(p.DateFrom) + QStringLiteral(" ORDER BY BILLDATE ASC, ID ASC"));
          r.Valid(); r.Next())
-        cash[{r.Int(QStringLiteral("R1ID")), r.Int(QStringLiteral("R2ID"))}] = r.Amount(QStringLiteral("CASH"));
+        cash[{r.Int(QStringLiteral("R1ID")), r.Int(QStringLiteral("R2ID"))}] =
+            r.Amount(QStringLiteral("CASH"));
     QHash<qint64, QList<QPair<qint64, QString>>> subs;
-    for (TRowCursor r(db, QStringLiteral("SELECT ID, R1ID, RNAME FROM TB_REGIS2 ORDER BY ID ASC")); r.Valid(); r.Next())
-        subs[r.Int(QStringLiteral("R1ID"))].append({r.Int(QStringLiteral("ID")), r.Text(QStringLiteral("RNAME"))});
+    for (TRowCursor r(db, QStringLiteral("SELECT ID, R1ID, RNAME FROM TB_REGIS2 ORDER BY ID ASC"));
+         r.Valid(); r.Next())
+        subs[r.Int(QStringLiteral("R1ID"))].append(
+            {r.Int(QStringLiteral("ID")), r.Text(QStringLiteral("RNAME"))});
 
     c.DefineColumns({4.5, 1.2, 1.5});
     c.SetFont(run.Font(), 16, fsBold, Qt::black);
@@ -78,7 +83,8 @@ void PrintSafekeeping(TReportRun& run) {
 
     Money total;
     int n = 1;
-    for (TRowCursor r(db, QStringLiteral("SELECT ID, RNAME FROM TB_REGIS1 ORDER BY ID ASC")); r.Valid(); r.Next()) {
+    for (TRowCursor r(db, QStringLiteral("SELECT ID, RNAME FROM TB_REGIS1 ORDER BY ID ASC"));
+         r.Valid(); r.Next()) {
         run.Step();
         const qint64 main = r.Int(QStringLiteral("ID"));
         const QString name = r.Text(QStringLiteral("RNAME"));
@@ -93,7 +99,8 @@ void PrintSafekeeping(TReportRun& run) {
             Money subtotal;
             int k = 1;
             for (const auto& sub : *own) {
-                const Money m = balanceRow(QStringLiteral("    %1.%2    ").arg(n).arg(k) + sub.second, main, sub.first);
+                const Money m = balanceRow(
+                    QStringLiteral("    %1.%2    ").arg(n).arg(k) + sub.second, main, sub.first);
                 subtotal += m;
                 if (!m.isZero()) ++k;
             }
@@ -124,7 +131,8 @@ void PrintSafekeeping(TReportRun& run) {
         // so that the role is not broken in two.
         c.DefineColumns({3.5, 2.0, 1.7});
         run.PrintRow({1, 3}, {2, 0}, {QStringLiteral("ลงชื่อ"), role});
-        run.PrintRow({1, 2, 3}, {2, 1, 0}, {QStringLiteral("("), name.trimmed(), QStringLiteral(")")});
+        run.PrintRow({1, 2, 3}, {2, 1, 0},
+                     {QStringLiteral("("), name.trimmed(), QStringLiteral(")")});
     };
     // Under the words line: the head's signature, the officer's
     // acknowledgement with its signature, and the standing note.
@@ -136,9 +144,11 @@ void PrintSafekeeping(TReportRun& run) {
         c.SetY(c.GetY() + c.LineHeight() / 2);
         c.DefineColumns({7.3});
         run.PrintRow({1}, {0},
-                     {QStringLiteral("                ข้าพเจ้าได้รับเงินจำนวน    ") + PlainAmount(total) +
-                      QStringLiteral("    บาท    คืนจากหัวหน้าสถานศึกษาในวันที่......................................"
-                                     " เพื่อนำไปจ่ายตามระเบียบของทางราชการ")},
+                     {QStringLiteral("                ข้าพเจ้าได้รับเงินจำนวน    ") +
+                      PlainAmount(total) +
+                      QStringLiteral(
+                          "    บาท    คืนจากหัวหน้าสถานศึกษาในวันที่......................................"
+                          " เพื่อนำไปจ่ายตามระเบียบของทางราชการ")},
                      {1});
         signature(QStringLiteral("เจ้าหน้าที่การเงิน"), p.FinanceOfficer);
         c.NewLine();

@@ -13,7 +13,9 @@
 namespace {
 
 // Whether the page is full for a row of the given height.
-bool PageFull(TPrintControl& c, double row) { return c.GetY() >= c.BottomLimit() - c.TopMargin() || !c.Fits(row); }
+bool PageFull(TPrintControl& c, double row) {
+    return c.GetY() >= c.BottomLimit() - c.TopMargin() || !c.Fits(row);
+}
 
 // Report 8's table heading; returns the rows' top.
 double SummaryHeading(TReportRun& run) {
@@ -36,16 +38,17 @@ double CategoryHeading(TReportRun& run, bool numbered) {
         c.DefineColumns({1.0, 3.0, 1.5, 1.8});
         c.DrawLine(1, c.ColumnLeft(1), top, c.ColumnRight(4), top);
         run.PrintRow({1, 2, 3, 4}, {1, 1, 1, 1},
-                     {QStringLiteral("ที่"), QStringLiteral("ชื่อหมวดรายจ่าย"), QStringLiteral("จำนวนเงิน"),
-                      QStringLiteral("หมายเหตุ")});
+                     {QStringLiteral("ที่"), QStringLiteral("ชื่อหมวดรายจ่าย"),
+                      QStringLiteral("จำนวนเงิน"), QStringLiteral("หมายเหตุ")});
         const double rows = c.DrawColumnLines(1, 4, top, true);
         c.SetFont(run.Font(), 16, fsNone, Qt::black);
         return rows;
     }
     c.DefineColumns({4.0, 1.5, 2.0});
     c.DrawLine(1, c.ColumnLeft(1), top, c.ColumnRight(3), top);
-    run.PrintRow({1, 2, 3}, {1, 1, 1},
-                 {QStringLiteral("หมวดรายจ่าย"), QStringLiteral("จำนวนเงิน"), QStringLiteral("หมายเหตุ")});
+    run.PrintRow(
+        {1, 2, 3}, {1, 1, 1},
+        {QStringLiteral("หมวดรายจ่าย"), QStringLiteral("จำนวนเงิน"), QStringLiteral("หมายเหตุ")});
     const double rows = c.DrawColumnLines(1, 3, top, true);
     c.SetFont(run.Font(), 14, fsNone, Qt::black);
     return rows;
@@ -56,15 +59,18 @@ double CategoryHeading(TReportRun& run, bool numbered) {
 void PrintBalanceSummary(TReportRun& run) {
     TPrintControl& c = run.Pc();
     TDataUtil& db = run.Db();
-    run.StartProgress(QStringLiteral("พิมพ์สรุปยอดเงินคงเหลือ"), CountRows(db, QStringLiteral("FROM TB_REGIS1")));
+    run.StartProgress(QStringLiteral("พิมพ์สรุปยอดเงินคงเหลือ"),
+                      CountRows(db, QStringLiteral("FROM TB_REGIS1")));
     run.PrintHeader(QStringLiteral("บัญชีสรุปยอดเงินคงเหลือ"), false);
     c.DefineColumns({3.2, 1.0, 1.0, 1.0, 1.0});
     double top = SummaryHeading(run);
 
     // Sub-activities by main activity, read in one pass.
     QHash<qint64, QList<QStringList>> subs;
-    for (TRowCursor s(db, QStringLiteral("SELECT * FROM TB_REGIS2 ORDER BY ID ASC")); s.Valid(); s.Next()) {
-        const Money cash = s.Amount(QStringLiteral("CASH")), bank = s.Amount(QStringLiteral("BANK")),
+    for (TRowCursor s(db, QStringLiteral("SELECT * FROM TB_REGIS2 ORDER BY ID ASC")); s.Valid();
+         s.Next()) {
+        const Money cash = s.Amount(QStringLiteral("CASH")),
+                    bank = s.Amount(QStringLiteral("BANK")),
                     goven = s.Amount(QStringLiteral("GOVEN"));
         subs[s.Int(QStringLiteral("R1ID"))].append(
             {s.Text(QStringLiteral("RNAME")), AmountCell(cash), AmountCell(bank), AmountCell(goven),
@@ -79,7 +85,8 @@ void PrintBalanceSummary(TReportRun& run) {
     };
     Money cash, bank, goven;
     int n = 1;
-    for (TRowCursor r(db, QStringLiteral("SELECT * FROM TB_REGIS1 ORDER BY ID ASC")); r.Valid(); r.Next(), ++n) {
+    for (TRowCursor r(db, QStringLiteral("SELECT * FROM TB_REGIS1 ORDER BY ID ASC")); r.Valid();
+         r.Next(), ++n) {
         run.Step();
         const Money c1 = r.Amount(QStringLiteral("CASH")), b1 = r.Amount(QStringLiteral("BANK")),
                     g1 = r.Amount(QStringLiteral("GOVEN"));
@@ -94,7 +101,8 @@ void PrintBalanceSummary(TReportRun& run) {
         goven += g1;
         int k = 1;
         for (const QStringList& s : subs.value(r.Int(QStringLiteral("ID")))) {
-            const QStringList subTexts{QStringLiteral("     %1.%2  ").arg(n).arg(k) + s[0], s[1], s[2], s[3], s[4]};
+            const QStringList subTexts{QStringLiteral("     %1.%2  ").arg(n).arg(k) + s[0], s[1],
+                                       s[2], s[3], s[4]};
             c.SetFont(run.Font(), 14, fsItalic, Qt::black);
             pageCheck(run.RowHeight(cols, aligns, subTexts, {1}));
             c.SetFont(run.Font(), 14, fsItalic, Qt::black);
@@ -118,7 +126,8 @@ void PrintCategoryBalances(TReportRun& run) {
     TDataUtil& db = run.Db();
     run.PrintHeader(QStringLiteral("บัญชีสรุปรายจ่ายตามหมวดรายจ่าย"), false);
     double top = CategoryHeading(run, true);
-    run.StartProgress(QStringLiteral("บัญชีสรุปรายจ่าย"), CountRows(db, QStringLiteral("FROM TB_MATH")));
+    run.StartProgress(QStringLiteral("บัญชีสรุปรายจ่าย"),
+                      CountRows(db, QStringLiteral("FROM TB_MATH")));
     int n = 0;
     Money total;
     const auto newPage = [&] {
@@ -126,7 +135,8 @@ void PrintCategoryBalances(TReportRun& run) {
         c.NewPage();
         top = CategoryHeading(run, true);
     };
-    for (TRowCursor r(db, QStringLiteral("SELECT * FROM TB_MATH ORDER BY ID ASC")); r.Valid(); r.Next()) {
+    for (TRowCursor r(db, QStringLiteral("SELECT * FROM TB_MATH ORDER BY ID ASC")); r.Valid();
+         r.Next()) {
         const Money balance = r.Amount(QStringLiteral("BALANCE"));
         const QList<int> cols{1, 2, 3}, aligns{1, 0, 2};
         const QStringList texts{QString::number(n + 1) + u'.', r.Text(QStringLiteral("MNAME")),
@@ -149,11 +159,10 @@ void PrintCategorySpending(TReportRun& run) {
     TPrintControl& c = run.Pc();
     TDataUtil& db = run.Db();
     c.SetFont(run.Font(), 16, fsBold, Qt::black);
-    for (const QString& line :
-         {QStringLiteral("บัญชีสรุปการจ่ายเงินนอกงบประมาณ ตามหมวดรายจ่าย"),
-          QStringLiteral("ปีงบประมาณ  ") + QString::number(run.Year()),
-          QStringLiteral("หน่วย ") + run.Settings().Company.trimmed() + QStringLiteral("  สังกัด ") +
-              run.Settings().Owner.trimmed()}) {
+    for (const QString& line : {QStringLiteral("บัญชีสรุปการจ่ายเงินนอกงบประมาณ ตามหมวดรายจ่าย"),
+                                QStringLiteral("ปีงบประมาณ  ") + QString::number(run.Year()),
+                                QStringLiteral("หน่วย ") + run.Settings().Company.trimmed() +
+                                    QStringLiteral("  สังกัด ") + run.Settings().Owner.trimmed()}) {
         run.PrintCentered(line);
         c.NewLine();
     }
@@ -161,9 +170,11 @@ void PrintCategorySpending(TReportRun& run) {
     // negative) taking back, except guarantee and state-revenue lines, which
     // carry no category whatever their MCODE holds.
     QHash<qint64, Money> spent;
-    for (TRowCursor r(db, QStringLiteral("SELECT MCODE, MATCH, FLAGS, R1ID FROM TB_BUDGET WHERE MCODE<>0")); r.Valid();
-         r.Next()) {
-        if (!run.HasCategory(int(r.Int(QStringLiteral("FLAGS"))), r.Int(QStringLiteral("R1ID")))) continue;
+    for (TRowCursor r(
+             db, QStringLiteral("SELECT MCODE, MATCH, FLAGS, R1ID FROM TB_BUDGET WHERE MCODE<>0"));
+         r.Valid(); r.Next()) {
+        if (!run.HasCategory(int(r.Int(QStringLiteral("FLAGS"))), r.Int(QStringLiteral("R1ID"))))
+            continue;
         spent[r.Int(QStringLiteral("MCODE"))] += r.Amount(QStringLiteral("MATCH"));
     }
     double top = CategoryHeading(run, false);
@@ -173,7 +184,8 @@ void PrintCategorySpending(TReportRun& run) {
         c.NewPage();
         top = CategoryHeading(run, false);
     };
-    for (TRowCursor r(db, QStringLiteral("SELECT * FROM TB_MATH ORDER BY ID ASC")); r.Valid(); r.Next()) {
+    for (TRowCursor r(db, QStringLiteral("SELECT * FROM TB_MATH ORDER BY ID ASC")); r.Valid();
+         r.Next()) {
         const Money s = spent.value(r.Int(QStringLiteral("ID")));
         const QStringList texts{r.Text(QStringLiteral("MNAME")), AmountCell(s)};
         if (PageFull(c, run.RowHeight({1, 2}, {0, 2}, texts, {1}))) newPage();

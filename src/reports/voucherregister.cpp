@@ -44,8 +44,8 @@ void TVoucherPrinter::Heading() {
     c.SetFont(m_run.Font(), 16, fsBold, Qt::black);
     m_run.PrintCentered(QStringLiteral("ทะเบียนคุมใบสำคัญคู่จ่าย"));
     c.NewLine();
-    m_run.PrintCentered(QStringLiteral("หน่วย ") + m_run.Settings().Company.trimmed() + QStringLiteral("  สังกัด ") +
-                        m_run.Settings().Owner.trimmed());
+    m_run.PrintCentered(QStringLiteral("หน่วย ") + m_run.Settings().Company.trimmed() +
+                        QStringLiteral("  สังกัด ") + m_run.Settings().Owner.trimmed());
     c.NewLine();
     m_run.PrintCentered(QStringLiteral("ปีงบประมาณ ") + QString::number(m_run.Year()));
     c.NewLine();
@@ -91,19 +91,24 @@ void TVoucherPrinter::Run() {
     const QString s = QuotedDate(p.DateFrom), e = QuotedDate(p.DateTo);
 
     // What was paid from the start of the fiscal year up to the range.
-    for (TRowCursor r(db, QStringLiteral("SELECT b.RESERV4 FROM TB_BUDGET b WHERE b.BILLDATE>=") + start +
-                              QStringLiteral(" AND b.BILLDATE<") + s + QStringLiteral(" AND ") + kPayments);
+    for (TRowCursor r(db, QStringLiteral("SELECT b.RESERV4 FROM TB_BUDGET b WHERE b.BILLDATE>=") +
+                              start + QStringLiteral(" AND b.BILLDATE<") + s +
+                              QStringLiteral(" AND ") + kPayments);
          r.Valid(); r.Next())
         m_y += r.Amount(QStringLiteral("RESERV4"));
 
-    const QString where = QStringLiteral(" WHERE b.BILLDATE>=") + s + QStringLiteral(" AND b.BILLDATE<=") + e +
-                          QStringLiteral(" AND ") + kPayments;
-    m_run.StartProgress(QStringLiteral("ทะเบียนคุมใบสำคัญคู่จ่าย"), CountRows(db, QStringLiteral("FROM TB_BUDGET b") + where));
+    const QString where = QStringLiteral(" WHERE b.BILLDATE>=") + s +
+                          QStringLiteral(" AND b.BILLDATE<=") + e + QStringLiteral(" AND ") +
+                          kPayments;
+    m_run.StartProgress(QStringLiteral("ทะเบียนคุมใบสำคัญคู่จ่าย"),
+                        CountRows(db, QStringLiteral("FROM TB_BUDGET b") + where));
     // The advance of a payment comes along for the remark column.
-    TRowCursor r(db, QStringLiteral("SELECT b.*, d.ID AS DEBT_ID, d.BILLNO AS DEBT_BILLNO, d.BILLNO2 AS DEBT_BILLNO2 "
-                                    "FROM TB_BUDGET b LEFT JOIN TB_DEBT d ON d.ID=b.RESERV3 AND b.FLAGS=2 "
-                                    "AND b.RESERV3<>0") +
-                         where + QStringLiteral(" ORDER BY b.BILLDATE ASC, b.ID ASC"));
+    TRowCursor r(
+        db, QStringLiteral(
+                "SELECT b.*, d.ID AS DEBT_ID, d.BILLNO AS DEBT_BILLNO, d.BILLNO2 AS DEBT_BILLNO2 "
+                "FROM TB_BUDGET b LEFT JOIN TB_DEBT d ON d.ID=b.RESERV3 AND b.FLAGS=2 "
+                "AND b.RESERV3<>0") +
+                where + QStringLiteral(" ORDER BY b.BILLDATE ASC, b.ID ASC"));
     const QString BILLDATE = QStringLiteral("BILLDATE");
     m_month = TMonth::Of(r.Valid() ? TextToDate(r.Text(BILLDATE)) : p.DateFrom);
     QString previous = QStringLiteral("00000000");
@@ -143,7 +148,8 @@ void TVoucherPrinter::Run() {
         // the month closed at the foot of the page. A page takes at least
         // one row.
         if (!pageEmpty && (c.GetY() + (closes ? 5 : 3) * line > limit + line ||
-                           !c.Fits(m_run.RowHeight(cols, aligns, texts, {4, 6}) + (closes ? 2 : 1) * totalsHeight()))) {
+                           !c.Fits(m_run.RowHeight(cols, aligns, texts, {4, 6}) +
+                                   (closes ? 2 : 1) * totalsHeight()))) {
             if (closes) {
                 MonthTotals(false);
                 m_month = month;
@@ -171,4 +177,6 @@ void TVoucherPrinter::Run() {
 
 } // namespace
 
-void PrintVoucherRegister(TReportRun& run) { TVoucherPrinter(run).Run(); }
+void PrintVoucherRegister(TReportRun& run) {
+    TVoucherPrinter(run).Run();
+}

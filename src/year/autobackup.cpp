@@ -8,8 +8,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QProcess>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -19,7 +19,8 @@ const char* const AutoBackupKeepKey = "Backup/Keep";
 namespace {
 
 int YearOfDatabase(const QString& connected) {
-    static const QRegularExpression re(QStringLiteral("ORVANTA(\\d{4})(\\.FDB)?$"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression re(QStringLiteral("ORVANTA(\\d{4})(\\.FDB)?$"),
+                                       QRegularExpression::CaseInsensitiveOption);
     const auto m = re.match(connected.section(u'/', -1));
     return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
@@ -28,15 +29,20 @@ int YearOfDatabase(const QString& connected) {
 
 int AutoBackupKeep() {
     bool ok = false;
-    const int keep = InstallSettings()->value(QLatin1String(AutoBackupKeepKey), kAutoBackupKeepDefault).toInt(&ok);
+    const int keep = InstallSettings()
+                         ->value(QLatin1String(AutoBackupKeepKey), kAutoBackupKeepDefault)
+                         .toInt(&ok);
     if (!ok) return kAutoBackupKeepDefault;
     return std::clamp(keep, 0, 1000);
 }
 
-QString AutoBackupFolder(const TDataUtil& db) { return db.Path() + QStringLiteral("backup/"); }
+QString AutoBackupFolder(const TDataUtil& db) {
+    return db.Path() + QStringLiteral("backup/");
+}
 
 QStringList AutoBackupFiles(const QString& folder, int year) {
-    const QRegularExpression re(QStringLiteral("^%1-\\d{8}-\\d{6}\\.FDB$").arg(TDatFrm::YearDatabaseName(year)));
+    const QRegularExpression re(
+        QStringLiteral("^%1-\\d{8}-\\d{6}\\.FDB$").arg(TDatFrm::YearDatabaseName(year)));
     QStringList files;
     for (const QString& name : QDir(folder).entryList(QDir::Files, QDir::Name | QDir::Reversed))
         if (re.match(name).hasMatch()) files << QDir(folder).filePath(name);
@@ -46,13 +52,15 @@ QStringList AutoBackupFiles(const QString& folder, int year) {
 QString TakeAutoBackup(TDataUtil& db, int year, int keep, const QDateTime& now) {
     const QString folder = AutoBackupFolder(db);
     if (!QDir().mkpath(folder))
-        throw OrvError(QStringLiteral("ไม่สามารถสร้างโฟลเดอร์สำรองข้อมูล \"%1\" ได้").arg(QDir::toNativeSeparators(folder)));
+        throw OrvError(QStringLiteral("ไม่สามารถสร้างโฟลเดอร์สำรองข้อมูล \"%1\" ได้")
+                           .arg(QDir::toNativeSeparators(folder)));
     const QString file = folder + TDatFrm::YearDatabaseName(year) + u'-' +
                          now.toString(QStringLiteral("yyyyMMdd-HHmmss")) + QStringLiteral(".FDB");
     BackupYear(db, year, file);
     // Only once the new copy is there do the oldest ones go.
     const QStringList files = AutoBackupFiles(folder, year);
-    for (qsizetype i = std::max(keep, 1); i < files.size(); ++i) QFile::remove(files.at(i));
+    for (qsizetype i = std::max(keep, 1); i < files.size(); ++i)
+        QFile::remove(files.at(i));
     return file;
 }
 
@@ -60,8 +68,8 @@ void StartAutoBackups(const QString& dataFolder, const QList<int>& years) {
     if (years.isEmpty() || AutoBackupKeep() == 0) return;
     for (int year : years) {
         if (!QProcess::startDetached(QCoreApplication::applicationFilePath(),
-                                     {QStringLiteral("--data-dir"), dataFolder, QStringLiteral("auto-backup"),
-                                      QString::number(year)}))
+                                     {QStringLiteral("--data-dir"), dataFolder,
+                                      QStringLiteral("auto-backup"), QString::number(year)}))
             qWarning("cannot start the automatic backup of %d", year);
     }
 }
@@ -74,7 +82,9 @@ TWriteWatch::TWriteWatch(TDatFrm& dm) : m_dm(dm) {
     };
 }
 
-TWriteWatch::~TWriteWatch() { m_dm.Data().OnBeforeDisconnect = m_previous; }
+TWriteWatch::~TWriteWatch() {
+    m_dm.Data().OnBeforeDisconnect = m_previous;
+}
 
 void TWriteWatch::Note(TDataUtil& db) const {
     // Only the year open for work: a year being opened (its layout steps)

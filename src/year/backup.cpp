@@ -7,9 +7,9 @@
 #include "data/config.h"
 #include "data/datamodule.h"
 #include "data/datautil.h"
-#include "data/rowlocks.h"
 #include "data/dialect.h"
 #include "data/query.h"
+#include "data/rowlocks.h"
 #include "data/schema.h"
 #include "data/yearcopy.h"
 #include "data/yearlock.h"
@@ -23,10 +23,10 @@
 #include <QRegularExpression>
 
 #include <cerrno>
-#include <optional>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,7 +37,9 @@ QString BackupDoneMessage(const QString& path) {
     return QStringLiteral("สำรองข้อมูลไป \"%1\" เสร็จแล้ว").arg(QDir::toNativeSeparators(path));
 }
 
-QString RestoreDoneMessage(int year) { return QStringLiteral("เรียกข้อมูลปี \"%1\" เสร็จแล้ว").arg(year); }
+QString RestoreDoneMessage(int year) {
+    return QStringLiteral("เรียกข้อมูลปี \"%1\" เสร็จแล้ว").arg(year);
+}
 
 QString RestoreReplaceQuestion(int year) {
     return QStringLiteral("ปี %1 มีข้อมูลอยู่แล้วในโปรแกรม ต้องการแทนที่ด้วยข้อมูลที่สำรองไว้หรือไม่ ? "
@@ -45,7 +47,9 @@ QString RestoreReplaceQuestion(int year) {
         .arg(year);
 }
 
-QString BackupFileName(int year) { return TDatFrm::YearDatabaseName(year) + QStringLiteral(".FDB"); }
+QString BackupFileName(int year) {
+    return TDatFrm::YearDatabaseName(year) + QStringLiteral(".FDB");
+}
 
 namespace {
 
@@ -122,8 +126,10 @@ void RequireYearDatabase(TDataUtil& t, const QString& built) {
 bool SameFile(const QString& a, const QString& b) {
     if (a.trimmed().isEmpty() || b.trimmed().isEmpty()) return false;
     if (CanonicalPath(a).compare(CanonicalPath(b), FileCase()) == 0) return true;
-    struct stat sa {}, sb {};
-    if (::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0)
+    struct stat sa {
+    }, sb{};
+    if (::stat(QFile::encodeName(a).constData(), &sa) == 0 &&
+        ::stat(QFile::encodeName(b).constData(), &sb) == 0)
         return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
     return false;
 }
@@ -131,9 +137,12 @@ bool SameFile(const QString& a, const QString& b) {
 QString CheckBackupTarget(TDataUtil& db, int year, const QString& target) {
     if (target.trimmed().isEmpty()) return BackupSameFileMessage;
     const QString own = db.FullDatabaseName(TDatFrm::YearDatabaseName(year));
-    if (SameFile(target, own) || SameFile(target, db.ConnectedDatabase())) return BackupSameFileMessage;
+    if (SameFile(target, own) || SameFile(target, db.ConnectedDatabase()))
+        return BackupSameFileMessage;
     const QFileInfo fi(target);
-    if (fi.isDir()) return QStringLiteral("\"%1\" เป็นโฟลเดอร์ ไม่ใช่แฟ้ม เลือกชื่อแฟ้มใหม่").arg(QDir::toNativeSeparators(target));
+    if (fi.isDir())
+        return QStringLiteral("\"%1\" เป็นโฟลเดอร์ ไม่ใช่แฟ้ม เลือกชื่อแฟ้มใหม่")
+            .arg(QDir::toNativeSeparators(target));
     // Nor over any other file the program keeps, a pipe or a device.
     ProtectPlaces(db.ProtectedPlaces());
     return RefusedOutputTarget(target);
@@ -146,10 +155,11 @@ void BackupYear(TDataUtil& db, int year, const QString& target) {
     const QString folder = fi.absolutePath();
     // A scratch name of this process in the target folder: the target is
     // replaced by one rename once the copy is complete.
-    const QString scratch = folder + QStringLiteral("/.") + fi.fileName() +
-                            QStringLiteral(".part-%1-%2")
-                                .arg(QCoreApplication::applicationPid())
-                                .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    const QString scratch =
+        folder + QStringLiteral("/.") + fi.fileName() +
+        QStringLiteral(".part-%1-%2")
+            .arg(QCoreApplication::applicationPid())
+            .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
     {
         // Whether the folder takes a new file at all, before any work.
         const QByteArray path = QFile::encodeName(scratch);
@@ -199,7 +209,9 @@ TRestorePlan PlanRestore(TDataUtil& db, const QString& file, int openYear, int y
         plan.Refusal = NotAYearMessage(file);
         return plan;
     }
-    plan.Year = year != 0 ? year : (IsYearCopy(file) ? YearCopyYear(file) : RestoreYearFromName(file, openYear));
+    plan.Year = year != 0
+                    ? year
+                    : (IsYearCopy(file) ? YearCopyYear(file) : RestoreYearFromName(file, openYear));
     if (plan.Year == 0 && IsYearCopy(file)) {
         plan.Refusal = NotAYearMessage(file);
         return plan;
@@ -250,7 +262,8 @@ TRestoreResult RestoreYear(TDatFrm& dm, const QString& file, int year, bool repl
     // What an interrupted restore left under the build name is kept aside,
     // never dropped: where the year's file system exchanges names in one
     // step, it may be the year that restore replaced.
-    if (!inPlace && t->DatabaseExists(built)) dialect.PublishDatabase(*t, built, KeptYearName(*t, built), QString());
+    if (!inPlace && t->DatabaseExists(built))
+        dialect.PublishDatabase(*t, built, KeptYearName(*t, built), QString());
     const auto dropBuilt = [&] {
         try {
             if (t->Connected()) t->Disconnect();
@@ -311,9 +324,10 @@ TRestoreResult RestoreYear(TDatFrm& dm, const QString& file, int year, bool repl
             if (openBefore != 0) dm.OpenYear(openBefore);
         } catch (const OrvError&) {
         }
-        throw OrvError(QStringLiteral("ไม่สามารถเรียกข้อมูลปี %1 เข้ามาได้ ข้อมูลในโปรแกรมยังอยู่ครบตามเดิม\n(%2)")
-                           .arg(plan.Year)
-                           .arg(Reason(e.message())));
+        throw OrvError(
+            QStringLiteral("ไม่สามารถเรียกข้อมูลปี %1 เข้ามาได้ ข้อมูลในโปรแกรมยังอยู่ครบตามเดิม\n(%2)")
+                .arg(plan.Year)
+                .arg(Reason(e.message())));
     }
     try {
         dm.OpenYear(plan.Year, true);
@@ -325,9 +339,13 @@ TRestoreResult RestoreYear(TDatFrm& dm, const QString& file, int year, bool repl
             try {
                 if (db.Connected()) db.Disconnect();
                 dialect.PublishDatabase(*t, result.Kept, name, KeptYearName(*t, built));
-                why = QStringLiteral("ข้อมูลเดิมของปี %1 กลับมาใช้งานตามเดิมแล้ว\n(%2)").arg(plan.Year).arg(e.message());
+                why = QStringLiteral("ข้อมูลเดิมของปี %1 กลับมาใช้งานตามเดิมแล้ว\n(%2)")
+                          .arg(plan.Year)
+                          .arg(e.message());
             } catch (const OrvError& back) {
-                why += QStringLiteral("\nข้อมูลเดิมของปี %1 เก็บไว้เป็น %2 (%3)").arg(plan.Year).arg(result.Kept, back.message());
+                why += QStringLiteral("\nข้อมูลเดิมของปี %1 เก็บไว้เป็น %2 (%3)")
+                           .arg(plan.Year)
+                           .arg(result.Kept, back.message());
             }
         }
         lock.reset();
@@ -335,7 +353,8 @@ TRestoreResult RestoreYear(TDatFrm& dm, const QString& file, int year, bool repl
             if (openBefore != 0) dm.OpenYear(openBefore);
         } catch (const OrvError&) {
         }
-        throw OrvError(QStringLiteral("ไม่สามารถเปิดข้อมูลปี %1 ที่เรียกเข้ามาได้ %2").arg(plan.Year).arg(why));
+        throw OrvError(
+            QStringLiteral("ไม่สามารถเปิดข้อมูลปี %1 ที่เรียกเข้ามาได้ %2").arg(plan.Year).arg(why));
     }
     lock.reset();
     return result;

@@ -4,13 +4,13 @@
 #include "common/errors.h"
 #include "common/fiscaldates.h"
 #include "common/thai.h"
-#include "data/history.h"
 #include "data/config.h"
 #include "data/datamodule.h"
 #include "data/datautil.h"
-#include "data/rowlocks.h"
 #include "data/dialect.h"
+#include "data/history.h"
 #include "data/query.h"
+#include "data/rowlocks.h"
 #include "data/schema.h"
 #include "data/yearlock.h"
 #include "ledger/ledger.h"
@@ -39,7 +39,9 @@ QString ClosingNextYearOnlyMessage(int openYear) {
 }
 
 QString ClosingQuestion(int openYear, int newYear) {
-    return QStringLiteral("ยืนยันปิดบัญชีปี \"%1\" ไปเปิดใหม่ให้ปี \"%2\" ใช่หรือไม่ ?").arg(openYear).arg(newYear);
+    return QStringLiteral("ยืนยันปิดบัญชีปี \"%1\" ไปเปิดใหม่ให้ปี \"%2\" ใช่หรือไม่ ?")
+        .arg(openYear)
+        .arg(newYear);
 }
 
 QString ClosingReplaceQuestion(int newYear) {
@@ -54,18 +56,20 @@ TClosingHeader DefaultClosingHeader(int openYear) {
 }
 
 QString TClosingSummary::Text(int openYear, int newYear) const {
-    QString s = QStringLiteral("year %1 closed into %2: %3 activities (total %4), %5 bank accounts, %6 kinds of "
-                               "state revenue (%7 opening rows), %8 guarantees, %9 advances, %10 parent-agency items")
-                    .arg(openYear)
-                    .arg(newYear)
-                    .arg(Activities)
-                    .arg(Total.toFixedString(2))
-                    .arg(Accounts)
-                    .arg(RevenueKinds)
-                    .arg(RevenueRows)
-                    .arg(Guarantees)
-                    .arg(Advances)
-                    .arg(Deposits);
+    QString s =
+        QStringLiteral(
+            "year %1 closed into %2: %3 activities (total %4), %5 bank accounts, %6 kinds of "
+            "state revenue (%7 opening rows), %8 guarantees, %9 advances, %10 parent-agency items")
+            .arg(openYear)
+            .arg(newYear)
+            .arg(Activities)
+            .arg(Total.toFixedString(2))
+            .arg(Accounts)
+            .arg(RevenueKinds)
+            .arg(RevenueRows)
+            .arg(Guarantees)
+            .arg(Advances)
+            .arg(Deposits);
     if (!Backup.isEmpty()) s += QStringLiteral("; the year replaced is kept as %1").arg(Backup);
     return s;
 }
@@ -88,8 +92,12 @@ QString ClosingHistoryText(const TClosingSummary& s, int openYear, int newYear) 
         .arg(s.Deposits);
 }
 
-QVariant IdV(qint64 id) { return QVariant(qlonglong(id)); }
-QVariant Mv(Money m) { return QVariant::fromValue(m); }
+QVariant IdV(qint64 id) {
+    return QVariant(qlonglong(id));
+}
+QVariant Mv(Money m) {
+    return QVariant::fromValue(m);
+}
 
 qint64 CountIf(TDataUtil& db, const char* table, const char* where) {
     const QString t = QString::fromLatin1(table);
@@ -103,9 +111,10 @@ qint64 CountIf(TDataUtil& db, const char* table, const char* where) {
 qint64 OwnRecords(TDataUtil& t) {
     return CountIf(t, "TB_BUDGET", "FLAGS<>7") + CountIf(t, "TB_DEPOSIT", "RESERV>=0") +
            CountIf(t, "TB_RDETAIL", "FLAGS<>7") + CountIf(t, "TB_DOCUMENT", "") +
-           CountIf(t, "TB_DEBT", "RESERV<>7") + CountIf(t, "TB_GOVEN", "FLAGS2<>7 OR WITHDRAWAL<>0") +
-           CountIf(t, "TB_INSURE", "RESERV2<>7") + CountIf(t, "TB_BDDEBT", "") + CountIf(t, "TB_CHEQUE", "") +
-           CountIf(t, "TB_8500", "");
+           CountIf(t, "TB_DEBT", "RESERV<>7") +
+           CountIf(t, "TB_GOVEN", "FLAGS2<>7 OR WITHDRAWAL<>0") +
+           CountIf(t, "TB_INSURE", "RESERV2<>7") + CountIf(t, "TB_BDDEBT", "") +
+           CountIf(t, "TB_CHEQUE", "") + CountIf(t, "TB_8500", "");
 }
 
 // One row read from the closed year: its columns except ID, amounts as Money.
@@ -120,7 +129,8 @@ struct TRow {
     qint64 integer(const char* name) const { return get(name).toLongLong(); }
     Money money(const char* name) const {
         const QVariant v = get(name);
-        return v.metaType() == QMetaType::fromType<Money>() ? v.value<Money>() : Money::fromSqlValue(v);
+        return v.metaType() == QMetaType::fromType<Money>() ? v.value<Money>()
+                                                            : Money::fromSqlValue(v);
     }
     QString text(const char* name) const { return get(name).toString().trimmed(); }
     void set(const char* name, const QVariant& value) {
@@ -137,11 +147,13 @@ QList<TRow> ReadRows(TDataUtil& db, const QString& table, const QString& order) 
     QList<TRow> rows;
     if (!db.TableExists(table)) return rows;
     QList<bool> money;
-    QSqlQuery q = Select(db, QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" ORDER BY ") + order);
+    QSqlQuery q =
+        Select(db, QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" ORDER BY ") + order);
     const QSqlRecord rec = q.record();
     for (int i = 0; i < rec.count(); ++i) {
         const TCatalogue::Column* c = db.Catalogue().FindColumn(table, rec.fieldName(i));
-        money << (c && (c->type == QLatin1String("DECIMAL") || c->type == QLatin1String("NUMERIC")));
+        money << (c &&
+                  (c->type == QLatin1String("DECIMAL") || c->type == QLatin1String("NUMERIC")));
     }
     while (q.next()) {
         TRow r;
@@ -195,10 +207,14 @@ const QString kSystem = QStringLiteral("System");
 // the opening code.
 const QList<QPair<QString, QString>>& CarriedSettings() {
     static const QList<QPair<QString, QString>> carried = {
-        {kSystem, QStringLiteral("Company")},  {kSystem, QStringLiteral("Owner")},
-        {kSystem, QStringLiteral("Address")},  {kSystem, QStringLiteral("BossName")},
-        {kSystem, QStringLiteral("Position")}, {kSystem, QStringLiteral("Number")},
-        {QStringLiteral("Print"), QStringLiteral("Font")}, {kSystem, QStringLiteral("Password")},
+        {kSystem, QStringLiteral("Company")},
+        {kSystem, QStringLiteral("Owner")},
+        {kSystem, QStringLiteral("Address")},
+        {kSystem, QStringLiteral("BossName")},
+        {kSystem, QStringLiteral("Position")},
+        {kSystem, QStringLiteral("Number")},
+        {QStringLiteral("Print"), QStringLiteral("Font")},
+        {kSystem, QStringLiteral("Password")},
     };
     return carried;
 }
@@ -206,7 +222,8 @@ const QList<QPair<QString, QString>>& CarriedSettings() {
 QSet<QString> TrimmedTexts(TDataUtil& db, const QString& statement) {
     QSet<QString> texts;
     QSqlQuery q = Select(db, statement);
-    while (q.next()) texts.insert(q.value(0).toString().trimmed());
+    while (q.next())
+        texts.insert(q.value(0).toString().trimmed());
     return texts;
 }
 
@@ -227,24 +244,30 @@ QStringList HandEnteredSetup(TDataUtil& source, TDataUtil& target) {
     };
     static const QStringList none;
     const Kind kinds[] = {
-        {"TB_REGIS1", "RNAME", "NOT EXISTS (SELECT 1 FROM TB_BUDGET b WHERE b.FLAGS=7 AND b.R1ID=t.ID)",
+        {"TB_REGIS1", "RNAME",
+         "NOT EXISTS (SELECT 1 FROM TB_BUDGET b WHERE b.FLAGS=7 AND b.R1ID=t.ID)",
          &SeedMainActivities(), QStringLiteral("กิจกรรม")},
-        {"TB_REGIS2", "RNAME", "NOT EXISTS (SELECT 1 FROM TB_BUDGET b WHERE b.FLAGS=7 AND b.R2ID=t.ID)",
+        {"TB_REGIS2", "RNAME",
+         "NOT EXISTS (SELECT 1 FROM TB_BUDGET b WHERE b.FLAGS=7 AND b.R2ID=t.ID)",
          &SeedSubActivities(), QStringLiteral("กิจกรรมย่อย")},
-        {"TB_BANK", "BACC", "NOT EXISTS (SELECT 1 FROM TB_DEPOSIT d WHERE d.BKID=t.ID AND d.RESERV<0)", &none,
+        {"TB_BANK", "BACC",
+         "NOT EXISTS (SELECT 1 FROM TB_DEPOSIT d WHERE d.BKID=t.ID AND d.RESERV<0)", &none,
          QStringLiteral("บัญชีเงินฝากธนาคาร")},
         {"TB_MATH", "MNAME", "1=1", &SeedCategories(), QStringLiteral("หมวดรายจ่าย")},
-        {"TB_RREWD", "RNAME", "NOT EXISTS (SELECT 1 FROM TB_RDETAIL d WHERE d.RID=t.ID AND d.FLAGS=7)", &none,
+        {"TB_RREWD", "RNAME",
+         "NOT EXISTS (SELECT 1 FROM TB_RDETAIL d WHERE d.RID=t.ID AND d.FLAGS=7)", &none,
          QStringLiteral("ประเภทรายได้แผ่นดิน")},
     };
     for (const Kind& k : kinds) {
         const QString table = QString::fromLatin1(k.table), column = QString::fromLatin1(k.column);
         if (!target.TableExists(table)) continue;
-        QSet<QString> mine = TrimmedTexts(target, QStringLiteral("SELECT t.%1 FROM %2 t WHERE %3")
-                                                      .arg(column, table, QString::fromLatin1(k.unmarked)));
+        QSet<QString> mine =
+            TrimmedTexts(target, QStringLiteral("SELECT t.%1 FROM %2 t WHERE %3")
+                                     .arg(column, table, QString::fromLatin1(k.unmarked)));
         if (source.TableExists(table))
             mine -= TrimmedTexts(source, QStringLiteral("SELECT %1 FROM %2").arg(column, table));
-        for (const QString& seeded : *k.seeded) mine.remove(seeded);
+        for (const QString& seeded : *k.seeded)
+            mine.remove(seeded);
         if (!mine.isEmpty()) found << QStringLiteral("%1 %2 รายการ").arg(k.what).arg(mine.size());
     }
     // A year a closing made holds the details as that closing wrote them,
@@ -267,8 +290,10 @@ QStringList HandEnteredSetup(TDataUtil& source, TDataUtil& target) {
 TClosedYear ReadClosedYear(TDataUtil& db) {
     TClosedYear y;
     TConfig config(db);
-    y.reward = OpeningSettingRecord(config.ReadString(kSystem, QStringLiteral("Reward"), QStringLiteral("7")));
-    y.insure = OpeningSettingRecord(config.ReadString(kSystem, QStringLiteral("Insure"), QStringLiteral("8")));
+    y.reward = OpeningSettingRecord(
+        config.ReadString(kSystem, QStringLiteral("Reward"), QStringLiteral("7")));
+    y.insure = OpeningSettingRecord(
+        config.ReadString(kSystem, QStringLiteral("Insure"), QStringLiteral("8")));
     for (const auto& [sector, item] : CarriedSettings()) {
         QString v = config.ReadString(sector, item, QString());
         if (config.LastStatus() != TConfig::Found) continue;
@@ -285,7 +310,8 @@ TClosedYear ReadClosedYear(TDataUtil& db) {
     }
     {
         QHash<qint64, int> index;
-        for (int i = 0; i < y.activities.size(); ++i) index.insert(y.activities[i].main.id, i);
+        for (int i = 0; i < y.activities.size(); ++i)
+            index.insert(y.activities[i].main.id, i);
         for (const TRow& s : ReadRows(db, QStringLiteral("TB_REGIS2"), QStringLiteral("ID ASC"))) {
             const auto it = index.constFind(s.integer("R1ID"));
             // A sub-activity of no main activity has no place in the new year.
@@ -298,13 +324,15 @@ TClosedYear ReadClosedYear(TDataUtil& db) {
         TClosedYear::Revenue r;
         r.id = k.id;
         r.name = k.text("RNAME");
-        QSqlQuery q = Select(db,
-                             QStringLiteral("SELECT b.RESERV1 AS BD1, b.RESERV2 AS BD2, b.RESERV4, r.FLAGS AS RFLAGS, "
-                                            "r.RESERV2 AS RPURSE, r.RECEIVE AS RAMOUNT, r.PAY AS RPAY, "
-                                            "r.SAMOUNT AS RSHARE FROM TB_RDETAIL r LEFT OUTER "
-                                            "JOIN TB_BUDGET b ON r.RESERV1=b.ID WHERE r.RID=? "
-                                            "ORDER BY r.BILLDATE ASC, r.ID ASC"),
-                             {IdV(k.id)});
+        QSqlQuery q =
+            Select(db,
+                   QStringLiteral(
+                       "SELECT b.RESERV1 AS BD1, b.RESERV2 AS BD2, b.RESERV4, r.FLAGS AS RFLAGS, "
+                       "r.RESERV2 AS RPURSE, r.RECEIVE AS RAMOUNT, r.PAY AS RPAY, "
+                       "r.SAMOUNT AS RSHARE FROM TB_RDETAIL r LEFT OUTER "
+                       "JOIN TB_BUDGET b ON r.RESERV1=b.ID WHERE r.RID=? "
+                       "ORDER BY r.BILLDATE ASC, r.ID ASC"),
+                   {IdV(k.id)});
         const TCashBank held = RevenuePurses(q);
         r.cash = held.Cash;
         r.bank = held.Bank;
@@ -325,7 +353,8 @@ TClosedYear ReadClosedYear(TDataUtil& db) {
 
 class TFiller {
 public:
-    TFiller(TDataUtil& t, const TClosedYear& y, const TClosingHeader& h, int newYear, const TClosingProgress& p)
+    TFiller(TDataUtil& t, const TClosedYear& y, const TClosingHeader& h, int newYear,
+            const TClosingProgress& p)
         : m_t(t), m_y(y), m_h(h), m_year(newYear), m_progress(p) {}
 
     TClosingSummary Run() {
@@ -348,9 +377,15 @@ private:
         m_s.Total += cash + bank + goven;
         ++m_s.Activities;
         return InsertRow(m_t, QStringLiteral("TB_BUDGET"),
-                         {{"R1ID", IdV(main)}, {"R2ID", IdV(sub)}, {"BILLNO", m_h.BillNo},
-                          {"BILLDATE", DateToText(m_h.Date)}, {"SCRIPT", m_h.Script}, {"CASH", Mv(cash)},
-                          {"BANK", Mv(bank)}, {"GOVEN", Mv(goven)}, {"FLAGS", int(bfOpening)}});
+                         {{"R1ID", IdV(main)},
+                          {"R2ID", IdV(sub)},
+                          {"BILLNO", m_h.BillNo},
+                          {"BILLDATE", DateToText(m_h.Date)},
+                          {"SCRIPT", m_h.Script},
+                          {"CASH", Mv(cash)},
+                          {"BANK", Mv(bank)},
+                          {"GOVEN", Mv(goven)},
+                          {"FLAGS", int(bfOpening)}});
     }
 
     void Activities() {
@@ -362,7 +397,8 @@ private:
             const qint64 n1 = InsertCopy(m_t, QStringLiteral("TB_REGIS1"), a.main);
             m_mains.insert(a.main.id, n1);
             if (a.subs.isEmpty()) {
-                const qint64 line = OpeningLine(n1, 0, a.main.money("CASH"), a.main.money("BANK"), a.main.money("GOVEN"));
+                const qint64 line = OpeningLine(n1, 0, a.main.money("CASH"), a.main.money("BANK"),
+                                                a.main.money("GOVEN"));
                 m_map << TMapEntry{a.main.id, 0, n1, 0, line};
                 continue;
             }
@@ -370,7 +406,8 @@ private:
                 const qint64 oldSub = s.id;
                 s.set("R1ID", IdV(n1));
                 const qint64 n2 = InsertCopy(m_t, QStringLiteral("TB_REGIS2"), s);
-                const qint64 line = OpeningLine(n1, n2, s.money("CASH"), s.money("BANK"), s.money("GOVEN"));
+                const qint64 line =
+                    OpeningLine(n1, n2, s.money("CASH"), s.money("BANK"), s.money("GOVEN"));
                 m_map << TMapEntry{a.main.id, oldSub, n1, n2, line};
             }
         }
@@ -397,16 +434,25 @@ private:
         const TMapEntry* e = Find(m_y.reward, 0);
         const qint64 openingLine = e ? e->line : 0;
         for (const TClosedYear::Revenue& r : m_y.revenue) {
-            const qint64 kind = InsertRow(m_t, QStringLiteral("TB_RREWD"),
-                                          {{"RNAME", r.name}, {"BALANCE", Mv(r.cash + r.bank)}, {"FLAGS", 0}});
+            const qint64 kind =
+                InsertRow(m_t, QStringLiteral("TB_RREWD"),
+                          {{"RNAME", r.name}, {"BALANCE", Mv(r.cash + r.bank)}, {"FLAGS", 0}});
             ++m_s.RevenueKinds;
             for (const auto& [purse, amount] : {std::pair{1, r.cash}, std::pair{2, r.bank}}) {
                 if (amount.isZero()) continue;
                 InsertRow(m_t, QStringLiteral("TB_RDETAIL"),
-                          {{"RID", IdV(kind)}, {"RNAME", r.name.left(100)}, {"BILLNO", m_h.BillNo},
-                           {"BILLDATE", DateToText(m_h.Date)}, {"SCRIPT", m_h.Script}, {"RECEIVE", Mv(amount)},
-                           {"PAY", Mv(Money())}, {"RESERV1", IdV(openingLine)}, {"RESERV2", purse},
-                           {"RESERV3", 0}, {"RESERV4", 0}, {"FLAGS", int(bfOpening)}});
+                          {{"RID", IdV(kind)},
+                           {"RNAME", r.name.left(100)},
+                           {"BILLNO", m_h.BillNo},
+                           {"BILLDATE", DateToText(m_h.Date)},
+                           {"SCRIPT", m_h.Script},
+                           {"RECEIVE", Mv(amount)},
+                           {"PAY", Mv(Money())},
+                           {"RESERV1", IdV(openingLine)},
+                           {"RESERV2", purse},
+                           {"RESERV3", 0},
+                           {"RESERV4", 0},
+                           {"FLAGS", int(bfOpening)}});
                 ++m_s.RevenueRows;
             }
             RecalcRevenue(m_t, kind);
@@ -442,7 +488,8 @@ private:
             d.set("RECEIVE", Mv(owed));
             d.set("CASH", Mv(Money()));
             d.set("DOCU", Mv(Money()));
-            for (const char* c : {"CNUMB", "CDATE", "DNUMB", "DDATE"}) d.set(c, QString());
+            for (const char* c : {"CNUMB", "CDATE", "DNUMB", "DDATE"})
+                d.set(c, QString());
             InsertCopy(m_t, QStringLiteral("TB_DEBT"), d);
             ++m_s.Advances;
         }
@@ -452,10 +499,16 @@ private:
         for (const TRow& g : m_y.deposits) {
             const TMapEntry& e = Required(g, QStringLiteral("เงินฝากต้นสังกัด"));
             InsertRow(m_t, QStringLiteral("TB_GOVEN"),
-                      {{"R1ID", IdV(e.newMain)}, {"R2ID", IdV(e.newSub)}, {"BILLNO", g.text("BILLNO")},
-                       {"BILLDATE", g.text("BILLDATE")}, {"SCRIPT", g.text("SCRIPT")},
-                       {"RECEIVE", Mv(g.money("RECEIVE") - g.money("WITHDRAWAL"))}, {"FLAGS1", g.integer("FLAGS1")},
-                       {"FLAGS2", 7}, {"RESERV", IdV(e.line)}, {"WITHDRAWAL", Mv(Money())}});
+                      {{"R1ID", IdV(e.newMain)},
+                       {"R2ID", IdV(e.newSub)},
+                       {"BILLNO", g.text("BILLNO")},
+                       {"BILLDATE", g.text("BILLDATE")},
+                       {"SCRIPT", g.text("SCRIPT")},
+                       {"RECEIVE", Mv(g.money("RECEIVE") - g.money("WITHDRAWAL"))},
+                       {"FLAGS1", g.integer("FLAGS1")},
+                       {"FLAGS2", 7},
+                       {"RESERV", IdV(e.line)},
+                       {"WITHDRAWAL", Mv(Money())}});
             ++m_s.Deposits;
         }
     }
@@ -464,15 +517,22 @@ private:
         for (const TRow& a : m_y.accounts) {
             const Money balance = a.money("BALANCE");
             const qint64 bank = InsertRow(m_t, QStringLiteral("TB_BANK"),
-                                          {{"BACC", a.text("BACC")}, {"BNAME", a.text("BNAME")},
-                                           {"BALANCE", Mv(balance)}, {"FLAGS", 0}});
+                                          {{"BACC", a.text("BACC")},
+                                           {"BNAME", a.text("BNAME")},
+                                           {"BALANCE", Mv(balance)},
+                                           {"FLAGS", 0}});
             if (!balance.isZero()) {
                 // The balance lies in the account's carry-forward row, the
                 // one the passbook is derived from.
                 InsertRow(m_t, QStringLiteral("TB_DEPOSIT"),
-                          {{"BKID", IdV(bank)}, {"BILLNO", m_h.BillNo}, {"BILLDATE", FiscalYearStartText(m_year)},
-                           {"SCRIPT", QStringLiteral("ยอดยกมา")}, {"RECEIVE", Mv(Money())}, {"PAY", Mv(Money())},
-                           {"BALANCE", Mv(balance)}, {"RESERV", -1}});
+                          {{"BKID", IdV(bank)},
+                           {"BILLNO", m_h.BillNo},
+                           {"BILLDATE", FiscalYearStartText(m_year)},
+                           {"SCRIPT", QStringLiteral("ยอดยกมา")},
+                           {"RECEIVE", Mv(Money())},
+                           {"PAY", Mv(Money())},
+                           {"BALANCE", Mv(balance)},
+                           {"RESERV", -1}});
             }
             ++m_s.Accounts;
         }
@@ -486,8 +546,10 @@ private:
         }
         // The special activities under their new record numbers; 0 when the
         // closed year's setting named no activity.
-        config.WriteString(kSystem, QStringLiteral("Reward"), QString::number(m_mains.value(m_y.reward, 0)));
-        config.WriteString(kSystem, QStringLiteral("Insure"), QString::number(m_mains.value(m_y.insure, 0)));
+        config.WriteString(kSystem, QStringLiteral("Reward"),
+                           QString::number(m_mains.value(m_y.reward, 0)));
+        config.WriteString(kSystem, QStringLiteral("Insure"),
+                           QString::number(m_mains.value(m_y.insure, 0)));
     }
 
     TDataUtil& m_t;
@@ -509,41 +571,61 @@ TClosingPreview LoadClosingPreview(TDataUtil& db) {
     TClosingPreview p;
     const QString pattern = QStringLiteral("###,###,###,##0.00");
     auto amount = [&](Money m) { return FormatMoney(pattern, m); };
-    auto date = [](const QString& text) { return text.trimmed().isEmpty() ? QString() : DateTextDisplay(text); };
+    auto date = [](const QString& text) {
+        return text.trimmed().isEmpty() ? QString() : DateTextDisplay(text);
+    };
     auto activity = [&](int level, qint64 id) {
-        return id == 0 ? QString() : QString::number(id) + QStringLiteral("..") + ActivityName(db, level, id);
+        return id == 0 ? QString()
+                       : QString::number(id) + QStringLiteral("..") + ActivityName(db, level, id);
     };
     for (const TClosedYear::Activity& a : y.activities) {
         const QString main = QString::number(a.main.id);
         if (a.subs.isEmpty()) {
-            p.Activities << QStringList{main + QStringLiteral(":0"), a.main.text("RNAME"), amount(a.main.money("CASH")),
-                                        amount(a.main.money("BANK")), amount(a.main.money("GOVEN"))};
+            p.Activities << QStringList{main + QStringLiteral(":0"), a.main.text("RNAME"),
+                                        amount(a.main.money("CASH")), amount(a.main.money("BANK")),
+                                        amount(a.main.money("GOVEN"))};
             continue;
         }
-        p.Activities << QStringList{main + QStringLiteral(":-1"), a.main.text("RNAME"), QString(), QString(), QString()};
+        p.Activities << QStringList{main + QStringLiteral(":-1"), a.main.text("RNAME"), QString(),
+                                    QString(), QString()};
         for (const TRow& s : a.subs)
-            p.Activities << QStringList{main + u':' + QString::number(s.id), QStringLiteral("  - ") + s.text("RNAME"),
-                                        amount(s.money("CASH")), amount(s.money("BANK")), amount(s.money("GOVEN"))};
+            p.Activities << QStringList{
+                main + u':' + QString::number(s.id), QStringLiteral("  - ") + s.text("RNAME"),
+                amount(s.money("CASH")), amount(s.money("BANK")), amount(s.money("GOVEN"))};
     }
     for (const TClosedYear::Revenue& r : y.revenue)
         p.Revenue << QStringList{QString::number(r.id), r.name, amount(r.cash + r.bank)};
     const QStringList kinds = GuaranteeStateItems();
     for (const TRow& g : y.guarantees)
-        p.Guarantees << QStringList{QString::number(g.id), date(g.text("BILLDATE")), g.text("BILLNO"), g.text("SCRIPT"),
-                                    amount(g.money("RECEIVE")), date(g.text("EDATE")),
+        p.Guarantees << QStringList{QString::number(g.id),
+                                    date(g.text("BILLDATE")),
+                                    g.text("BILLNO"),
+                                    g.text("SCRIPT"),
+                                    amount(g.money("RECEIVE")),
+                                    date(g.text("EDATE")),
                                     GuaranteeKindItem(int(g.integer("TBILL"))),
                                     kinds.value(int(g.integer("RESERV")))};
     for (const TRow& d : y.advances) {
         const Money repaid = d.money("CASH") + d.money("DOCU");
-        p.Advances << QStringList{QString::number(d.id), date(d.text("BILLDATE")), d.text("BILLNO"), d.text("SCRIPT"),
-                                  amount(d.money("RECEIVE")), amount(repaid), amount(d.money("RECEIVE") - repaid),
-                                  activity(1, d.integer("R1ID")), activity(2, d.integer("R2ID"))};
+        p.Advances << QStringList{QString::number(d.id),
+                                  date(d.text("BILLDATE")),
+                                  d.text("BILLNO"),
+                                  d.text("SCRIPT"),
+                                  amount(d.money("RECEIVE")),
+                                  amount(repaid),
+                                  amount(d.money("RECEIVE") - repaid),
+                                  activity(1, d.integer("R1ID")),
+                                  activity(2, d.integer("R2ID"))};
     }
     const QStringList depositKinds = DepositKindItems();
     for (const TRow& g : y.deposits)
-        p.Deposits << QStringList{QString::number(g.id), date(g.text("BILLDATE")), g.text("BILLNO"), g.text("SCRIPT"),
+        p.Deposits << QStringList{QString::number(g.id),
+                                  date(g.text("BILLDATE")),
+                                  g.text("BILLNO"),
+                                  g.text("SCRIPT"),
                                   amount(g.money("RECEIVE") - g.money("WITHDRAWAL")),
-                                  depositKinds.value(int(g.integer("FLAGS1"))), activity(1, g.integer("R1ID")),
+                                  depositKinds.value(int(g.integer("FLAGS1"))),
+                                  activity(1, g.integer("R1ID")),
                                   activity(2, g.integer("R2ID"))};
     for (const TRow& a : y.accounts)
         p.Accounts << QStringList{a.text("BACC"), a.text("BNAME"), amount(a.money("BALANCE"))};
@@ -563,7 +645,8 @@ TClosingTargetState InspectClosingTarget(TDataUtil& db, int newYear) {
     } else {
         s.Records = OwnRecords(*probe);
         if (s.Records == 0) s.Setup = HandEnteredSetup(db, *probe);
-        s.State = s.Records > 0 || !s.Setup.isEmpty() ? TClosingTarget::InUse : TClosingTarget::Replaceable;
+        s.State = s.Records > 0 || !s.Setup.isEmpty() ? TClosingTarget::InUse
+                                                      : TClosingTarget::Replaceable;
     }
     probe->Disconnect();
     return s;
@@ -646,7 +729,9 @@ TClosingSummary CloseYear(TDataUtil& db, int openYear, int newYear, const TClosi
         // but none of the seeded lists.
         RunMigrations(*t);
         // Until the filling commits the year is marked as still being built.
-        InsertRow(*t, QStringLiteral("TB_CONFIG"), {{"SECTOR", kSystem}, {"ITEMS", YearBuildingItem}, {"VALS", QStringLiteral("1")}});
+        InsertRow(
+            *t, QStringLiteral("TB_CONFIG"),
+            {{"SECTOR", kSystem}, {"ITEMS", YearBuildingItem}, {"VALS", QStringLiteral("1")}});
         if (hooks.AfterLayout) hooks.AfterLayout(*t);
         {
             TTransaction tx(*t);
@@ -659,7 +744,8 @@ TClosingSummary CloseYear(TDataUtil& db, int openYear, int newYear, const TClosi
             }
             RecordEvent(*t, QStringLiteral("closing"), QStringLiteral("ปิดบัญชีประจำปี"),
                         ClosingHistoryText(summary, openYear, newYear));
-            Run(*t, QStringLiteral("DELETE FROM TB_CONFIG WHERE SECTOR=? AND ITEMS=?"), {kSystem, YearBuildingItem});
+            Run(*t, QStringLiteral("DELETE FROM TB_CONFIG WHERE SECTOR=? AND ITEMS=?"),
+                {kSystem, YearBuildingItem});
             tx.Commit();
         }
         t->Disconnect();
@@ -680,7 +766,8 @@ TClosingSummary CloseYear(TDataUtil& db, int openYear, int newYear, const TClosi
             if (t->Connected()) t->Disconnect();
             // Only what this closing made: built under the year's own name
             // (a server that cannot rename) it is dropped only once created here.
-            if (created || (!inPlace && t->DatabaseExists(built))) dialect.DropFailedDatabase(*t, built);
+            if (created || (!inPlace && t->DatabaseExists(built)))
+                dialect.DropFailedDatabase(*t, built);
         } catch (...) {
             // The marker keeps a year left behind from being opened.
         }

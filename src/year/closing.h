@@ -35,9 +35,9 @@
 class TDataUtil;
 
 // Texts of the closing window and of refusals.
-extern const QString ClosingCaption;        // "ปิดบัญชีประจำปี"
-extern const QString ClosingDoneMessage;    // "ปิดบัญชีเสร็จเรียบร้อยแล้ว"
-extern const QString ClosingCreateFailed;   // "พบข้อผิดพลาดในการสร้างฐานข้อมูลใหม่ ไม่สามารถปิดบัญชีได้"
+extern const QString ClosingCaption; // "ปิดบัญชีประจำปี"
+extern const QString ClosingDoneMessage; // "ปิดบัญชีเสร็จเรียบร้อยแล้ว"
+extern const QString ClosingCreateFailed; // "พบข้อผิดพลาดในการสร้างฐานข้อมูลใหม่ ไม่สามารถปิดบัญชีได้"
 // "กำหนดปี "{typed}" ผิด กำหนดใหม่"
 QString ClosingWrongYearMessage(const QString& typed);
 // "ปิดบัญชีปี {open} ได้เฉพาะไปเปิดใหม่ให้ปี {open + 1} เท่านั้น"
@@ -62,18 +62,22 @@ struct TClosingPreview {
     // "#" ("{main}:{sub}", "{main}:-1" for the heading of a main activity
     // with sub-activities), name, cash, bank, parent agency.
     QList<QStringList> Activities;
-    QList<QStringList> Revenue;    // "#", kind, amount held (cash + bank)
-    QList<QStringList> Guarantees; // "#", date, number, party, amount, expiry, kind item, state item
-    QList<QStringList> Advances;   // "#", date, number, borrower, amount, repaid, owed, main item, sub item
-    QList<QStringList> Deposits;   // "#", date, number, description, amount left, kind item, main item, sub item
-    QList<QStringList> Accounts;   // account number, name, balance
+    QList<QStringList> Revenue; // "#", kind, amount held (cash + bank)
+    QList<QStringList>
+        Guarantees; // "#", date, number, party, amount, expiry, kind item, state item
+    QList<QStringList>
+        Advances; // "#", date, number, borrower, amount, repaid, owed, main item, sub item
+    QList<QStringList>
+        Deposits; // "#", date, number, description, amount left, kind item, main item, sub item
+    QList<QStringList> Accounts; // account number, name, balance
 };
 TClosingPreview LoadClosingPreview(TDataUtil& db);
 
 // What already lies under the new year's name.
 enum class TClosingTarget {
     Missing,     // nothing: the closing creates the year
-    Replaceable, // only a previous closing's output (or an empty year): kept as a backup and replaced
+    Replaceable, // only a previous closing's output (or an empty year): kept as a backup and
+                 // replaced
     Unfinished,  // a closing that did not finish (marked as still being built): replaced
     InUse,       // bookings or setup entered by hand of its own: never replaced
 };

@@ -3,13 +3,13 @@
 #include "common/errors.h"
 #include "common/fiscaldates.h"
 #include "common/thai.h"
-#include "data/history.h"
 #include "data/datautil.h"
+#include "data/history.h"
+#include "data/query.h"
+#include "data/rowlocks.h"
 #include "ledger/ledger.h"
 #include "ledger/ledgerdetail.h"
 #include "registers/fieldlimits.h"
-#include "data/query.h"
-#include "data/rowlocks.h"
 
 #include <QHash>
 #include <QSet>
@@ -25,16 +25,22 @@ const QString OpeningTabRevenue = QStringLiteral("เงินรายได้
 const QString OpeningTabGuarantees = QStringLiteral("เงินประกันสัญญา");
 const QString OpeningTabAdvances = QStringLiteral("ลูกหนี้เงินยืม");
 const QString OpeningTabDeposits = QStringLiteral("เงินฝากต้นสังกัด");
-const QString OpeningNoBankAccount = QStringLiteral(
-    "มีการตั้งค่าเงินฝากธนาคาร แต่ยังไม่ได้ระบุบัญชีเงินฝากธนาคาร ข้อมูลไม่สมบูรณ์ไม่สามารถบันทึกได้");
+const QString OpeningNoBankAccount =
+    QStringLiteral("มีการตั้งค่าเงินฝากธนาคาร แต่ยังไม่ได้ระบุบัญชีเงินฝากธนาคาร ข้อมูลไม่สมบูรณ์ไม่สามารถบันทึกได้");
 
 namespace {
 
-QVariant Id(qint64 id) { return QVariant(qlonglong(id)); }
-QVariant Mv(Money m) { return QVariant::fromValue(m); }
+QVariant Id(qint64 id) {
+    return QVariant(qlonglong(id));
+}
+QVariant Mv(Money m) {
+    return QVariant::fromValue(m);
+}
 
 // Dates of opening records: Buddhist-era texts; an empty date is stored blank.
-QString DateText(const QDate& d) { return d.isValid() ? DateToText(d) : QString(); }
+QString DateText(const QDate& d) {
+    return d.isValid() ? DateToText(d) : QString();
+}
 // A stored date of either era; blank gives no date.
 QDate StoredDate(const QString& text) {
     const QString t = text.trimmed();
@@ -46,7 +52,9 @@ const char* const kGuaranteeKinds[] = {"ไม่ได้ระบุ", "เง
 const char* const kGuaranteeStates[] = {"ไม่ทราบ", "ถืออยู่", "ฝากต้นสังกัด", "ถอนแล้ว"};
 const char* const kDepositKinds[] = {"เงินสด", "เช็คธนาคาร", "เอกสาร/ตั๋วสัญญา/ตราสารอื่น"};
 
-QString CodeItem(int code, const char* name) { return QString::number(code) + QStringLiteral("..") + QString::fromUtf8(name); }
+QString CodeItem(int code, const char* name) {
+    return QString::number(code) + QStringLiteral("..") + QString::fromUtf8(name);
+}
 
 using TKey = std::pair<qint64, qint64>; // (main, sub)
 
@@ -55,7 +63,8 @@ using TKey = std::pair<qint64, qint64>; // (main, sub)
 
 class TChecker {
 public:
-    TChecker(TDataUtil& db, const TOpeningSetup& s, const TOpening& o) : m_db(db), m_setup(s), m_o(o) {}
+    TChecker(TDataUtil& db, const TOpeningSetup& s, const TOpening& o)
+        : m_db(db), m_setup(s), m_o(o) {}
     QString Run();
 
 private:
@@ -64,16 +73,20 @@ private:
     }
     bool MainExists(qint64 main) {
         if (main <= 0) return false;
-        QSqlQuery q = Select(m_db, QStringLiteral("SELECT ID FROM TB_REGIS1 WHERE ID=?"), {Id(main)});
+        QSqlQuery q =
+            Select(m_db, QStringLiteral("SELECT ID FROM TB_REGIS1 WHERE ID=?"), {Id(main)});
         return q.next();
     }
     bool SubOf(qint64 main, qint64 sub) {
-        QSqlQuery q = Select(m_db, QStringLiteral("SELECT ID FROM TB_REGIS2 WHERE ID=? AND R1ID=?"), {Id(sub), Id(main)});
+        QSqlQuery q = Select(m_db, QStringLiteral("SELECT ID FROM TB_REGIS2 WHERE ID=? AND R1ID=?"),
+                             {Id(sub), Id(main)});
         return q.next();
     }
     bool Exists(const QString& table, qint64 id) {
         if (id <= 0) return false;
-        QSqlQuery q = Select(m_db, QStringLiteral("SELECT ID FROM ") + table + QStringLiteral(" WHERE ID=?"), {Id(id)});
+        QSqlQuery q =
+            Select(m_db, QStringLiteral("SELECT ID FROM ") + table + QStringLiteral(" WHERE ID=?"),
+                   {Id(id)});
         return q.next();
     }
     // An activity that takes records: a main activity without sub-activities
@@ -83,27 +96,31 @@ private:
         if (!MainExists(main)) return QStringLiteral("ไม่พบกิจกรรมหลักที่เลือกในทะเบียน");
         if (sub == 0) {
             if (HasSubActivities(m_db, main))
-                return QStringLiteral("กิจกรรม \"%1\" มีกิจกรรมย่อย ต้องเลือกกิจกรรมย่อย").arg(ActivityName(m_db, 1, main));
+                return QStringLiteral("กิจกรรม \"%1\" มีกิจกรรมย่อย ต้องเลือกกิจกรรมย่อย")
+                    .arg(ActivityName(m_db, 1, main));
             return QString();
         }
         if (!SubOf(main, sub)) return QStringLiteral("กิจกรรมย่อยที่เลือกไม่ได้อยู่ในกิจกรรมหลักที่เลือก");
         return QString();
     }
     // Date, number, amount and the texts of a detail row.
-    QString DetailProblem(const QDate& date, const QString& billNo, Money amount, const QString& text,
-                          int textWidth, const QString& textField) {
+    QString DetailProblem(const QDate& date, const QString& billNo, Money amount,
+                          const QString& text, int textWidth, const QString& textField) {
         if (amount.isNegative()) return QStringLiteral("จำนวนเงินต้องไม่ติดลบ");
         if (!date.isValid()) return QStringLiteral("ยังไม่ได้ระบุวันที่");
         if (billNo.trimmed().isEmpty()) return QStringLiteral("ยังไม่ได้ระบุที่เอกสาร");
         if (amount.isZero()) return QStringLiteral("ยังไม่ได้กำหนดจำนวนเงิน");
-        if (!FitsWidth(billNo, Width::BillNo)) return TooLongMessage(QStringLiteral("ที่เอกสาร"), Width::BillNo);
+        if (!FitsWidth(billNo, Width::BillNo))
+            return TooLongMessage(QStringLiteral("ที่เอกสาร"), Width::BillNo);
         if (!FitsWidth(text, textWidth)) return TooLongMessage(textField, textWidth);
         return QString();
     }
     // A stored record of the tab that the row names; empty when it does.
     QString StoredProblem(const QString& table, const QString& marker, qint64 id) {
         if (id == 0) return QString();
-        QSqlQuery q = Select(m_db, QStringLiteral("SELECT ID FROM ") + table + QStringLiteral(" WHERE ID=? AND ") + marker,
+        QSqlQuery q = Select(m_db,
+                             QStringLiteral("SELECT ID FROM ") + table +
+                                 QStringLiteral(" WHERE ID=? AND ") + marker,
                              {Id(id)});
         return q.next() ? QString() : QStringLiteral("ไม่พบรายการที่บันทึกไว้ อาจถูกลบไปแล้ว");
     }
@@ -119,8 +136,10 @@ QString TChecker::Run() {
     // the records of the other tabs keep the dates of earlier years.
     const int year = m_setup.OpenYear;
     if (year > 0 && !DateInFiscalYear(m_o.Date, year)) return DateOutsideYearMessage(year);
-    if (!FitsWidth(m_o.BillNo, Width::BillNo)) return TooLongMessage(QStringLiteral("ที่เอกสาร"), Width::BillNo);
-    if (!FitsWidth(m_o.Script, Width::Script)) return TooLongMessage(QStringLiteral("คำอธิบาย"), Width::Script);
+    if (!FitsWidth(m_o.BillNo, Width::BillNo))
+        return TooLongMessage(QStringLiteral("ที่เอกสาร"), Width::BillNo);
+    if (!FitsWidth(m_o.Script, Width::Script))
+        return TooLongMessage(QStringLiteral("คำอธิบาย"), Width::Script);
 
     // Tab 1.
     std::map<TKey, int> seen;
@@ -131,8 +150,9 @@ QString TChecker::Run() {
         const bool typed = !a.Cash.isZero() || !a.Bank.isZero() || a.Account != 0;
         if (a.Sub < 0) {
             if (typed)
-                return At(tab, row, QStringLiteral("รายการ \"%1\" เป็นรายการหลัก ควรบันทึกข้อมูลในรายการย่อย")
-                                        .arg(ActivityName(m_db, 1, a.Main)));
+                return At(tab, row,
+                          QStringLiteral("รายการ \"%1\" เป็นรายการหลัก ควรบันทึกข้อมูลในรายการย่อย")
+                              .arg(ActivityName(m_db, 1, a.Main)));
             continue;
         }
         if (a.Main == m_setup.RevenueActivity || a.Main == m_setup.GuaranteeActivity) {
@@ -143,7 +163,8 @@ QString TChecker::Run() {
         if (!p.isEmpty()) return At(tab, row, p);
         const auto [it, fresh] = seen.emplace(TKey{a.Main, a.Sub}, row);
         if (!fresh) return At(tab, row, QStringLiteral("ซ้ำกับบรรทัดที่ %1").arg(it->second));
-        if (a.Cash.isNegative() || a.Bank.isNegative()) return At(tab, row, QStringLiteral("จำนวนเงินต้องไม่ติดลบ"));
+        if (a.Cash.isNegative() || a.Bank.isNegative())
+            return At(tab, row, QStringLiteral("จำนวนเงินต้องไม่ติดลบ"));
         if (!a.Bank.isZero() && a.Account == 0) return At(tab, row, OpeningNoBankAccount);
         if (a.Account != 0 && !Exists(QStringLiteral("TB_BANK"), a.Account))
             return At(tab, row, QStringLiteral("ไม่พบบัญชีธนาคารที่เลือก"));
@@ -157,21 +178,27 @@ QString TChecker::Run() {
         for (int i = 0; i < m_o.Revenue.size(); ++i) {
             const TOpeningRevenue& r = m_o.Revenue[i];
             const int row = r.Row > 0 ? r.Row : i + 1;
-            QString p = DetailProblem(r.Date, r.BillNo, r.Amount, r.Script, Width::Script, QStringLiteral("คำอธิบาย"));
-            if (p.isEmpty() && year > 0 && !DateInFiscalYear(r.Date, year)) p = DateOutsideYearMessage(year);
-            if (p.isEmpty() && !Exists(QStringLiteral("TB_RREWD"), r.Kind)) p = QStringLiteral("ยังไม่ได้เลือกประเภทรายได้");
+            QString p = DetailProblem(r.Date, r.BillNo, r.Amount, r.Script, Width::Script,
+                                      QStringLiteral("คำอธิบาย"));
+            if (p.isEmpty() && year > 0 && !DateInFiscalYear(r.Date, year))
+                p = DateOutsideYearMessage(year);
+            if (p.isEmpty() && !Exists(QStringLiteral("TB_RREWD"), r.Kind))
+                p = QStringLiteral("ยังไม่ได้เลือกประเภทรายได้");
             if (p.isEmpty() && r.Account != 0 && !Exists(QStringLiteral("TB_BANK"), r.Account))
                 p = QStringLiteral("ไม่พบบัญชีธนาคารที่เลือก");
             if (p.isEmpty() && !MainExists(m_setup.RevenueActivity))
                 p = QStringLiteral("ยังไม่ได้กำหนดกิจกรรมเงินรายได้แผ่นดิน");
-            if (p.isEmpty()) p = StoredProblem(QStringLiteral("TB_RDETAIL"), QStringLiteral("FLAGS=7"), r.Id);
-            if (p.isEmpty() && r.Id != 0 && ids.contains(r.Id)) p = QStringLiteral("ซ้ำกับบรรทัดที่ %1").arg(ids[r.Id]);
+            if (p.isEmpty())
+                p = StoredProblem(QStringLiteral("TB_RDETAIL"), QStringLiteral("FLAGS=7"), r.Id);
+            if (p.isEmpty() && r.Id != 0 && ids.contains(r.Id))
+                p = QStringLiteral("ซ้ำกับบรรทัดที่ %1").arg(ids[r.Id]);
             const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6")
                                     .arg(DateText(r.Date), r.BillNo.trimmed())
                                     .arg(r.Kind)
                                     .arg(r.Script.trimmed(), r.Amount.toPlainString())
                                     .arg(r.Account);
-            if (p.isEmpty() && rows.contains(key)) p = QStringLiteral("ซ้ำกับบรรทัดที่ %1").arg(rows[key]);
+            if (p.isEmpty() && rows.contains(key))
+                p = QStringLiteral("ซ้ำกับบรรทัดที่ %1").arg(rows[key]);
             if (!p.isEmpty()) return At(tab, row, p);
             if (r.Id != 0) ids.insert(r.Id, row);
             rows.insert(key, row);
@@ -186,19 +213,25 @@ QString TChecker::Run() {
         for (int i = 0; i < m_o.Guarantees.size(); ++i) {
             const TOpeningGuarantee& g = m_o.Guarantees[i];
             const int row = g.Row > 0 ? g.Row : i + 1;
-            QString p = DetailProblem(g.Date, g.BillNo, g.Amount, g.Party, Width::Script, QStringLiteral("เจ้าของสัญญา"));
-            if (p.isEmpty() && (g.Kind < 0 || g.Kind > 3)) p = QStringLiteral("ยังไม่ได้เลือกประเภทหลักประกัน");
-            if (p.isEmpty() && (g.State < 0 || g.State > 3)) p = QStringLiteral("ยังไม่ได้เลือกสถานะหลักประกัน");
+            QString p = DetailProblem(g.Date, g.BillNo, g.Amount, g.Party, Width::Script,
+                                      QStringLiteral("เจ้าของสัญญา"));
+            if (p.isEmpty() && (g.Kind < 0 || g.Kind > 3))
+                p = QStringLiteral("ยังไม่ได้เลือกประเภทหลักประกัน");
+            if (p.isEmpty() && (g.State < 0 || g.State > 3))
+                p = QStringLiteral("ยังไม่ได้เลือกสถานะหลักประกัน");
             if (p.isEmpty() && !MainExists(m_setup.GuaranteeActivity))
                 p = QStringLiteral("ยังไม่ได้กำหนดกิจกรรมเงินรับฝากประกันสัญญา");
-            if (p.isEmpty()) p = StoredProblem(QStringLiteral("TB_INSURE"), QStringLiteral("RESERV2=7"), g.Id);
-            if (p.isEmpty() && g.Id != 0 && ids.contains(g.Id)) p = QStringLiteral("ซ้ำกับบรรทัดที่ %1").arg(ids[g.Id]);
+            if (p.isEmpty())
+                p = StoredProblem(QStringLiteral("TB_INSURE"), QStringLiteral("RESERV2=7"), g.Id);
+            if (p.isEmpty() && g.Id != 0 && ids.contains(g.Id))
+                p = QStringLiteral("ซ้ำกับบรรทัดที่ %1").arg(ids[g.Id]);
             const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
                                     .arg(DateText(g.Date), g.BillNo.trimmed(), g.Party.trimmed(),
                                          g.Amount.toPlainString(), DateText(g.Expiry))
                                     .arg(g.Kind)
                                     .arg(g.State);
-            if (p.isEmpty() && rows.contains(key)) p = QStringLiteral("ซ้ำกับบรรทัดที่ %1").arg(rows[key]);
+            if (p.isEmpty() && rows.contains(key))
+                p = QStringLiteral("ซ้ำกับบรรทัดที่ %1").arg(rows[key]);
             if (!p.isEmpty()) return At(tab, row, p);
             if (g.Id != 0) ids.insert(g.Id, row);
             rows.insert(key, row);
@@ -213,16 +246,20 @@ QString TChecker::Run() {
         for (int i = 0; i < m_o.Advances.size(); ++i) {
             const TOpeningAdvance& a = m_o.Advances[i];
             const int row = a.Row > 0 ? a.Row : i + 1;
-            QString p = DetailProblem(a.Date, a.BillNo, a.Amount, a.Borrower, Width::Borrower, QStringLiteral("ชื่อผู้ยืม"));
+            QString p = DetailProblem(a.Date, a.BillNo, a.Amount, a.Borrower, Width::Borrower,
+                                      QStringLiteral("ชื่อผู้ยืม"));
             if (p.isEmpty()) p = ActivityProblem(a.Main, a.Sub);
-            if (p.isEmpty()) p = StoredProblem(QStringLiteral("TB_DEBT"), QStringLiteral("RESERV=7"), a.Id);
-            if (p.isEmpty() && a.Id != 0 && ids.contains(a.Id)) p = QStringLiteral("ซ้ำกับบรรทัดที่ %1").arg(ids[a.Id]);
+            if (p.isEmpty())
+                p = StoredProblem(QStringLiteral("TB_DEBT"), QStringLiteral("RESERV=7"), a.Id);
+            if (p.isEmpty() && a.Id != 0 && ids.contains(a.Id))
+                p = QStringLiteral("ซ้ำกับบรรทัดที่ %1").arg(ids[a.Id]);
             const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6")
                                     .arg(DateText(a.Date), a.BillNo.trimmed(), a.Borrower.trimmed(),
                                          a.Amount.toPlainString())
                                     .arg(a.Main)
                                     .arg(a.Sub);
-            if (p.isEmpty() && rows.contains(key)) p = QStringLiteral("ซ้ำกับบรรทัดที่ %1").arg(rows[key]);
+            if (p.isEmpty() && rows.contains(key))
+                p = QStringLiteral("ซ้ำกับบรรทัดที่ %1").arg(rows[key]);
             if (!p.isEmpty()) return At(tab, row, p);
             if (a.Id != 0) ids.insert(a.Id, row);
             rows.insert(key, row);
@@ -237,20 +274,25 @@ QString TChecker::Run() {
         for (int i = 0; i < m_o.Deposits.size(); ++i) {
             const TOpeningDeposit& d = m_o.Deposits[i];
             const int row = d.Row > 0 ? d.Row : i + 1;
-            QString p = DetailProblem(d.Date, d.BillNo, d.Amount, d.Script, Width::Script, QStringLiteral("รายละเอียด"));
-            if (p.isEmpty() && (d.Kind < 0 || d.Kind > 2)) p = QStringLiteral("ยังไม่ได้เลือกประเภทเงินฝาก");
+            QString p = DetailProblem(d.Date, d.BillNo, d.Amount, d.Script, Width::Script,
+                                      QStringLiteral("รายละเอียด"));
+            if (p.isEmpty() && (d.Kind < 0 || d.Kind > 2))
+                p = QStringLiteral("ยังไม่ได้เลือกประเภทเงินฝาก");
             if (p.isEmpty()) p = ActivityProblem(d.Main, d.Sub);
             if (p.isEmpty() && (d.Main == m_setup.RevenueActivity))
                 p = QStringLiteral("เงินรายได้แผ่นดินไม่มีเงินฝากต้นสังกัด");
-            if (p.isEmpty()) p = StoredProblem(QStringLiteral("TB_GOVEN"), QStringLiteral("FLAGS2=7"), d.Id);
-            if (p.isEmpty() && d.Id != 0 && ids.contains(d.Id)) p = QStringLiteral("ซ้ำกับบรรทัดที่ %1").arg(ids[d.Id]);
+            if (p.isEmpty())
+                p = StoredProblem(QStringLiteral("TB_GOVEN"), QStringLiteral("FLAGS2=7"), d.Id);
+            if (p.isEmpty() && d.Id != 0 && ids.contains(d.Id))
+                p = QStringLiteral("ซ้ำกับบรรทัดที่ %1").arg(ids[d.Id]);
             const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
                                     .arg(DateText(d.Date), d.BillNo.trimmed(), d.Script.trimmed(),
                                          d.Amount.toPlainString())
                                     .arg(d.Kind)
                                     .arg(d.Main)
                                     .arg(d.Sub);
-            if (p.isEmpty() && rows.contains(key)) p = QStringLiteral("ซ้ำกับบรรทัดที่ %1").arg(rows[key]);
+            if (p.isEmpty() && rows.contains(key))
+                p = QStringLiteral("ซ้ำกับบรรทัดที่ %1").arg(rows[key]);
             if (!p.isEmpty()) return At(tab, row, p);
             if (d.Id != 0) ids.insert(d.Id, row);
             rows.insert(key, row);
@@ -264,7 +306,8 @@ QString TChecker::Run() {
 
 class TSaver {
 public:
-    TSaver(TDataUtil& db, const TOpeningSetup& s, const TOpening& o) : m_db(db), m_setup(s), m_o(o) {}
+    TSaver(TDataUtil& db, const TOpeningSetup& s, const TOpening& o)
+        : m_db(db), m_setup(s), m_o(o) {}
     void Save();
 
 private:
@@ -275,23 +318,29 @@ private:
     // The activity's opening line (the first booked), if any.
     Line OpeningLine(qint64 main, qint64 sub) {
         Line l;
-        QSqlQuery q = Select(m_db,
-                             QStringLiteral("SELECT ID, CASH, BANK, GOVEN FROM TB_BUDGET WHERE R1ID=? AND R2ID=? AND FLAGS=7 "
-                                            "ORDER BY ID ASC"),
-                             {Id(main), Id(sub)});
+        QSqlQuery q = Select(
+            m_db,
+            QStringLiteral(
+                "SELECT ID, CASH, BANK, GOVEN FROM TB_BUDGET WHERE R1ID=? AND R2ID=? AND FLAGS=7 "
+                "ORDER BY ID ASC"),
+            {Id(main), Id(sub)});
         if (q.next()) l = Line{L(q, 0), M(q, 1), M(q, 2), M(q, 3)};
         return l;
     }
     // Bank money of the account carried into the year: its carry-forward row and balance.
     std::pair<qint64, Money> Carried(qint64 account) {
-        QSqlQuery q = Select(m_db, QStringLiteral("SELECT ID, BALANCE FROM TB_DEPOSIT WHERE BKID=? AND RESERV<0 ORDER BY ID ASC"),
-                             {Id(account)});
+        QSqlQuery q = Select(
+            m_db,
+            QStringLiteral(
+                "SELECT ID, BALANCE FROM TB_DEPOSIT WHERE BKID=? AND RESERV<0 ORDER BY ID ASC"),
+            {Id(account)});
         if (!q.next()) return {0, Money()};
         return {L(q, 0), M(q, 1)};
     }
     void Adjust(qint64 account, Money delta) {
         if (account <= 0 || delta.isZero()) return;
-        QSqlQuery q = Select(m_db, QStringLiteral("SELECT ID FROM TB_BANK WHERE ID=?"), {Id(account)});
+        QSqlQuery q =
+            Select(m_db, QStringLiteral("SELECT ID FROM TB_BANK WHERE ID=?"), {Id(account)});
         if (!q.next()) return; // an account deleted earlier has no balance to move
         AdjustBankBalance(m_db, account, delta, m_setup.OpenYear);
     }
@@ -299,10 +348,11 @@ private:
     // no row) and moves the accounts by the change. `present` is money of
     // this record already in the account's carried balance without a row of
     // its own: the new row takes it from there instead of raising the account.
-    qint64 PlaceDeposit(qint64 row, qint64 account, Money amount, Money present, qint64 main, qint64 sub,
-                        const QString& billNo, const QString& dateText, qint64 line);
+    qint64 PlaceDeposit(qint64 row, qint64 account, Money amount, Money present, qint64 main,
+                        qint64 sub, const QString& billNo, const QString& dateText, qint64 line);
     QString KindName(qint64 kind) {
-        QSqlQuery q = Select(m_db, QStringLiteral("SELECT RNAME FROM TB_RREWD WHERE ID=?"), {Id(kind)});
+        QSqlQuery q =
+            Select(m_db, QStringLiteral("SELECT RNAME FROM TB_RREWD WHERE ID=?"), {Id(kind)});
         return q.next() ? q.value(0).toString().trimmed() : QString();
     }
     void SaveActivities();
@@ -311,14 +361,16 @@ private:
     void SaveAdvances();
     void SaveDeposits();
     // Refuses to remove or change the amount of a record with later movements.
-    void RequireUnmoved(bool moved, const QString& tab, int row, const QString& billNo, bool removing);
+    void RequireUnmoved(bool moved, const QString& tab, int row, const QString& billNo,
+                        bool removing);
 
     TDataUtil& m_db;
     const TOpeningSetup& m_setup;
     const TOpening& m_o;
     QString m_dateText;
-    std::map<qint64, qint64> m_mains; // activities to recompute: main, one of its sub-activities (0: none)
-    std::set<qint64> m_kinds;     // revenue kinds to recompute
+    std::map<qint64, qint64>
+        m_mains;              // activities to recompute: main, one of its sub-activities (0: none)
+    std::set<qint64> m_kinds; // revenue kinds to recompute
     std::map<TKey, Money> m_goven; // parent-agency money per activity
     Money m_revenueCash, m_revenueBank;
     Money m_guaranteeHeld;
@@ -326,12 +378,15 @@ private:
     qint64 m_guaranteeLine = 0;
 };
 
-qint64 TSaver::PlaceDeposit(qint64 row, qint64 account, Money amount, Money present, qint64 main, qint64 sub,
-                            const QString& billNo, const QString& dateText, qint64 line) {
+qint64 TSaver::PlaceDeposit(qint64 row, qint64 account, Money amount, Money present, qint64 main,
+                            qint64 sub, const QString& billNo, const QString& dateText,
+                            qint64 line) {
     qint64 oldAccount = 0;
     Money oldAmount;
     if (row > 0) {
-        QSqlQuery q = Select(m_db, QStringLiteral("SELECT BKID, RECEIVE, PAY FROM TB_DEPOSIT WHERE ID=?"), {Id(row)});
+        QSqlQuery q =
+            Select(m_db, QStringLiteral("SELECT BKID, RECEIVE, PAY FROM TB_DEPOSIT WHERE ID=?"),
+                   {Id(row)});
         if (q.next()) {
             oldAccount = L(q, 0);
             oldAmount = M(q, 1) - M(q, 2);
@@ -344,10 +399,14 @@ qint64 TSaver::PlaceDeposit(qint64 row, qint64 account, Money amount, Money pres
     qint64 result = 0;
     if (keep) {
         const TColumnValues values = {
-            {QStringLiteral("BKID"), qlonglong(account)},   {QStringLiteral("R1ID"), qlonglong(main)},
-            {QStringLiteral("R2ID"), qlonglong(sub)},       {QStringLiteral("BILLNO"), billNo.trimmed()},
-            {QStringLiteral("BILLDATE"), dateText},         {QStringLiteral("SCRIPT"), m_o.Script.trimmed()},
-            {QStringLiteral("RECEIVE"), Mv(amount)},        {QStringLiteral("PAY"), Mv(Money())},
+            {QStringLiteral("BKID"), qlonglong(account)},
+            {QStringLiteral("R1ID"), qlonglong(main)},
+            {QStringLiteral("R2ID"), qlonglong(sub)},
+            {QStringLiteral("BILLNO"), billNo.trimmed()},
+            {QStringLiteral("BILLDATE"), dateText},
+            {QStringLiteral("SCRIPT"), m_o.Script.trimmed()},
+            {QStringLiteral("RECEIVE"), Mv(amount)},
+            {QStringLiteral("PAY"), Mv(Money())},
             {QStringLiteral("RESERV"), qlonglong(line)},
         };
         if (row > 0) {
@@ -375,9 +434,11 @@ qint64 TSaver::PlaceDeposit(qint64 row, qint64 account, Money amount, Money pres
                 raise -= take;
                 const Money rest = carried - take;
                 if (rest.isZero())
-                    DeleteRows(m_db, QStringLiteral("TB_DEPOSIT"), QStringLiteral("ID=?"), {Id(carryRow)});
+                    DeleteRows(m_db, QStringLiteral("TB_DEPOSIT"), QStringLiteral("ID=?"),
+                               {Id(carryRow)});
                 else
-                    Run(m_db, QStringLiteral("UPDATE TB_DEPOSIT SET BALANCE=? WHERE ID=?"), {rest.toSqlValue(), Id(carryRow)});
+                    Run(m_db, QStringLiteral("UPDATE TB_DEPOSIT SET BALANCE=? WHERE ID=?"),
+                        {rest.toSqlValue(), Id(carryRow)});
             }
         }
         delta[account] += raise;
@@ -393,11 +454,13 @@ qint64 TSaver::PlaceDeposit(qint64 row, qint64 account, Money amount, Money pres
     return result;
 }
 
-void TSaver::RequireUnmoved(bool moved, const QString& tab, int row, const QString& billNo, bool removing) {
+void TSaver::RequireUnmoved(bool moved, const QString& tab, int row, const QString& billNo,
+                            bool removing) {
     if (!moved) return;
     if (removing)
-        throw OrvError(QStringLiteral("แท๊ป \"%1\": รายการเอกสารเลขที่ %2 มีรายการเคลื่อนไหวแล้ว ไม่สามารถลบได้")
-                           .arg(tab, billNo.trimmed()));
+        throw OrvError(
+            QStringLiteral("แท๊ป \"%1\": รายการเอกสารเลขที่ %2 มีรายการเคลื่อนไหวแล้ว ไม่สามารถลบได้")
+                .arg(tab, billNo.trimmed()));
     throw OrvError(QStringLiteral("แท๊ป \"%1\" บรรทัดที่ %2: รายการเอกสารเลขที่ %3 มีรายการเคลื่อนไหวแล้ว "
                                   "ไม่สามารถเปลี่ยนจำนวนเงินหรือกิจกรรมได้")
                        .arg(tab)
@@ -410,15 +473,20 @@ void TSaver::SaveActivities() {
     // parent-agency items (now or before) are written as well.
     std::map<TKey, const TOpeningActivity*> typed;
     for (const TOpeningActivity& a : m_o.Activities) {
-        if (a.Sub < 0 || a.Main == m_setup.RevenueActivity || a.Main == m_setup.GuaranteeActivity) continue;
+        if (a.Sub < 0 || a.Main == m_setup.RevenueActivity || a.Main == m_setup.GuaranteeActivity)
+            continue;
         typed[{a.Main, a.Sub}] = &a;
     }
     std::set<TKey> keys;
-    for (const auto& [k, a] : typed) keys.insert(k);
-    for (const auto& [k, m] : m_goven) keys.insert(k);
+    for (const auto& [k, a] : typed)
+        keys.insert(k);
+    for (const auto& [k, m] : m_goven)
+        keys.insert(k);
     {
-        QSqlQuery q = Select(m_db, QStringLiteral("SELECT R1ID, R2ID FROM TB_GOVEN WHERE FLAGS2=7"));
-        while (q.next()) keys.insert({L(q, 0), L(q, 1)});
+        QSqlQuery q =
+            Select(m_db, QStringLiteral("SELECT R1ID, R2ID FROM TB_GOVEN WHERE FLAGS2=7"));
+        while (q.next())
+            keys.insert({L(q, 0), L(q, 1)});
     }
     if (m_setup.RevenueActivity > 0) keys.insert({m_setup.RevenueActivity, 0});
     if (m_setup.GuaranteeActivity > 0) keys.insert({m_setup.GuaranteeActivity, 0});
@@ -468,16 +536,21 @@ void TSaver::SaveActivities() {
         if (revenue || guarantee || !a) continue;
         qint64 row = 0;
         {
-            QSqlQuery q = Select(m_db, QStringLiteral("SELECT ID FROM TB_DEPOSIT WHERE RESERV=? ORDER BY ID ASC"), {Id(line)});
+            QSqlQuery q = Select(
+                m_db, QStringLiteral("SELECT ID FROM TB_DEPOSIT WHERE RESERV=? ORDER BY ID ASC"),
+                {Id(line)});
             if (q.next()) row = L(q, 0);
             while (q.next()) {
                 // Only one row carries an activity's opening bank money.
                 const qint64 extra = L(q, 0);
-                QSqlQuery d = Select(m_db, QStringLiteral("SELECT BKID, RECEIVE, PAY FROM TB_DEPOSIT WHERE ID=?"), {Id(extra)});
+                QSqlQuery d = Select(
+                    m_db, QStringLiteral("SELECT BKID, RECEIVE, PAY FROM TB_DEPOSIT WHERE ID=?"),
+                    {Id(extra)});
                 if (d.next()) {
                     const qint64 acc = L(d, 0);
                     const Money amount = M(d, 1) - M(d, 2);
-                    DeleteRows(m_db, QStringLiteral("TB_DEPOSIT"), QStringLiteral("ID=?"), {Id(extra)});
+                    DeleteRows(m_db, QStringLiteral("TB_DEPOSIT"), QStringLiteral("ID=?"),
+                               {Id(extra)});
                     Adjust(acc, -amount);
                 }
             }
@@ -498,10 +571,13 @@ void TSaver::SaveRevenue() {
     };
     std::map<qint64, Stored> stored;
     {
-        QSqlQuery q = Select(m_db, QStringLiteral("SELECT ID, RID, RESERV2, RESERV3, RESERV4, RECEIVE, BILLNO FROM TB_RDETAIL "
-                                                  "WHERE FLAGS=7 ORDER BY ID ASC"));
+        QSqlQuery q = Select(
+            m_db, QStringLiteral(
+                      "SELECT ID, RID, RESERV2, RESERV3, RESERV4, RECEIVE, BILLNO FROM TB_RDETAIL "
+                      "WHERE FLAGS=7 ORDER BY ID ASC"));
         while (q.next())
-            stored[L(q, 0)] = Stored{L(q, 1), L(q, 4), L(q, 3), I(q, 2), M(q, 5), q.value(6).toString()};
+            stored[L(q, 0)] =
+                Stored{L(q, 1), L(q, 4), L(q, 3), I(q, 2), M(q, 5), q.value(6).toString()};
     }
     std::set<qint64> kept;
     for (const TOpeningRevenue& r : m_o.Revenue)
@@ -519,8 +595,9 @@ void TSaver::SaveRevenue() {
         const Stored* old = r.Id ? &stored[r.Id] : nullptr;
         // A bank amount carried in without a passbook row of its own already lies in the account.
         const Money present = old && old->purse == 2 && old->deposit == 0 ? old->amount : Money();
-        const qint64 deposit = PlaceDeposit(old ? old->deposit : 0, r.Account, r.Amount, present,
-                                            m_setup.RevenueActivity, 0, r.BillNo, dateText, m_revenueLine);
+        const qint64 deposit =
+            PlaceDeposit(old ? old->deposit : 0, r.Account, r.Amount, present,
+                         m_setup.RevenueActivity, 0, r.BillNo, dateText, m_revenueLine);
         const QString kindName = KindName(r.Kind);
         const TColumnValues values = {
             {QStringLiteral("RID"), qlonglong(r.Kind)},
@@ -556,12 +633,18 @@ void TSaver::SaveGuarantees() {
     };
     std::map<qint64, Stored> stored;
     {
-        QSqlQuery q = Select(m_db, QStringLiteral("SELECT ID, RECEIVE, BILLNO, PAY, WITHNO FROM TB_INSURE WHERE RESERV2=7"));
+        QSqlQuery q = Select(
+            m_db, QStringLiteral(
+                      "SELECT ID, RECEIVE, BILLNO, PAY, WITHNO FROM TB_INSURE WHERE RESERV2=7"));
         while (q.next())
-            stored[L(q, 0)] = Stored{M(q, 1), q.value(2).toString(), !M(q, 3).isZero() || !q.value(4).toString().trimmed().isEmpty()};
+            stored[L(q, 0)] =
+                Stored{M(q, 1), q.value(2).toString(),
+                       !M(q, 3).isZero() || !q.value(4).toString().trimmed().isEmpty()};
     }
     for (auto& [id, s] : stored) {
-        QSqlQuery q = Select(m_db, QStringLiteral("SELECT COUNT(*) FROM TB_BUDGET WHERE FLAGS=11 AND RESERV3=?"), {Id(id)});
+        QSqlQuery q = Select(
+            m_db, QStringLiteral("SELECT COUNT(*) FROM TB_BUDGET WHERE FLAGS=11 AND RESERV3=?"),
+            {Id(id)});
         if (q.next() && q.value(0).toLongLong() > 0) s.moved = true;
     }
     std::set<qint64> kept;
@@ -609,12 +692,16 @@ void TSaver::SaveAdvances() {
     };
     std::map<qint64, Stored> stored;
     {
-        QSqlQuery q = Select(m_db, QStringLiteral("SELECT ID, RECEIVE, BILLNO, CASH, DOCU FROM TB_DEBT WHERE RESERV=7"));
+        QSqlQuery q = Select(
+            m_db,
+            QStringLiteral("SELECT ID, RECEIVE, BILLNO, CASH, DOCU FROM TB_DEBT WHERE RESERV=7"));
         while (q.next())
-            stored[L(q, 0)] = Stored{M(q, 1), q.value(2).toString(), !M(q, 3).isZero() || !M(q, 4).isZero()};
+            stored[L(q, 0)] =
+                Stored{M(q, 1), q.value(2).toString(), !M(q, 3).isZero() || !M(q, 4).isZero()};
     }
     for (auto& [id, s] : stored) {
-        QSqlQuery q = Select(m_db, QStringLiteral("SELECT COUNT(*) FROM TB_DOCUMENT WHERE DID=?"), {Id(id)});
+        QSqlQuery q =
+            Select(m_db, QStringLiteral("SELECT COUNT(*) FROM TB_DOCUMENT WHERE DID=?"), {Id(id)});
         if (q.next() && q.value(0).toLongLong() > 0) s.moved = true;
     }
     std::set<qint64> kept;
@@ -660,12 +747,18 @@ void TSaver::SaveDeposits() {
     };
     std::map<qint64, Stored> stored;
     {
-        QSqlQuery q = Select(m_db, QStringLiteral("SELECT ID, RECEIVE, BILLNO, R1ID, R2ID, WITHDRAWAL FROM TB_GOVEN WHERE FLAGS2=7"));
+        QSqlQuery q = Select(
+            m_db,
+            QStringLiteral(
+                "SELECT ID, RECEIVE, BILLNO, R1ID, R2ID, WITHDRAWAL FROM TB_GOVEN WHERE FLAGS2=7"));
         while (q.next())
-            stored[L(q, 0)] = Stored{M(q, 1), q.value(2).toString(), L(q, 3), L(q, 4), !M(q, 5).isZero()};
+            stored[L(q, 0)] =
+                Stored{M(q, 1), q.value(2).toString(), L(q, 3), L(q, 4), !M(q, 5).isZero()};
     }
     for (auto& [id, s] : stored) {
-        QSqlQuery q = Select(m_db, QStringLiteral("SELECT COUNT(*) FROM TB_BUDGET WHERE FLAGS=4 AND RESERV3=?"), {Id(id)});
+        QSqlQuery q = Select(
+            m_db, QStringLiteral("SELECT COUNT(*) FROM TB_BUDGET WHERE FLAGS=4 AND RESERV3=?"),
+            {Id(id)});
         if (q.next() && q.value(0).toLongLong() > 0) s.moved = true;
     }
     std::set<qint64> kept;
@@ -692,8 +785,8 @@ void TSaver::SaveDeposits() {
         };
         if (d.Id) {
             const Stored& s = stored[d.Id];
-            RequireUnmoved(s.moved && (s.amount != d.Amount || s.main != d.Main || s.sub != d.Sub), tab, row,
-                           s.billNo, false);
+            RequireUnmoved(s.moved && (s.amount != d.Amount || s.main != d.Main || s.sub != d.Sub),
+                           tab, row, s.billNo, false);
             UpdateRow(m_db, QStringLiteral("TB_GOVEN"), d.Id, values);
         } else {
             values.append({QStringLiteral("FLAGS2"), int(bfOpening)});
@@ -706,12 +799,16 @@ void TSaver::SaveDeposits() {
 void TSaver::Save() {
     m_dateText = DateToText(m_o.Date);
     // The totals the special activities and the parent-agency column take.
-    for (const TOpeningRevenue& r : m_o.Revenue) (r.Account ? m_revenueBank : m_revenueCash) += r.Amount;
+    for (const TOpeningRevenue& r : m_o.Revenue)
+        (r.Account ? m_revenueBank : m_revenueCash) += r.Amount;
     for (const TOpeningGuarantee& g : m_o.Guarantees) {
-        if (g.State == 0 || g.State == 1) m_guaranteeHeld += g.Amount;
-        else if (g.State == 2) m_goven[{m_setup.GuaranteeActivity, 0}] += g.Amount;
+        if (g.State == 0 || g.State == 1)
+            m_guaranteeHeld += g.Amount;
+        else if (g.State == 2)
+            m_goven[{m_setup.GuaranteeActivity, 0}] += g.Amount;
     }
-    for (const TOpeningDeposit& d : m_o.Deposits) m_goven[{d.Main, d.Sub}] += d.Amount;
+    for (const TOpeningDeposit& d : m_o.Deposits)
+        m_goven[{d.Main, d.Sub}] += d.Amount;
 
     TTransaction tx(m_db);
     SaveActivities();
@@ -719,12 +816,15 @@ void TSaver::Save() {
     SaveGuarantees();
     SaveAdvances();
     SaveDeposits();
-    for (qint64 kind : m_kinds) RecalcRevenue(m_db, kind);
+    for (qint64 kind : m_kinds)
+        RecalcRevenue(m_db, kind);
     for (const auto& [main, sub] : m_mains) {
         qint64 any = sub;
         if (any == 0 && HasSubActivities(m_db, main)) {
             // Totals of a main activity with sub-activities come from them.
-            QSqlQuery q = Select(m_db, QStringLiteral("SELECT ID FROM TB_REGIS2 WHERE R1ID=? ORDER BY ID ASC"), {Id(main)});
+            QSqlQuery q = Select(
+                m_db, QStringLiteral("SELECT ID FROM TB_REGIS2 WHERE R1ID=? ORDER BY ID ASC"),
+                {Id(main)});
             if (q.next()) any = L(q, 0);
         }
         RecalcActivity(m_db, main, any);
@@ -736,13 +836,19 @@ void TSaver::Save() {
 
 // ----------------------------------------------------------------------------
 
-qint64 OpeningSettingRecord(const QString& value) { return ItemKeyNumber(value).toLongLong(); }
-
-QString OpeningDescription(const QString& billNo, const QDate& date) {
-    return QStringLiteral("บันทึกยอดยกมาตามเอกสารเลขที่ ") + billNo + QStringLiteral(" ลว.") + ThaiDateText(true, date);
+qint64 OpeningSettingRecord(const QString& value) {
+    return ItemKeyNumber(value).toLongLong();
 }
 
-QStringList GuaranteeKindItems() { return {CodeItem(1, kGuaranteeKinds[1]), CodeItem(2, kGuaranteeKinds[2]), CodeItem(3, kGuaranteeKinds[3])}; }
+QString OpeningDescription(const QString& billNo, const QDate& date) {
+    return QStringLiteral("บันทึกยอดยกมาตามเอกสารเลขที่ ") + billNo + QStringLiteral(" ลว.") +
+           ThaiDateText(true, date);
+}
+
+QStringList GuaranteeKindItems() {
+    return {CodeItem(1, kGuaranteeKinds[1]), CodeItem(2, kGuaranteeKinds[2]),
+            CodeItem(3, kGuaranteeKinds[3])};
+}
 
 QString GuaranteeKindItem(int kind) {
     return kind >= 0 && kind <= 3 ? CodeItem(kind, kGuaranteeKinds[kind]) : QString();
@@ -750,24 +856,31 @@ QString GuaranteeKindItem(int kind) {
 
 QStringList GuaranteeStateItems() {
     QStringList l;
-    for (int i = 0; i < 4; ++i) l << CodeItem(i, kGuaranteeStates[i]);
+    for (int i = 0; i < 4; ++i)
+        l << CodeItem(i, kGuaranteeStates[i]);
     return l;
 }
 
 QStringList DepositKindItems() {
     QStringList l;
-    for (int i = 0; i < 3; ++i) l << CodeItem(i, kDepositKinds[i]);
+    for (int i = 0; i < 3; ++i)
+        l << CodeItem(i, kDepositKinds[i]);
     return l;
 }
 
 TOpeningLists LoadOpeningLists(TDataUtil& db) {
     TOpeningLists l;
     l.Banks = BankItems(db);
-    l.RevenueKinds = db.FillItems(QStringLiteral("SELECT * FROM TB_RREWD ORDER BY ID ASC"), {QStringLiteral("ID"), QStringLiteral("RNAME")});
-    l.Mains = db.FillItems(QStringLiteral("SELECT * FROM TB_REGIS1 ORDER BY ID ASC"), {QStringLiteral("ID"), QStringLiteral("RNAME")});
-    l.Subs = db.FillItems(QStringLiteral("SELECT * FROM TB_REGIS2 ORDER BY ID ASC"), {QStringLiteral("ID"), QStringLiteral("RNAME")});
-    QSqlQuery q = Select(db, QStringLiteral("SELECT DISTINCT R1ID FROM TB_REGIS2 ORDER BY R1ID ASC"));
-    while (q.next()) l.MainsWithSubs << L(q, 0);
+    l.RevenueKinds = db.FillItems(QStringLiteral("SELECT * FROM TB_RREWD ORDER BY ID ASC"),
+                                  {QStringLiteral("ID"), QStringLiteral("RNAME")});
+    l.Mains = db.FillItems(QStringLiteral("SELECT * FROM TB_REGIS1 ORDER BY ID ASC"),
+                           {QStringLiteral("ID"), QStringLiteral("RNAME")});
+    l.Subs = db.FillItems(QStringLiteral("SELECT * FROM TB_REGIS2 ORDER BY ID ASC"),
+                          {QStringLiteral("ID"), QStringLiteral("RNAME")});
+    QSqlQuery q =
+        Select(db, QStringLiteral("SELECT DISTINCT R1ID FROM TB_REGIS2 ORDER BY R1ID ASC"));
+    while (q.next())
+        l.MainsWithSubs << L(q, 0);
     return l;
 }
 
@@ -777,7 +890,10 @@ TOpening LoadOpening(TDataUtil& db, const TOpeningSetup& setup) {
     // Balances are opened as at the year's first day, as the closing dates them.
     o.Date = setup.OpenYear > 0 ? FiscalYearFirstDay(setup.OpenYear) : QDate::currentDate();
     {
-        QSqlQuery q = Select(db, QStringLiteral("SELECT BILLNO, BILLDATE, SCRIPT FROM TB_BUDGET WHERE FLAGS=7 ORDER BY ID ASC"));
+        QSqlQuery q = Select(
+            db,
+            QStringLiteral(
+                "SELECT BILLNO, BILLDATE, SCRIPT FROM TB_BUDGET WHERE FLAGS=7 ORDER BY ID ASC"));
         if (q.next()) {
             o.BillNo = q.value(0).toString().trimmed();
             const QDate d = StoredDate(q.value(1).toString());
@@ -788,17 +904,21 @@ TOpening LoadOpening(TDataUtil& db, const TOpeningSetup& setup) {
         }
     }
     auto fill = [&](TOpeningActivity& a) {
-        QSqlQuery q = Select(db,
-                             QStringLiteral("SELECT ID, CASH, BANK, GOVEN FROM TB_BUDGET WHERE R1ID=? AND R2ID=? AND FLAGS=7 "
-                                            "ORDER BY ID ASC"),
-                             {Id(a.Main), Id(a.Sub)});
+        QSqlQuery q = Select(
+            db,
+            QStringLiteral(
+                "SELECT ID, CASH, BANK, GOVEN FROM TB_BUDGET WHERE R1ID=? AND R2ID=? AND FLAGS=7 "
+                "ORDER BY ID ASC"),
+            {Id(a.Main), Id(a.Sub)});
         if (!q.next()) return;
         const qint64 line = L(q, 0);
         a.Cash = M(q, 1);
         a.Bank = M(q, 2);
         a.Goven = M(q, 3);
         if (a.Main == setup.RevenueActivity) return;
-        QSqlQuery d = Select(db, QStringLiteral("SELECT BKID FROM TB_DEPOSIT WHERE RESERV=? ORDER BY ID ASC"), {Id(line)});
+        QSqlQuery d =
+            Select(db, QStringLiteral("SELECT BKID FROM TB_DEPOSIT WHERE RESERV=? ORDER BY ID ASC"),
+                   {Id(line)});
         if (d.next()) a.Account = L(d, 0);
     };
     struct Main {
@@ -808,14 +928,18 @@ TOpening LoadOpening(TDataUtil& db, const TOpeningSetup& setup) {
     std::vector<Main> mains;
     {
         QSqlQuery q = Select(db, QStringLiteral("SELECT ID, RNAME FROM TB_REGIS1 ORDER BY ID ASC"));
-        while (q.next()) mains.push_back({L(q, 0), q.value(1).toString().trimmed()});
+        while (q.next())
+            mains.push_back({L(q, 0), q.value(1).toString().trimmed()});
     }
     int row = 0;
     for (const Main& m : mains) {
         std::vector<Main> subs;
         {
-            QSqlQuery q = Select(db, QStringLiteral("SELECT ID, RNAME FROM TB_REGIS2 WHERE R1ID=? ORDER BY ID ASC"), {Id(m.id)});
-            while (q.next()) subs.push_back({L(q, 0), q.value(1).toString().trimmed()});
+            QSqlQuery q = Select(
+                db, QStringLiteral("SELECT ID, RNAME FROM TB_REGIS2 WHERE R1ID=? ORDER BY ID ASC"),
+                {Id(m.id)});
+            while (q.next())
+                subs.push_back({L(q, 0), q.value(1).toString().trimmed()});
         }
         TOpeningActivity a;
         a.Row = ++row;
@@ -839,10 +963,11 @@ TOpening LoadOpening(TDataUtil& db, const TOpeningSetup& setup) {
         }
     }
     {
-        QSqlQuery q = Select(db,
-                             QStringLiteral("SELECT r.ID, r.BILLDATE, r.BILLNO, r.RID, r.SCRIPT, r.RECEIVE, r.RESERV2, "
-                                            "r.RESERV3, d.BKID FROM TB_RDETAIL r LEFT OUTER JOIN TB_DEPOSIT d ON "
-                                            "r.RESERV4=d.ID WHERE r.FLAGS=7 ORDER BY r.RID ASC, r.ID ASC"));
+        QSqlQuery q = Select(
+            db, QStringLiteral(
+                    "SELECT r.ID, r.BILLDATE, r.BILLNO, r.RID, r.SCRIPT, r.RECEIVE, r.RESERV2, "
+                    "r.RESERV3, d.BKID FROM TB_RDETAIL r LEFT OUTER JOIN TB_DEPOSIT d ON "
+                    "r.RESERV4=d.ID WHERE r.FLAGS=7 ORDER BY r.RID ASC, r.ID ASC"));
         int n = 0;
         while (q.next()) {
             TOpeningRevenue r;
@@ -859,8 +984,11 @@ TOpening LoadOpening(TDataUtil& db, const TOpeningSetup& setup) {
         }
     }
     {
-        QSqlQuery q = Select(db, QStringLiteral("SELECT ID, BILLDATE, BILLNO, SCRIPT, RECEIVE, EDATE, TBILL, RESERV FROM TB_INSURE "
-                                                "WHERE RESERV2=7 ORDER BY R1ID ASC, R2ID ASC, ID ASC"));
+        QSqlQuery q = Select(
+            db,
+            QStringLiteral(
+                "SELECT ID, BILLDATE, BILLNO, SCRIPT, RECEIVE, EDATE, TBILL, RESERV FROM TB_INSURE "
+                "WHERE RESERV2=7 ORDER BY R1ID ASC, R2ID ASC, ID ASC"));
         int n = 0;
         while (q.next()) {
             TOpeningGuarantee g;
@@ -877,8 +1005,10 @@ TOpening LoadOpening(TDataUtil& db, const TOpeningSetup& setup) {
         }
     }
     {
-        QSqlQuery q = Select(db, QStringLiteral("SELECT ID, BILLDATE, BILLNO, SCRIPT, RECEIVE, R1ID, R2ID FROM TB_DEBT "
-                                                "WHERE RESERV=7 ORDER BY ID ASC"));
+        QSqlQuery q =
+            Select(db, QStringLiteral(
+                           "SELECT ID, BILLDATE, BILLNO, SCRIPT, RECEIVE, R1ID, R2ID FROM TB_DEBT "
+                           "WHERE RESERV=7 ORDER BY ID ASC"));
         int n = 0;
         while (q.next()) {
             TOpeningAdvance a;
@@ -894,8 +1024,11 @@ TOpening LoadOpening(TDataUtil& db, const TOpeningSetup& setup) {
         }
     }
     {
-        QSqlQuery q = Select(db, QStringLiteral("SELECT ID, BILLDATE, BILLNO, SCRIPT, RECEIVE, FLAGS1, R1ID, R2ID FROM TB_GOVEN "
-                                                "WHERE FLAGS2=7 ORDER BY ID ASC"));
+        QSqlQuery q = Select(
+            db,
+            QStringLiteral(
+                "SELECT ID, BILLDATE, BILLNO, SCRIPT, RECEIVE, FLAGS1, R1ID, R2ID FROM TB_GOVEN "
+                "WHERE FLAGS2=7 ORDER BY ID ASC"));
         int n = 0;
         while (q.next()) {
             TOpeningDeposit d;

@@ -35,11 +35,12 @@ extern const QString OpeningNoBankAccount;
 struct TOpeningActivity {
     int Row = 0; // row in the form, for messages (0: position in the list)
     qint64 Main = 0;
-    qint64 Sub = 0;    // 0: the main activity itself; -1: heading row of a main activity with sub-activities
-    QString Name;      // as the form shows it (read only)
+    qint64 Sub =
+        0; // 0: the main activity itself; -1: heading row of a main activity with sub-activities
+    QString Name; // as the form shows it (read only)
     Money Cash;
     Money Bank;
-    Money Goven;       // read only: the sum of the activity's parent-agency items
+    Money Goven;        // read only: the sum of the activity's parent-agency items
     qint64 Account = 0; // the bank account of the opening bank money
 };
 
@@ -60,12 +61,12 @@ struct TOpeningGuarantee {
     int Row = 0;
     qint64 Id = 0; // TB_INSURE
     QDate Date;
-    QString BillNo;  // contract number
-    QString Party;   // contract party
+    QString BillNo; // contract number
+    QString Party;  // contract party
     Money Amount;
-    QDate Expiry;    // may be empty
-    int Kind = 1;    // 0 not given, 1 cash, 2 promissory note, 3 bank cheque
-    int State = 1;   // 0 unknown, 1 held, 2 deposited with the parent agency, 3 withdrawn
+    QDate Expiry;  // may be empty
+    int Kind = 1;  // 0 not given, 1 cash, 2 promissory note, 3 bank cheque
+    int State = 1; // 0 unknown, 1 held, 2 deposited with the parent agency, 3 withdrawn
 };
 
 // One advance still owed at the start.
@@ -121,17 +122,17 @@ qint64 OpeningSettingRecord(const QString& value);
 QString OpeningDescription(const QString& billNo, const QDate& date);
 
 // Code tables of the stored kinds and states: "{code}..{name}".
-QStringList GuaranteeKindItems();  // 1..3 (what the form offers)
+QStringList GuaranteeKindItems();    // 1..3 (what the form offers)
 QString GuaranteeKindItem(int kind); // 0..3
-QStringList GuaranteeStateItems(); // 0..3
-QStringList DepositKindItems();    // 0..2
+QStringList GuaranteeStateItems();   // 0..3
+QStringList DepositKindItems();      // 0..2
 
 // Pick lists of the form: record number ".." name.
 struct TOpeningLists {
-    QStringList Banks;        // "{ID}..{BACC} :: {BNAME}", by account number
-    QStringList RevenueKinds; // TB_RREWD by record number
-    QStringList Mains;        // TB_REGIS1 by record number
-    QStringList Subs;         // TB_REGIS2 by record number (all of them)
+    QStringList Banks;           // "{ID}..{BACC} :: {BNAME}", by account number
+    QStringList RevenueKinds;    // TB_RREWD by record number
+    QStringList Mains;           // TB_REGIS1 by record number
+    QStringList Subs;            // TB_REGIS2 by record number (all of them)
     QList<qint64> MainsWithSubs; // main activities that have sub-activities
 };
 TOpeningLists LoadOpeningLists(TDataUtil& db);

@@ -18,6 +18,7 @@ std::unique_ptr<TDataUtil> SameInstallation(TDataUtil& db) {
 QString KeptYearName(TDataUtil& probe, const QString& name) {
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
     QString kept = name + QStringLiteral("_BAK_") + stamp;
-    for (int i = 2; probe.DatabaseExists(kept); ++i) kept = name + QStringLiteral("_BAK_") + stamp + u'_' + QString::number(i);
+    for (int i = 2; probe.DatabaseExists(kept); ++i)
+        kept = name + QStringLiteral("_BAK_") + stamp + u'_' + QString::number(i);
     return kept;
 }

@@ -1,18 +1,18 @@
 // The "recalc" and "check" commands.
 
+#include "app/ledgercli.h"
+#include "app/reportcli.h"
 #include "common/errors.h"
 #include "common/fiscaldates.h"
 #include "data/datautil.h"
 #include "data/query.h"
 #include "data/yearlock.h"
-#include "app/ledgercli.h"
-#include "app/reportcli.h"
 #include "ledgerfixture.h"
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
@@ -26,8 +26,8 @@ struct Result {
     QString out, err;
 };
 
-Result Run(int (*command)(const QString&, const QStringList&, QTextStream&, QTextStream&), const QString& dir,
-           const QStringList& args) {
+Result Run(int (*command)(const QString&, const QStringList&, QTextStream&, QTextStream&),
+           const QString& dir, const QStringList& args) {
     QString out, err;
     QTextStream o(&out), e(&err);
     const int code = command(dir, args, o, e);
@@ -124,7 +124,9 @@ void TstLedgerCli::checkFindsAValueAlteredByHand() {
     QProcess p;
     p.start(isql, {"-q", "-user", "SYSDBA", file});
     QVERIFY(p.waitForStarted());
-    p.write(QStringLiteral("UPDATE TB_BANK SET BALANCE=1 WHERE ID=%1;\nCOMMIT;\nEXIT;\n").arg(bank).toUtf8());
+    p.write(QStringLiteral("UPDATE TB_BANK SET BALANCE=1 WHERE ID=%1;\nCOMMIT;\nEXIT;\n")
+                .arg(bank)
+                .toUtf8());
     p.closeWriteChannel();
     QVERIFY(p.waitForFinished(60000));
     QCOMPARE(p.exitCode(), 0);
@@ -173,17 +175,21 @@ void TstLedgerCli::checkListsRowsDatedOutsideTheYear() {
     y.exec("UPDATE TB_DEPOSIT SET BILLDATE='25680930' WHERE RESERV=?", {bankLine});
     y.exec("UPDATE TB_BDDEBT SET BILLDATE='25700101' WHERE ID=?", {record});
     y.exec("UPDATE TB_DEBT SET BILLDATE='25680501' WHERE ID=?", {carried});
-    const qint64 row = y.db().ScalarValue("SELECT ID FROM TB_DEPOSIT WHERE RESERV=?", {bankLine}).toLongLong();
+    const qint64 row =
+        y.db().ScalarValue("SELECT ID FROM TB_DEPOSIT WHERE RESERV=?", {bankLine}).toLongLong();
     y.close();
     const Result r = Run(RunCheckCommand, folder, {"2569"});
     QCOMPARE(r.code, 1);
     QStringList dated;
     for (const QString& l : r.out.split(u'\n'))
         if (l.contains("outside")) dated << l;
-    QCOMPARE(dated, (QStringList{QStringLiteral("TB_BUDGET %1 BILLDATE: 25691217 outside the year 2569").arg(line),
-                                 QStringLiteral("TB_DEPOSIT %1 BILLDATE: 25680930 outside the year 2569").arg(row),
-                                 QStringLiteral("TB_BDDEBT %1 BILLDATE: 25700101 outside the year 2569").arg(record),
-                                 "year 2569: 3 rows dated outside the year (correct their dates in the program)"}));
+    QCOMPARE(
+        dated,
+        (QStringList{
+            QStringLiteral("TB_BUDGET %1 BILLDATE: 25691217 outside the year 2569").arg(line),
+            QStringLiteral("TB_DEPOSIT %1 BILLDATE: 25680930 outside the year 2569").arg(row),
+            QStringLiteral("TB_BDDEBT %1 BILLDATE: 25700101 outside the year 2569").arg(record),
+            "year 2569: 3 rows dated outside the year (correct their dates in the program)"}));
 }
 
 // The window of the program holds the year (the embedded engine of another
@@ -193,10 +199,12 @@ void TstLedgerCli::checkWhileTheProgramHasTheYearOpen() {
     BookSmallYear(y);
     QVERIFY(y.db().Connected());
     QProcess p;
-    p.start(BuildProgramFolder() + "/orvanta", {"--data-dir", y.folder(), "check", QString::number(LedgerYear::Year)});
+    p.start(BuildProgramFolder() + "/orvanta",
+            {"--data-dir", y.folder(), "check", QString::number(LedgerYear::Year)});
     QVERIFY(p.waitForFinished(120000));
     QCOMPARE(p.exitCode(), 1);
-    QCOMPARE(QString::fromUtf8(p.readAllStandardError()), "orvanta: " + YearHeldByProgramMessage.arg(y.file()) + "\n");
+    QCOMPARE(QString::fromUtf8(p.readAllStandardError()),
+             "orvanta: " + YearHeldByProgramMessage.arg(y.file()) + "\n");
     QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()), QString());
 }
 
@@ -241,13 +249,16 @@ void TstLedgerCli::readingRefusesAYearThatNeedsAnUpgrade_data() {
     // What an older version's year lacks; afterwards it must still lack it.
     QTest::addColumn<QString>("change");
     QTest::addColumn<QString>("stillLacking");
-    QTest::newRow("a lookup index") << "DROP INDEX IX_BUDGET_DATE"
-                                    << "SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME='IX_BUDGET_DATE'";
-    QTest::newRow("a column") << "ALTER TABLE TB_RDETAIL DROP SAMOUNT"
-                              << "SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME='TB_RDETAIL' "
-                                 "AND RDB$FIELD_NAME='SAMOUNT'";
-    QTest::newRow("a line's sub-activity link") << "UPDATE TB_BUDGET SET R2ID=NULL WHERE FLAGS=2"
-                                                << "SELECT 1 - COUNT(*) FROM TB_BUDGET WHERE R2ID IS NULL";
+    QTest::newRow("a lookup index")
+        << "DROP INDEX IX_BUDGET_DATE"
+        << "SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME='IX_BUDGET_DATE'";
+    QTest::newRow("a column")
+        << "ALTER TABLE TB_RDETAIL DROP SAMOUNT"
+        << "SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME='TB_RDETAIL' "
+           "AND RDB$FIELD_NAME='SAMOUNT'";
+    QTest::newRow("a line's sub-activity link")
+        << "UPDATE TB_BUDGET SET R2ID=NULL WHERE FLAGS=2"
+        << "SELECT 1 - COUNT(*) FROM TB_BUDGET WHERE R2ID IS NULL";
 }
 
 void TstLedgerCli::readingRefusesAYearThatNeedsAnUpgrade() {
@@ -290,14 +301,15 @@ void TstLedgerCli::archiveOnAReadOnlyMedium() {
     const QString name = QFileInfo(file).fileName();
     QVERIFY(QFile::copy(file, archive.file(name)));
     const QByteArray hash = FileHash(archive.file(name));
-    const QStringList entries = QDir(archive.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+    const QStringList entries =
+        QDir(archive.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
 
     // Exit 97: the folder could not be made read-only; 98: it is still writable.
-    const QString script = QStringLiteral(
-        "mount --bind \"$1\" \"$1\" && mount -o remount,ro,bind \"$1\" || exit 97\n"
-        "touch \"$1/probe\" 2>/dev/null && exit 98\n"
-        "dir=$1; shift\n"
-        "exec \"$@\"\n");
+    const QString script =
+        QStringLiteral("mount --bind \"$1\" \"$1\" && mount -o remount,ro,bind \"$1\" || exit 97\n"
+                       "touch \"$1/probe\" 2>/dev/null && exit 98\n"
+                       "dir=$1; shift\n"
+                       "exec \"$@\"\n");
     const QStringList unshareArgs = ::getuid() == 0 ? QStringList{"-m"} : QStringList{"-r", "-m"};
     TestFolder runtime; // Qt's runtime folder, so that it has nothing to say
     auto runReadOnly = [&](const QStringList& args) {
@@ -305,16 +317,21 @@ void TstLedgerCli::archiveOnAReadOnlyMedium() {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_RUNTIME_DIR", runtime.path());
         p.setProcessEnvironment(env);
-        p.start(unshare, unshareArgs + QStringList{"sh", "-c", script, "sh", archive.path(), BuildProgramFolder() + "/orvanta",
-                                                   "--data-dir", archive.path()} + args);
+        p.start(unshare,
+                unshareArgs +
+                    QStringList{"sh", "-c", script, "sh", archive.path(),
+                                BuildProgramFolder() + "/orvanta", "--data-dir", archive.path()} +
+                    args);
         const bool finished = p.waitForFinished(300000);
         if (!finished) p.kill();
         return Result{finished && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-                      QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+                      QString::fromUtf8(p.readAllStandardOutput()),
+                      QString::fromUtf8(p.readAllStandardError())};
     };
     const QString year = QString::number(LedgerYear::Year);
     Result r = runReadOnly({"check", year});
-    if (r.code == 97) QSKIP(qPrintable("this system lets no process mount a folder read-only: " + r.err));
+    if (r.code == 97)
+        QSKIP(qPrintable("this system lets no process mount a folder read-only: " + r.err));
     QVERIFY2(r.code != 98, "the read-only mount can still be written");
     QCOMPARE(r.err, QString());
     QCOMPARE(r.out, QStringLiteral("year %1: no difference\n").arg(year));
@@ -342,9 +359,9 @@ void TstLedgerCli::archiveOnAReadOnlyMedium() {
     QVERIFY2(r.err.contains("read-write access"), qPrintable(r.err));
 
     QCOMPARE(FileHash(archive.file(name)), hash);
-    QCOMPARE(QDir(archive.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System), entries);
+    QCOMPARE(QDir(archive.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System),
+             entries);
 }
-
 
 // The same search through the program as a child process would print:
 // tab-separated rows under a header, only the lines asked for.
@@ -352,12 +369,17 @@ void TstLedgerCli::findPrintsTheLines_data() {
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QStringList>("documents"); // the second column of each row, in order
     QTest::newRow("an amount") << QStringList{"--amount", "12500"} << QStringList{"FA-1", "FA-3"};
-    QTest::newRow("an amount with satang") << QStringList{"--amount=12500.00"} << QStringList{"FA-1", "FA-3"};
+    QTest::newRow("an amount with satang")
+        << QStringList{"--amount=12500.00"} << QStringList{"FA-1", "FA-3"};
     QTest::newRow("a range") << QStringList{"--min", "100", "--max", "250"} << QStringList{"fa-2"};
-    QTest::newRow("a document, any case") << QStringList{"--bill", "fa-"} << QStringList{"FA-1", "fa-2", "FA-3"};
-    QTest::newRow("a document, exact") << QStringList{"--bill", "FA-2", "--exact"} << QStringList{"fa-2"};
-    QTest::newRow("Thai text") << QStringList{"--text", QStringLiteral("อาหาร")} << QStringList{"FA-3"};
-    QTest::newRow("dates") << QStringList{"--from", "25681106", "--to", "25681130"} << QStringList{"fa-2", "FA-3"};
+    QTest::newRow("a document, any case")
+        << QStringList{"--bill", "fa-"} << QStringList{"FA-1", "fa-2", "FA-3"};
+    QTest::newRow("a document, exact")
+        << QStringList{"--bill", "FA-2", "--exact"} << QStringList{"fa-2"};
+    QTest::newRow("Thai text") << QStringList{"--text", QStringLiteral("อาหาร")}
+                               << QStringList{"FA-3"};
+    QTest::newRow("dates") << QStringList{"--from", "25681106", "--to", "25681130"}
+                           << QStringList{"fa-2", "FA-3"};
     QTest::newRow("an activity") << QStringList{"--activity", "ACT"} << QStringList{"FA-1", "fa-2"};
     QTest::newRow("nothing found") << QStringList{"--amount", "1"} << QStringList{};
 }
@@ -373,22 +395,29 @@ void TstLedgerCli::findPrintsTheLines() {
     const qint64 l3 = y.Receipt(other, "25681120", B(12500));
     y.exec("UPDATE TB_BUDGET SET BILLNO='FA-1' WHERE ID=?", {l1});
     y.exec("UPDATE TB_BUDGET SET BILLNO='fa-2' WHERE ID=?", {l2});
-    y.exec(QStringLiteral("UPDATE TB_BUDGET SET BILLNO='FA-3', SCRIPT='ค่าอาหารกลางวัน' WHERE ID=?"), {l3});
+    y.exec(QStringLiteral("UPDATE TB_BUDGET SET BILLNO='FA-3', SCRIPT='ค่าอาหารกลางวัน' WHERE ID=?"),
+           {l3});
     const QString folder = y.folder();
     y.close();
-    for (QString& o : options) o.replace(QLatin1String("ACT"), QString::number(a.main));
-    const Result r = Run(RunFindCommand, folder, QStringList{QString::number(LedgerYear::Year)} + options);
+    for (QString& o : options)
+        o.replace(QLatin1String("ACT"), QString::number(a.main));
+    const Result r =
+        Run(RunFindCommand, folder, QStringList{QString::number(LedgerYear::Year)} + options);
     QCOMPARE(r.code, 0);
     QCOMPARE(r.err, QString());
     const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
     QVERIFY(!lines.isEmpty());
-    QCOMPARE(lines.first(), QStringLiteral("date\tdocument\tactivity\tkind\tamount\tpurse\tdescription\tid"));
+    QCOMPARE(lines.first(),
+             QStringLiteral("date\tdocument\tactivity\tkind\tamount\tpurse\tdescription\tid"));
     QStringList found;
-    for (const QString& line : lines.mid(1)) found << line.split(u'\t').value(1);
+    for (const QString& line : lines.mid(1))
+        found << line.split(u'\t').value(1);
     QCOMPARE(found, documents);
     if (documents == QStringList{"FA-1", "FA-3"})
-        QCOMPARE(lines.at(2), QStringLiteral("25681120\tFA-3\tอื่น\tรับเงิน / ดอกเบี้ยเงินฝาก\t12500.00\tเงินสด\t"
-                                             "ค่าอาหารกลางวัน\t%1").arg(l3));
+        QCOMPARE(lines.at(2),
+                 QStringLiteral("25681120\tFA-3\tอื่น\tรับเงิน / ดอกเบี้ยเงินฝาก\t12500.00\tเงินสด\t"
+                                "ค่าอาหารกลางวัน\t%1")
+                     .arg(l3));
 }
 
 void TstLedgerCli::findWrongArguments_data() {
@@ -398,17 +427,22 @@ void TstLedgerCli::findWrongArguments_data() {
     QTest::newRow("no condition") << QStringList{"2569"} << "give at least one condition";
     QTest::newRow("amount and range") << QStringList{"2569", "--amount", "1", "--min", "0"}
                                       << "give --amount or --min/--max, not both";
-    QTest::newRow("grouped amount") << QStringList{"2569", "--amount", "12,500"} << "not an amount: 12,500";
+    QTest::newRow("grouped amount")
+        << QStringList{"2569", "--amount", "12,500"} << "not an amount: 12,500";
     QTest::newRow("negative amount") << QStringList{"2569", "--min", "-5"} << "not an amount: -5";
-    QTest::newRow("not a date") << QStringList{"2569", "--from", "20251101"} << "not a date: 20251101";
-    QTest::newRow("date outside the year") << QStringList{"2569", "--to", "25691001"}
-                                           << QStringLiteral("25691001: ") + DateOutsideYearMessage(2569);
-    QTest::newRow("dates reversed") << QStringList{"2569", "--from", "25681201", "--to", "25681101"}
-                                    << "--from is after --to";
+    QTest::newRow("not a date") << QStringList{"2569", "--from", "20251101"}
+                                << "not a date: 20251101";
+    QTest::newRow("date outside the year")
+        << QStringList{"2569", "--to", "25691001"}
+        << QStringLiteral("25691001: ") + DateOutsideYearMessage(2569);
+    QTest::newRow("dates reversed")
+        << QStringList{"2569", "--from", "25681201", "--to", "25681101"} << "--from is after --to";
     QTest::newRow("activity") << QStringList{"2569", "--activity", "x/1"} << "not an activity: x/1";
     QTest::newRow("kind") << QStringList{"2569", "--kind", "9"} << "not a kind of line: 9";
-    QTest::newRow("exact alone") << QStringList{"2569", "--exact", "--text", "a"} << "--exact belongs to --bill";
-    QTest::newRow("missing value") << QStringList{"2569", "--bill"} << "--bill needs a document number";
+    QTest::newRow("exact alone") << QStringList{"2569", "--exact", "--text", "a"}
+                                 << "--exact belongs to --bill";
+    QTest::newRow("missing value")
+        << QStringList{"2569", "--bill"} << "--bill needs a document number";
     QTest::newRow("unknown option") << QStringList{"2569", "--sum", "1"} << "unknown option --sum";
 }
 

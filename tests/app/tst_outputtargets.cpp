@@ -47,7 +47,8 @@ Result Run(Command command, const QString& dir, const QStringList& args) {
 // The command that writes a file of the year 2569 to target: a report's PDF,
 // the cash book as a sheet, or a backup.
 Result Output(const QString& operation, const QString& data, const QString& target) {
-    if (operation == QLatin1String("report")) return Run(RunReportCommand, data, {"2569", "5", "--pdf", target});
+    if (operation == QLatin1String("report"))
+        return Run(RunReportCommand, data, {"2569", "5", "--pdf", target});
     if (operation == QLatin1String("export"))
         return Run(RunExportCommand, data, {"2569", "cashbook", "--xlsx", target});
     return Run(RunBackupCommand, data, {"2569", target});
@@ -95,7 +96,8 @@ private Q_SLOTS:
     void refused_data() {
         QTest::addColumn<QString>("operation");
         QTest::addColumn<QString>("target"); // %DATA%: the data folder, %OUT%: another folder
-        QTest::addColumn<QString>("what");   // the kind named in the message; "special": no plain file
+        QTest::addColumn<QString>(
+            "what"); // the kind named in the message; "special": no plain file
 
         const QStringList operations{"report", "export", "backup", "preview"};
         const QList<std::tuple<const char*, QString, QString>> targets{
@@ -106,13 +108,19 @@ private Q_SLOTS:
             {"a year not made yet", "%DATA%/ORVANTA2570.FDB", kYearFile},
             {"a copy of a year elsewhere", "%OUT%/copy.FDB", kDatabase},
             {"a backup the program wrote", "%OUT%/backup.dat", QStringLiteral("แฟ้มข้อมูลสำรอง")},
-            {"the connection record", "%DATA%/CONNECT.conf", QStringLiteral("แฟ้มการเชื่อมต่อฐานข้อมูล (CONNECT.conf)")},
-            {"a link to the connection record", "%OUT%/connect.xlsx", QStringLiteral("แฟ้มการเชื่อมต่อฐานข้อมูล (CONNECT.conf)")},
+            {"the connection record", "%DATA%/CONNECT.conf",
+             QStringLiteral("แฟ้มการเชื่อมต่อฐานข้อมูล (CONNECT.conf)")},
+            {"a link to the connection record", "%OUT%/connect.xlsx",
+             QStringLiteral("แฟ้มการเชื่อมต่อฐานข้อมูล (CONNECT.conf)")},
             {"the settings", "%SETTINGS%", QStringLiteral("แฟ้มค่าตั้งของโปรแกรม")},
-            {"the last year's record", "%DATA%/checked.dxt", QStringLiteral("แฟ้มบันทึกปีงบประมาณที่ใช้ล่าสุด (checked.dxt)")},
-            {"a file of the private server", "%DATA%/mysql/data/ibdata1", QStringLiteral("แฟ้มของเครื่องบริการฐานข้อมูล")},
-            {"a new file in the private server's folder", "%DATA%/mysql/new.pdf", QStringLiteral("แฟ้มของเครื่องบริการฐานข้อมูล")},
-            {"the server's credential through a link", "%OUT%/cred.pdf", QStringLiteral("แฟ้มของเครื่องบริการฐานข้อมูล")},
+            {"the last year's record", "%DATA%/checked.dxt",
+             QStringLiteral("แฟ้มบันทึกปีงบประมาณที่ใช้ล่าสุด (checked.dxt)")},
+            {"a file of the private server", "%DATA%/mysql/data/ibdata1",
+             QStringLiteral("แฟ้มของเครื่องบริการฐานข้อมูล")},
+            {"a new file in the private server's folder", "%DATA%/mysql/new.pdf",
+             QStringLiteral("แฟ้มของเครื่องบริการฐานข้อมูล")},
+            {"the server's credential through a link", "%OUT%/cred.pdf",
+             QStringLiteral("แฟ้มของเครื่องบริการฐานข้อมูล")},
             {"a pipe", "%OUT%/pipe.pdf", QStringLiteral("special")},
             {"a device", "/dev/null", QStringLiteral("special")},
             {"a folder", "%OUT%/folder.pdf", QStringLiteral("special")},
@@ -137,35 +145,45 @@ private Q_SLOTS:
         QVERIFY(QFile::copy(yearFile, data + QStringLiteral("/ORVANTA2568.FDB")));
         QVERIFY(QFile::copy(yearFile, out + QStringLiteral("/copy.FDB")));
         Write(data + QStringLiteral("/checked.dxt"), QByteArray("\x09\x0a\0\0", 4));
-        Write(data + QStringLiteral("/CONNECT.conf"), TConnectRecord().encode()); // the embedded engine
+        Write(data + QStringLiteral("/CONNECT.conf"),
+              TConnectRecord().encode()); // the embedded engine
         Write(data + QStringLiteral("/mysql/data/ibdata1"), "server data");
         Write(data + QStringLiteral("/mysql/credential"), "secret");
         Write(InstallSettingsFile(), "[Code]\nMaster=x\n");
         Write(out + QStringLiteral("/backup.dat"), QByteArray(YearCopyMagic) + "rows");
         QVERIFY(QFile::link(yearFile, out + QStringLiteral("/year-link.pdf")));
-        QVERIFY(QFile::link(data + QStringLiteral("/CONNECT.conf"), out + QStringLiteral("/connect.xlsx")));
-        QVERIFY(QFile::link(data + QStringLiteral("/mysql/credential"), out + QStringLiteral("/cred.pdf")));
-        QCOMPARE(::link(QFile::encodeName(yearFile).constData(), QFile::encodeName(out + "/hard.pdf").constData()), 0);
-        QCOMPARE(::mkfifo(QFile::encodeName(out + QStringLiteral("/pipe.pdf")).constData(), 0600), 0);
+        QVERIFY(QFile::link(data + QStringLiteral("/CONNECT.conf"),
+                            out + QStringLiteral("/connect.xlsx")));
+        QVERIFY(QFile::link(data + QStringLiteral("/mysql/credential"),
+                            out + QStringLiteral("/cred.pdf")));
+        QCOMPARE(::link(QFile::encodeName(yearFile).constData(),
+                        QFile::encodeName(out + "/hard.pdf").constData()),
+                 0);
+        QCOMPARE(::mkfifo(QFile::encodeName(out + QStringLiteral("/pipe.pdf")).constData(), 0600),
+                 0);
         QVERIFY(QDir().mkpath(out + QStringLiteral("/folder.pdf")));
 
         target.replace(QLatin1String("%DATA%"), data)
             .replace(QLatin1String("%OUT%"), out)
             .replace(QLatin1String("%SETTINGS%"), InstallSettingsFile());
-        const bool ownYear = target == yearFile || target.endsWith(QLatin1String("year-link.pdf")) ||
+        const bool ownYear = target == yearFile ||
+                             target.endsWith(QLatin1String("year-link.pdf")) ||
                              target.endsWith(QLatin1String("/hard.pdf"));
         const QString message =
             operation == QLatin1String("backup") && ownYear ? BackupSameFileMessage
             : operation == QLatin1String("backup") && target.endsWith(QLatin1String("/folder.pdf"))
                 ? QStringLiteral("\"%1\" เป็นโฟลเดอร์ ไม่ใช่แฟ้ม เลือกชื่อแฟ้มใหม่").arg(target)
             : what == QLatin1String("special")
-                ? QStringLiteral("ไม่สามารถบันทึกลง \"%1\" ได้ เพราะไม่ใช่แฟ้มข้อมูลธรรมดา (เป็นโฟลเดอร์ อุปกรณ์ "
-                                 "หรือท่อส่งข้อมูล) ให้เลือกชื่อแฟ้มใหม่")
+                ? QStringLiteral(
+                      "ไม่สามารถบันทึกลง \"%1\" ได้ เพราะไม่ใช่แฟ้มข้อมูลธรรมดา (เป็นโฟลเดอร์ อุปกรณ์ "
+                      "หรือท่อส่งข้อมูล) ให้เลือกชื่อแฟ้มใหม่")
                       .arg(target)
                 : Refusal(target, what);
         const QByteArray targetBefore = State(target), yearBefore = State(yearFile);
-        const QStringList dataBefore = QDir(data).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-        const QStringList outBefore = QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        const QStringList dataBefore =
+            QDir(data).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        const QStringList outBefore =
+            QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 
         if (operation == QLatin1String("preview")) {
             // The preview saves through its print control; the data module of
@@ -189,8 +207,10 @@ private Q_SLOTS:
         }
         QCOMPARE(State(target), targetBefore);
         QCOMPARE(State(yearFile), yearBefore);
-        QCOMPARE(QDir(data).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), dataBefore);
-        QCOMPARE(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), outBefore);
+        QCOMPARE(QDir(data).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 dataBefore);
+        QCOMPARE(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 outBefore);
         QFile::remove(InstallSettingsFile());
     }
 
@@ -204,13 +224,15 @@ private Q_SLOTS:
         const auto orvanta = [&](const QStringList& args) {
             QProcess p;
             const mode_t was = ::umask(0);
-            p.start(BuildProgramFolder() + QStringLiteral("/orvanta"), QStringList{"--data-dir", data} + args);
+            p.start(BuildProgramFolder() + QStringLiteral("/orvanta"),
+                    QStringList{"--data-dir", data} + args);
             const bool started = p.waitForStarted(60000);
             ::umask(was);
             const bool done = started && p.waitForFinished(180000);
             return done && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0
                        ? QString()
-                       : QString::fromUtf8(p.readAllStandardError()) + QStringLiteral(" (exit %1)").arg(p.exitCode());
+                       : QString::fromUtf8(p.readAllStandardError()) +
+                             QStringLiteral(" (exit %1)").arg(p.exitCode());
         };
         QVERIFY(QDir().mkpath(data));
         QString why = orvanta({"open-year", "2569"});
@@ -221,7 +243,8 @@ private Q_SLOTS:
         QVERIFY2(why.isEmpty(), qPrintable(why));
         const auto mode = [](const QString& path) {
             struct stat st {};
-            return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+            return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777)
+                                                                         : -1;
         };
         QCOMPARE(mode(data + QStringLiteral("/ORVANTA2569.FDB")), 0600);
         QCOMPARE(mode(backup), 0600);

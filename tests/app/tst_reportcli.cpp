@@ -53,7 +53,8 @@ QString Letters(const QString& s) {
     QString out;
     for (QChar c : s) {
         const char16_t u = c.unicode();
-        if (c.isSpace() || (u >= 0x0E31 && u <= 0x0E3A) || (u >= 0x0E47 && u <= 0x0E4E) || (u >= 0xE000 && u <= 0xF8FF))
+        if (c.isSpace() || (u >= 0x0E31 && u <= 0x0E3A) || (u >= 0x0E47 && u <= 0x0E4E) ||
+            (u >= 0xE000 && u <= 0xF8FF))
             continue;
         out += c;
     }
@@ -94,13 +95,15 @@ void TstReportCli::initTestCase() {
     m_year = std::make_unique<LedgerYear>();
     LedgerYear& y = *m_year;
     const Act a{1, 0};
-    y.RawLine(a, "25681101", bfReceipt, {{"RECEIVE", "1234.5"}, {"RESERV1", 0}, {"RESERV4", "1234.5"}});
+    y.RawLine(a, "25681101", bfReceipt,
+              {{"RECEIVE", "1234.5"}, {"RESERV1", 0}, {"RESERV4", "1234.5"}});
     for (int i = 0; i < 44; ++i)
         y.RawLine(a, QStringLiteral("256811%1").arg(i / 3 + 2, 2, 10, QLatin1Char('0')), bfReceipt,
                   {{"RECEIVE", "10"}, {"RESERV1", 0}, {"RESERV4", "10"}});
     RecalcActivity(y.db(), a.main, a.sub);
     // A current account of another activity with a cheque not yet cashed in March.
-    m_account = recon::Book(y, {"pay C200 2500 25690320"}, QStringLiteral("111-2-33333-4"), Act{2, 0});
+    m_account =
+        recon::Book(y, {"pay C200 2500 25690320"}, QStringLiteral("111-2-33333-4"), Act{2, 0});
     m_folder = QFileInfo(y.db().ConnectedDatabase()).absolutePath();
     {
         TDatFrm dm(m_folder);
@@ -126,67 +129,83 @@ void TstReportCli::initTestCase() {
 
 void TstReportCli::cashBookAsPdf() {
     const QString pdf = m_out.filePath(QStringLiteral("cashbook.pdf"));
-    const Run r = Orvanta({"--data-dir", m_folder, "report", "2569", "13", "--from", "25681101", "--to", "25681130",
-                           "--pdf", pdf});
+    const Run r = Orvanta({"--data-dir", m_folder, "report", "2569", "13", "--from", "25681101",
+                           "--to", "25681130", "--pdf", pdf});
     QVERIFY2(r.code == 0, qPrintable(r.err));
     QCOMPARE(r.out.trimmed(), pdf + QStringLiteral(": %1 pages").arg(m_cashBookPages));
     QVERIFY(QFileInfo::exists(pdf));
     const QString info = Tool(QStringLiteral("pdfinfo"), {pdf});
-    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(m_cashBookPages))), qPrintable(info));
-    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+84[12](\\.\\d+)? x 595(\\.\\d+)? pts"))),
+    QVERIFY2(
+        info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(m_cashBookPages))),
+        qPrintable(info));
+    QVERIFY2(info.contains(QRegularExpression(
+                 QStringLiteral("Page size:\\s+84[12](\\.\\d+)? x 595(\\.\\d+)? pts"))),
              qPrintable(info));
-    const QString text = Tool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    const QString text =
+        Tool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     QVERIFY2(Letters(text).contains(Letters(QStringLiteral("สมุดเงินสด"))), qPrintable(text));
     QVERIFY2(Letters(text).contains(Letters(QStringLiteral("ยอดยกไป"))), qPrintable(text));
-    QVERIFY2(text.contains(QStringLiteral("1,674.50")), qPrintable(text)); // the balance carried out at the end
+    QVERIFY2(text.contains(QStringLiteral("1,674.50")),
+             qPrintable(text)); // the balance carried out at the end
     QVERIFY(text.contains(QStringLiteral("1,234.50")));
 }
 
 void TstReportCli::registerAsPdf() {
     const QString pdf = m_out.filePath(QStringLiteral("register.pdf"));
-    const Run r = Orvanta({"--data-dir", m_folder, "report", "2569", "register", "--activity", "1", "--pdf", pdf});
+    const Run r = Orvanta(
+        {"--data-dir", m_folder, "report", "2569", "register", "--activity", "1", "--pdf", pdf});
     QVERIFY2(r.code == 0, qPrintable(r.err));
     const QString info = Tool(QStringLiteral("pdfinfo"), {pdf});
-    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(m_registerPages))), qPrintable(info));
+    QVERIFY2(
+        info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(m_registerPages))),
+        qPrintable(info));
     const QString text = Tool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-    QVERIFY2(Letters(text).contains(Letters(QStringLiteral("ทะเบียนเงินนอกงบประมาณ"))), qPrintable(text));
-    QVERIFY2(text.contains(QStringLiteral("1,674.50")), qPrintable(text)); // the year-to-date receipts
+    QVERIFY2(Letters(text).contains(Letters(QStringLiteral("ทะเบียนเงินนอกงบประมาณ"))),
+             qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("1,674.50")),
+             qPrintable(text)); // the year-to-date receipts
 }
 
 void TstReportCli::reconciliationAsPdf() {
     const QString pdf = m_out.filePath(QStringLiteral("reconciliation.pdf"));
-    const Run r = Orvanta({"--data-dir", m_folder, "report", "2569", "18", "--account", QString::number(m_account),
-                           "--month", "3", "--pdf", pdf});
+    const Run r = Orvanta({"--data-dir", m_folder, "report", "2569", "18", "--account",
+                           QString::number(m_account), "--month", "3", "--pdf", pdf});
     QVERIFY2(r.code == 0, qPrintable(r.err));
     QCOMPARE(r.out.trimmed(), pdf + QStringLiteral(": 1 page"));
     const QString info = Tool(QStringLiteral("pdfinfo"), {pdf});
-    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+595(\\.\\d+)? x 84[12](\\.\\d+)? pts"))),
+    QVERIFY2(info.contains(QRegularExpression(
+                 QStringLiteral("Page size:\\s+595(\\.\\d+)? x 84[12](\\.\\d+)? pts"))),
              qPrintable(info));
     const QString text = Tool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-    QVERIFY2(Letters(text).contains(Letters(QStringLiteral("งบเทียบยอดเงินฝากธนาคาร"))), qPrintable(text));
+    QVERIFY2(Letters(text).contains(Letters(QStringLiteral("งบเทียบยอดเงินฝากธนาคาร"))),
+             qPrintable(text));
     QVERIFY2(Letters(text).contains(Letters(QStringLiteral("31 มีนาคม 2569"))), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("111-2-33333-4")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("C200")), qPrintable(text));
-    QVERIFY2(text.contains(QStringLiteral("7,500.00")), qPrintable(text)); // the passbook at the end of March
+    QVERIFY2(text.contains(QStringLiteral("7,500.00")),
+             qPrintable(text)); // the passbook at the end of March
 }
 
 void TstReportCli::moreReportsAsPdf_data() {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("text");
-    QTest::newRow("one bank account") << QStringList{"1", "--record", "ACCOUNT"}
-                                      << QStringLiteral("รายละเอียดฝาก - ถอนบัญชีเงินฝากธนาคาร")
-                                      << QStringLiteral("111-2-33333-4");
+    QTest::newRow("one bank account")
+        << QStringList{"1", "--record", "ACCOUNT"}
+        << QStringLiteral("รายละเอียดฝาก - ถอนบัญชีเงินฝากธนาคาร") << QStringLiteral("111-2-33333-4");
     QTest::newRow("by category") << QStringList{"register-by-category", "--activity", "2"}
-                                 << QStringLiteral("ตามหมวดรายจ่าย") << QStringLiteral("ลูกจ้างชั่วคราว");
+                                 << QStringLiteral("ตามหมวดรายจ่าย")
+                                 << QStringLiteral("ลูกจ้างชั่วคราว");
     QTest::newRow("safekeeping with its officer")
         << QStringList{"12", "--to", "25681130", "--officer", "นางสาวการเงิน ดีเด่น"}
         << QStringLiteral("บันทึกการรับเงินเพื่อเก็บรักษา") << QStringLiteral("นางสาวการเงิน ดีเด่น");
-    QTest::newRow("receipt evidence") << QStringList{"5"} << QStringLiteral("ทะเบียนคุมหลักฐานการรับเงิน")
-                                      << QStringLiteral("1,674.50");
+    QTest::newRow("receipt evidence")
+        << QStringList{"5"} << QStringLiteral("ทะเบียนคุมหลักฐานการรับเงิน")
+        << QStringLiteral("1,674.50");
     // The numbers of the menus' per-activity entries.
-    QTest::newRow("register by its menu number") << QStringList{"100"} << QStringLiteral("ทะเบียนเงินนอกงบประมาณ")
-                                                 << QStringLiteral("1,674.50");
+    QTest::newRow("register by its menu number")
+        << QStringList{"100"} << QStringLiteral("ทะเบียนเงินนอกงบประมาณ")
+        << QStringLiteral("1,674.50");
     QTest::newRow("by category by its menu number")
         << QStringList{"20000"} << QStringLiteral("ตามหมวดรายจ่าย") << QStringLiteral("ลูกจ้างชั่วคราว");
 }
@@ -197,9 +216,11 @@ void TstReportCli::moreReportsAsPdf() {
     QFETCH(QString, text);
     args.replaceInStrings(QStringLiteral("ACCOUNT"), QString::number(m_account));
     const QString pdf = m_out.filePath(QStringLiteral("more.pdf"));
-    const Run r = Orvanta(QStringList{"--data-dir", m_folder, "report", "2569"} + args + QStringList{"--pdf", pdf});
+    const Run r = Orvanta(QStringList{"--data-dir", m_folder, "report", "2569"} + args +
+                          QStringList{"--pdf", pdf});
     QVERIFY2(r.code == 0, qPrintable(r.err));
-    QVERIFY2(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(pdf) + QStringLiteral(": \\d+ pages?$"))
+    QVERIFY2(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(pdf) +
+                                QStringLiteral(": \\d+ pages?$"))
                  .match(r.out.trimmed())
                  .hasMatch(),
              qPrintable(r.out));
@@ -213,7 +234,8 @@ void TstReportCli::moreReportsAsPdf() {
 // Every report that needs no record, one PDF each, one line each.
 void TstReportCli::allReportsIntoAFolder() {
     QTemporaryDir dir;
-    const Run r = Orvanta({"--data-dir", m_folder, "report", "2569", "all", "--pdf-dir", dir.path()});
+    const Run r =
+        Orvanta({"--data-dir", m_folder, "report", "2569", "all", "--pdf-dir", dir.path()});
     QVERIFY2(r.code == 0, qPrintable(r.err));
     const QStringList lines = r.out.trimmed().split(u'\n');
     QList<int> numbers;
@@ -224,7 +246,8 @@ void TstReportCli::allReportsIntoAFolder() {
     QVERIFY(numbers.contains(5) && numbers.contains(16) && numbers.contains(13));
     QCOMPARE(lines.size(), numbers.size());
     for (int i = 0; i < numbers.size(); ++i) {
-        const QString pdf = dir.filePath(QStringLiteral("report%1.pdf").arg(numbers[i], 2, 10, QLatin1Char('0')));
+        const QString pdf =
+            dir.filePath(QStringLiteral("report%1.pdf").arg(numbers[i], 2, 10, QLatin1Char('0')));
         QVERIFY2(lines[i].startsWith(pdf + QStringLiteral(": ")), qPrintable(lines[i]));
         QVERIFY(QFileInfo::exists(pdf));
         // Report 11 of a year without revenue types has no heading to show.
@@ -233,10 +256,12 @@ void TstReportCli::allReportsIntoAFolder() {
         const QString t = Tool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
         // Its heading with the marks as printed, no private codes in its place.
         QVERIFY2(ExtractedThai(t).contains(ExtractedThai(title)), qPrintable(title + u'\n' + t));
-        QVERIFY2(!t.contains(QRegularExpression(QStringLiteral("[\\x{F700}-\\x{F71A}]"))), qPrintable(t));
+        QVERIFY2(!t.contains(QRegularExpression(QStringLiteral("[\\x{F700}-\\x{F71A}]"))),
+                 qPrintable(t));
     }
     // The cash book of the whole year carries the year's receipts.
-    QVERIFY(Tool(QStringLiteral("pdftotext"), {dir.filePath(QStringLiteral("report13.pdf")), QStringLiteral("-")})
+    QVERIFY(Tool(QStringLiteral("pdftotext"),
+                 {dir.filePath(QStringLiteral("report13.pdf")), QStringLiteral("-")})
                 .contains(QStringLiteral("1,674.50")));
 }
 
@@ -245,23 +270,27 @@ void TstReportCli::wrongArguments_data() {
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("message");
     const QString pdf = QStringLiteral("@PDF@");
-    QTest::newRow("no kind") << QStringList{"report", "2569"} << 2 << "give a year and a report kind";
+    QTest::newRow("no kind") << QStringList{"report", "2569"} << 2
+                             << "give a year and a report kind";
     QTest::newRow("no pdf") << QStringList{"report", "2569", "13"} << 2 << "--pdf FILE is missing";
-    QTest::newRow("not a year") << QStringList{"report", "25x9", "13", "--pdf", pdf} << 2 << "not a fiscal year: 25x9";
+    QTest::newRow("not a year") << QStringList{"report", "25x9", "13", "--pdf", pdf} << 2
+                                << "not a fiscal year: 25x9";
     QTest::newRow("unknown kind") << QStringList{"report", "2569", "ledger", "--pdf", pdf} << 2
                                   << "unknown report kind ledger";
-    QTest::newRow("report number out of range") << QStringList{"report", "2569", "21", "--pdf", pdf} << 2
-                                                 << "unknown report kind 21";
+    QTest::newRow("report number out of range")
+        << QStringList{"report", "2569", "21", "--pdf", pdf} << 2 << "unknown report kind 21";
     QTest::newRow("register number of an unknown activity")
-        << QStringList{"report", "2569", "9901", "--pdf", pdf} << 1 << "activity 99 does not exist in the year 2569";
+        << QStringList{"report", "2569", "9901", "--pdf", pdf} << 1
+        << "activity 99 does not exist in the year 2569";
     QTest::newRow("by-category number of an unknown sub-activity")
         << QStringList{"report", "2569", "10007", "--pdf", pdf} << 1
         << "sub-activity 7 of activity 1 does not exist in the year 2569";
     QTest::newRow("register number and an activity")
         << QStringList{"report", "2569", "101", "--activity", "1", "--pdf", pdf} << 2
         << "report 101 names its activity: leave out --activity";
-    QTest::newRow("not a date") << QStringList{"report", "2569", "13", "--from", "25681301", "--pdf", pdf} << 2
-                                << "not a date: 25681301";
+    QTest::newRow("not a date") << QStringList{"report",   "2569",  "13", "--from",
+                                               "25681301", "--pdf", pdf}
+                                << 2 << "not a date: 25681301";
     QTest::newRow("from before the fiscal year")
         << QStringList{"report", "2569", "13", "--from", "25680930", "--pdf", pdf} << 2
         << "--from 25680930: วันที่ต้องอยู่ในปีงบประมาณ 2569 (1 ตุลาคม 2568 ถึง 30 กันยายน 2569)";
@@ -269,34 +298,42 @@ void TstReportCli::wrongArguments_data() {
         << QStringList{"report", "2569", "13", "--to", "25691216", "--pdf", pdf} << 2
         << "--to 25691216: วันที่ต้องอยู่ในปีงบประมาณ 2569 (1 ตุลาคม 2568 ถึง 30 กันยายน 2569)";
     QTest::newRow("from after to")
-        << QStringList{"report", "2569", "13", "--from", "25681201", "--to", "25681101", "--pdf", pdf} << 2
-        << "--from is after --to";
+        << QStringList{"report", "2569",     "13",    "--from", "25681201",
+                       "--to",   "25681101", "--pdf", pdf}
+        << 2 << "--from is after --to";
     QTest::newRow("two days for a one-day report")
-        << QStringList{"report", "2569", "7", "--from", "25681201", "--to", "25681202", "--pdf", pdf} << 2
-        << "report 7 is for one day";
-    QTest::newRow("register without activity") << QStringList{"report", "2569", "register", "--pdf", pdf} << 2
-                                               << "the register needs --activity MAIN[/SUB]";
+        << QStringList{"report", "2569",     "7",     "--from", "25681201",
+                       "--to",   "25681202", "--pdf", pdf}
+        << 2 << "report 7 is for one day";
+    QTest::newRow("register without activity")
+        << QStringList{"report", "2569", "register", "--pdf", pdf} << 2
+        << "the register needs --activity MAIN[/SUB]";
     QTest::newRow("activity for the cash book")
         << QStringList{"report", "2569", "13", "--activity", "1", "--pdf", pdf} << 2
         << "--activity belongs to the registers of an activity";
-    QTest::newRow("bad activity") << QStringList{"report", "2569", "register", "--activity", "1/x", "--pdf", pdf} << 2
-                                  << "not an activity: 1/x";
-    QTest::newRow("unknown option") << QStringList{"report", "2569", "13", "--pages", "2", "--pdf", pdf} << 2
-                                    << "unknown option --pages";
+    QTest::newRow("bad activity") << QStringList{"report", "2569",  "register", "--activity",
+                                                 "1/x",    "--pdf", pdf}
+                                  << 2 << "not an activity: 1/x";
+    QTest::newRow("unknown option")
+        << QStringList{"report", "2569", "13", "--pages", "2", "--pdf", pdf} << 2
+        << "unknown option --pages";
     QTest::newRow("unknown year") << QStringList{"report", "2570", "13", "--pdf", pdf} << 1
                                   << "there is no database of the year 2570";
-    QTest::newRow("unknown activity") << QStringList{"report", "2569", "register", "--activity", "99", "--pdf", pdf}
-                                      << 1 << "activity 99 does not exist in the year 2569";
+    QTest::newRow("unknown activity")
+        << QStringList{"report", "2569", "register", "--activity", "99", "--pdf", pdf} << 1
+        << "activity 99 does not exist in the year 2569";
     QTest::newRow("sub-activity of another activity")
         << QStringList{"report", "2569", "register", "--activity", "3/1", "--pdf", pdf} << 1
         << "sub-activity 1 of activity 3 does not exist in the year 2569";
-    QTest::newRow("reconciliation without account") << QStringList{"report", "2569", "18", "--month", "3", "--pdf", pdf}
-                                                    << 2 << "report 18 needs --account N and --month M";
+    QTest::newRow("reconciliation without account")
+        << QStringList{"report", "2569", "18", "--month", "3", "--pdf", pdf} << 2
+        << "report 18 needs --account N and --month M";
     QTest::newRow("reconciliation month 13")
         << QStringList{"report", "2569", "18", "--account", "1", "--month", "13", "--pdf", pdf} << 2
         << "not a month: 13";
     QTest::newRow("reconciliation with dates")
-        << QStringList{"report", "2569", "18", "--account", "1", "--month", "3", "--from", "25690301", "--pdf", pdf}
+        << QStringList{"report", "2569",   "18",       "--account", "1", "--month",
+                       "3",      "--from", "25690301", "--pdf",     pdf}
         << 2 << "report 18 takes --month, not dates";
     QTest::newRow("account for the cash book")
         << QStringList{"report", "2569", "13", "--account", "1", "--pdf", pdf} << 2
@@ -306,28 +343,32 @@ void TstReportCli::wrongArguments_data() {
         << "Report: bank account 99 does not exist";
     QTest::newRow("all into one file") << QStringList{"report", "2569", "all", "--pdf", pdf} << 2
                                        << "\"all\" writes into a folder: give --pdf-dir DIR";
-    QTest::newRow("all without a folder") << QStringList{"report", "2569", "all"} << 2 << "--pdf-dir DIR is missing";
+    QTest::newRow("all without a folder")
+        << QStringList{"report", "2569", "all"} << 2 << "--pdf-dir DIR is missing";
     QTest::newRow("all of one activity")
         << QStringList{"report", "2569", "all", "--activity", "1", "--pdf-dir", "."} << 2
         << "\"all\" composes the reports that need no record";
-    QTest::newRow("folder for one report") << QStringList{"report", "2569", "13", "--pdf-dir", "."} << 2
-                                           << "--pdf-dir belongs to \"all\"";
+    QTest::newRow("folder for one report") << QStringList{"report", "2569", "13", "--pdf-dir", "."}
+                                           << 2 << "--pdf-dir belongs to \"all\"";
     QTest::newRow("all into a missing folder")
         << QStringList{"report", "2569", "all", "--pdf-dir", "/nonexistent/folder"} << 1
         << "there is no folder /nonexistent/folder";
-    QTest::newRow("bank account without record") << QStringList{"report", "2569", "1", "--pdf", pdf} << 2
-                                                 << "report 1 needs --record ACCOUNT";
+    QTest::newRow("bank account without record") << QStringList{"report", "2569", "1", "--pdf", pdf}
+                                                 << 2 << "report 1 needs --record ACCOUNT";
     QTest::newRow("officer for the cash book")
-        << QStringList{"report", "2569", "13", "--officer", "x", "--pdf", pdf} << 2 << "--officer belongs to report 12";
+        << QStringList{"report", "2569", "13", "--officer", "x", "--pdf", pdf} << 2
+        << "--officer belongs to report 12";
     QTest::newRow("unknown bank account of report 1")
         << QStringList{"report", "2569", "1", "--record", "99", "--pdf", pdf} << 1
         << "Report: bank account 99 does not exist";
-    QTest::newRow("report number outside the table") << QStringList{"report", "2569", "21", "--pdf", pdf} << 2
-                                                     << "unknown report kind 21";
-    QTest::newRow("repayment list without advance") << QStringList{"report", "2569", "20", "--pdf", pdf} << 2
-                                                    << "report 20 needs --record N (the advance)";
+    QTest::newRow("report number outside the table")
+        << QStringList{"report", "2569", "21", "--pdf", pdf} << 2 << "unknown report kind 21";
+    QTest::newRow("repayment list without advance")
+        << QStringList{"report", "2569", "20", "--pdf", pdf} << 2
+        << "report 20 needs --record N (the advance)";
     QTest::newRow("repayment list of an unknown advance")
-        << QStringList{"report", "2569", "20", "--record", "99", "--pdf", pdf} << 1 << "Report: advance 99 does not exist";
+        << QStringList{"report", "2569", "20", "--record", "99", "--pdf", pdf} << 1
+        << "Report: advance 99 does not exist";
 }
 
 void TstReportCli::wrongArguments() {
@@ -353,12 +394,14 @@ void TstReportCli::outOfRangeAmountNamesTheLine() {
     y.exec("UPDATE TB_BUDGET SET RECEIVE=950000000000.5 WHERE ID=?", {line});
     const QString folder = y.folder();
     y.close();
-    const Run r = Orvanta({"--data-dir", folder, "report", "2569", "13", "--pdf", out.file("r.pdf")});
+    const Run r =
+        Orvanta({"--data-dir", folder, "report", "2569", "13", "--pdf", out.file("r.pdf")});
     // Qt's own notes (no runtime folder in a test environment) aside.
     QStringList lines = r.err.split('\n', Qt::SkipEmptyParts);
     lines.removeIf([](const QString& l) { return l.startsWith("QStandardPaths: "); });
-    QCOMPARE(lines.join('\n') + '\n', "orvanta: " + Money::LimitMessage.arg("950,000,000,000.50") +
-                        QStringLiteral(" (รายการเลขที่ %1, วันที่ 6 พ.ย.68, เลขที่เอกสาร D1)\n").arg(line));
+    QCOMPARE(lines.join('\n') + '\n',
+             "orvanta: " + Money::LimitMessage.arg("950,000,000,000.50") +
+                 QStringLiteral(" (รายการเลขที่ %1, วันที่ 6 พ.ย.68, เลขที่เอกสาร D1)\n").arg(line));
     QCOMPARE(r.code, 1);
     QVERIFY(!QFile::exists(out.file("r.pdf")));
 }

@@ -2,11 +2,11 @@
 // the same time: what stands under the year's name is always a whole year.
 // The creator is the built program, killed (SIGKILL) part-way.
 
+#include "common/errors.h"
 #include "data/datautil.h"
 #include "data/query.h"
 #include "data/schema.h"
 #include "data/transaction.h"
-#include "common/errors.h"
 #include "data/yearlock.h"
 
 #include "support/testsupport.h"
@@ -23,7 +23,9 @@ namespace {
 constexpr int kYear = 2572;
 const QString kName = QStringLiteral("ORVANTA2572");
 
-QString Program() { return BuildProgramFolder() + QStringLiteral("/orvanta"); }
+QString Program() {
+    return BuildProgramFolder() + QStringLiteral("/orvanta");
+}
 
 int RunToEnd(const QString& dir, const QStringList& args, QString* err = nullptr) {
     QProcess p;
@@ -43,17 +45,22 @@ QString WholeYearProblem(const QString& dir) {
     auto db = MakeDataUtil(dir);
     try {
         db->OpenDatabase(kName, QString(), false);
-        for (const char* t : {"TB_CONFIG", "TB_REGIS1", "TB_REGIS2", "TB_MATH", "TB_CASH", "TB_BUDGET"})
-            if (!db->TableExists(QString::fromLatin1(t))) return QStringLiteral("no table ") + QString::fromLatin1(t);
-        if (Scalar(*db, QStringLiteral("SELECT COUNT(*) FROM TB_REGIS1")).toInt() != SeedMainActivities().size())
+        for (const char* t :
+             {"TB_CONFIG", "TB_REGIS1", "TB_REGIS2", "TB_MATH", "TB_CASH", "TB_BUDGET"})
+            if (!db->TableExists(QString::fromLatin1(t)))
+                return QStringLiteral("no table ") + QString::fromLatin1(t);
+        if (Scalar(*db, QStringLiteral("SELECT COUNT(*) FROM TB_REGIS1")).toInt() !=
+            SeedMainActivities().size())
             return QStringLiteral("activities not seeded");
-        if (Scalar(*db, QStringLiteral("SELECT COUNT(*) FROM TB_MATH")).toInt() != SeedCategories().size())
+        if (Scalar(*db, QStringLiteral("SELECT COUNT(*) FROM TB_MATH")).toInt() !=
+            SeedCategories().size())
             return QStringLiteral("categories not seeded");
         // The numbering works: a new record gets an ID of its own.
         TTransaction tx(*db); // never committed: rolled back when it ends
         const qint64 id = db->InsertReturningId(QStringLiteral("TB_REGIS1"),
-                                                {QStringLiteral("RNAME"), QStringLiteral("CASH"), QStringLiteral("BANK"),
-                                                 QStringLiteral("GOVEN"), QStringLiteral("FLAGS")},
+                                                {QStringLiteral("RNAME"), QStringLiteral("CASH"),
+                                                 QStringLiteral("BANK"), QStringLiteral("GOVEN"),
+                                                 QStringLiteral("FLAGS")},
                                                 {QStringLiteral("ทดสอบ"), 0, 0, 0, 0});
         if (id <= SeedMainActivities().size()) return QStringLiteral("numbering broken");
     } catch (const OrvError& e) {
@@ -63,7 +70,8 @@ QString WholeYearProblem(const QString& dir) {
 }
 
 QStringList Leftovers(const QString& dir) {
-    return QDir(dir).entryList({QStringLiteral("*_BUILDING*"), QStringLiteral("*.part-*")}, QDir::Files | QDir::Hidden);
+    return QDir(dir).entryList({QStringLiteral("*_BUILDING*"), QStringLiteral("*.part-*")},
+                               QDir::Files | QDir::Hidden);
 }
 
 } // namespace
@@ -87,13 +95,15 @@ private Q_SLOTS:
 
     void killedCreation_data() {
         QTest::addColumn<int>("percent");
-        for (int p : {3, 10, 20, 35, 50, 65, 80, 95}) QTest::newRow(qPrintable(QStringLiteral("at %1%").arg(p))) << p;
+        for (int p : {3, 10, 20, 35, 50, 65, 80, 95})
+            QTest::newRow(qPrintable(QStringLiteral("at %1%").arg(p))) << p;
     }
     void killedCreation() {
         QFETCH(int, percent);
         TestFolder dir;
         QProcess p;
-        p.start(Program(), {QStringLiteral("--data-dir"), dir.path(), QStringLiteral("open-year"), QString::number(kYear)});
+        p.start(Program(), {QStringLiteral("--data-dir"), dir.path(), QStringLiteral("open-year"),
+                            QString::number(kYear)});
         QVERIFY(p.waitForStarted());
         p.waitForFinished(int(m_fullMs * percent / 100));
         p.kill();
@@ -103,7 +113,8 @@ private Q_SLOTS:
             QCOMPARE(WholeYearProblem(dir.path()), QString());
         // The next start takes over what the dead run left and finishes.
         QString err;
-        QCOMPARE(RunToEnd(dir.path(), {QStringLiteral("open-year"), QString::number(kYear)}, &err), 0);
+        QCOMPARE(RunToEnd(dir.path(), {QStringLiteral("open-year"), QString::number(kYear)}, &err),
+                 0);
         QCOMPARE(err, QString());
         QCOMPARE(WholeYearProblem(dir.path()), QString());
         QCOMPARE(RunToEnd(dir.path(), {QStringLiteral("check"), QString::number(kYear)}), 0);
@@ -113,7 +124,8 @@ private Q_SLOTS:
     void twoCreatorsAtOnce() {
         TestFolder dir;
         QProcess a, b;
-        const QStringList args{QStringLiteral("--data-dir"), dir.path(), QStringLiteral("open-year"), QString::number(kYear)};
+        const QStringList args{QStringLiteral("--data-dir"), dir.path(),
+                               QStringLiteral("open-year"), QString::number(kYear)};
         a.start(Program(), args);
         b.start(Program(), args);
         QVERIFY(a.waitForFinished(300000));
@@ -134,7 +146,8 @@ private Q_SLOTS:
             TYearCreationLock second(dir.path(), kName, 200);
             QFAIL("a second lock was taken");
         } catch (const OrvError& e) {
-            QVERIFY2(e.message().startsWith(QStringLiteral("ฐานข้อมูล ORVANTA2572 กำลังถูกสร้างโดยโปรแกรมอีกชุดหนึ่ง")),
+            QVERIFY2(e.message().startsWith(
+                         QStringLiteral("ฐานข้อมูล ORVANTA2572 กำลังถูกสร้างโดยโปรแกรมอีกชุดหนึ่ง")),
                      qPrintable(e.message()));
         }
         held.unlock();

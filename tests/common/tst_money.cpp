@@ -84,33 +84,38 @@ void TstMoney::sqlValues() {
 void TstMoney::rounding() {
     QCOMPARE(Money::fromUnits(999950).rounded(2).units(), qint64(1000000)); // 99.995 -> 100.00
     QCOMPARE(Money::fromUnits(-999950).rounded(2).units(), qint64(-1000000));
-    QCOMPARE(Money::fromUnits(40).rounded(2).units(), qint64(0));           // 0.004 -> 0.00
+    QCOMPARE(Money::fromUnits(40).rounded(2).units(), qint64(0)); // 0.004 -> 0.00
     QCOMPARE(Money::fromUnits(12345).toFixedString(2), QStringLiteral("1.23"));
     QCOMPARE(Money::fromUnits(12350).toFixedString(2), QStringLiteral("1.24"));
-    QCOMPARE((Money::parse(u"0.1").value() + Money::parse(u"0.2").value()), Money::parse(u"0.3").value());
+    QCOMPARE((Money::parse(u"0.1").value() + Money::parse(u"0.2").value()),
+             Money::parse(u"0.3").value());
 }
 
 void TstMoney::storedAmountsStayBelowTheLimit_data() {
-    QTest::addColumn<QVariant>("read");   // what a driver hands back
-    QTest::addColumn<qint64>("units");    // what it must read as; -1: refused
-    QTest::addColumn<QString>("shown");   // the amount the refusal names
+    QTest::addColumn<QVariant>("read"); // what a driver hands back
+    QTest::addColumn<qint64>("units");  // what it must read as; -1: refused
+    QTest::addColumn<QString>("shown"); // the amount the refusal names
     // Just below the limit the driver's double is still exact to 1/10000.
-    QTest::newRow("double just below") << QVariant(99999999999.9999) << qint64(999999999999999) << QString();
-    QTest::newRow("text just below") << QVariant(QStringLiteral("99999999999.9999")) << qint64(999999999999999)
-                                     << QString();
-    QTest::newRow("negative just below") << QVariant(-99999999999.9999) << qint64(-999999999999999) << QString();
-    QTest::newRow("double at the limit") << QVariant(100000000000.0) << qint64(-1)
-                                         << QStringLiteral("100,000,000,000.00");
-    QTest::newRow("text at the limit") << QVariant(QStringLiteral("100000000000.0000")) << qint64(-1)
-                                       << QStringLiteral("100,000,000,000.00");
+    QTest::newRow("double just below")
+        << QVariant(99999999999.9999) << qint64(999999999999999) << QString();
+    QTest::newRow("text just below")
+        << QVariant(QStringLiteral("99999999999.9999")) << qint64(999999999999999) << QString();
+    QTest::newRow("negative just below")
+        << QVariant(-99999999999.9999) << qint64(-999999999999999) << QString();
+    QTest::newRow("double at the limit")
+        << QVariant(100000000000.0) << qint64(-1) << QStringLiteral("100,000,000,000.00");
+    QTest::newRow("text at the limit") << QVariant(QStringLiteral("100000000000.0000"))
+                                       << qint64(-1) << QStringLiteral("100,000,000,000.00");
     // Where a double can no longer tell neighbouring amounts apart.
-    QTest::newRow("five hundred billion and a bit") << QVariant(QStringLiteral("500000000000.0001")) << qint64(-1)
-                                                    << QStringLiteral("500,000,000,000.00");
+    QTest::newRow("five hundred billion and a bit")
+        << QVariant(QStringLiteral("500000000000.0001")) << qint64(-1)
+        << QStringLiteral("500,000,000,000.00");
     QTest::newRow("double past") << QVariant(900000000000.0001) << qint64(-1)
                                  << QStringLiteral("900,000,000,000.00");
-    QTest::newRow("ninety trillion") << QVariant(90000000000000.0) << qint64(-1)
-                                     << QStringLiteral("90,000,000,000,000.00");
-    QTest::newRow("negative past") << QVariant(-1.0e12) << qint64(-1) << QStringLiteral("-1,000,000,000,000.00");
+    QTest::newRow("ninety trillion")
+        << QVariant(90000000000000.0) << qint64(-1) << QStringLiteral("90,000,000,000,000.00");
+    QTest::newRow("negative past")
+        << QVariant(-1.0e12) << qint64(-1) << QStringLiteral("-1,000,000,000,000.00");
 }
 
 void TstMoney::storedAmountsStayBelowTheLimit() {
@@ -149,7 +154,8 @@ void TstMoney::arithmeticIsChecked_data() {
     QTest::addColumn<qint64>("b");
     QTest::addColumn<char>("op");
     QTest::addColumn<bool>("fits");
-    const qint64 top = std::numeric_limits<qint64>::max(), bottom = std::numeric_limits<qint64>::min();
+    const qint64 top = std::numeric_limits<qint64>::max(),
+                 bottom = std::numeric_limits<qint64>::min();
     QTest::newRow("sum at the top") << top - 1 << qint64(1) << '+' << true;
     QTest::newRow("sum past the top") << top << qint64(1) << '+' << false;
     // Eleven receipts of 89.9 trillion baht: the total does not fit.
@@ -175,20 +181,32 @@ void TstMoney::arithmeticIsChecked() {
     auto compute = [&](bool compound) -> Money {
         Money r = x;
         switch (op) {
-        case '+': return compound ? (r += y) : x + y;
-        case '-': return compound ? (r -= y) : x - y;
-        case 'n': return compound ? Money() - x : -x;
-        default: return Money::fromBaht(a);
+        case '+':
+            return compound ? (r += y) : x + y;
+        case '-':
+            return compound ? (r -= y) : x - y;
+        case 'n':
+            return compound ? Money() - x : -x;
+        default:
+            return Money::fromBaht(a);
         }
     };
     if (fits) {
         const Money r = compute(false);
         QCOMPARE(compute(true), r);
         switch (op) {
-        case '+': QCOMPARE(r.units(), a + b); break;
-        case '-': QCOMPARE(r.units(), a - b); break;
-        case 'n': QCOMPARE(r.units(), -a); break;
-        default: QCOMPARE(r.units(), a * 10000); break;
+        case '+':
+            QCOMPARE(r.units(), a + b);
+            break;
+        case '-':
+            QCOMPARE(r.units(), a - b);
+            break;
+        case 'n':
+            QCOMPARE(r.units(), -a);
+            break;
+        default:
+            QCOMPARE(r.units(), a * 10000);
+            break;
         }
         return;
     }

@@ -220,18 +220,18 @@ void TstThai::thaiDateText_data() {
     QTest::addColumn<QDate>("date");
     QTest::addColumn<QString>("shortText");
     QTest::addColumn<QString>("longText");
-    QTest::newRow("1 Oct 2013") << QDate(2013, 10, 1)
-                                << QStringLiteral("1 ต.ค.56") << QStringLiteral("1 ตุลาคม 2556");
-    QTest::newRow("31 Jan 2014") << QDate(2014, 1, 31)
-                                 << QStringLiteral("31 ม.ค.57") << QStringLiteral("31 มกราคม 2557");
-    QTest::newRow("date already in Buddhist era") << QDate(2557, 1, 31)
-                                                  << QStringLiteral("31 ม.ค.57") << QStringLiteral("31 มกราคม 2557");
-    QTest::newRow("two-digit year keeps its leading zero") << QDate(1962, 5, 9)
-                                                           << QStringLiteral("9 พ.ค.05") << QStringLiteral("9 พฤษภาคม 2505");
-    QTest::newRow("year 2445 is not shifted again") << QDate(1902, 1, 1)
-                                                    << QStringLiteral("1 ม.ค.45") << QStringLiteral("1 มกราคม 2445");
-    QTest::newRow("year 2444 is shifted again") << QDate(1901, 12, 31)
-                                                << QStringLiteral("31 ธ.ค.87") << QStringLiteral("31 ธันวาคม 2987");
+    QTest::newRow("1 Oct 2013") << QDate(2013, 10, 1) << QStringLiteral("1 ต.ค.56")
+                                << QStringLiteral("1 ตุลาคม 2556");
+    QTest::newRow("31 Jan 2014") << QDate(2014, 1, 31) << QStringLiteral("31 ม.ค.57")
+                                 << QStringLiteral("31 มกราคม 2557");
+    QTest::newRow("date already in Buddhist era")
+        << QDate(2557, 1, 31) << QStringLiteral("31 ม.ค.57") << QStringLiteral("31 มกราคม 2557");
+    QTest::newRow("two-digit year keeps its leading zero")
+        << QDate(1962, 5, 9) << QStringLiteral("9 พ.ค.05") << QStringLiteral("9 พฤษภาคม 2505");
+    QTest::newRow("year 2445 is not shifted again")
+        << QDate(1902, 1, 1) << QStringLiteral("1 ม.ค.45") << QStringLiteral("1 มกราคม 2445");
+    QTest::newRow("year 2444 is shifted again")
+        << QDate(1901, 12, 31) << QStringLiteral("31 ธ.ค.87") << QStringLiteral("31 ธันวาคม 2987");
 }
 
 void TstThai::thaiDateText() {
@@ -362,16 +362,26 @@ void TstThai::formatAmount_data() {
     QTest::addColumn<QString>("amount");
     QTest::addColumn<QString>("text");
     QTest::newRow("zero shows nothing") << "0" << QString();
-    QTest::newRow("half") << "0.5" << "0.50";
-    QTest::newRow("below a thousand") << "999.99" << "999.99";
-    QTest::newRow("one thousand") << "1000" << "1,000.00";
-    QTest::newRow("millions") << "1234567.5" << "1,234,567.50";
-    QTest::newRow("negative") << "-1234" << "(1,234.00)";
-    QTest::newRow("negative small") << "-20" << "(20.00)";
-    QTest::newRow("more digits than the pattern") << "123456789012.34" << "123,456,789,012.34";
-    QTest::newRow("half satang rounds up") << "0.005" << "0.01";
-    QTest::newRow("negative half satang rounds away") << "-0.005" << "(0.01)";
-    QTest::newRow("rounding carries into a group") << "999999.995" << "1,000,000.00";
+    QTest::newRow("half") << "0.5"
+                          << "0.50";
+    QTest::newRow("below a thousand") << "999.99"
+                                      << "999.99";
+    QTest::newRow("one thousand") << "1000"
+                                  << "1,000.00";
+    QTest::newRow("millions") << "1234567.5"
+                              << "1,234,567.50";
+    QTest::newRow("negative") << "-1234"
+                              << "(1,234.00)";
+    QTest::newRow("negative small") << "-20"
+                                    << "(20.00)";
+    QTest::newRow("more digits than the pattern") << "123456789012.34"
+                                                  << "123,456,789,012.34";
+    QTest::newRow("half satang rounds up") << "0.005"
+                                           << "0.01";
+    QTest::newRow("negative half satang rounds away") << "-0.005"
+                                                      << "(0.01)";
+    QTest::newRow("rounding carries into a group") << "999999.995"
+                                                   << "1,000,000.00";
     QTest::newRow("below half a satang shows nothing") << "0.0049" << QString();
     QTest::newRow("negative below half a satang shows nothing") << "-0.004" << QString();
 }
@@ -386,15 +396,32 @@ void TstThai::formatMoneyPatterns_data() {
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QString>("amount");
     QTest::addColumn<QString>("text");
-    QTest::newRow("no decimals rounds") << "#,##0" << "1234.5" << "1,235";
-    QTest::newRow("no grouping") << "##0.00" << "1234567" << "1234567.00";
-    QTest::newRow("three decimals") << "0.000" << "1234.5675" << "1234.568";
-    QTest::newRow("four decimals") << "#,##0.0000" << "1234.5678" << "1,234.5678";
-    QTest::newRow("six decimals padded") << "0.000000" << "0.1234" << "0.123400";
-    QTest::newRow("minimum integer digits") << "000.00" << "5" << "005.00";
-    QTest::newRow("no required integer digit") << "#.00" << "0.5" << ".50";
-    QTest::newRow("rounds to zero") << "#,##0" << "-0.4" << QString();
-    QTest::newRow("negative rounds away") << "#,##0" << "-0.5" << "(1)";
+    QTest::newRow("no decimals rounds") << "#,##0"
+                                        << "1234.5"
+                                        << "1,235";
+    QTest::newRow("no grouping") << "##0.00"
+                                 << "1234567"
+                                 << "1234567.00";
+    QTest::newRow("three decimals") << "0.000"
+                                    << "1234.5675"
+                                    << "1234.568";
+    QTest::newRow("four decimals") << "#,##0.0000"
+                                   << "1234.5678"
+                                   << "1,234.5678";
+    QTest::newRow("six decimals padded") << "0.000000"
+                                         << "0.1234"
+                                         << "0.123400";
+    QTest::newRow("minimum integer digits") << "000.00"
+                                            << "5"
+                                            << "005.00";
+    QTest::newRow("no required integer digit") << "#.00"
+                                               << "0.5"
+                                               << ".50";
+    QTest::newRow("rounds to zero") << "#,##0"
+                                    << "-0.4" << QString();
+    QTest::newRow("negative rounds away") << "#,##0"
+                                          << "-0.5"
+                                          << "(1)";
 }
 
 void TstThai::formatMoneyPatterns() {
@@ -407,8 +434,10 @@ void TstThai::formatMoneyPatterns() {
 void TstThai::formatAmountText_data() {
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("text");
-    QTest::newRow("grouped input") << "1,234.5" << "1,234.50";
-    QTest::newRow("negative") << " -20 " << "(20.00)";
+    QTest::newRow("grouped input") << "1,234.5"
+                                   << "1,234.50";
+    QTest::newRow("negative") << " -20 "
+                              << "(20.00)";
     QTest::newRow("empty") << "" << QString();
     QTest::newRow("letters") << "abc" << QString();
 }
@@ -450,17 +479,16 @@ void TstThai::thaiNumberWords_data() {
     QTest::newRow("1,000,000") << qint64(1000000) << QStringLiteral("หนึ่งล้าน");
     QTest::newRow("1,000,001") << qint64(1000001) << QStringLiteral("หนึ่งล้านเอ็ด");
     QTest::newRow("2,500,000") << qint64(2500000) << QStringLiteral("สองล้านห้าแสน");
-    QTest::newRow("9,999,999")
-        << qint64(9999999) << QStringLiteral("เก้าล้านเก้าแสนเก้าหมื่นเก้าพันเก้าร้อยเก้าสิบเก้า");
+    QTest::newRow("9,999,999") << qint64(9999999)
+                               << QStringLiteral("เก้าล้านเก้าแสนเก้าหมื่นเก้าพันเก้าร้อยเก้าสิบเก้า");
     QTest::newRow("10,000,000") << qint64(10000000) << QStringLiteral("สิบล้าน");
     QTest::newRow("10,000,001") << qint64(10000001) << QStringLiteral("สิบล้านเอ็ด");
     QTest::newRow("10,000,010") << qint64(10000010) << QStringLiteral("สิบล้านสิบ");
     QTest::newRow("21,000,021") << qint64(21000021) << QStringLiteral("ยี่สิบเอ็ดล้านยี่สิบเอ็ด");
-    QTest::newRow("12,345,678")
-        << qint64(12345678) << QStringLiteral("สิบสองล้านสามแสนสี่หมื่นห้าพันหกร้อยเจ็ดสิบแปด");
+    QTest::newRow("12,345,678") << qint64(12345678)
+                                << QStringLiteral("สิบสองล้านสามแสนสี่หมื่นห้าพันหกร้อยเจ็ดสิบแปด");
     QTest::newRow("101,000,000") << qint64(101000000) << QStringLiteral("หนึ่งร้อยเอ็ดล้าน");
-    QTest::newRow("1,000,000,000,001")
-        << qint64(1000000000001LL) << QStringLiteral("หนึ่งล้านล้านเอ็ด");
+    QTest::newRow("1,000,000,000,001") << qint64(1000000000001LL) << QStringLiteral("หนึ่งล้านล้านเอ็ด");
     QTest::newRow("0") << qint64(0) << QStringLiteral("ศูนย์");
     QTest::newRow("negative") << qint64(-21) << QStringLiteral("ลบยี่สิบเอ็ด");
 }
@@ -510,18 +538,37 @@ void TstThai::itemParts_data() {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("keyNumber");
     QTest::addColumn<QString>("name");
-    QTest::newRow("category") << QStringLiteral("12..ค่าวัสดุ") << "12" << "12" << QStringLiteral("ค่าวัสดุ");
+    QTest::newRow("category") << QStringLiteral("12..ค่าวัสดุ") << "12"
+                              << "12" << QStringLiteral("ค่าวัสดุ");
     QTest::newRow("bank account with dots and colons")
-        << QStringLiteral("3..123-4-56789 :: ออมทรัพย์") << "3" << "3"
-        << QStringLiteral("123-4-56789 :: ออมทรัพย์");
-    QTest::newRow("number only") << "7" << "7" << "7" << "7";
-    QTest::newRow("surrounding blanks") << QStringLiteral("  12..ค่าวัสดุ ") << "12" << "12"
-                                        << QStringLiteral("ค่าวัสดุ");
-    QTest::newRow("extra dots after the key") << "5....name" << "5" << "5" << "name";
-    QTest::newRow("single dot in the name") << "5..a.b" << "5" << "5" << "a.b";
-    QTest::newRow("leading zeros") << "007..x" << "007" << "7" << "x";
-    QTest::newRow("key is not a number") << "abc..x" << "abc" << "0" << "x";
-    QTest::newRow("empty") << "" << "" << "0" << "";
+        << QStringLiteral("3..123-4-56789 :: ออมทรัพย์") << "3"
+        << "3" << QStringLiteral("123-4-56789 :: ออมทรัพย์");
+    QTest::newRow("number only") << "7"
+                                 << "7"
+                                 << "7"
+                                 << "7";
+    QTest::newRow("surrounding blanks") << QStringLiteral("  12..ค่าวัสดุ ") << "12"
+                                        << "12" << QStringLiteral("ค่าวัสดุ");
+    QTest::newRow("extra dots after the key") << "5....name"
+                                              << "5"
+                                              << "5"
+                                              << "name";
+    QTest::newRow("single dot in the name") << "5..a.b"
+                                            << "5"
+                                            << "5"
+                                            << "a.b";
+    QTest::newRow("leading zeros") << "007..x"
+                                   << "007"
+                                   << "7"
+                                   << "x";
+    QTest::newRow("key is not a number") << "abc..x"
+                                         << "abc"
+                                         << "0"
+                                         << "x";
+    QTest::newRow("empty") << ""
+                           << ""
+                           << "0"
+                           << "";
 }
 
 void TstThai::itemParts() {
@@ -539,11 +586,26 @@ void TstThai::splitFirst_data() {
     QTest::addColumn<QString>("separator");
     QTest::addColumn<QString>("head");
     QTest::addColumn<QString>("rest");
-    QTest::newRow("single character") << "a,b,c" << "," << "a" << "b,c";
-    QTest::newRow("two characters cut only the first") << "a::b" << "::" << "a" << ":b";
-    QTest::newRow("separator first") << ",x" << "," << "" << "x";
-    QTest::newRow("no separator") << "abc" << "," << "abc" << "";
-    QTest::newRow("empty text") << "" << "," << "" << "";
+    QTest::newRow("single character") << "a,b,c"
+                                      << ","
+                                      << "a"
+                                      << "b,c";
+    QTest::newRow("two characters cut only the first") << "a::b"
+                                                       << "::"
+                                                       << "a"
+                                                       << ":b";
+    QTest::newRow("separator first") << ",x"
+                                     << ","
+                                     << ""
+                                     << "x";
+    QTest::newRow("no separator") << "abc"
+                                  << ","
+                                  << "abc"
+                                  << "";
+    QTest::newRow("empty text") << ""
+                                << ","
+                                << ""
+                                << "";
 }
 
 void TstThai::splitFirst() {

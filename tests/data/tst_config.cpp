@@ -28,7 +28,8 @@ void TstConfig::init() {
     m_dir = std::make_unique<TestFolder>();
     m_db = MakeDataUtil(m_dir->path());
     QVERIFY(m_db->OpenDatabase("C", QString(), true));
-    m_db->RunSchemaScript({"#NTB_CONFIG", "SECTOR VARCHAR(50)", "ITEMS VARCHAR(50)", "VALS VARCHAR(250)", "#E"});
+    m_db->RunSchemaScript(
+        {"#NTB_CONFIG", "SECTOR VARCHAR(50)", "ITEMS VARCHAR(50)", "VALS VARCHAR(250)", "#E"});
     m_cfg = std::make_unique<TConfig>(*m_db);
 }
 
@@ -56,7 +57,8 @@ void TstConfig::defaultsWriteAndUpdate() {
 }
 
 void TstConfig::trimmingAndEmptyValues() {
-    m_db->QueryExecSQL("INSERT INTO TB_CONFIG (SECTOR, ITEMS, VALS) VALUES ('System', 'Owner', '  spaced  ')");
+    m_db->QueryExecSQL(
+        "INSERT INTO TB_CONFIG (SECTOR, ITEMS, VALS) VALUES ('System', 'Owner', '  spaced  ')");
     QCOMPARE(m_cfg->ReadString("System", "Owner", "def"), QStringLiteral("spaced"));
     m_cfg->WriteString("System", "Empty", "   ");
     QCOMPARE(m_cfg->ReadString("System", "Empty", "def"), QString());

@@ -29,7 +29,9 @@ private:
     }
 };
 
-void TstConnectFile::initTestCase() { QFile::remove(InstallSettingsFile()); }
+void TstConnectFile::initTestCase() {
+    QFile::remove(InstallSettingsFile());
+}
 
 void TstConnectFile::goodRecord() {
     TestFolder dir;
@@ -123,11 +125,16 @@ void TstConnectFile::databaseNaming_data() {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("expected"); // "@" stands for the data folder
-    QTest::newRow("embedded bare") << int(tdtEmbed) << "ORVANTA2569" << "@ORVANTA2569.FDB";
-    QTest::newRow("embedded with folder") << int(tdtEmbed) << "/srv/y/ORVANTA2569" << "/srv/y/ORVANTA2569.FDB";
-    QTest::newRow("embedded with extension") << int(tdtEmbed) << "year.gdb" << "@year.gdb";
-    QTest::newRow("embedded full") << int(tdtEmbed) << "/srv/y/a.FDB" << "/srv/y/a.FDB";
-    QTest::newRow("mysql unchanged") << int(tdtWinMySQL) << "ORVANTA2569" << "ORVANTA2569";
+    QTest::newRow("embedded bare") << int(tdtEmbed) << "ORVANTA2569"
+                                   << "@ORVANTA2569.FDB";
+    QTest::newRow("embedded with folder") << int(tdtEmbed) << "/srv/y/ORVANTA2569"
+                                          << "/srv/y/ORVANTA2569.FDB";
+    QTest::newRow("embedded with extension") << int(tdtEmbed) << "year.gdb"
+                                             << "@year.gdb";
+    QTest::newRow("embedded full") << int(tdtEmbed) << "/srv/y/a.FDB"
+                                   << "/srv/y/a.FDB";
+    QTest::newRow("mysql unchanged") << int(tdtWinMySQL) << "ORVANTA2569"
+                                     << "ORVANTA2569";
 }
 
 void TstConnectFile::databaseNaming() {

@@ -88,8 +88,9 @@ void TstDataModule::lastYearFile() {
     QCOMPARE(dm.ReadLastYear(), 0);
     QCOMPARE(dm.DefaultYear(QDate(2014, 9, 1)), 2557);
     // A damaged file names no year: the window would create its database.
-    for (const QByteArray& bytes : {QByteArray("\xff\xff\x00\x00", 4), QByteArray("\x32\x35\x36\x39", 4),
-                                    QByteArray("\x5f\x09\x00\x00", 4)}) {
+    for (const QByteArray& bytes :
+         {QByteArray("\xff\xff\x00\x00", 4), QByteArray("\x32\x35\x36\x39", 4),
+          QByteArray("\x5f\x09\x00\x00", 4)}) {
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(bytes);
         f.close();
@@ -159,7 +160,8 @@ void TstDataModule::implausibleYearIsRefused() {
         dm.OpenYear(year, true);
         QFAIL("the year was opened");
     } catch (const OrvError& e) {
-        QCOMPARE(e.message(), QStringLiteral("ปีงบประมาณ %1 ไม่ถูกต้อง (ต้องอยู่ระหว่าง 2400 ถึง 9999)").arg(year));
+        QCOMPARE(e.message(),
+                 QStringLiteral("ปีงบประมาณ %1 ไม่ถูกต้อง (ต้องอยู่ระหว่าง 2400 ถึง 9999)").arg(year));
     }
     // Refused before anything was touched: the year open before stays open.
     QCOMPARE(dm.OpenYearNumber(), 2569);
@@ -187,7 +189,8 @@ void TstDataModule::danglingLinkIsNotReplaced() {
     QVERIFY(QFileInfo(link).isSymLink());
     QCOMPARE(QFileInfo(link).symLinkTarget(), target);
     QVERIFY(!QFile::exists(target));
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot), QStringList{"ORVANTA2569.FDB"});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{"ORVANTA2569.FDB"});
 }
 
 void TstDataModule::foreignDatabaseIsLeftAlone_data() {
@@ -207,7 +210,8 @@ void TstDataModule::foreignDatabaseIsLeftAlone() {
     {
         auto db = MakeDataUtil(dir.path());
         QVERIFY(db->OpenDatabase("ORVANTA2569", QString(), true));
-        if (!table.isEmpty()) db->QueryExecSQL(QStringLiteral("CREATE TABLE %1 (ID INTEGER)").arg(table));
+        if (!table.isEmpty())
+            db->QueryExecSQL(QStringLiteral("CREATE TABLE %1 (ID INTEGER)").arg(table));
         db->Disconnect();
     }
     const QString file = dir.file("ORVANTA2569.FDB");
@@ -248,7 +252,8 @@ void TstDataModule::leftoverBuildIsStartedOver() {
     TDatFrm dm(dir.path());
     dm.OpenYear(2569);
     QCOMPARE(dm.OpenYearNumber(), 2569);
-    QCOMPARE(QDir(dir.path()).entryList({"ORVANTA2569*"}, QDir::Files | QDir::Hidden), QStringList{"ORVANTA2569.FDB"});
+    QCOMPARE(QDir(dir.path()).entryList({"ORVANTA2569*"}, QDir::Files | QDir::Hidden),
+             QStringList{"ORVANTA2569.FDB"});
 }
 
 void TstDataModule::failedOpenLeavesNothingOpen() {
@@ -297,7 +302,8 @@ void TstDataModule::openYearNormalisesAndRemembers() {
     {
         TDatFrm dm(dir.path());
         dm.OpenYear(2569);
-        QCOMPARE(dm.Config().ReadString("System", "LinksNormalised", QString()), QStringLiteral("1"));
+        QCOMPARE(dm.Config().ReadString("System", "LinksNormalised", QString()),
+                 QStringLiteral("1"));
         // A year last written by another program: a line without its
         // sub-activity link, and no mark that the links were normalised.
         dm.Data().QueryExecSQL("INSERT INTO TB_BUDGET (R1ID, FLAGS) VALUES (1, 1)");
@@ -360,13 +366,20 @@ void TstDataModule::commandLine_data() {
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("outFragment");
     QTest::addColumn<QString>("errFragment");
-    QTest::newRow("help") << QStringList{"--help"} << 0 << "usage: orvanta" << "";
-    QTest::newRow("version") << QStringList{"--version"} << 0 << "orvanta " << "";
-    QTest::newRow("unknown command") << QStringList{"frobnicate"} << 2 << "" << "unknown command frobnicate";
-    QTest::newRow("unknown option") << QStringList{"--nope"} << 2 << "" << "unknown option --nope";
-    QTest::newRow("data dir without folder") << QStringList{"--data-dir"} << 2 << "" << "--data-dir needs a folder";
-    QTest::newRow("year missing") << QStringList{"open-year"} << 2 << "" << "usage: orvanta";
-    QTest::newRow("year not a number") << QStringList{"open-year", "abc"} << 2 << "" << "not a year: abc";
+    QTest::newRow("help") << QStringList{"--help"} << 0 << "usage: orvanta"
+                          << "";
+    QTest::newRow("version") << QStringList{"--version"} << 0 << "orvanta "
+                             << "";
+    QTest::newRow("unknown command") << QStringList{"frobnicate"} << 2 << ""
+                                     << "unknown command frobnicate";
+    QTest::newRow("unknown option") << QStringList{"--nope"} << 2 << ""
+                                    << "unknown option --nope";
+    QTest::newRow("data dir without folder") << QStringList{"--data-dir"} << 2 << ""
+                                             << "--data-dir needs a folder";
+    QTest::newRow("year missing") << QStringList{"open-year"} << 2 << ""
+                                  << "usage: orvanta";
+    QTest::newRow("year not a number") << QStringList{"open-year", "abc"} << 2 << ""
+                                       << "not a year: abc";
     // An empty folder would quietly mean the program's own folder.
     QTest::newRow("empty data dir") << QStringList{"--data-dir", "", "open-year", "2569"} << 2 << ""
                                     << "--data-dir needs a folder";
@@ -375,13 +388,19 @@ void TstDataModule::commandLine_data() {
     QTest::newRow("blank data dir") << QStringList{"--data-dir", "  ", "recalc", "2569"} << 2 << ""
                                     << "--data-dir needs a folder";
     // Every command takes the fiscal years the program keeps, and no other.
-    QTest::newRow("open-year below 2400") << QStringList{"open-year", "2399"} << 2 << "" << "not a year: 2399";
-    QTest::newRow("open-year above 9999") << QStringList{"open-year", "10000"} << 2 << "" << "not a year: 10000";
-    QTest::newRow("open-year Western") << QStringList{"open-year", "2026"} << 2 << "" << "not a year: 2026";
-    QTest::newRow("recalc below 2400") << QStringList{"recalc", "57"} << 2 << "" << "not a year: 57";
-    QTest::newRow("check above 9999") << QStringList{"check", "65535"} << 2 << "" << "not a year: 65535";
-    QTest::newRow("report below 2400") << QStringList{"report", "1999", "13", "--pdf", "x.pdf"} << 2 << ""
-                                       << "not a fiscal year: 1999";
+    QTest::newRow("open-year below 2400") << QStringList{"open-year", "2399"} << 2 << ""
+                                          << "not a year: 2399";
+    QTest::newRow("open-year above 9999") << QStringList{"open-year", "10000"} << 2 << ""
+                                          << "not a year: 10000";
+    QTest::newRow("open-year Western") << QStringList{"open-year", "2026"} << 2 << ""
+                                       << "not a year: 2026";
+    QTest::newRow("recalc below 2400") << QStringList{"recalc", "57"} << 2 << ""
+                                       << "not a year: 57";
+    QTest::newRow("check above 9999") << QStringList{"check", "65535"} << 2 << ""
+                                      << "not a year: 65535";
+    QTest::newRow("report below 2400")
+        << QStringList{"report", "1999", "13", "--pdf", "x.pdf"} << 2 << ""
+        << "not a fiscal year: 1999";
 }
 
 void TstDataModule::commandLine() {
@@ -425,7 +444,8 @@ void TstDataModule::commandLineOpenYear() {
     QFile blocker(dir.file("blocker"));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    p.start(BuildProgramFolder() + "/orvanta", {"--data-dir", dir.file("blocker/sub"), "open-year", "2569"});
+    p.start(BuildProgramFolder() + "/orvanta",
+            {"--data-dir", dir.file("blocker/sub"), "open-year", "2569"});
     QVERIFY(p.waitForFinished(60000));
     QCOMPARE(p.exitCode(), 1);
     QVERIFY(QString::fromUtf8(p.readAllStandardError()).startsWith("orvanta: "));
@@ -447,8 +467,11 @@ void TstDataModule::desktopProgramEndsOnTerminate() {
     p.start(BuildProgramFolder() + "/orvanta", {"--data-dir", folder});
     QVERIFY(p.waitForStarted(30000));
     // The year database appears when the window opens its year; the login follows.
-    const QString year = folder + "/" + TDatFrm::YearDatabaseName(TDatFrm::FiscalYearOf(QDate::currentDate())) + ".FDB";
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(folder + "/checked.dxt") || p.state() != QProcess::Running, 60000);
+    const QString year = folder + "/" +
+                         TDatFrm::YearDatabaseName(TDatFrm::FiscalYearOf(QDate::currentDate())) +
+                         ".FDB";
+    QTRY_VERIFY_WITH_TIMEOUT(
+        QFile::exists(folder + "/checked.dxt") || p.state() != QProcess::Running, 60000);
     QCOMPARE(p.state(), QProcess::Running);
     QVERIFY(QFile::exists(year));
     QTest::qWait(500);
@@ -459,13 +482,21 @@ void TstDataModule::desktopProgramEndsOnTerminate() {
 }
 
 void TstDataModule::defaultDataFolder_data() {
-    QTest::addColumn<QString>("env");     // ORVANTA_DATA
-    QTest::addColumn<QString>("setting"); // [Data] Folder
+    QTest::addColumn<QString>("env");      // ORVANTA_DATA
+    QTest::addColumn<QString>("setting");  // [Data] Folder
     QTest::addColumn<QString>("expected"); // under the private home
-    QTest::newRow("the user's own") << "" << "" << "home/.local/share/orvanta";
-    QTest::newRow("the settings name one") << "" << "/srv/years" << "/srv/years";
-    QTest::newRow("the settings, under the home") << "" << "~/ปีงบประมาณ" << "home/ปีงบประมาณ";
-    QTest::newRow("the environment first") << "/data/orv" << "/srv/years" << "/data/orv";
+    QTest::newRow("the user's own") << ""
+                                    << ""
+                                    << "home/.local/share/orvanta";
+    QTest::newRow("the settings name one") << ""
+                                           << "/srv/years"
+                                           << "/srv/years";
+    QTest::newRow("the settings, under the home") << ""
+                                                  << "~/ปีงบประมาณ"
+                                                  << "home/ปีงบประมาณ";
+    QTest::newRow("the environment first") << "/data/orv"
+                                           << "/srv/years"
+                                           << "/data/orv";
 }
 
 void TstDataModule::defaultDataFolder() {
@@ -475,13 +506,16 @@ void TstDataModule::defaultDataFolder() {
     TestFolder dir;
     const QString home = dir.file("home");
     const QByteArray savedHome = qgetenv("HOME"), savedData = qgetenv("XDG_DATA_HOME"),
-                     savedEnv = qgetenv("ORVANTA_DATA"), savedSettings = qgetenv("ORVANTA_SETTINGS"),
+                     savedEnv = qgetenv("ORVANTA_DATA"),
+                     savedSettings = qgetenv("ORVANTA_SETTINGS"),
                      savedName = QCoreApplication::applicationName().toUtf8();
     qputenv("HOME", QFile::encodeName(home));
     qputenv("XDG_DATA_HOME", QFile::encodeName(home + "/.local/share"));
     qputenv("ORVANTA_SETTINGS", QFile::encodeName(dir.file("settings.ini")));
-    if (env.isEmpty()) qunsetenv("ORVANTA_DATA");
-    else qputenv("ORVANTA_DATA", QFile::encodeName(env));
+    if (env.isEmpty())
+        qunsetenv("ORVANTA_DATA");
+    else
+        qputenv("ORVANTA_DATA", QFile::encodeName(env));
     QCoreApplication::setApplicationName("orvanta");
     if (!setting.isEmpty()) {
         QSettings s(dir.file("settings.ini"), QSettings::IniFormat);
@@ -507,13 +541,16 @@ void TstDataModule::defaultDataFolder() {
     qputenv("HOME", savedHome);
     qputenv("XDG_DATA_HOME", savedData);
     qputenv("ORVANTA_SETTINGS", savedSettings);
-    if (savedEnv.isEmpty()) qunsetenv("ORVANTA_DATA");
-    else qputenv("ORVANTA_DATA", savedEnv);
+    if (savedEnv.isEmpty())
+        qunsetenv("ORVANTA_DATA");
+    else
+        qputenv("ORVANTA_DATA", savedEnv);
 }
 
 void TstDataModule::installedOrBuildProgram_data() {
-    QTest::addColumn<QString>("layout");   // "installed": PREFIX/bin and PREFIX/share/orvanta; "build": the build's bin
-    QTest::addColumn<bool>("askBuild");    // ORVANTA_DATA names the build folder (scripts/run.sh)
+    QTest::addColumn<QString>(
+        "layout"); // "installed": PREFIX/bin and PREFIX/share/orvanta; "build": the build's bin
+    QTest::addColumn<bool>("askBuild"); // ORVANTA_DATA names the build folder (scripts/run.sh)
     QTest::newRow("installed") << "installed" << false;
     QTest::newRow("from the build folder") << "build" << false;
     QTest::newRow("from the build folder, years kept there") << "build" << true;
@@ -531,7 +568,8 @@ void TstDataModule::installedOrBuildProgram() {
         QVERIFY(QDir().mkpath(dir.file("usr/bin")));
         QVERIFY(QDir().mkpath(dir.file("usr/share/orvanta")));
         QVERIFY(QFile::copy(program, dir.file("usr/bin/orvanta")));
-        QVERIFY(QFile::copy(BuildProgramFolder() + "/ORVANTA.FD_", dir.file("usr/share/orvanta/ORVANTA.FD_")));
+        QVERIFY(QFile::copy(BuildProgramFolder() + "/ORVANTA.FD_",
+                            dir.file("usr/share/orvanta/ORVANTA.FD_")));
         program = dir.file("usr/bin/orvanta");
     }
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -550,7 +588,8 @@ void TstDataModule::installedOrBuildProgram() {
     p.start(program, {"open-year", "2569"});
     QVERIFY(p.waitForFinished(60000));
     QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
-    QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()).trimmed(), dataFolder + "/ORVANTA2569.FDB");
+    QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()).trimmed(),
+             dataFolder + "/ORVANTA2569.FDB");
     QVERIFY(QFile::exists(dataFolder + "/ORVANTA2569.FDB"));
     if (layout == "installed") {
         QCOMPARE(QDir(dir.file("usr/bin")).entryList(QDir::Files), QStringList{"orvanta"});

@@ -44,7 +44,9 @@ private:
     std::unique_ptr<TestFolder> m_dir;
     std::unique_ptr<TDataUtil> m_db;
     void makeTable(const QStringList& script);
-    qint64 count(const QString& table) { return m_db->ScalarValue("SELECT COUNT(*) FROM " + table).toLongLong(); }
+    qint64 count(const QString& table) {
+        return m_db->ScalarValue("SELECT COUNT(*) FROM " + table).toLongLong();
+    }
 };
 
 void TstDataUtil::init() {
@@ -59,7 +61,9 @@ void TstDataUtil::cleanup() {
     m_dir.reset();
 }
 
-void TstDataUtil::makeTable(const QStringList& script) { m_db->RunSchemaScript(script); }
+void TstDataUtil::makeTable(const QStringList& script) {
+    m_db->RunSchemaScript(script);
+}
 
 void TstDataUtil::openCreatesFromTemplate() {
     QVERIFY(QFile::exists(m_dir->file("T1.FDB")));
@@ -78,19 +82,22 @@ void TstDataUtil::missingTemplateAndFile() {
     db.SetPath(empty.path());
     db.SetProgramFolder(empty.path()); // no template anywhere
     // The message names where it looked.
-    const QString missing = QString("<CreateDatabase>: File database dummy is not found! (looked for \"%1\" and \"%1\")")
-                                .arg(empty.file("ORVANTA.FD_"));
+    const QString missing =
+        QString(
+            "<CreateDatabase>: File database dummy is not found! (looked for \"%1\" and \"%1\")")
+            .arg(empty.file("ORVANTA.FD_"));
     EXPECT_ERROR(db.CreateDatabase("X"), missing);
     EXPECT_ERROR(db.OpenDatabase("X", QString(), true), missing);
     db.SetDatabase("Y");
-    EXPECT_ERROR(db.ConnectDB(), QString("<ConnectDB>: Database \"%1\" not found!").arg(empty.file("Y.FDB")));
+    EXPECT_ERROR(db.ConnectDB(),
+                 QString("<ConnectDB>: Database \"%1\" not found!").arg(empty.file("Y.FDB")));
     QVERIFY(!db.Connected());
     QVERIFY(!QFile::exists(empty.file("X.FDB")));
 }
 
 void TstDataUtil::schemaScript() {
-    makeTable({"// a comment line", "", "   #NTB_A   ", "NAME VARCHAR(20)   // the name", "  AMT DECIMAL(10,4)",
-               "//N INTEGER", "#E"});
+    makeTable({"// a comment line", "", "   #NTB_A   ", "NAME VARCHAR(20)   // the name",
+               "  AMT DECIMAL(10,4)", "//N INTEGER", "#E"});
     QVERIFY(m_db->TableExists("TB_A"));
     QVERIFY(m_db->TableExists("tb_a"));
     QVERIFY(m_db->FieldExists("TB_A", "ID"));
@@ -141,8 +148,8 @@ void TstDataUtil::sequences() {
 }
 
 void TstDataUtil::executeDataInsertDefaults() {
-    makeTable({"#NTB_X", "R1ID INTEGER", "NAME VARCHAR(20)", "NOTE VARCHAR(50)", "AMT DECIMAL(10,4)", "D VARCHAR(8)",
-               "FLAGS INTEGER", "#E"});
+    makeTable({"#NTB_X", "R1ID INTEGER", "NAME VARCHAR(20)", "NOTE VARCHAR(50)",
+               "AMT DECIMAL(10,4)", "D VARCHAR(8)", "FLAGS INTEGER", "#E"});
     m_db->AddExecData("name", "  สมชาย  ");
     m_db->AddExecData("AMT", Money::fromUnits(12345));
     m_db->AddExecData("D", QDate(2014, 1, 31));
@@ -167,7 +174,8 @@ void TstDataUtil::executeDataInsertDefaults() {
     m_db->AddExecData("NAME", "   ");
     m_db->AddExecData("R1ID", 7);
     m_db->ExecuteData("TB_X", QString());
-    QCOMPARE(m_db->ScalarValue("SELECT NAME FROM TB_X WHERE R1ID=7").toString(), QStringLiteral(" "));
+    QCOMPARE(m_db->ScalarValue("SELECT NAME FROM TB_X WHERE R1ID=7").toString(),
+             QStringLiteral(" "));
 }
 
 void TstDataUtil::executeDataUpdateAndErrors() {
@@ -178,16 +186,19 @@ void TstDataUtil::executeDataUpdateAndErrors() {
     m_db->AddExecData("AMT", Money::fromUnits(-5));
     m_db->ExecuteData("TB_X", "ID=2");
     QCOMPARE(m_db->ScalarValue("SELECT NAME FROM TB_X WHERE ID=2").toString(), QStringLiteral(" "));
-    QCOMPARE(Money::fromSqlValue(m_db->ScalarValue("SELECT AMT FROM TB_X WHERE ID=2")), Money::fromUnits(-5));
+    QCOMPARE(Money::fromSqlValue(m_db->ScalarValue("SELECT AMT FROM TB_X WHERE ID=2")),
+             Money::fromUnits(-5));
     QCOMPARE(m_db->ScalarValue("SELECT NAME FROM TB_X WHERE ID=1").toString(), QStringLiteral("a"));
     // A value that would break a pasted statement is just data.
     m_db->AddExecData("NAME", "x'; DELETE FROM TB_X; --");
     m_db->ExecuteData("TB_X", "ID=1");
     QCOMPARE(count("TB_X"), qint64(2));
-    QCOMPARE(m_db->ScalarValue("SELECT NAME FROM TB_X WHERE ID=1").toString(), QStringLiteral("x'; DELETE FROM TB_X; --"));
+    QCOMPARE(m_db->ScalarValue("SELECT NAME FROM TB_X WHERE ID=1").toString(),
+             QStringLiteral("x'; DELETE FROM TB_X; --"));
 
     m_db->AddExecData("NAME", "z");
-    EXPECT_ERROR(m_db->ExecuteData("TB_NONE", QString()), "<ExecuteData>: Table \"TB_NONE\" is not found!");
+    EXPECT_ERROR(m_db->ExecuteData("TB_NONE", QString()),
+                 "<ExecuteData>: Table \"TB_NONE\" is not found!");
     m_db->ClearExecData();
     QVERIFY(m_db->PendingData().isEmpty());
 }
@@ -200,20 +211,26 @@ void TstDataUtil::emptyStatements() {
 
 void TstDataUtil::fillList() {
     makeTable({"#NTB_BANK", "BACC VARCHAR(30)", "BNAME VARCHAR(100)", "#E"});
-    QCOMPARE(m_db->FillItems("SELECT * FROM TB_BANK ORDER BY ID", {"ID", "BACC", ">  :: ", "BNAME"}), QStringList{});
+    QCOMPARE(
+        m_db->FillItems("SELECT * FROM TB_BANK ORDER BY ID", {"ID", "BACC", ">  :: ", "BNAME"}),
+        QStringList{});
     m_db->InsertReturningId("TB_BANK", {"BACC", "BNAME"}, {" 123-4-56789 ", "ออมทรัพย์"});
     m_db->InsertReturningId("TB_BANK", {"BACC", "BNAME"}, {"999", "กระแสรายวัน"});
     QCOMPARE(m_db->FillItems("SELECT * FROM TB_BANK ORDER BY ID", {"ID", "BACC", "> :: ", "BNAME"}),
-             (QStringList{QStringLiteral("1..123-4-56789 :: ออมทรัพย์"), QStringLiteral("2..999 :: กระแสรายวัน")}));
-    QStringList items = m_db->FillItems("SELECT * FROM TB_BANK ORDER BY ID", {"ID", "", "BNAME", "-", "BACC"});
-    QCOMPARE(items, (QStringList{QStringLiteral("1..ออมทรัพย์ - 123-4-56789"), QStringLiteral("2..กระแสรายวัน - 999")}));
+             (QStringList{QStringLiteral("1..123-4-56789 :: ออมทรัพย์"),
+                          QStringLiteral("2..999 :: กระแสรายวัน")}));
+    QStringList items =
+        m_db->FillItems("SELECT * FROM TB_BANK ORDER BY ID", {"ID", "", "BNAME", "-", "BACC"});
+    QCOMPARE(items, (QStringList{QStringLiteral("1..ออมทรัพย์ - 123-4-56789"),
+                                 QStringLiteral("2..กระแสรายวัน - 999")}));
     QCOMPARE(m_db->FillItems("SELECT * FROM TB_BANK ORDER BY ID DESC", {"ID", "BNAME"}),
              (QStringList{QStringLiteral("2..กระแสรายวัน"), QStringLiteral("1..ออมทรัพย์")}));
 }
 
 void TstDataUtil::openQueryLocateAndDelete() {
     makeTable({"#NTB_X", "NAME VARCHAR(20)", "#E"});
-    for (const char* n : {"a", "b", "c"}) m_db->InsertReturningId("TB_X", {"NAME"}, {n});
+    for (const char* n : {"a", "b", "c"})
+        m_db->InsertReturningId("TB_X", {"NAME"}, {n});
     QSqlQuery q = m_db->NewQuery();
     m_db->OpenQuery(q, "SELECT * FROM TB_X ORDER BY ID", {}, 2);
     QCOMPARE(q.value("NAME").toString(), QStringLiteral("b"));
@@ -223,7 +240,8 @@ void TstDataUtil::openQueryLocateAndDelete() {
     QCOMPARE(count("TB_X"), qint64(2));
     QVERIFY(q.isActive());
     QStringList names;
-    while (q.next()) names << q.value("NAME").toString();
+    while (q.next())
+        names << q.value("NAME").toString();
     QCOMPARE(names, (QStringList{"a", "c"}));
     // Reopening with an empty statement runs the last one again.
     m_db->OpenQuery(q, QString(), {}, 3);
@@ -232,7 +250,8 @@ void TstDataUtil::openQueryLocateAndDelete() {
     QSqlQuery fresh = m_db->NewQuery();
     m_db->DeleteRecord(fresh, "TB_X", 1);
     names.clear();
-    while (fresh.next()) names << fresh.value("NAME").toString();
+    while (fresh.next())
+        names << fresh.value("NAME").toString();
     QCOMPARE(names, (QStringList{"c"}));
     QSqlQuery none = m_db->NewQuery();
     m_db->OpenQuery(none, "SELECT * FROM TB_X WHERE ID=99");
@@ -246,19 +265,21 @@ void TstDataUtil::searchQuery() {
     QSqlQuery q = m_db->NewQuery();
     m_db->SearchQuery(q, "TB_X", 2, "chai", "NAME");
     QStringList names;
-    while (q.next()) names << q.value("NAME").toString();
+    while (q.next())
+        names << q.value("NAME").toString();
     QCOMPARE(names, (QStringList{"Somchai", "somCHAIyo"}));
     m_db->SearchQuery(q, "TB_X", 0, QStringLiteral("วัสดุ"), "NAME");
     names.clear();
-    while (q.next()) names << q.value("NAME").toString();
+    while (q.next())
+        names << q.value("NAME").toString();
     QCOMPARE(names, (QStringList{QStringLiteral("ค่าวัสดุ")}));
     m_db->SearchQuery(q, "TB_X", 1, "') OR 1=1 --", "NAME");
     QVERIFY(!q.next());
 }
 
 void TstDataUtil::fieldTypes() {
-    makeTable({"#NTB_T", "S VARCHAR(10)", "C CHAR(2)", "I INTEGER", "M DECIMAL(10,4)", "N NUMERIC(9,2)", "D DATE",
-               "F DOUBLE PRECISION", "B BIGINT", "#E"});
+    makeTable({"#NTB_T", "S VARCHAR(10)", "C CHAR(2)", "I INTEGER", "M DECIMAL(10,4)",
+               "N NUMERIC(9,2)", "D DATE", "F DOUBLE PRECISION", "B BIGINT", "#E"});
     QCOMPARE(m_db->FieldTypeName("TB_T", "S"), QStringLiteral("VARCHAR"));
     QCOMPARE(m_db->FieldTypeName("TB_T", "C"), QStringLiteral("CHAR"));
     QCOMPARE(m_db->FieldTypeName("TB_T", "I"), QStringLiteral("INTEGER"));
@@ -277,26 +298,34 @@ void TstDataUtil::fieldTypes() {
     // MySQL forms of the script's types.
     QCOMPARE(TDataUtil::MySQLType("DECIMAL(10,4)"), QStringLiteral("DECIMAL(10,2)"));
     QCOMPARE(TDataUtil::MySQLType("INTEGER"), QStringLiteral("INT(11)"));
-    QCOMPARE(TDataUtil::MySQLType("VARCHAR(20)"), QStringLiteral("VARCHAR(20) CHARACTER SET utf8 COLLATE utf8_general_ci "));
-    QCOMPARE(TDataUtil::MySQLType("DATE"), QStringLiteral("DATETIME DEFAULT '0000-00-00 00:00:00'"));
+    QCOMPARE(TDataUtil::MySQLType("VARCHAR(20)"),
+             QStringLiteral("VARCHAR(20) CHARACTER SET utf8 COLLATE utf8_general_ci "));
+    QCOMPARE(TDataUtil::MySQLType("DATE"),
+             QStringLiteral("DATETIME DEFAULT '0000-00-00 00:00:00'"));
     QCOMPARE(TDataUtil::MySQLType("BLOB SUB_TYPE 1"), QStringLiteral("LONGBLOB"));
     QCOMPARE(TDataUtil::MySQLType("DOUBLE PRECISION"), QStringLiteral("DOUBLE(10,2)"));
 }
 
 void TstDataUtil::moneyIsExact() {
     makeTable({"#NTB_M", "AMT DECIMAL(10,4)", "#E"});
-    for (const char* t : {"0.1", "0.2"}) m_db->InsertReturningId("TB_M", {"AMT"}, {Money::parse(QString(t))->toSqlValue()});
+    for (const char* t : {"0.1", "0.2"})
+        m_db->InsertReturningId("TB_M", {"AMT"}, {Money::parse(QString(t))->toSqlValue()});
     const Money sum = Money::fromSqlValue(m_db->ScalarValue("SELECT SUM(AMT) FROM TB_M"));
     QCOMPARE(sum, *Money::parse(u"0.3"));
     QCOMPARE(sum.toPlainString(), QStringLiteral("0.3"));
-    QVERIFY(m_db->ScalarValue("SELECT COUNT(*) FROM RDB$DATABASE WHERE (SELECT SUM(AMT) FROM TB_M) = 0.3").toInt() == 1);
-    const QStringList values{"123456789.1234", "-4.35", "0.29", "999999.9999", "-0.0001", "123456.7891"};
+    QVERIFY(m_db->ScalarValue(
+                    "SELECT COUNT(*) FROM RDB$DATABASE WHERE (SELECT SUM(AMT) FROM TB_M) = 0.3")
+                .toInt() == 1);
+    const QStringList values{"123456789.1234", "-4.35",   "0.29",
+                             "999999.9999",    "-0.0001", "123456.7891"};
     for (const QString& v : values) {
         const Money m = *Money::parse(v);
         const qint64 id = m_db->InsertReturningId("TB_M", {"AMT"}, {m.toSqlValue()});
-        const Money back = Money::fromSqlValue(m_db->ScalarValue("SELECT AMT FROM TB_M WHERE ID=?", {id}));
+        const Money back =
+            Money::fromSqlValue(m_db->ScalarValue("SELECT AMT FROM TB_M WHERE ID=?", {id}));
         QCOMPARE(back, m);
-        QCOMPARE(m_db->ScalarValue("SELECT CAST(AMT AS VARCHAR(32)) FROM TB_M WHERE ID=?", {id}).toString(),
+        QCOMPARE(m_db->ScalarValue("SELECT CAST(AMT AS VARCHAR(32)) FROM TB_M WHERE ID=?", {id})
+                     .toString(),
                  m.toFixedString(4));
     }
 }
@@ -305,7 +334,10 @@ void TstDataUtil::thaiTextRoundTrip() {
     makeTable({"#NTB_X", "NAME VARCHAR(50)", "#E"});
     const QString thai = QStringLiteral("เงินอุดหนุนอาหารกลางวัน ผู้ที่ น้ำ");
     m_db->InsertReturningId("TB_X", {"NAME"}, {thai});
-    QCOMPARE(m_db->ScalarValue("SELECT NAME FROM TB_X WHERE NAME LIKE ?", {QStringLiteral("%อาหาร%")}).toString(), thai);
+    QCOMPARE(
+        m_db->ScalarValue("SELECT NAME FROM TB_X WHERE NAME LIKE ?", {QStringLiteral("%อาหาร%")})
+            .toString(),
+        thai);
 }
 
 void TstDataUtil::transactionsCommitAndRollBack() {

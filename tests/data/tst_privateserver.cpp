@@ -25,7 +25,8 @@ namespace {
 int ServersOn(const QString& folder) {
     const QByteArray wanted = "--datadir=" + QFile::encodeName(folder + QStringLiteral("/data"));
     int n = 0;
-    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    for (const QString& pid :
+         QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         bool isPid = false;
         pid.toInt(&isPid);
         if (!isPid) continue;
@@ -40,7 +41,9 @@ int ServersOn(const QString& folder) {
     return n;
 }
 
-QString Program() { return BuildProgramFolder() + QStringLiteral("/orvanta"); }
+QString Program() {
+    return BuildProgramFolder() + QStringLiteral("/orvanta");
+}
 
 QProcessEnvironment Environment() {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -63,8 +66,7 @@ void StartOpenYear(QProcess& p, const QString& dataFolder, int year) {
 }
 
 // Waits (bounded) for a condition that an other process brings about.
-template <typename F>
-bool WaitFor(F ready) {
+template <typename F> bool WaitFor(F ready) {
     for (int i = 0; i < 3000; ++i) {
         if (ready()) return true;
         QThread::msleep(20);
@@ -127,7 +129,8 @@ void TstPrivateServer::commandLineCreatesYearAndStopsServer() {
     QProcess p;
     StartOpenYear(p, m_dir->path(), 2571);
     QVERIFY(p.waitForFinished(300000));
-    QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, p.readAllStandardError().constData());
+    QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0,
+             p.readAllStandardError().constData());
     QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()).trimmed(), QStringLiteral("ORVANTA2571"));
     QCOMPARE(ServersOn(Folder()), 0);
     QVERIFY(!QFile::exists(Folder() + "/mariadbd.pid"));
@@ -244,9 +247,10 @@ void TstPrivateServer::leftoversOfKilledPrograms() {
 void TstPrivateServer::decoyNamingTheFolderIsLeftAlone() {
     QCOMPARE(MainRegisters(2571), qint64(14)); // the folder set up, its server since stopped
     QProcess decoy;
-    decoy.start(QStringLiteral("/bin/sh"),
-                {"-c", "sleep 120 & wait", "mariadbd", "--no-defaults", "--datadir=" + Folder() + "/data",
-                 "--socket=" + TPrivateMariaDb::SocketPathFor(Folder()), "--pid-file=" + Folder() + "/mariadbd.pid"});
+    decoy.start(QStringLiteral("/bin/sh"), {"-c", "sleep 120 & wait", "mariadbd", "--no-defaults",
+                                            "--datadir=" + Folder() + "/data",
+                                            "--socket=" + TPrivateMariaDb::SocketPathFor(Folder()),
+                                            "--pid-file=" + Folder() + "/mariadbd.pid"});
     QVERIFY(decoy.waitForStarted(10000));
     const pid_t pid = pid_t(decoy.processId());
     // The shell waits for its child: the process keeps the command line it
@@ -357,7 +361,8 @@ void TstPrivateServer::serverThatCannotStartIsReported() {
         dm.OpenYear(2571);
         QFAIL("no error raised");
     } catch (const OrvError& e) {
-        const QString expected = TPrivateMariaDb::StartMessage.arg(60).arg(Folder() + "/mariadbd.log");
+        const QString expected =
+            TPrivateMariaDb::StartMessage.arg(60).arg(Folder() + "/mariadbd.log");
         QVERIFY2(e.message().startsWith(expected), qPrintable(e.message()));
         QVERIFY(QFile::exists(Folder() + "/mariadbd.log"));
     }
@@ -367,7 +372,8 @@ void TstPrivateServer::serverThatCannotStartIsReported() {
 
 void TstPrivateServer::longFolderUsesShortSocket() {
     // Thai names and a space, as a user's folder may have.
-    const QString deep = m_dir->path() + "/" + QString(20, u'ก') + " " + QString(20, u'ข') + "/" + QString(40, u'x');
+    const QString deep =
+        m_dir->path() + "/" + QString(20, u'ก') + " " + QString(20, u'ข') + "/" + QString(40, u'x');
     QVERIFY(QFile::encodeName(deep + "/mariadbd.sock").size() > 107);
     const QString socket = TPrivateMariaDb::SocketPathFor(deep);
     QVERIFY(!socket.isEmpty());

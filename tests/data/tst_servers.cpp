@@ -6,10 +6,10 @@
 
 #include "common/errors.h"
 #include "data/config.h"
+#include "data/datamodule.h"
 #include "data/datautil.h"
 #include "data/dialect.h"
 #include "data/schema.h"
-#include "data/datamodule.h"
 #include "support/testservers.h"
 #include "support/testsupport.h"
 
@@ -19,10 +19,10 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
-#include <unistd.h>
-#include <sys/socket.h>
-#include <netinet/in.h>
 #include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #ifndef ORV_TEST_KIND
 #error "ORV_TEST_KIND must name the engine kind under test"
@@ -52,17 +52,18 @@ const QStringList kYearTables = {
     "TB_ACCOUNT",  "TB_BDDEBT", "TB_CHEQUE", "TB_8500",  "TB_HISTORY"};
 
 // Columns the program adds to a year itself, after the schema script.
-const QStringList kMigratedColumns = {"TB_BUDGET.MATNAME",  "TB_BUDGET.FLAGX",     "TB_RDETAIL.SBALANCE",
-                                      "TB_RDETAIL.RESERV1", "TB_RDETAIL.RESERV2",  "TB_RDETAIL.RESERV3",
-                                      "TB_RDETAIL.RESERV4", "TB_DEBT.BILLNO2",     "TB_DEPOSIT.CHECKNO",
-                                      "TB_DEPOSIT.USECHECK", "TB_DEPOSIT.PAYCHECK", "TB_BDDEBT.BD3ID",
-                                      "TB_BDDEBT.BD4ID",    "TB_8500.XDAY"};
+const QStringList kMigratedColumns = {
+    "TB_BUDGET.MATNAME",  "TB_BUDGET.FLAGX",     "TB_RDETAIL.SBALANCE", "TB_RDETAIL.RESERV1",
+    "TB_RDETAIL.RESERV2", "TB_RDETAIL.RESERV3",  "TB_RDETAIL.RESERV4",  "TB_DEBT.BILLNO2",
+    "TB_DEPOSIT.CHECKNO", "TB_DEPOSIT.USECHECK", "TB_DEPOSIT.PAYCHECK", "TB_BDDEBT.BD3ID",
+    "TB_BDDEBT.BD4ID",    "TB_8500.XDAY"};
 
 QStringList Column0(TDataUtil& db, const QString& sql) {
     QStringList out;
     QSqlQuery q = db.NewQuery();
     if (!q.exec(sql)) return {QStringLiteral("error: ") + sql};
-    while (q.next()) out << q.value(0).toString();
+    while (q.next())
+        out << q.value(0).toString();
     return out;
 }
 
@@ -76,7 +77,8 @@ QStringList Snapshot(TDataUtil& db) {
     QStringList out;
     for (const QString& t : kYearTables) {
         QStringList cols;
-        for (const TDataUtil::ColumnInfo& c : db.TableColumns(t)) cols << c.name.toUpper();
+        for (const TDataUtil::ColumnInfo& c : db.TableColumns(t))
+            cols << c.name.toUpper();
         out << QStringLiteral("%1(%2) rows=%3 seq=%4")
                    .arg(t, cols.join(u','))
                    .arg(Count(db, t))
@@ -181,7 +183,9 @@ void TstServers::init() {
     m_server->WriteConnectFile(m_dir->path());
 }
 
-void TstServers::cleanup() { m_dir.reset(); }
+void TstServers::cleanup() {
+    m_dir.reset();
+}
 
 // ----------------------------------------------------------------------------
 // Year databases
@@ -196,16 +200,19 @@ void TstServers::openYearCreatesTheWholeYear() {
     QVERIFY(db.Connected());
     QCOMPARE(db.ConnectedDatabase(), m_server->YearLocation(m_dir->path(), name));
 
-    for (const QString& t : kYearTables) QVERIFY2(db.TableExists(t), qPrintable(t));
+    for (const QString& t : kYearTables)
+        QVERIFY2(db.TableExists(t), qPrintable(t));
     for (const QString& tc : kMigratedColumns) {
         const QStringList p = tc.split(u'.');
         QVERIFY2(db.FieldExists(p[0], p[1]), qPrintable(tc));
     }
     QStringList borrowing;
-    for (const TDataUtil::ColumnInfo& c : db.TableColumns("TB_BDDEBT")) borrowing << c.name.toUpper();
-    QCOMPARE(borrowing, (QStringList{"ID", "R1ID_1", "R2ID_1", "R1NM_1", "R2NM_1", "R1ID_2", "R2ID_2", "R1NM_2",
-                                     "R2NM_2", "BILLNO", "BILLDATE", "SCRIPT", "CASH", "PAYDATE", "PAYNO", "TYPES",
-                                     "BD1ID", "BD2ID", "FLAGS", "BD3ID", "BD4ID"}));
+    for (const TDataUtil::ColumnInfo& c : db.TableColumns("TB_BDDEBT"))
+        borrowing << c.name.toUpper();
+    QCOMPARE(borrowing,
+             (QStringList{"ID",     "R1ID_1", "R2ID_1", "R1NM_1",   "R2NM_1", "R1ID_2", "R2ID_2",
+                          "R1NM_2", "R2NM_2", "BILLNO", "BILLDATE", "SCRIPT", "CASH",   "PAYDATE",
+                          "PAYNO",  "TYPES",  "BD1ID",  "BD2ID",    "FLAGS",  "BD3ID",  "BD4ID"}));
     QCOMPARE(db.FieldTypeName("TB_BUDGET", "RECEIVE"), QStringLiteral("DECIMAL"));
     QCOMPARE(db.FieldKind("TB_BUDGET", "SCRIPT"), TFieldKind::Text);
     QCOMPARE(db.FieldKind("TB_BUDGET", "FLAGS"), TFieldKind::Integer);
@@ -223,14 +230,16 @@ void TstServers::openYearCreatesTheWholeYear() {
 
     if (kMySQL) {
         // Transactional tables, and money with two decimals.
-        QCOMPARE(db.ScalarValue("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA=? "
-                                "AND ENGINE='InnoDB'",
-                                {name})
-                     .toInt(),
-                 int(kYearTables.size()));
-        QCOMPARE(db.ScalarValue("SELECT NUMERIC_SCALE FROM information_schema.COLUMNS WHERE TABLE_SCHEMA=? "
-                                "AND TABLE_NAME='TB_BUDGET' AND COLUMN_NAME='RECEIVE'",
-                                {name})
+        QCOMPARE(
+            db.ScalarValue("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA=? "
+                           "AND ENGINE='InnoDB'",
+                           {name})
+                .toInt(),
+            int(kYearTables.size()));
+        QCOMPARE(db.ScalarValue(
+                       "SELECT NUMERIC_SCALE FROM information_schema.COLUMNS WHERE TABLE_SCHEMA=? "
+                       "AND TABLE_NAME='TB_BUDGET' AND COLUMN_NAME='RECEIVE'",
+                       {name})
                      .toInt(),
                  2);
     }
@@ -282,9 +291,11 @@ void TstServers::readingOpenChangesNothing() {
         dm->OpenYear(year);
         TDataUtil& db = dm->Data();
         if (missing.contains(u'.'))
-            db.QueryExecSQL("ALTER TABLE " + missing.section(u'.', 0, 0) + " DROP " + missing.section(u'.', 1));
+            db.QueryExecSQL("ALTER TABLE " + missing.section(u'.', 0, 0) + " DROP " +
+                            missing.section(u'.', 1));
         else if (!missing.isEmpty())
-            db.QueryExecSQL(kMySQL ? "DROP INDEX " + missing + " ON TB_BUDGET" : "DROP INDEX " + missing);
+            db.QueryExecSQL(kMySQL ? "DROP INDEX " + missing + " ON TB_BUDGET"
+                                   : "DROP INDEX " + missing);
         db.Disconnect();
     }
     auto dm = DataModule();
@@ -351,10 +362,10 @@ void TstServers::commandLineOpensTheYear() {
     // CONNECT.conf made by the program's own tool, the password on standard input.
     const TConnectRecord r = m_server->ConnectRecord();
     QStringList connectArgs{"--data-dir", m_dir->path(), "write-connect"};
-    connectArgs << (kKind == tdtEmbed      ? QStringList{"embedded"}
+    connectArgs << (kKind == tdtEmbed     ? QStringList{"embedded"}
                     : kKind == tdtLXMySQL ? QStringList{"private-mysql"}
                     : kMySQL              ? QStringList{"mysql", r.HostName, r.UserName}
-                                      : QStringList{"firebird", r.HostName, r.UserName, r.Database});
+                             : QStringList{"firebird", r.HostName, r.UserName, r.Database});
     QFile::remove(m_dir->file("CONNECT.conf"));
     p.start(program, connectArgs);
     p.write((r.Password + "\n").toUtf8());
@@ -371,7 +382,8 @@ void TstServers::commandLineOpensTheYear() {
         p.start(program, args);
         QVERIFY(p.waitForFinished(120000));
         QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
-        QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()).trimmed(), m_server->YearLocation(m_dir->path(), name));
+        QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()).trimmed(),
+                 m_server->YearLocation(m_dir->path(), name));
     }
     {
         auto dm = DataModule();
@@ -405,8 +417,9 @@ void TstServers::configurationStore() {
     QCOMPARE(c.ReadMoney("System", "Limit", Money()), *Money::parse(u"12345.67"));
     QCOMPARE(c.ReadInteger("System", "BudNo", 0), qint64(42));
     QCOMPARE(c.ReadString("System", "Missing", "default"), QStringLiteral("default"));
-    QCOMPARE(dm->Data().ScalarValue("SELECT COUNT(*) FROM TB_CONFIG WHERE SECTOR=? AND ITEMS=?",
-                                    {"System", "Company"})
+    QCOMPARE(dm->Data()
+                 .ScalarValue("SELECT COUNT(*) FROM TB_CONFIG WHERE SECTOR=? AND ITEMS=?",
+                              {"System", "Company"})
                  .toInt(),
              1);
     // The data module reads its settings from the same store on the next open.
@@ -453,11 +466,14 @@ void TstServers::layoutChangesRefusedInTransaction() {
     {
         TTransaction tx(*db);
         db->InsertReturningId("TB_X", {"NAME"}, {"pending"});
-        EXPECT_ERROR_WITH(db->SetSequence("TB_X", 0), "<SetSequence>: not allowed inside a transaction", message);
-        EXPECT_ERROR_WITH(db->EmptyTable("TB_X"), "<EmptyTable>: not allowed inside a transaction", message);
-        EXPECT_ERROR_WITH(db->AddField("TB_X", "EXTRA", "INTEGER"), "<AddField>: not allowed", message);
-        EXPECT_ERROR_WITH(db->RunSchemaScript({"#NTB_Y", "A INTEGER", "#E"}), "<RunSchemaScript>: not allowed",
+        EXPECT_ERROR_WITH(db->SetSequence("TB_X", 0),
+                          "<SetSequence>: not allowed inside a transaction", message);
+        EXPECT_ERROR_WITH(db->EmptyTable("TB_X"), "<EmptyTable>: not allowed inside a transaction",
                           message);
+        EXPECT_ERROR_WITH(db->AddField("TB_X", "EXTRA", "INTEGER"), "<AddField>: not allowed",
+                          message);
+        EXPECT_ERROR_WITH(db->RunSchemaScript({"#NTB_Y", "A INTEGER", "#E"}),
+                          "<RunSchemaScript>: not allowed", message);
         // Nothing was committed behind the transaction's back.
     }
     QCOMPARE(Column0(*db, "SELECT NAME FROM TB_X ORDER BY ID"), QStringList{"kept"});
@@ -470,8 +486,8 @@ void TstServers::layoutChangesRefusedInTransaction() {
 void TstServers::executeDataDefaults() {
     auto db = Scratch();
     QVERIFY(db);
-    db->RunSchemaScript({"#NTB_X", "R1ID INTEGER", "NAME VARCHAR(20)", "NOTE VARCHAR(50)", "AMT DECIMAL(10,4)",
-                         "D VARCHAR(8)", "FLAGS INTEGER", "#E"});
+    db->RunSchemaScript({"#NTB_X", "R1ID INTEGER", "NAME VARCHAR(20)", "NOTE VARCHAR(50)",
+                         "AMT DECIMAL(10,4)", "D VARCHAR(8)", "FLAGS INTEGER", "#E"});
     db->AddExecData("name", "  สมชาย  ");
     db->AddExecData("AMT", Money::fromBaht(125));
     db->AddExecData("D", QDate(2014, 1, 31));
@@ -498,12 +514,13 @@ void TstServers::executeDataDefaults() {
     db->AddExecData("AMT", *Money::parse(u"-5.25"));
     db->ExecuteData("TB_X", "ID=1");
     QCOMPARE(db->ScalarValue("SELECT NAME FROM TB_X WHERE ID=1").toString(), QStringLiteral(" "));
-    QCOMPARE(Money::fromSqlValue(db->ScalarValue("SELECT AMT FROM TB_X WHERE ID=1")), *Money::parse(u"-5.25"));
+    QCOMPARE(Money::fromSqlValue(db->ScalarValue("SELECT AMT FROM TB_X WHERE ID=1")),
+             *Money::parse(u"-5.25"));
     QCOMPARE(db->ScalarValue("SELECT NAME FROM TB_X WHERE ID=2").toString(), QStringLiteral("zz"));
     QString message;
     db->AddExecData("NAME", "x");
-    EXPECT_ERROR_WITH(db->ExecuteData("TB_NONE", QString()), "<ExecuteData>: Table \"TB_NONE\" is not found!",
-                      message);
+    EXPECT_ERROR_WITH(db->ExecuteData("TB_NONE", QString()),
+                      "<ExecuteData>: Table \"TB_NONE\" is not found!", message);
 }
 
 void TstServers::fillList() {
@@ -514,9 +531,12 @@ void TstServers::fillList() {
     db->InsertReturningId("TB_BANK", {"BACC", "BNAME"}, {" 123-4-56789 ", "ออมทรัพย์"});
     db->InsertReturningId("TB_BANK", {"BACC", "BNAME"}, {"999", "กระแสรายวัน"});
     QCOMPARE(db->FillItems("SELECT * FROM TB_BANK ORDER BY ID", {"ID", "BACC", "> :: ", "BNAME"}),
-             (QStringList{QStringLiteral("1..123-4-56789 :: ออมทรัพย์"), QStringLiteral("2..999 :: กระแสรายวัน")}));
-    QCOMPARE(db->FillItems("SELECT * FROM TB_BANK ORDER BY ID DESC", {"ID", "", "BNAME", "-", "BACC"}),
-             (QStringList{QStringLiteral("2..กระแสรายวัน - 999"), QStringLiteral("1..ออมทรัพย์ - 123-4-56789")}));
+             (QStringList{QStringLiteral("1..123-4-56789 :: ออมทรัพย์"),
+                          QStringLiteral("2..999 :: กระแสรายวัน")}));
+    QCOMPARE(
+        db->FillItems("SELECT * FROM TB_BANK ORDER BY ID DESC", {"ID", "", "BNAME", "-", "BACC"}),
+        (QStringList{QStringLiteral("2..กระแสรายวัน - 999"),
+                     QStringLiteral("1..ออมทรัพย์ - 123-4-56789")}));
 }
 
 void TstServers::searchQuery_data() {
@@ -541,7 +561,8 @@ void TstServers::searchQuery_data() {
     QTest::newRow("exact, Thai") << 3 << QStringLiteral("ค่าวัสดุ") << QStringList{thaiA};
     // Letters count as written on every engine: an accent or a Thai tone
     // mark is no other letter's twin.
-    QTest::newRow("accent is a letter") << 2 << QStringLiteral("é") << QStringList{QStringLiteral("Café")};
+    QTest::newRow("accent is a letter")
+        << 2 << QStringLiteral("é") << QStringList{QStringLiteral("Café")};
     QTest::newRow("plain e is not é") << 2 << "fe" << QStringList{};
     QTest::newRow("tone mark counts") << 2 << QStringLiteral("ค่า") << QStringList{thaiA};
     QTest::newRow("without the tone mark") << 2 << QStringLiteral("คา") << QStringList{};
@@ -554,12 +575,14 @@ void TstServers::searchQuery() {
     auto db = Scratch();
     QVERIFY(db);
     db->RunSchemaScript({"#NTB_X", "NAME VARCHAR(40)", "#E"});
-    for (const char* n : {"Somchai", "ค่าวัสดุ", "วัสดุสำนักงาน", "somCHAIyo", "Other", "50% off", "a_b", "axb", "Café"})
+    for (const char* n :
+         {"Somchai", "ค่าวัสดุ", "วัสดุสำนักงาน", "somCHAIyo", "Other", "50% off", "a_b", "axb", "Café"})
         db->InsertReturningId("TB_X", {"NAME"}, {QString::fromUtf8(n)});
     QSqlQuery q = db->NewQuery();
     db->SearchQuery(q, "TB_X", mode, text, "NAME");
     QStringList names;
-    while (q.next()) names << q.value("NAME").toString();
+    while (q.next())
+        names << q.value("NAME").toString();
     names.sort();
     found.sort();
     QCOMPARE(names, found);
@@ -569,18 +592,21 @@ void TstServers::openQueryLocateAndDelete() {
     auto db = Scratch();
     QVERIFY(db);
     db->RunSchemaScript({"#NTB_X", "NAME VARCHAR(20)", "#E"});
-    for (const char* n : {"a", "b", "c"}) db->InsertReturningId("TB_X", {"NAME"}, {n});
+    for (const char* n : {"a", "b", "c"})
+        db->InsertReturningId("TB_X", {"NAME"}, {n});
     QSqlQuery q = db->NewQuery();
     db->OpenQuery(q, "SELECT * FROM TB_X ORDER BY ID", {}, 2);
     QCOMPARE(q.value("NAME").toString(), QStringLiteral("b"));
     db->DeleteRecord(q, "TB_X", -1);
     QStringList names;
-    while (q.next()) names << q.value("NAME").toString();
+    while (q.next())
+        names << q.value("NAME").toString();
     QCOMPARE(names, (QStringList{"a", "c"}));
     QSqlQuery fresh = db->NewQuery();
     db->DeleteRecord(fresh, "TB_X", 1);
     names.clear();
-    while (fresh.next()) names << fresh.value("NAME").toString();
+    while (fresh.next())
+        names << fresh.value("NAME").toString();
     QCOMPARE(names, QStringList{"c"});
 }
 
@@ -648,7 +674,8 @@ void TstServers::lostConnectionIsSaidAndNothingKept() {
             const qlonglong session = db->ScalarValue("SELECT CONNECTION_ID()").toLongLong();
             other->QueryExecSQL(QStringLiteral("KILL CONNECTION %1").arg(session));
         } else {
-            const qlonglong session = db->ScalarValue("SELECT CURRENT_CONNECTION FROM RDB$DATABASE").toLongLong();
+            const qlonglong session =
+                db->ScalarValue("SELECT CURRENT_CONNECTION FROM RDB$DATABASE").toLongLong();
             other->QueryExecSQL("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID=?", {session});
         }
         db->QueryExecSQL("UPDATE TB_X SET AMT=8 WHERE NAME=?", {"kept"});
@@ -675,7 +702,9 @@ void TstServers::thaiTextRoundTrip() {
     db->InsertReturningId("TB_X", {"NAME"}, {full});
     QCOMPARE(db->ScalarValue("SELECT NAME FROM TB_X WHERE ID=1").toString(), thai);
     QCOMPARE(db->ScalarValue("SELECT NAME FROM TB_X WHERE ID=2").toString(), full);
-    QCOMPARE(db->ScalarValue("SELECT NAME FROM TB_X WHERE NAME LIKE ?", {QStringLiteral("%อาหาร%")}).toString(), thai);
+    QCOMPARE(db->ScalarValue("SELECT NAME FROM TB_X WHERE NAME LIKE ?", {QStringLiteral("%อาหาร%")})
+                 .toString(),
+             thai);
     QCOMPARE(db->ScalarValue("SELECT COUNT(*) FROM TB_X WHERE NAME=?", {thai}).toInt(), 1);
 }
 
@@ -685,13 +714,27 @@ void TstServers::amounts_data() {
     QTest::addColumn<QString>("amount");
     QTest::addColumn<QString>("onFirebird");
     QTest::addColumn<QString>("onMySQL");
-    QTest::newRow("0.29") << "0.29" << "0.29" << "0.29";
-    QTest::newRow("-4.35") << "-4.35" << "-4.35" << "-4.35";
-    QTest::newRow("one satang") << "-0.01" << "-0.01" << "-0.01";
-    QTest::newRow("largest MySQL amount") << "99999999.99" << "99999999.99" << "99999999.99";
-    QTest::newRow("four decimals") << "123.4567" << "123.4567" << "123.46";
-    QTest::newRow("half a satang") << "0.005" << "0.005" << "0.01";
-    QTest::newRow("below a satang") << "-0.0001" << "-0.0001" << "0";
+    QTest::newRow("0.29") << "0.29"
+                          << "0.29"
+                          << "0.29";
+    QTest::newRow("-4.35") << "-4.35"
+                           << "-4.35"
+                           << "-4.35";
+    QTest::newRow("one satang") << "-0.01"
+                                << "-0.01"
+                                << "-0.01";
+    QTest::newRow("largest MySQL amount") << "99999999.99"
+                                          << "99999999.99"
+                                          << "99999999.99";
+    QTest::newRow("four decimals") << "123.4567"
+                                   << "123.4567"
+                                   << "123.46";
+    QTest::newRow("half a satang") << "0.005"
+                                   << "0.005"
+                                   << "0.01";
+    QTest::newRow("below a satang") << "-0.0001"
+                                    << "-0.0001"
+                                    << "0";
 }
 
 void TstServers::amounts() {
@@ -707,9 +750,13 @@ void TstServers::amounts() {
     const Money back = Money::fromSqlValue(db->ScalarValue("SELECT AMT FROM TB_M WHERE ID=1"));
     QCOMPARE(back, *Money::parse(kMySQL ? onMySQL : onFirebird));
     // Sums are exact in SQL.
-    for (const char* t : {"0.1", "0.2"}) db->InsertReturningId("TB_M", {"AMT"}, {Money::parse(QString(t))->toSqlValue()});
-    QCOMPARE(Money::fromSqlValue(db->ScalarValue("SELECT SUM(AMT) FROM TB_M WHERE ID>1")), *Money::parse(u"0.3"));
-    QCOMPARE(db->ScalarValue("SELECT COUNT(*) FROM TB_M WHERE AMT=? AND ID>1", {Money::parse(u"0.1")->toSqlValue()}).toInt(),
+    for (const char* t : {"0.1", "0.2"})
+        db->InsertReturningId("TB_M", {"AMT"}, {Money::parse(QString(t))->toSqlValue()});
+    QCOMPARE(Money::fromSqlValue(db->ScalarValue("SELECT SUM(AMT) FROM TB_M WHERE ID>1")),
+             *Money::parse(u"0.3"));
+    QCOMPARE(db->ScalarValue("SELECT COUNT(*) FROM TB_M WHERE AMT=? AND ID>1",
+                             {Money::parse(u"0.1")->toSqlValue()})
+                 .toInt(),
              1);
 }
 
@@ -723,7 +770,8 @@ void TstServers::amountOutOfRange() {
     const Money big = *Money::parse(u"100000000.00");
     if (kMySQL) {
         QString message;
-        EXPECT_ERROR_WITH(db->InsertReturningId("TB_M", {"AMT"}, {big.toSqlValue()}), "AMT", message);
+        EXPECT_ERROR_WITH(db->InsertReturningId("TB_M", {"AMT"}, {big.toSqlValue()}), "AMT",
+                          message);
         QCOMPARE(Count(*db, "TB_M"), qint64(0));
     } else {
         db->InsertReturningId("TB_M", {"AMT"}, {big.toSqlValue()});
@@ -748,12 +796,14 @@ public:
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t len = sizeof a;
         if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
-            ::listen(m_listener, 0) != 0 || ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+            ::listen(m_listener, 0) != 0 ||
+            ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&a), &len) != 0)
             return;
         m_port = ntohs(a.sin_port);
         // The one connection the queue takes.
         m_filler = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (m_filler < 0 || ::connect(m_filler, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) m_port = 0;
+        if (m_filler < 0 || ::connect(m_filler, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0)
+            m_port = 0;
     }
     ~SilentListener() {
         if (m_filler >= 0) ::close(m_filler);
@@ -779,14 +829,17 @@ void TstServers::connectFailures_data() {
 
 void TstServers::connectFailures() {
     if (kKind == tdtEmbed) QSKIP("the embedded engine has no server to refuse a login");
-    if (kKind == tdtLXMySQL) QSKIP("the private server is the program's own, with no login in CONNECT.conf");
+    if (kKind == tdtLXMySQL)
+        QSKIP("the private server is the program's own, with no login in CONNECT.conf");
     QFETCH(bool, wrongPassword);
     QFETCH(bool, closedPort);
     QFETCH(bool, silentHost);
     const QString wrong = QStringLiteral("Wrong-pw-Jv8");
     m_server->WriteConnectFile(m_dir->path(), wrongPassword ? wrong : QString());
     SilentListener silent;
-    const quint16 port = closedPort ? TestServer::FreePort() : silentHost ? silent.Port() : m_server->Port();
+    const quint16 port = closedPort   ? TestServer::FreePort()
+                         : silentHost ? silent.Port()
+                                      : m_server->Port();
     QVERIFY(port != 0);
     const int year = NextYear();
     const QString name = TDatFrm::YearDatabaseName(year);
@@ -802,16 +855,19 @@ void TstServers::connectFailures() {
     db.OnConnect = [&](TDataUtil&, bool ok) { connects << ok; };
     QString message;
     EXPECT_ERROR_WITH(dm.OpenYear(year), QStringLiteral("127.0.0.1:%1").arg(port), message);
-    QVERIFY2(!message.contains(wrong) && !message.contains(m_server->Password()), qPrintable(message));
+    QVERIFY2(!message.contains(wrong) && !message.contains(m_server->Password()),
+             qPrintable(message));
     if (silentHost) {
         QVERIFY2(clock.elapsed() < 30000, qPrintable(QString::number(clock.elapsed())));
-        if (kKind == tdtFirebird) QVERIFY2(message.contains(QLatin1String("no answer within 1 s")), qPrintable(message));
+        if (kKind == tdtFirebird)
+            QVERIFY2(message.contains(QLatin1String("no answer within 1 s")), qPrintable(message));
     }
     QVERIFY(!db.Connected());
     QVERIFY(!connects.contains(true));
     // Also the plain connect says where it tried.
     db.SetDatabase(name);
-    EXPECT_ERROR_WITH(db.ConnectDB(), QStringLiteral("<ConnectDB>: Cannot connect to \"127.0.0.1:%1\"").arg(port),
+    EXPECT_ERROR_WITH(db.ConnectDB(),
+                      QStringLiteral("<ConnectDB>: Cannot connect to \"127.0.0.1:%1\"").arg(port),
                       message);
     QVERIFY(!db.Connected());
 
@@ -828,7 +884,8 @@ void TstServers::connectFailures() {
 }
 
 void TstServers::hostAndPort() {
-    if (kKind == tdtLXMySQL) QSKIP("the private server is reached through its socket, not a host and port");
+    if (kKind == tdtLXMySQL)
+        QSKIP("the private server is reached through its socket, not a host and port");
     qunsetenv("ORVANTA_DB_PORT");
     TDataUtil db;
     db.SetDataType(kKind);
@@ -841,7 +898,8 @@ void TstServers::hostAndPort() {
     const quint16 standard = kKind == tdtFirebird ? 3050 : 3306;
     QCOMPARE(TDataUtil::StandardPort(kKind), standard);
     QCOMPARE(db.ServerPort(), standard);
-    QCOMPARE(db.HostPort(), QStringLiteral("127.0.0.1:%1").arg(standard)); // no host: this machine, over TCP
+    QCOMPARE(db.HostPort(),
+             QStringLiteral("127.0.0.1:%1").arg(standard)); // no host: this machine, over TCP
     db.SetHostName("LocalHost");
     QCOMPARE(db.HostName(), QStringLiteral("127.0.0.1"));
     db.SetHostName("db.school.local");
@@ -866,11 +924,21 @@ void TstServers::firebirdServerFiles_data() {
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("file");
-    QTest::newRow("year in the folder") << "/srv/fb" << "ORVANTA2569" << "/srv/fb/ORVANTA2569.FDB";
-    QTest::newRow("folder with slash") << "/srv/fb/" << "ORVANTA2569" << "/srv/fb/ORVANTA2569.FDB";
-    QTest::newRow("own extension") << "/srv/fb" << "year.gdb" << "/srv/fb/year.gdb";
-    QTest::newRow("own folder") << "/srv/fb" << "/other/ORVANTA2569" << "/other/ORVANTA2569.FDB";
-    QTest::newRow("windows server") << "D:\\Data\\Orvanta" << "ORVANTA2569" << "D:\\Data\\Orvanta\\ORVANTA2569.FDB";
+    QTest::newRow("year in the folder") << "/srv/fb"
+                                        << "ORVANTA2569"
+                                        << "/srv/fb/ORVANTA2569.FDB";
+    QTest::newRow("folder with slash") << "/srv/fb/"
+                                       << "ORVANTA2569"
+                                       << "/srv/fb/ORVANTA2569.FDB";
+    QTest::newRow("own extension") << "/srv/fb"
+                                   << "year.gdb"
+                                   << "/srv/fb/year.gdb";
+    QTest::newRow("own folder") << "/srv/fb"
+                                << "/other/ORVANTA2569"
+                                << "/other/ORVANTA2569.FDB";
+    QTest::newRow("windows server") << "D:\\Data\\Orvanta"
+                                    << "ORVANTA2569"
+                                    << "D:\\Data\\Orvanta\\ORVANTA2569.FDB";
 }
 
 void TstServers::firebirdServerFiles() {
@@ -920,7 +988,8 @@ void TstServers::firebirdFolderProblems() {
         f.close();
         auto dm = DataModule();
         EXPECT_ERROR_WITH(dm->OpenYear(year), "<CreateDatabase>: The server", message);
-        QVERIFY2(message.contains(r.Database + "/ORVANTA") && message.contains(m_server->HostPort()),
+        QVERIFY2(message.contains(r.Database + "/ORVANTA") &&
+                     message.contains(m_server->HostPort()),
                  qPrintable(message));
         QVERIFY(!dm->Data().Connected());
     }
@@ -949,11 +1018,14 @@ void TstServers::privateServerFolder() {
     // The same statements as on the MySQL server, through the socket.
     fromEnv.SetDataType(tdtLXMySQL);
     QCOMPARE(fromEnv.Dialect().DriverName(), QStringLiteral("QMYSQL"));
-    QCOMPARE(fromEnv.Sql("SELECT MATCH FROM TB_BUDGET"), QStringLiteral("SELECT `MATCH` FROM TB_BUDGET"));
+    QCOMPARE(fromEnv.Sql("SELECT MATCH FROM TB_BUDGET"),
+             QStringLiteral("SELECT `MATCH` FROM TB_BUDGET"));
     fromEnv.SetDatabase("ORVANTA_NONE");
     QString message;
-    EXPECT_ERROR_WITH(fromEnv.ConnectDB(), QStringLiteral("<ConnectDB>: Cannot connect to \"%1\"").arg(QString::fromLocal8Bit(shared)),
-                      message);
+    EXPECT_ERROR_WITH(
+        fromEnv.ConnectDB(),
+        QStringLiteral("<ConnectDB>: Cannot connect to \"%1\"").arg(QString::fromLocal8Bit(shared)),
+        message);
     QVERIFY(!fromEnv.Connected());
 }
 
@@ -962,14 +1034,20 @@ void TstServers::mysqlStatementText_data() {
     QTest::addColumn<QString>("onMySQL");
     QTest::newRow("column") << "SELECT MCODE, MATCH FROM TB_BUDGET WHERE MATCH<>0"
                             << "SELECT MCODE, `MATCH` FROM TB_BUDGET WHERE `MATCH`<>0";
-    QTest::newRow("any case, qualified") << "UPDATE TB_BUDGET b SET b.match=?" << "UPDATE TB_BUDGET b SET b.`match`=?";
-    QTest::newRow("part of a longer name") << "SELECT P_MATCH, MATCHES, MATCH_1 FROM T" << "SELECT P_MATCH, MATCHES, MATCH_1 FROM T";
+    QTest::newRow("any case, qualified") << "UPDATE TB_BUDGET b SET b.match=?"
+                                         << "UPDATE TB_BUDGET b SET b.`match`=?";
+    QTest::newRow("part of a longer name") << "SELECT P_MATCH, MATCHES, MATCH_1 FROM T"
+                                           << "SELECT P_MATCH, MATCHES, MATCH_1 FROM T";
     QTest::newRow("inside literals") << "SELECT 'MATCH', 'it''s MATCH', \"MATCH\" FROM T"
                                      << "SELECT 'MATCH', 'it''s MATCH', \"MATCH\" FROM T";
-    QTest::newRow("already quoted") << "SELECT `MATCH` FROM T" << "SELECT `MATCH` FROM T";
-    QTest::newRow("escaped quote") << "SELECT 'a\\' MATCH' , MATCH" << "SELECT 'a\\' MATCH' , `MATCH`";
-    QTest::newRow("unterminated literal") << "SELECT 'MATCH" << "SELECT 'MATCH";
-    QTest::newRow("column definition") << "MATCH DECIMAL(10,2)" << "`MATCH` DECIMAL(10,2)";
+    QTest::newRow("already quoted") << "SELECT `MATCH` FROM T"
+                                    << "SELECT `MATCH` FROM T";
+    QTest::newRow("escaped quote") << "SELECT 'a\\' MATCH' , MATCH"
+                                   << "SELECT 'a\\' MATCH' , `MATCH`";
+    QTest::newRow("unterminated literal") << "SELECT 'MATCH"
+                                          << "SELECT 'MATCH";
+    QTest::newRow("column definition") << "MATCH DECIMAL(10,2)"
+                                       << "`MATCH` DECIMAL(10,2)";
 }
 
 void TstServers::mysqlStatementText() {

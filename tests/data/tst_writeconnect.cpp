@@ -19,10 +19,11 @@ private Q_SLOTS:
 
 private:
     // Runs the command in a fresh folder; returns the exit code.
-    int run(const QString& folder, const QStringList& args, const QByteArray& input, QString* out = nullptr,
-            QString* err = nullptr) {
+    int run(const QString& folder, const QStringList& args, const QByteArray& input,
+            QString* out = nullptr, QString* err = nullptr) {
         QProcess p;
-        p.start(BuildProgramFolder() + "/orvanta", QStringList{"--data-dir", folder, "write-connect"} + args);
+        p.start(BuildProgramFolder() + "/orvanta",
+                QStringList{"--data-dir", folder, "write-connect"} + args);
         p.write(input);
         p.closeWriteChannel();
         if (!p.waitForFinished(60000)) return -1;
@@ -40,17 +41,30 @@ void TstWriteConnect::writes_data() {
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("database");
     QTest::addColumn<int>("kind");
-    QTest::newRow("embedded") << QStringList{"embedded"} << QByteArray() << "" << "" << "" << "" << int(tdtEmbed);
+    QTest::newRow("embedded") << QStringList{"embedded"} << QByteArray() << ""
+                              << ""
+                              << ""
+                              << "" << int(tdtEmbed);
     QTest::newRow("private mysql: nothing read from input")
-        << QStringList{"private-mysql"} << QByteArray("not a password\n") << "" << "" << "" << "" << int(tdtLXMySQL);
+        << QStringList{"private-mysql"} << QByteArray("not a password\n") << ""
+        << ""
+        << ""
+        << "" << int(tdtLXMySQL);
     QTest::newRow("firebird server")
-        << QStringList{"firebird", "db.school.local", "SYSDBA", "/var/lib/firebird/3.0/data"} << QByteArray("Kx-9 pw\n")
-        << "db.school.local" << "SYSDBA" << "Kx-9 pw" << "/var/lib/firebird/3.0/data" << int(tdtFirebird);
+        << QStringList{"firebird", "db.school.local", "SYSDBA", "/var/lib/firebird/3.0/data"}
+        << QByteArray("Kx-9 pw\n") << "db.school.local"
+        << "SYSDBA"
+        << "Kx-9 pw"
+        << "/var/lib/firebird/3.0/data" << int(tdtFirebird);
     QTest::newRow("mysql server, kind in capitals, CR LF")
-        << QStringList{"MySQL", "localhost", "orvanta"} << QByteArray("รหัส-1\r\nignored\n") << "localhost"
+        << QStringList{"MySQL", "localhost", "orvanta"} << QByteArray("รหัส-1\r\nignored\n")
+        << "localhost"
         << "orvanta" << QStringLiteral("รหัส-1") << "" << int(tdtWinMySQL);
-    QTest::newRow("mysql, empty password") << QStringList{"mysql", "10.0.0.5", "acct"} << QByteArray() << "10.0.0.5"
-                                           << "acct" << "" << "" << int(tdtWinMySQL);
+    QTest::newRow("mysql, empty password")
+        << QStringList{"mysql", "10.0.0.5", "acct"} << QByteArray() << "10.0.0.5"
+        << "acct"
+        << ""
+        << "" << int(tdtWinMySQL);
 }
 
 void TstWriteConnect::writes() {
@@ -68,7 +82,8 @@ void TstWriteConnect::writes() {
     const QString file = folder + "/CONNECT.conf";
     QCOMPARE(out.trimmed(), file);
     QFile f(file);
-    QCOMPARE(f.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+    QCOMPARE(f.permissions() &
+                 (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
              QFile::Permissions());
     QVERIFY(f.open(QIODevice::ReadOnly));
     const TConnectRecord r = TConnectRecord::decode(f.readAll(), file);
@@ -83,7 +98,8 @@ void TstWriteConnect::writes() {
     db.LoadConnectSettings(file);
     QCOMPARE(int(db.DataType()), kind);
     if (kind == tdtFirebird) QCOMPARE(db.ServerFolder(), database);
-    if (kind != tdtEmbed) QCOMPARE(db.HostName(), host == "localhost" ? QStringLiteral("127.0.0.1") : host);
+    if (kind != tdtEmbed)
+        QCOMPARE(db.HostName(), host == "localhost" ? QStringLiteral("127.0.0.1") : host);
 }
 
 void TstWriteConnect::refuses_data() {
@@ -92,16 +108,21 @@ void TstWriteConnect::refuses_data() {
     QTest::addColumn<QString>("message");
     QTest::newRow("no kind") << QStringList{} << QByteArray() << "usage:";
     QTest::newRow("unknown kind") << QStringList{"oracle", "h", "u"} << QByteArray() << "usage:";
-    QTest::newRow("firebird without folder") << QStringList{"firebird", "h", "u"} << QByteArray() << "usage:";
-    QTest::newRow("mysql with a folder") << QStringList{"mysql", "h", "u", "/x"} << QByteArray() << "usage:";
-    QTest::newRow("embedded with a host") << QStringList{"embedded", "h"} << QByteArray() << "usage:";
-    QTest::newRow("private mysql with a host") << QStringList{"private-mysql", "h", "u"} << QByteArray() << "usage:";
+    QTest::newRow("firebird without folder")
+        << QStringList{"firebird", "h", "u"} << QByteArray() << "usage:";
+    QTest::newRow("mysql with a folder")
+        << QStringList{"mysql", "h", "u", "/x"} << QByteArray() << "usage:";
+    QTest::newRow("embedded with a host")
+        << QStringList{"embedded", "h"} << QByteArray() << "usage:";
+    QTest::newRow("private mysql with a host")
+        << QStringList{"private-mysql", "h", "u"} << QByteArray() << "usage:";
     QTest::newRow("host too long") << QStringList{"mysql", QString(51, 'h'), "u"} << QByteArray()
                                    << "host name is longer than 50 bytes";
     QTest::newRow("password too long") << QStringList{"mysql", "h", "u"} << QByteArray(41, 'p')
                                        << "password is longer than 40 bytes";
-    QTest::newRow("Thai folder too long") << QStringList{"firebird", "h", "u", QString(51, QChar(0x0E01))}
-                                          << QByteArray("pw\n") << "folder is longer than 150 bytes";
+    QTest::newRow("Thai folder too long")
+        << QStringList{"firebird", "h", "u", QString(51, QChar(0x0E01))} << QByteArray("pw\n")
+        << "folder is longer than 150 bytes";
 }
 
 void TstWriteConnect::refuses() {

@@ -35,7 +35,8 @@ struct World {
         act = {y.AddMain(QStringLiteral("ทดสอบวันที่")), 0};
         lender = {y.AddMain(QStringLiteral("ผู้ให้ยืม")), 0};
         bank = y.AddBank(QStringLiteral("900-1"), B(5000));
-        category = y.insert("TB_MATH", {{"MNAME", QStringLiteral("หมวดทดสอบวันที่")}, {"BALANCE", 0}, {"FLAGS", 0}});
+        category = y.insert(
+            "TB_MATH", {{"MNAME", QStringLiteral("หมวดทดสอบวันที่")}, {"BALANCE", 0}, {"FLAGS", 0}});
         revenue = y.AddRevenueKind(QStringLiteral("ค่าปรับ"));
         y.Receipt(act, QStringLiteral("25681001"), B(9000), 0);
         y.Receipt(lender, QStringLiteral("25681001"), B(6000), 0);
@@ -62,8 +63,7 @@ struct World {
         return r;
     }
     // An entry of 100 on the activity: the fields the entry kinds share.
-    template <class T>
-    T entry(const QDate& date) const {
+    template <class T> T entry(const QDate& date) const {
         T t;
         t.Main = act.main;
         t.BillNo = QStringLiteral("ที่ 9");
@@ -91,10 +91,13 @@ struct World {
         } else if (kind == QLatin1String("borrowing")) {
             SaveBorrowing(db, kYear, loan(date));
         } else if (kind == QLatin1String("borrowing paid back")) {
-            SaveRepayment(db, kYear, TRepayment{borrowing, no, date, QStringLiteral("คืนเงินยืม"), B(400), bpCash});
+            SaveRepayment(
+                db, kYear,
+                TRepayment{borrowing, no, date, QStringLiteral("คืนเงินยืม"), B(400), bpCash});
         } else if (kind == QLatin1String("loan contract")) {
-            TLoanContract c = NewLoanContract(0, act.main, act.sub, QStringLiteral("7"), QStringLiteral("นายสมชาย"),
-                                              QStringLiteral("โรงเรียน"), date);
+            TLoanContract c =
+                NewLoanContract(0, act.main, act.sub, QStringLiteral("7"),
+                                QStringLiteral("นายสมชาย"), QStringLiteral("โรงเรียน"), date);
             SaveLoanContract(db, kYear, c);
         } else if (kind == QLatin1String("revenue receipt")) {
             SaveRevenueReceipt(db, kYear, -1, revenueReceipt(date));
@@ -156,8 +159,9 @@ void TstBookingDates::onlyDatesOfTheYearAreBooked_data() {
         {"the year's first day", QDate(2025, 10, 1), QString()},
         {"the year's last day", QDate(2026, 9, 30), QString()},
     };
-    for (const char* kind : {"receipt", "payment", "bank deposit", "parent send", "borrowing", "borrowing paid back",
-                             "loan contract", "revenue receipt", "revenue to the bank", "revenue remitted"})
+    for (const char* kind :
+         {"receipt", "payment", "bank deposit", "parent send", "borrowing", "borrowing paid back",
+          "loan contract", "revenue receipt", "revenue to the bank", "revenue remitted"})
         for (const auto& d : dates)
             QTest::addRow("%s, %s", kind, d.name) << QString::fromLatin1(kind) << d.date << d.error;
 }

@@ -22,7 +22,9 @@ namespace {
 
 const QDate kDay(2025, 11, 5); // 5 Nov 2568
 
-Money A(const QString& text) { return Amt(text.toLatin1().constData()); }
+Money A(const QString& text) {
+    return Amt(text.toLatin1().constData());
+}
 
 LedgerYear* g_year = nullptr;
 int g_case = 0;
@@ -79,7 +81,9 @@ struct World {
     }
     Money balance(qint64 account) { return y.money("TB_BANK", account, "BALANCE"); }
     Money category(qint64 id) { return y.money("TB_MATH", id, "BALANCE"); }
-    qint64 passbookRows(qint64 line) { return y.count(QStringLiteral("SELECT COUNT(*) FROM TB_DEPOSIT WHERE RESERV=%1").arg(line)); }
+    qint64 passbookRows(qint64 line) {
+        return y.count(QStringLiteral("SELECT COUNT(*) FROM TB_DEPOSIT WHERE RESERV=%1").arg(line));
+    }
     LedgerYear::P purses(const QString& text) {
         const QStringList p = text.split(u'/');
         return {A(p[0]), A(p[1]), A(p[2])};
@@ -156,11 +160,26 @@ void TstBookings::bankMove_data() {
     QTest::addColumn<QString>("balance"); // of the account afterwards
     QTest::addColumn<QString>("purses");
 
-    QTest::newRow("deposit into A") << int(bdDeposit) << "A" << "1500.25" << "2500.25" << "3499.75/1500.25/0";
-    QTest::newRow("deposit into B") << int(bdDeposit) << "B" << "0.01" << "0.01" << "4999.99/0.01/0";
-    QTest::newRow("deposit of all the cash") << int(bdDeposit) << "B" << "5000" << "5000" << "0/5000/0";
-    QTest::newRow("withdrawal from A") << int(bdWithdrawal) << "A" << "400" << "600" << "5400/-400/0";
-    QTest::newRow("withdrawal of the whole balance") << int(bdWithdrawal) << "A" << "1000" << "0" << "6000/-1000/0";
+    QTest::newRow("deposit into A") << int(bdDeposit) << "A"
+                                    << "1500.25"
+                                    << "2500.25"
+                                    << "3499.75/1500.25/0";
+    QTest::newRow("deposit into B") << int(bdDeposit) << "B"
+                                    << "0.01"
+                                    << "0.01"
+                                    << "4999.99/0.01/0";
+    QTest::newRow("deposit of all the cash") << int(bdDeposit) << "B"
+                                             << "5000"
+                                             << "5000"
+                                             << "0/5000/0";
+    QTest::newRow("withdrawal from A") << int(bdWithdrawal) << "A"
+                                       << "400"
+                                       << "600"
+                                       << "5400/-400/0";
+    QTest::newRow("withdrawal of the whole balance") << int(bdWithdrawal) << "A"
+                                                     << "1000"
+                                                     << "0"
+                                                     << "6000/-1000/0";
 }
 
 void TstBookings::bankMove() {
@@ -177,7 +196,8 @@ void TstBookings::bankMove() {
     QCOMPARE(w.y.value("TB_BUDGET", line, "RESERV1").toInt(), direction);
     QCOMPARE(w.y.money("TB_BUDGET", line, "RESERV4"), m);
     // The amount lives in RESERV4 only.
-    for (const char* column : {"RECEIVE", "MATCH", "DEBT"}) QCOMPARE(w.y.money("TB_BUDGET", line, column), Money());
+    for (const char* column : {"RECEIVE", "MATCH", "DEBT"})
+        QCOMPARE(w.y.money("TB_BUDGET", line, column), Money());
     QCOMPARE(w.y.value("TB_BUDGET", line, "BILLDATE").toString(), QStringLiteral("25681105"));
     QCOMPARE(w.y.line(line), w.purses(purses));
     QCOMPARE(w.y.regis(1, w.act.main), w.purses(purses));
@@ -206,16 +226,53 @@ void TstBookings::bankMoveRebook_data() {
     QTest::addColumn<QString>("purses");
 
     const int d = bdDeposit, w = bdWithdrawal;
-    QTest::newRow("deposit 1000 to 800") << d << "A" << "1000" << d << "A" << "800" << "1800" << "0" << "4200/800/0";
-    QTest::newRow("withdrawal 1000 to 800") << w << "A" << "1000" << w << "A" << "800" << "200" << "0" << "5800/-800/0";
-    QTest::newRow("deposit becomes withdrawal") << d << "A" << "500" << w << "A" << "500" << "500" << "0" << "5500/-500/0";
-    QTest::newRow("withdrawal becomes deposit") << w << "A" << "300" << d << "A" << "300" << "1300" << "0" << "4700/300/0";
-    QTest::newRow("deposit moves to B") << d << "A" << "500" << d << "B" << "500" << "1000" << "500" << "4500/500/0";
-    QTest::newRow("withdrawal from A becomes deposit into B")
-        << w << "A" << "300" << d << "B" << "200" << "1000" << "200" << "4800/200/0";
-    QTest::newRow("deposit into B becomes withdrawal from A")
-        << d << "B" << "700" << w << "A" << "1000" << "0" << "0" << "6000/-1000/0";
-    QTest::newRow("withdrawal of all of A, once more the same") << w << "A" << "1000" << w << "A" << "1000" << "0" << "0"
+    QTest::newRow("deposit 1000 to 800") << d << "A"
+                                         << "1000" << d << "A"
+                                         << "800"
+                                         << "1800"
+                                         << "0"
+                                         << "4200/800/0";
+    QTest::newRow("withdrawal 1000 to 800") << w << "A"
+                                            << "1000" << w << "A"
+                                            << "800"
+                                            << "200"
+                                            << "0"
+                                            << "5800/-800/0";
+    QTest::newRow("deposit becomes withdrawal") << d << "A"
+                                                << "500" << w << "A"
+                                                << "500"
+                                                << "500"
+                                                << "0"
+                                                << "5500/-500/0";
+    QTest::newRow("withdrawal becomes deposit") << w << "A"
+                                                << "300" << d << "A"
+                                                << "300"
+                                                << "1300"
+                                                << "0"
+                                                << "4700/300/0";
+    QTest::newRow("deposit moves to B") << d << "A"
+                                        << "500" << d << "B"
+                                        << "500"
+                                        << "1000"
+                                        << "500"
+                                        << "4500/500/0";
+    QTest::newRow("withdrawal from A becomes deposit into B") << w << "A"
+                                                              << "300" << d << "B"
+                                                              << "200"
+                                                              << "1000"
+                                                              << "200"
+                                                              << "4800/200/0";
+    QTest::newRow("deposit into B becomes withdrawal from A") << d << "B"
+                                                              << "700" << w << "A"
+                                                              << "1000"
+                                                              << "0"
+                                                              << "0"
+                                                              << "6000/-1000/0";
+    QTest::newRow("withdrawal of all of A, once more the same") << w << "A"
+                                                                << "1000" << w << "A"
+                                                                << "1000"
+                                                                << "0"
+                                                                << "0"
                                                                 << "6000/-1000/0";
 }
 
@@ -230,7 +287,8 @@ void TstBookings::bankMoveRebook() {
     QFETCH(QString, balanceB);
     QFETCH(QString, purses);
     World w;
-    const qint64 line = SaveBankMove(w.y.db(), LedgerYear::Year, -1, w.move(fromDirection, fromAccount, A(fromAmount)));
+    const qint64 line = SaveBankMove(w.y.db(), LedgerYear::Year, -1,
+                                     w.move(fromDirection, fromAccount, A(fromAmount)));
     const qint64 oldRow = w.y.value("TB_BUDGET", line, "RESERV2").toLongLong();
     TBankMove m = w.move(toDirection, toAccount, A(toAmount));
     m.BillNo = QStringLiteral("แก้ 2");
@@ -245,8 +303,10 @@ void TstBookings::bankMoveRebook() {
     const qint64 row = w.y.value("TB_BUDGET", line, "RESERV2").toLongLong();
     QCOMPARE(row, oldRow);
     QCOMPARE(w.y.value("TB_DEPOSIT", row, "BKID").toLongLong(), w.account(toAccount));
-    QCOMPARE(w.y.money("TB_DEPOSIT", row, "RECEIVE"), toDirection == bdDeposit ? A(toAmount) : Money());
-    QCOMPARE(w.y.money("TB_DEPOSIT", row, "PAY"), toDirection == bdWithdrawal ? A(toAmount) : Money());
+    QCOMPARE(w.y.money("TB_DEPOSIT", row, "RECEIVE"),
+             toDirection == bdDeposit ? A(toAmount) : Money());
+    QCOMPARE(w.y.money("TB_DEPOSIT", row, "PAY"),
+             toDirection == bdWithdrawal ? A(toAmount) : Money());
     QCOMPARE(w.y.value("TB_DEPOSIT", row, "BILLNO").toString(), QStringLiteral("แก้ 2"));
     QCOMPARE(w.problems(), QStringList());
 }
@@ -254,15 +314,24 @@ void TstBookings::bankMoveRebook() {
 void TstBookings::bankMoveRefused_data() {
     QTest::addColumn<QString>("what");
     QTest::addColumn<QString>("message");
-    QTest::newRow("amount 0") << "zero" << "ยังไม่ได้ระบุจำนวนเงิน";
-    QTest::newRow("document number too long") << "billno" << "ช่อง \"ที่เอกสาร\" ยาวเกินไป ใส่ได้ไม่เกิน 20 ตัวอักษร";
-    QTest::newRow("description too long") << "script" << "ช่อง \"คำอธิบาย\" ยาวเกินไป ใส่ได้ไม่เกิน 200 ตัวอักษร";
-    QTest::newRow("no account") << "noaccount" << "ยังไม่ได้ระบุบัญชีธนาคาร";
-    QTest::newRow("account that does not exist") << "ghost" << "ยังไม่ได้ระบุบัญชีธนาคาร";
-    QTest::newRow("withdrawal above the account") << "overaccount" << "จำนวนเงินที่ถอนมากกว่ายอดคงเหลือในบัญชี";
-    QTest::newRow("deposit above the cash") << "overcash" << "จำนวนเงินที่ฝากมากกว่าเงินสดคงเหลือของกิจกรรม";
-    QTest::newRow("withdrawal moved to an empty account") << "moved" << "จำนวนเงินที่ถอนมากกว่ายอดคงเหลือในบัญชี";
-    QTest::newRow("no activity") << "noactivity" << "ยังไม่ได้เลือกกิจกรรม";
+    QTest::newRow("amount 0") << "zero"
+                              << "ยังไม่ได้ระบุจำนวนเงิน";
+    QTest::newRow("document number too long") << "billno"
+                                              << "ช่อง \"ที่เอกสาร\" ยาวเกินไป ใส่ได้ไม่เกิน 20 ตัวอักษร";
+    QTest::newRow("description too long") << "script"
+                                          << "ช่อง \"คำอธิบาย\" ยาวเกินไป ใส่ได้ไม่เกิน 200 ตัวอักษร";
+    QTest::newRow("no account") << "noaccount"
+                                << "ยังไม่ได้ระบุบัญชีธนาคาร";
+    QTest::newRow("account that does not exist") << "ghost"
+                                                 << "ยังไม่ได้ระบุบัญชีธนาคาร";
+    QTest::newRow("withdrawal above the account") << "overaccount"
+                                                  << "จำนวนเงินที่ถอนมากกว่ายอดคงเหลือในบัญชี";
+    QTest::newRow("deposit above the cash") << "overcash"
+                                            << "จำนวนเงินที่ฝากมากกว่าเงินสดคงเหลือของกิจกรรม";
+    QTest::newRow("withdrawal moved to an empty account") << "moved"
+                                                          << "จำนวนเงินที่ถอนมากกว่ายอดคงเหลือในบัญชี";
+    QTest::newRow("no activity") << "noactivity"
+                                 << "ยังไม่ได้เลือกกิจกรรม";
 }
 
 void TstBookings::bankMoveRefused() {
@@ -270,7 +339,8 @@ void TstBookings::bankMoveRefused() {
     QFETCH(QString, message);
     World w;
     // A saved withdrawal of 100 from A: A holds 900 and the activity 5,100 in cash.
-    const qint64 saved = SaveBankMove(w.y.db(), LedgerYear::Year, -1, w.move(bdWithdrawal, "A", B(100)));
+    const qint64 saved =
+        SaveBankMove(w.y.db(), LedgerYear::Year, -1, w.move(bdWithdrawal, "A", B(100)));
     for (const qint64 line : {qint64(-1), saved}) {
         TBankMove m = w.move(bdWithdrawal, "A", B(50));
         if (what == "zero") m.Amount = Money();
@@ -289,7 +359,8 @@ void TstBookings::bankMoveRefused() {
             if (line != -1) continue; // a saved line keeps its activity
             m.Main = 0;
         }
-        ExpectRefusal(w, [&] { SaveBankMove(w.y.db(), LedgerYear::Year, line, m); }, message);
+        ExpectRefusal(
+            w, [&] { SaveBankMove(w.y.db(), LedgerYear::Year, line, m); }, message);
     }
     // Exactly up to the limits is accepted.
     if (what == "overaccount") {
@@ -305,21 +376,32 @@ void TstBookings::bankMoveRefused() {
 
 void TstBookings::bankMoveEditOnAnOverdrawnAccount() {
     World w;
-    const qint64 line = SaveBankMove(w.y.db(), LedgerYear::Year, -1, w.move(bdWithdrawal, "A", B(1000)));
+    const qint64 line =
+        SaveBankMove(w.y.db(), LedgerYear::Year, -1, w.move(bdWithdrawal, "A", B(1000)));
     // A cheque drawn afterwards leaves A below zero: data of a version that
     // let a cheque overdraw (a payment booking refuses it now).
     {
         TTransaction tx(w.y.db());
         const QString date = QStringLiteral("25681120");
         const qint64 cheque = w.y.RawLine(w.act, date, bfPayment,
-                                          {{"MATCH", QVariant::fromValue(B(300))}, {"MCODE", 1}, {"RESERV1", 1},
-                                           {"RESERV4", QVariant::fromValue(B(300))}, {"MATNAME", QStringLiteral("หมวด")}});
+                                          {{"MATCH", QVariant::fromValue(B(300))},
+                                           {"MCODE", 1},
+                                           {"RESERV1", 1},
+                                           {"RESERV4", QVariant::fromValue(B(300))},
+                                           {"MATNAME", QStringLiteral("หมวด")}});
         AdjustCategoryBalance(w.y.db(), 1, B(300));
         LinkLastDeposit(w.y.db(), cheque,
-                        w.y.insert("TB_DEPOSIT", {{"BKID", w.a}, {"R1ID", w.act.main}, {"R2ID", w.act.sub},
-                                                  {"BILLNO", "C"}, {"BILLDATE", date}, {"SCRIPT", QStringLiteral("จ่าย")},
-                                                  {"PAY", QVariant::fromValue(B(300))}, {"RESERV", cheque},
-                                                  {"CHECKNO", "C1"}, {"USECHECK", 1}, {"PAYCHECK", 0}}));
+                        w.y.insert("TB_DEPOSIT", {{"BKID", w.a},
+                                                  {"R1ID", w.act.main},
+                                                  {"R2ID", w.act.sub},
+                                                  {"BILLNO", "C"},
+                                                  {"BILLDATE", date},
+                                                  {"SCRIPT", QStringLiteral("จ่าย")},
+                                                  {"PAY", QVariant::fromValue(B(300))},
+                                                  {"RESERV", cheque},
+                                                  {"CHECKNO", "C1"},
+                                                  {"USECHECK", 1},
+                                                  {"PAYCHECK", 0}}));
         AdjustBankBalance(w.y.db(), w.a, -B(300), LedgerYear::Year);
         RecalcActivity(w.y.db(), w.act.main, w.act.sub);
         tx.Commit();
@@ -337,11 +419,13 @@ void TstBookings::bankMoveEditOnAnOverdrawnAccount() {
 
 void TstBookings::bankMoveFailureHalfWayLeavesNothing() {
     World w;
-    const qint64 line = SaveBankMove(w.y.db(), LedgerYear::Year, -1, w.move(bdDeposit, "A", B(300)));
+    const qint64 line =
+        SaveBankMove(w.y.db(), LedgerYear::Year, -1, w.move(bdDeposit, "A", B(300)));
     {
         w.y.failOn("TB_DEPOSIT", "INSERT", -1);
         const QStringList before = w.y.snapshot();
-        QVERIFY_THROWS_EXCEPTION(OrvError, SaveBankMove(w.y.db(), LedgerYear::Year, -1, w.move(bdDeposit, "B", B(80))));
+        QVERIFY_THROWS_EXCEPTION(
+            OrvError, SaveBankMove(w.y.db(), LedgerYear::Year, -1, w.move(bdDeposit, "B", B(80))));
         QCOMPARE(w.y.snapshot(), before);
         w.y.clearFailures();
     }
@@ -349,7 +433,8 @@ void TstBookings::bankMoveFailureHalfWayLeavesNothing() {
         // Moving the saved deposit to B fails at B's balance: A keeps its deposit.
         w.y.failOn("TB_BANK", "UPDATE", w.b);
         const QStringList before = w.y.snapshot();
-        QVERIFY_THROWS_EXCEPTION(OrvError, SaveBankMove(w.y.db(), LedgerYear::Year, line, w.move(bdDeposit, "B", B(300))));
+        QVERIFY_THROWS_EXCEPTION(OrvError, SaveBankMove(w.y.db(), LedgerYear::Year, line,
+                                                        w.move(bdDeposit, "B", B(300))));
         QCOMPARE(w.y.snapshot(), before);
         w.y.clearFailures();
     }
@@ -361,13 +446,15 @@ void TstBookings::bankMoveFailureHalfWayLeavesNothing() {
 
 void TstBookings::bankMoveDeleteGivesEverythingBack() {
     World w;
-    const qint64 line = SaveBankMove(w.y.db(), LedgerYear::Year, -1, w.move(bdDeposit, "A", B(640)));
+    const qint64 line =
+        SaveBankMove(w.y.db(), LedgerYear::Year, -1, w.move(bdDeposit, "A", B(640)));
     SaveBankMove(w.y.db(), LedgerYear::Year, line, w.move(bdDeposit, "B", B(700)));
     DeleteLine(w.y.db(), line, LedgerYear::Year);
     QCOMPARE(w.balance(w.a), B(1000));
     QCOMPARE(w.balance(w.b), Money());
     QCOMPARE(w.y.regis(1, w.act.main), (LedgerYear::P{B(5000), Money(), Money()}));
-    QCOMPARE(w.y.count(QStringLiteral("SELECT COUNT(*) FROM TB_DEPOSIT WHERE RESERV=%1").arg(line)), qint64(0));
+    QCOMPARE(w.y.count(QStringLiteral("SELECT COUNT(*) FROM TB_DEPOSIT WHERE RESERV=%1").arg(line)),
+             qint64(0));
     QCOMPARE(w.problems(), QStringList());
 }
 
@@ -384,13 +471,18 @@ void TstBookings::bankMoveOnSubActivity() {
     const qint64 line = SaveBankMove(w.y.db(), LedgerYear::Year, -1, m);
     QCOMPARE(w.y.regis(2, s1), (LedgerYear::P{Money(), B(300), Money()}));
     QCOMPARE(w.y.regis(1, main), (LedgerYear::P{B(900), B(300), Money()}));
-    QCOMPARE(w.y.value("TB_DEPOSIT", w.y.value("TB_BUDGET", line, "RESERV2").toLongLong(), "R2ID").toLongLong(), s1);
+    QCOMPARE(w.y.value("TB_DEPOSIT", w.y.value("TB_BUDGET", line, "RESERV2").toLongLong(), "R2ID")
+                 .toLongLong(),
+             s1);
     // The sub-activity's cash is what a deposit is compared with, not the main activity's.
     m.Amount = B(301);
-    ExpectRefusal(w, [&] { SaveBankMove(w.y.db(), LedgerYear::Year, -1, m); }, BankMoveOverCash);
+    ExpectRefusal(
+        w, [&] { SaveBankMove(w.y.db(), LedgerYear::Year, -1, m); }, BankMoveOverCash);
     m.Main = main;
     m.Sub = 0;
-    ExpectRefusal(w, [&] { SaveBankMove(w.y.db(), LedgerYear::Year, -1, m); }, QStringLiteral("ยังไม่ได้เลือกกิจกรรมย่อย"));
+    ExpectRefusal(
+        w, [&] { SaveBankMove(w.y.db(), LedgerYear::Year, -1, m); },
+        QStringLiteral("ยังไม่ได้เลือกกิจกรรมย่อย"));
     QCOMPARE(w.problems(), QStringList());
 }
 
@@ -410,10 +502,13 @@ void TstBookings::bankMoveLoad() {
     QCOMPARE(got->Bank, w.a);
     const qint64 receipt = w.y.Receipt(w.act, QStringLiteral("25681101"), B(1));
     QVERIFY(!LoadBankMove(w.y.db(), receipt));
-    ExpectRefusal(w, [&] { SaveBankMove(w.y.db(), LedgerYear::Year, receipt, m); },
-                  QStringLiteral("<SaveBankMove>: ledger line %1 is not a bank move").arg(receipt));
-    QCOMPARE(BankMoveDescription(bdDeposit, QStringLiteral("123-4 :: กรุงไทย")), QStringLiteral("นำเงินฝากเข้าบัญชี 123-4 :: กรุงไทย"));
-    QCOMPARE(BankMoveDescription(bdWithdrawal, QStringLiteral("9 :: ออมสิน")), QStringLiteral("ถอนเงินฝากจากบัญชี 9 :: ออมสิน"));
+    ExpectRefusal(
+        w, [&] { SaveBankMove(w.y.db(), LedgerYear::Year, receipt, m); },
+        QStringLiteral("<SaveBankMove>: ledger line %1 is not a bank move").arg(receipt));
+    QCOMPARE(BankMoveDescription(bdDeposit, QStringLiteral("123-4 :: กรุงไทย")),
+             QStringLiteral("นำเงินฝากเข้าบัญชี 123-4 :: กรุงไทย"));
+    QCOMPARE(BankMoveDescription(bdWithdrawal, QStringLiteral("9 :: ออมสิน")),
+             QStringLiteral("ถอนเงินฝากจากบัญชี 9 :: ออมสิน"));
 }
 
 // --- interest ---------------------------------------------------------------------------
@@ -422,9 +517,15 @@ void TstBookings::interest_data() {
     QTest::addColumn<QString>("account");
     QTest::addColumn<QString>("amount");
     QTest::addColumn<QString>("balance");
-    QTest::newRow("into A") << "A" << "120.50" << "1120.50";
-    QTest::newRow("into B") << "B" << "0.01" << "0.01";
-    QTest::newRow("negative (a charge)") << "A" << "-5" << "995";
+    QTest::newRow("into A") << "A"
+                            << "120.50"
+                            << "1120.50";
+    QTest::newRow("into B") << "B"
+                            << "0.01"
+                            << "0.01";
+    QTest::newRow("negative (a charge)") << "A"
+                                         << "-5"
+                                         << "995";
 }
 
 void TstBookings::interest() {
@@ -458,9 +559,24 @@ void TstBookings::interestRebook_data() {
     QTest::addColumn<QString>("toAmount");
     QTest::addColumn<QString>("balanceA");
     QTest::addColumn<QString>("balanceB");
-    QTest::newRow("120.50 to 100") << "A" << "120.50" << "A" << "100" << "1100" << "0";
-    QTest::newRow("to another account") << "A" << "120.50" << "B" << "120.50" << "1000" << "120.50";
-    QTest::newRow("other account and amount") << "B" << "40" << "A" << "7.25" << "1007.25" << "0";
+    QTest::newRow("120.50 to 100") << "A"
+                                   << "120.50"
+                                   << "A"
+                                   << "100"
+                                   << "1100"
+                                   << "0";
+    QTest::newRow("to another account") << "A"
+                                        << "120.50"
+                                        << "B"
+                                        << "120.50"
+                                        << "1000"
+                                        << "120.50";
+    QTest::newRow("other account and amount") << "B"
+                                              << "40"
+                                              << "A"
+                                              << "7.25"
+                                              << "1007.25"
+                                              << "0";
 }
 
 void TstBookings::interestRebook() {
@@ -471,8 +587,10 @@ void TstBookings::interestRebook() {
     QFETCH(QString, balanceA);
     QFETCH(QString, balanceB);
     World w;
-    const qint64 line = SaveInterest(w.y.db(), LedgerYear::Year, -1, w.interest(fromAccount, A(fromAmount)));
-    QCOMPARE(SaveInterest(w.y.db(), LedgerYear::Year, line, w.interest(toAccount, A(toAmount))), line);
+    const qint64 line =
+        SaveInterest(w.y.db(), LedgerYear::Year, -1, w.interest(fromAccount, A(fromAmount)));
+    QCOMPARE(SaveInterest(w.y.db(), LedgerYear::Year, line, w.interest(toAccount, A(toAmount))),
+             line);
     QCOMPARE(w.balance(w.a), A(balanceA));
     QCOMPARE(w.balance(w.b), A(balanceB));
     QCOMPARE(w.y.regis(1, w.act.main), (LedgerYear::P{B(5000), A(toAmount), Money()}));
@@ -489,11 +607,16 @@ void TstBookings::interestRebook() {
 void TstBookings::interestRefused_data() {
     QTest::addColumn<QString>("what");
     QTest::addColumn<QString>("message");
-    QTest::newRow("no account") << "noaccount" << "ยังไม่ได้กำหนดบัญชีธนาคาร";
-    QTest::newRow("no account and no amount: the account first") << "neither" << "ยังไม่ได้กำหนดบัญชีธนาคาร";
-    QTest::newRow("amount 0") << "zero" << "ยังไม่ได้กำหนดจำนวนเงิน";
-    QTest::newRow("document number too long") << "billno" << "ช่อง \"ที่เอกสาร\" ยาวเกินไป ใส่ได้ไม่เกิน 20 ตัวอักษร";
-    QTest::newRow("description too long") << "script" << "ช่อง \"คำอธิบาย\" ยาวเกินไป ใส่ได้ไม่เกิน 200 ตัวอักษร";
+    QTest::newRow("no account") << "noaccount"
+                                << "ยังไม่ได้กำหนดบัญชีธนาคาร";
+    QTest::newRow("no account and no amount: the account first") << "neither"
+                                                                 << "ยังไม่ได้กำหนดบัญชีธนาคาร";
+    QTest::newRow("amount 0") << "zero"
+                              << "ยังไม่ได้กำหนดจำนวนเงิน";
+    QTest::newRow("document number too long") << "billno"
+                                              << "ช่อง \"ที่เอกสาร\" ยาวเกินไป ใส่ได้ไม่เกิน 20 ตัวอักษร";
+    QTest::newRow("description too long") << "script"
+                                          << "ช่อง \"คำอธิบาย\" ยาวเกินไป ใส่ได้ไม่เกิน 200 ตัวอักษร";
 }
 
 void TstBookings::interestRefused() {
@@ -511,7 +634,8 @@ void TstBookings::interestRefused() {
         if (what == "zero") t.Amount = Money();
         if (what == "billno") t.BillNo = QString(21, u'1');
         if (what == "script") t.Script = QString(201, u'ด');
-        ExpectRefusal(w, [&] { SaveInterest(w.y.db(), LedgerYear::Year, line, t); }, message);
+        ExpectRefusal(
+            w, [&] { SaveInterest(w.y.db(), LedgerYear::Year, line, t); }, message);
     }
 }
 
@@ -521,7 +645,8 @@ void TstBookings::interestAndReceiptKeepToTheirForms() {
     QVERIFY(!IsInterestLine(w.y.db(), receipt));
     QVERIFY(!LoadInterest(w.y.db(), receipt));
     const QStringList before = w.y.snapshot();
-    QVERIFY_THROWS_EXCEPTION(OrvError, SaveInterest(w.y.db(), LedgerYear::Year, receipt, w.interest("A", B(1))));
+    QVERIFY_THROWS_EXCEPTION(
+        OrvError, SaveInterest(w.y.db(), LedgerYear::Year, receipt, w.interest("A", B(1))));
     QCOMPARE(w.y.snapshot(), before);
 }
 
@@ -544,7 +669,8 @@ void TstBookings::refundablePaymentsAreExpensesOldestFirst() {
     const qint64 early = w.y.Expense(w.act, QStringLiteral("25681101"), B(200), 1, w.a);
     w.y.Advance(w.act, QStringLiteral("25681102"), B(50), 1); // an advance is not an expense
     const qint64 sameDay = w.y.Expense(w.act, QStringLiteral("25681101"), B(20), 3);
-    w.y.Expense({w.y.AddMain(QStringLiteral("อื่น %1").arg(g_case)), 0}, QStringLiteral("25681101"), B(9), 1);
+    w.y.Expense({w.y.AddMain(QStringLiteral("อื่น %1").arg(g_case)), 0}, QStringLiteral("25681101"),
+                B(9), 1);
     const QList<TRefundablePayment> got = RefundablePayments(w.y.db(), w.act.main, 0);
     QCOMPARE(got.size(), 3);
     QCOMPARE(got[0].Line, early);
@@ -582,11 +708,18 @@ void TstBookings::refund() {
 void TstBookings::refundRebook_data() {
     QTest::addColumn<qint64>("toCategory");
     QTest::addColumn<QString>("toAmount");
-    QTest::addColumn<QString>("category4"); // change of category 4's total against before the refund
+    QTest::addColumn<QString>(
+        "category4"); // change of category 4's total against before the refund
     QTest::addColumn<QString>("category5");
-    QTest::newRow("150 to 100, same category") << qint64(4) << "100" << "-100" << "0";
-    QTest::newRow("to another category") << qint64(5) << "150" << "0" << "-150";
-    QTest::newRow("other category and amount") << qint64(5) << "20.25" << "0" << "-20.25";
+    QTest::newRow("150 to 100, same category") << qint64(4) << "100"
+                                               << "-100"
+                                               << "0";
+    QTest::newRow("to another category") << qint64(5) << "150"
+                                         << "0"
+                                         << "-150";
+    QTest::newRow("other category and amount") << qint64(5) << "20.25"
+                                               << "0"
+                                               << "-20.25";
 }
 
 void TstBookings::refundRebook() {
@@ -608,11 +741,16 @@ void TstBookings::refundRebook() {
 void TstBookings::refundRefused_data() {
     QTest::addColumn<QString>("what");
     QTest::addColumn<QString>("message");
-    QTest::newRow("amount 0") << "zero" << "ยังไม่ได้ระบุจำนวนเงิน";
-    QTest::newRow("no category") << "nocategory" << "ยังไม่ได้เลือกหมวดรายจ่าย";
-    QTest::newRow("category that does not exist") << "ghost" << "ยังไม่ได้เลือกหมวดรายจ่าย";
-    QTest::newRow("document number too long") << "billno" << "ช่อง \"ที่เอกสาร\" ยาวเกินไป ใส่ได้ไม่เกิน 20 ตัวอักษร";
-    QTest::newRow("description too long") << "script" << "ช่อง \"คำอธิบาย\" ยาวเกินไป ใส่ได้ไม่เกิน 200 ตัวอักษร";
+    QTest::newRow("amount 0") << "zero"
+                              << "ยังไม่ได้ระบุจำนวนเงิน";
+    QTest::newRow("no category") << "nocategory"
+                                 << "ยังไม่ได้เลือกหมวดรายจ่าย";
+    QTest::newRow("category that does not exist") << "ghost"
+                                                  << "ยังไม่ได้เลือกหมวดรายจ่าย";
+    QTest::newRow("document number too long") << "billno"
+                                              << "ช่อง \"ที่เอกสาร\" ยาวเกินไป ใส่ได้ไม่เกิน 20 ตัวอักษร";
+    QTest::newRow("description too long") << "script"
+                                          << "ช่อง \"คำอธิบาย\" ยาวเกินไป ใส่ได้ไม่เกิน 200 ตัวอักษร";
 }
 
 void TstBookings::refundRefused() {
@@ -627,7 +765,8 @@ void TstBookings::refundRefused() {
         if (what == "ghost") r.Category = 98765;
         if (what == "billno") r.BillNo = QString(21, u'1');
         if (what == "script") r.Script = QString(201, u'ค');
-        ExpectRefusal(w, [&] { SaveRefund(w.y.db(), LedgerYear::Year, line, r); }, message);
+        ExpectRefusal(
+            w, [&] { SaveRefund(w.y.db(), LedgerYear::Year, line, r); }, message);
     }
 }
 

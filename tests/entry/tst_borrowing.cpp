@@ -20,7 +20,9 @@ namespace {
 const QDate kDay(2025, 11, 5); // 5 Nov 2568
 using P = LedgerYear::P;
 
-Money A(const QString& text) { return Amt(text.toLatin1().constData()); }
+Money A(const QString& text) {
+    return Amt(text.toLatin1().constData());
+}
 
 LedgerYear* g_year = nullptr;
 int g_case = 0;
@@ -68,7 +70,8 @@ struct World {
         b.Purse = purse;
         return b;
     }
-    TRepayment repay(qint64 record, Money amount, int purse = bpCash, const QString& no = QStringLiteral("คืน 1"),
+    TRepayment repay(qint64 record, Money amount, int purse = bpCash,
+                     const QString& no = QStringLiteral("คืน 1"),
                      const QDate& day = kDay.addDays(5)) const {
         TRepayment p;
         p.Record = record;
@@ -79,14 +82,23 @@ struct World {
         p.Purse = purse;
         return p;
     }
-    qint64 field(qint64 record, const char* column) { return y.value("TB_BDDEBT", record, column).toLongLong(); }
-    QString text(qint64 record, const char* column) { return y.value("TB_BDDEBT", record, column).toString().trimmed(); }
+    qint64 field(qint64 record, const char* column) {
+        return y.value("TB_BDDEBT", record, column).toLongLong();
+    }
+    QString text(qint64 record, const char* column) {
+        return y.value("TB_BDDEBT", record, column).toString().trimmed();
+    }
     P purses(Act a) { return a.sub ? y.regis(2, a.sub) : y.regis(1, a.main); }
     QStringList problems() { return y.orphans() + y.differences(); }
 };
 
-P Purse(int purse, Money amount) { return purse == bpBank ? P{Money(), amount, Money()} : P{amount, Money(), Money()}; }
-P Lender(int purse, Money out) { return {B(10000) - (purse == bpCash ? out : Money()), B(8000) - (purse == bpBank ? out : Money()), Money()}; }
+P Purse(int purse, Money amount) {
+    return purse == bpBank ? P{Money(), amount, Money()} : P{amount, Money(), Money()};
+}
+P Lender(int purse, Money out) {
+    return {B(10000) - (purse == bpCash ? out : Money()),
+            B(8000) - (purse == bpBank ? out : Money()), Money()};
+}
 
 } // namespace
 
@@ -129,12 +141,24 @@ void TstBorrowing::lend_data() {
     QTest::addColumn<QString>("amount");
     QTest::addColumn<QString>("from");
     QTest::addColumn<QString>("to");
-    QTest::newRow("cash") << int(bpCash) << "5000" << "lender" << "borrower";
-    QTest::newRow("bank") << int(bpBank) << "5000" << "lender" << "borrower";
-    QTest::newRow("all the lender's cash") << int(bpCash) << "10000" << "lender" << "borrower";
-    QTest::newRow("one satang") << int(bpCash) << "0.01" << "lender" << "borrower";
-    QTest::newRow("from a sub-activity") << int(bpCash) << "1200.75" << "sub1" << "borrower";
-    QTest::newRow("between sub-activities of one activity") << int(bpCash) << "800" << "sub1" << "sub2";
+    QTest::newRow("cash") << int(bpCash) << "5000"
+                          << "lender"
+                          << "borrower";
+    QTest::newRow("bank") << int(bpBank) << "5000"
+                          << "lender"
+                          << "borrower";
+    QTest::newRow("all the lender's cash") << int(bpCash) << "10000"
+                                           << "lender"
+                                           << "borrower";
+    QTest::newRow("one satang") << int(bpCash) << "0.01"
+                                << "lender"
+                                << "borrower";
+    QTest::newRow("from a sub-activity") << int(bpCash) << "1200.75"
+                                         << "sub1"
+                                         << "borrower";
+    QTest::newRow("between sub-activities of one activity") << int(bpCash) << "800"
+                                                            << "sub1"
+                                                            << "sub2";
 }
 
 void TstBorrowing::lend() {
@@ -146,7 +170,8 @@ void TstBorrowing::lend() {
     const Act lender = w.act(from), borrower = w.act(to);
     const P lenderBefore = w.purses(lender), borrowerBefore = w.purses(borrower);
     const Money m = A(amount);
-    const qint64 rec = SaveBorrowing(w.y.db(), LedgerYear::Year, w.loan(m, purse, lender, borrower));
+    const qint64 rec =
+        SaveBorrowing(w.y.db(), LedgerYear::Year, w.loan(m, purse, lender, borrower));
 
     QCOMPARE(w.field(rec, "R1ID_1"), borrower.main);
     QCOMPARE(w.field(rec, "R2ID_1"), borrower.sub);
@@ -177,8 +202,10 @@ void TstBorrowing::lend() {
         QCOMPARE(w.y.value("TB_BUDGET", line, "BILLNO").toString(), QStringLiteral("ยืม 1/2569"));
     }
     const P moved = Purse(purse, m);
-    QCOMPARE(w.purses(borrower), (P{borrowerBefore.cash + moved.cash, borrowerBefore.bank + moved.bank, Money()}));
-    QCOMPARE(w.purses(lender), (P{lenderBefore.cash - moved.cash, lenderBefore.bank - moved.bank, Money()}));
+    QCOMPARE(w.purses(borrower),
+             (P{borrowerBefore.cash + moved.cash, borrowerBefore.bank + moved.bank, Money()}));
+    QCOMPARE(w.purses(lender),
+             (P{lenderBefore.cash - moved.cash, lenderBefore.bank - moved.bank, Money()}));
     QCOMPARE(w.y.line(in), w.purses(borrower));
     QCOMPARE(w.problems(), QStringList());
 }
@@ -192,7 +219,8 @@ void TstBorrowing::repayInParts_data() {
     QTest::newRow("cash, two parts") << int(bpCash) << "5000" << QStringList{"2000", "3000"};
     QTest::newRow("bank, two parts") << int(bpBank) << "5000" << QStringList{"4999.99", "0.01"};
     QTest::newRow("cash, in one") << int(bpCash) << "5000" << QStringList{"5000"};
-    QTest::newRow("cash, three parts") << int(bpCash) << "1000.50" << QStringList{"0.25", "500.25", "500"};
+    QTest::newRow("cash, three parts")
+        << int(bpCash) << "1000.50" << QStringList{"0.25", "500.25", "500"};
 }
 
 void TstBorrowing::repayInParts() {
@@ -206,7 +234,8 @@ void TstBorrowing::repayInParts() {
     for (int i = 0; i < parts.size(); ++i) {
         const Money part = A(parts[i]);
         const QString no = QStringLiteral("คืน %1").arg(i + 1);
-        const qint64 out = SaveRepayment(w.y.db(), LedgerYear::Year, w.repay(rec, part, purse, no, kDay.addDays(i + 1)));
+        const qint64 out = SaveRepayment(w.y.db(), LedgerYear::Year,
+                                         w.repay(rec, part, purse, no, kDay.addDays(i + 1)));
         repaid += part;
         const bool closed = repaid == loan;
         QCOMPARE(w.y.value("TB_BUDGET", out, "FLAGS").toInt(), int(bfBorrowOut));
@@ -249,12 +278,18 @@ void TstBorrowing::deleteOneLine_data() {
     QTest::addColumn<bool>("recordStays");
     QTest::addColumn<QString>("repaid");
     QTest::addColumn<QString>("payNo");
-    QTest::newRow("borrower's loan line") << "loan-in" << false << "0" << "";
-    QTest::newRow("lender's loan line") << "loan-out" << false << "0" << "";
-    QTest::newRow("first repayment, borrower's line") << "r1-out" << true << "1000" << "คืน 2";
-    QTest::newRow("first repayment, lender's line") << "r1-in" << true << "1000" << "คืน 2";
-    QTest::newRow("latest repayment, borrower's line") << "r2-out" << true << "2000" << "คืน 1";
-    QTest::newRow("latest repayment, lender's line") << "r2-in" << true << "2000" << "คืน 1";
+    QTest::newRow("borrower's loan line") << "loan-in" << false << "0"
+                                          << "";
+    QTest::newRow("lender's loan line") << "loan-out" << false << "0"
+                                        << "";
+    QTest::newRow("first repayment, borrower's line") << "r1-out" << true << "1000"
+                                                      << "คืน 2";
+    QTest::newRow("first repayment, lender's line") << "r1-in" << true << "1000"
+                                                    << "คืน 2";
+    QTest::newRow("latest repayment, borrower's line") << "r2-out" << true << "2000"
+                                                       << "คืน 1";
+    QTest::newRow("latest repayment, lender's line") << "r2-in" << true << "2000"
+                                                     << "คืน 1";
 }
 
 void TstBorrowing::deleteOneLine() {
@@ -264,11 +299,19 @@ void TstBorrowing::deleteOneLine() {
     QFETCH(QString, payNo);
     World w;
     const qint64 rec = SaveBorrowing(w.y.db(), LedgerYear::Year, w.loan(B(5000)));
-    const qint64 r1 = SaveRepayment(w.y.db(), LedgerYear::Year, w.repay(rec, B(2000), bpCash, QStringLiteral("คืน 1"), QDate(2025, 11, 10)));
-    const qint64 r2 = SaveRepayment(w.y.db(), LedgerYear::Year, w.repay(rec, B(1000), bpCash, QStringLiteral("คืน 2"), QDate(2025, 11, 20)));
+    const qint64 r1 =
+        SaveRepayment(w.y.db(), LedgerYear::Year,
+                      w.repay(rec, B(2000), bpCash, QStringLiteral("คืน 1"), QDate(2025, 11, 10)));
+    const qint64 r2 =
+        SaveRepayment(w.y.db(), LedgerYear::Year,
+                      w.repay(rec, B(1000), bpCash, QStringLiteral("คืน 2"), QDate(2025, 11, 20)));
     auto partner = [&](qint64 l) { return w.y.value("TB_BUDGET", l, "RESERV3").toLongLong(); };
-    const QMap<QString, qint64> lines = {{"loan-in", w.field(rec, "BD1ID")}, {"loan-out", w.field(rec, "BD2ID")},
-                                         {"r1-out", r1}, {"r1-in", partner(r1)}, {"r2-out", r2}, {"r2-in", partner(r2)}};
+    const QMap<QString, qint64> lines = {{"loan-in", w.field(rec, "BD1ID")},
+                                         {"loan-out", w.field(rec, "BD2ID")},
+                                         {"r1-out", r1},
+                                         {"r1-in", partner(r1)},
+                                         {"r2-out", r2},
+                                         {"r2-in", partner(r2)}};
     const qint64 line = lines.value(target);
     QVERIFY(line > 0);
     const TDeleteResult result = DeleteLine(w.y.db(), line, LedgerYear::Year);
@@ -290,12 +333,14 @@ void TstBorrowing::deleteOneLine() {
     }
     // The deleted movement's two lines go; a loan line takes everything.
     for (auto it = lines.cbegin(); it != lines.cend(); ++it)
-        QCOMPARE(w.y.exists("TB_BUDGET", it.value()), recordStays && it.key().left(2) != target.left(2));
+        QCOMPARE(w.y.exists("TB_BUDGET", it.value()),
+                 recordStays && it.key().left(2) != target.left(2));
     QCOMPARE(w.problems(), QStringList());
 
     // The loan can be paid back again up to what is open.
     if (recordStays) {
-        SaveRepayment(w.y.db(), LedgerYear::Year, w.repay(rec, left, bpCash, QStringLiteral("คืน 3")));
+        SaveRepayment(w.y.db(), LedgerYear::Year,
+                      w.repay(rec, left, bpCash, QStringLiteral("คืน 3")));
         QCOMPARE(w.field(rec, "FLAGS"), qint64(1));
         QCOMPARE(w.purses(w.borrower), Purse(bpCash, Money()));
         QCOMPARE(w.purses(w.lender), Lender(bpCash, Money()));
@@ -310,18 +355,46 @@ void TstBorrowing::changeAmount_data() {
     QTest::addColumn<QString>("error");
     QTest::addColumn<QString>("loan");   // afterwards
     QTest::addColumn<QString>("repaid"); // afterwards
-    QTest::newRow("loan up, borrower's line") << "loan-in" << "6000" << "" << "6000" << "2000";
-    QTest::newRow("loan down, lender's line") << "loan-out" << "2500.50" << "" << "2500.50" << "2000";
-    QTest::newRow("loan down to what was repaid") << "loan-in" << "2000" << "" << "2000" << "2000";
-    QTest::newRow("loan below what was repaid") << "loan-in" << "1999.99" << BorrowBelowRepaid(A("1999.99"), B(2000))
-                                               << "5000" << "2000";
-    QTest::newRow("loan up beyond the lender's cash") << "loan-out" << "15000.01" << BorrowOverBalance(A("15000.01"))
-                                                     << "5000" << "2000";
-    QTest::newRow("repayment up to what is open") << "r-out" << "5000" << "" << "5000" << "5000";
-    QTest::newRow("repayment down, lender's line") << "r-in" << "500" << "" << "5000" << "500";
-    QTest::newRow("repayment beyond what is open") << "r-out" << "5000.01" << RepayOverOpen(A("5000.01"), B(5000))
-                                                  << "5000" << "2000";
-    QTest::newRow("zero") << "r-in" << "0" << BorrowNoAmount << "5000" << "2000";
+    QTest::newRow("loan up, borrower's line") << "loan-in"
+                                              << "6000"
+                                              << ""
+                                              << "6000"
+                                              << "2000";
+    QTest::newRow("loan down, lender's line") << "loan-out"
+                                              << "2500.50"
+                                              << ""
+                                              << "2500.50"
+                                              << "2000";
+    QTest::newRow("loan down to what was repaid") << "loan-in"
+                                                  << "2000"
+                                                  << ""
+                                                  << "2000"
+                                                  << "2000";
+    QTest::newRow("loan below what was repaid")
+        << "loan-in"
+        << "1999.99" << BorrowBelowRepaid(A("1999.99"), B(2000)) << "5000"
+        << "2000";
+    QTest::newRow("loan up beyond the lender's cash")
+        << "loan-out"
+        << "15000.01" << BorrowOverBalance(A("15000.01")) << "5000"
+        << "2000";
+    QTest::newRow("repayment up to what is open") << "r-out"
+                                                  << "5000"
+                                                  << ""
+                                                  << "5000"
+                                                  << "5000";
+    QTest::newRow("repayment down, lender's line") << "r-in"
+                                                   << "500"
+                                                   << ""
+                                                   << "5000"
+                                                   << "500";
+    QTest::newRow("repayment beyond what is open")
+        << "r-out"
+        << "5000.01" << RepayOverOpen(A("5000.01"), B(5000)) << "5000"
+        << "2000";
+    QTest::newRow("zero") << "r-in"
+                          << "0" << BorrowNoAmount << "5000"
+                          << "2000";
 }
 
 void TstBorrowing::changeAmount() {
@@ -333,8 +406,11 @@ void TstBorrowing::changeAmount() {
     World w;
     const qint64 rec = SaveBorrowing(w.y.db(), LedgerYear::Year, w.loan(B(5000)));
     const qint64 r = SaveRepayment(w.y.db(), LedgerYear::Year, w.repay(rec, B(2000)));
-    const QMap<QString, qint64> lines = {{"loan-in", w.field(rec, "BD1ID")}, {"loan-out", w.field(rec, "BD2ID")},
-                                         {"r-out", r}, {"r-in", w.y.value("TB_BUDGET", r, "RESERV3").toLongLong()}};
+    const QMap<QString, qint64> lines = {
+        {"loan-in", w.field(rec, "BD1ID")},
+        {"loan-out", w.field(rec, "BD2ID")},
+        {"r-out", r},
+        {"r-in", w.y.value("TB_BUDGET", r, "RESERV3").toLongLong()}};
     const QStringList before = w.y.snapshot();
     try {
         ChangeBorrowAmount(w.y.db(), lines.value(target), A(amount));
@@ -362,16 +438,17 @@ void TstBorrowing::refusedLoanWritesNothing_data() {
     QTest::newRow("amount below 0") << "negative" << BorrowNoAmount;
     QTest::newRow("no lender") << "no lender" << BorrowNoLender;
     QTest::newRow("lender without its sub-activity") << "no lender sub" << BorrowNoLenderSub;
-    QTest::newRow("lender's sub-activity of another activity") << "foreign sub"
-                                                               << QStringLiteral("ไม่พบกิจกรรมย่อยที่เลือกในกิจกรรมนี้");
+    QTest::newRow("lender's sub-activity of another activity")
+        << "foreign sub" << QStringLiteral("ไม่พบกิจกรรมย่อยที่เลือกในกิจกรรมนี้");
     QTest::newRow("lender is the borrower") << "self" << BorrowSameActivity;
     QTest::newRow("sub-activity lends to itself") << "self sub" << BorrowSameActivity;
     QTest::newRow("more than the lender's cash") << "over cash" << BorrowOverBalance(A("10000.01"));
     QTest::newRow("more than the lender's bank") << "over bank" << BorrowOverBalance(A("8000.01"));
     QTest::newRow("lender without cash") << "empty purse" << BorrowOverBalance(B(1));
-    QTest::newRow("document number too long") << "long no"
-                                              << QStringLiteral("ช่อง \"ที่เอกสาร\" ยาวเกินไป ใส่ได้ไม่เกิน 20 ตัวอักษร");
-    QTest::newRow("borrower with sub-activities") << "borrower parent" << QStringLiteral("ยังไม่ได้เลือกกิจกรรมย่อย");
+    QTest::newRow("document number too long")
+        << "long no" << QStringLiteral("ช่อง \"ที่เอกสาร\" ยาวเกินไป ใส่ได้ไม่เกิน 20 ตัวอักษร");
+    QTest::newRow("borrower with sub-activities")
+        << "borrower parent" << QStringLiteral("ยังไม่ได้เลือกกิจกรรมย่อย");
 }
 
 void TstBorrowing::refusedLoanWritesNothing() {
@@ -379,16 +456,23 @@ void TstBorrowing::refusedLoanWritesNothing() {
     QFETCH(QString, error);
     World w;
     TBorrowing b = w.loan(B(1000));
-    if (case_ == "zero") b.Amount = Money();
-    else if (case_ == "negative") b.Amount = -B(5);
-    else if (case_ == "no lender") b.LenderMain = 0;
-    else if (case_ == "no lender sub") b.LenderMain = w.parent.main;
-    else if (case_ == "foreign sub") b.LenderSub = w.sub1.sub;
-    else if (case_ == "self") b.LenderMain = w.borrower.main;
+    if (case_ == "zero")
+        b.Amount = Money();
+    else if (case_ == "negative")
+        b.Amount = -B(5);
+    else if (case_ == "no lender")
+        b.LenderMain = 0;
+    else if (case_ == "no lender sub")
+        b.LenderMain = w.parent.main;
+    else if (case_ == "foreign sub")
+        b.LenderSub = w.sub1.sub;
+    else if (case_ == "self")
+        b.LenderMain = w.borrower.main;
     else if (case_ == "self sub") {
         b.Main = b.LenderMain = w.parent.main;
         b.Sub = b.LenderSub = w.sub1.sub;
-    } else if (case_ == "over cash") b.Amount = A("10000.01");
+    } else if (case_ == "over cash")
+        b.Amount = A("10000.01");
     else if (case_ == "over bank") {
         b.Amount = A("8000.01");
         b.Purse = bpBank;
@@ -396,8 +480,10 @@ void TstBorrowing::refusedLoanWritesNothing() {
         b.LenderMain = w.sub2.main;
         b.LenderSub = w.sub2.sub;
         b.Amount = B(1);
-    } else if (case_ == "long no") b.BillNo = QString(21, u'1');
-    else if (case_ == "borrower parent") b.Main = w.parent.main;
+    } else if (case_ == "long no")
+        b.BillNo = QString(21, u'1');
+    else if (case_ == "borrower parent")
+        b.Main = w.parent.main;
     const QStringList before = w.y.snapshot();
     try {
         SaveBorrowing(w.y.db(), LedgerYear::Year, b);
@@ -426,10 +512,14 @@ void TstBorrowing::refusedRepaymentWritesNothing() {
     const qint64 rec = SaveBorrowing(w.y.db(), LedgerYear::Year, w.loan(B(5000)));
     SaveRepayment(w.y.db(), LedgerYear::Year, w.repay(rec, B(2000)));
     TRepayment p = w.repay(rec, B(3000), bpCash, QStringLiteral("คืน 2"));
-    if (case_ == "zero") p.Amount = Money();
-    else if (case_ == "over open") p.Amount = A("3000.01");
-    else if (case_ == "no record") p.Record = 0;
-    else if (case_ == "missing record") p.Record = rec + 1000;
+    if (case_ == "zero")
+        p.Amount = Money();
+    else if (case_ == "over open")
+        p.Amount = A("3000.01");
+    else if (case_ == "no record")
+        p.Record = 0;
+    else if (case_ == "missing record")
+        p.Record = rec + 1000;
     else if (case_ == "empty bank") {
         p.Purse = bpBank;
         p.Amount = B(100);
@@ -474,8 +564,10 @@ void TstBorrowing::failureHalfWayLeavesNothing() {
     // The last statement of either save updates the record.
     w.y.failOn(QStringLiteral("TB_BDDEBT"), QStringLiteral("UPDATE"), -1);
     try {
-        if (repayment) SaveRepayment(w.y.db(), LedgerYear::Year, w.repay(rec, B(1000)));
-        else SaveBorrowing(w.y.db(), LedgerYear::Year, w.loan(B(5000)));
+        if (repayment)
+            SaveRepayment(w.y.db(), LedgerYear::Year, w.repay(rec, B(1000)));
+        else
+            SaveBorrowing(w.y.db(), LedgerYear::Year, w.loan(B(5000)));
         QFAIL("the save went through");
     } catch (const OrvError&) {
     }
@@ -486,7 +578,8 @@ void TstBorrowing::failureHalfWayLeavesNothing() {
 
 void TstBorrowing::namesAreKeptAsTheyWere() {
     World w;
-    const qint64 rec = SaveBorrowing(w.y.db(), LedgerYear::Year, w.loan(B(100), bpCash, w.sub1, w.borrower));
+    const qint64 rec =
+        SaveBorrowing(w.y.db(), LedgerYear::Year, w.loan(B(100), bpCash, w.sub1, w.borrower));
     const QString lenderName = ActivityName(w.y.db(), 1, w.parent.main);
     w.y.exec("UPDATE TB_REGIS1 SET RNAME=? WHERE ID=?", {QStringLiteral("ชื่อใหม่"), w.parent.main});
     w.y.exec("UPDATE TB_REGIS2 SET RNAME=? WHERE ID=?", {QStringLiteral("ย่อยใหม่"), w.sub1.sub});

@@ -10,8 +10,8 @@
 #include "entry/receipt.h"
 #include "ledger/ledger.h"
 #include "ledger/maintenance.h"
-#include "year/closing.h"
 #include "ledgerfixture.h"
+#include "year/closing.h"
 
 #include <QRandomGenerator>
 #include <QSet>
@@ -135,10 +135,12 @@ void TstConcurrency::bookAtOnce() {
                     const int kind = random.bounded(4);
                     try {
                         if (kind < 2) {
-                            SaveReceipt(db, LedgerYear::Year, -1, s.receipt(billNo, day, amount, kind == 1));
+                            SaveReceipt(db, LedgerYear::Year, -1,
+                                        s.receipt(billNo, day, amount, kind == 1));
                             (kind == 1 ? mine.bank : mine.cash) += amount;
                         } else {
-                            SavePayment(db, LedgerYear::Year, -1, s.payment(billNo, day, amount, kind == 3));
+                            SavePayment(db, LedgerYear::Year, -1,
+                                        s.payment(billNo, day, amount, kind == 3));
                             (kind == 3 ? mine.bank : mine.cash) -= amount;
                             mine.spent += amount;
                         }
@@ -154,7 +156,8 @@ void TstConcurrency::bookAtOnce() {
             }
         });
     }
-    for (std::thread& t : sessions) t.join();
+    for (std::thread& t : sessions)
+        t.join();
 
     Landed all;
     for (const Landed& l : landed) {
@@ -167,17 +170,20 @@ void TstConcurrency::bookAtOnce() {
         all.errors += l.errors;
     }
     QVERIFY2(all.errors.isEmpty(), qPrintable(all.errors.join(u'\n')));
-    qInfo("%lld bookings landed, %d refused after every attempt", qlonglong(all.billNos.size()), all.refused);
+    qInfo("%lld bookings landed, %d refused after every attempt", qlonglong(all.billNos.size()),
+          all.refused);
     QCOMPARE(int(all.billNos.size()) + all.refused, kSessions * kEach);
 
     // Every booking landed whole, once, or not at all.
-    QStringList stored = RowTexts(y->db(), QStringLiteral("SELECT BILLNO FROM TB_BUDGET WHERE R1ID=%1 AND BILLNO LIKE 'S%' "
-                                                          "ORDER BY BILLNO")
-                                               .arg(s.act.main));
+    QStringList stored = RowTexts(
+        y->db(), QStringLiteral("SELECT BILLNO FROM TB_BUDGET WHERE R1ID=%1 AND BILLNO LIKE 'S%' "
+                                "ORDER BY BILLNO")
+                     .arg(s.act.main));
     QStringList expected = all.billNos.values();
     expected.sort();
     QCOMPARE(stored, expected);
-    QCOMPARE(y->count(QStringLiteral("SELECT COUNT(*) FROM TB_DEPOSIT WHERE BKID=%1 AND RESERV>0").arg(s.bank)),
+    QCOMPARE(y->count(QStringLiteral("SELECT COUNT(*) FROM TB_DEPOSIT WHERE BKID=%1 AND RESERV>0")
+                          .arg(s.bank)),
              qint64(all.bankRows));
     QCOMPARE(s.bankBalance(), B(100000) + all.bank);
     QCOMPARE(y->money("TB_MATH", s.category, "BALANCE"), all.spent);
@@ -232,9 +238,11 @@ void TstConcurrency::readCommitSave() {
     }
     QVERIFY(aBooked);
     QCOMPARE(s.bankBalance(), bLanded ? B(101500) : B(101000));
-    QCOMPARE(y->count(QStringLiteral("SELECT COUNT(*) FROM TB_BUDGET WHERE R1ID=%1 AND BILLNO='B'").arg(s.act.main)),
+    QCOMPARE(y->count(QStringLiteral("SELECT COUNT(*) FROM TB_BUDGET WHERE R1ID=%1 AND BILLNO='B'")
+                          .arg(s.act.main)),
              qint64(bLanded ? 1 : 0));
-    QCOMPARE(y->count(QStringLiteral("SELECT COUNT(*) FROM TB_DEPOSIT WHERE BKID=%1 AND RESERV>0").arg(s.bank)),
+    QCOMPARE(y->count(QStringLiteral("SELECT COUNT(*) FROM TB_DEPOSIT WHERE BKID=%1 AND RESERV>0")
+                          .arg(s.bank)),
              qint64(bLanded ? 2 : 1));
     QCOMPARE(y->regis(1, s.act.main).bank, bLanded ? B(1500) : B(1000));
     QCOMPARE(y->differences(), QStringList());
@@ -254,9 +262,16 @@ void TstConcurrency::yearWideRefusedWhileAnotherWrites() {
     Shared s(*y, QStringLiteral("ทั้งปี %1").arg(operation));
     auto run = [&] {
         switch (operation) {
-        case 0: RecalcAll(y->db(), {}); break;
-        case 1: EraseAll(y->db(), {}); break;
-        default: CloseYear(y->db(), LedgerYear::Year, LedgerYear::Year + 1, DefaultClosingHeader(LedgerYear::Year)); break;
+        case 0:
+            RecalcAll(y->db(), {});
+            break;
+        case 1:
+            EraseAll(y->db(), {});
+            break;
+        default:
+            CloseYear(y->db(), LedgerYear::Year, LedgerYear::Year + 1,
+                      DefaultClosingHeader(LedgerYear::Year));
+            break;
         }
     };
     std::unique_ptr<TDatFrm> reader = y->OpenSession(true);
@@ -270,7 +285,8 @@ void TstConcurrency::yearWideRefusedWhileAnotherWrites() {
     }
     QCOMPARE(y->snapshot(), before);
     // The other session still books: it was refused nothing.
-    SaveReceipt(writer->Data(), LedgerYear::Year, -1, s.receipt(QStringLiteral("W"), kFirstDay, B(10), false));
+    SaveReceipt(writer->Data(), LedgerYear::Year, -1,
+                s.receipt(QStringLiteral("W"), kFirstDay, B(10), false));
     QCOMPARE(y->regis(1, s.act.main).cash, B(500010));
     // With only a reading session left, the operation runs.
     writer.reset();
@@ -296,11 +312,14 @@ void TstConcurrency::bookingRefusedWhileTheYearIsHeld() {
         } catch (const OrvError& e) {
             QCOMPARE(e.message(), YearBusyMessage);
         }
-        QCOMPARE(y->count(QStringLiteral("SELECT COUNT(*) FROM TB_BUDGET WHERE R1ID=%1 AND BILLNO='H'").arg(s.act.main)),
-                 qint64(0));
+        QCOMPARE(
+            y->count(QStringLiteral("SELECT COUNT(*) FROM TB_BUDGET WHERE R1ID=%1 AND BILLNO='H'")
+                         .arg(s.act.main)),
+            qint64(0));
         QCOMPARE(s.bankBalance(), B(100000));
         // The holder's own bookings go on.
-        SaveReceipt(y->db(), LedgerYear::Year, -1, s.receipt(QStringLiteral("OWN"), kFirstDay, B(1), false));
+        SaveReceipt(y->db(), LedgerYear::Year, -1,
+                    s.receipt(QStringLiteral("OWN"), kFirstDay, B(1), false));
     }
     SaveReceipt(clerk->Data(), LedgerYear::Year, -1, r);
     QCOMPARE(s.bankBalance(), B(100700));
@@ -322,9 +341,11 @@ void TstConcurrency::bookingRefusedDuringAClosing() {
             refusal = e.message();
         }
     };
-    CloseYear(y->db(), LedgerYear::Year, LedgerYear::Year + 1, DefaultClosingHeader(LedgerYear::Year), hooks);
+    CloseYear(y->db(), LedgerYear::Year, LedgerYear::Year + 1,
+              DefaultClosingHeader(LedgerYear::Year), hooks);
     QCOMPARE(refusal, YearBusyMessage);
-    QCOMPARE(y->count(QStringLiteral("SELECT COUNT(*) FROM TB_BUDGET WHERE BILLNO='LATE'")), qint64(0));
+    QCOMPARE(y->count(QStringLiteral("SELECT COUNT(*) FROM TB_BUDGET WHERE BILLNO='LATE'")),
+             qint64(0));
 }
 
 QTEST_GUILESS_MAIN(TstConcurrency)

@@ -14,9 +14,9 @@
 #include "entry/interest.h"
 #include "entry/parentdeposit.h"
 #include "entry/payment.h"
-#include "entry/repayment.h"
-#include "entry/refund.h"
 #include "entry/receipt.h"
+#include "entry/refund.h"
+#include "entry/repayment.h"
 #include "ledger/ledger.h"
 #include "ledger/linedelete.h"
 #include "ledgerfixture.h"
@@ -36,20 +36,26 @@ public:
     Scenario(LedgerYear& y, quint32 seed) : y(y), rnd(seed) {}
 
     void setUp() {
-        for (int i = 1; i <= 3; ++i) acts.push_back({y.AddMain(QStringLiteral("สุ่มรับจ่าย %1").arg(i)), 0});
+        for (int i = 1; i <= 3; ++i)
+            acts.push_back({y.AddMain(QStringLiteral("สุ่มรับจ่าย %1").arg(i)), 0});
         const qint64 m = y.AddMain(QStringLiteral("สุ่มมีย่อย"));
         acts.push_back({m, y.AddSub(m, QStringLiteral("ย่อย ก"))});
         acts.push_back({m, y.AddSub(m, QStringLiteral("ย่อย ข"))});
         acts.push_back({LedgerYear::SchoolMain, y.SchoolSub(2)});
-        banks.push_back(SaveBankAccount(y.db(), LedgerYear::Year, -1, {QStringLiteral("E-1"), QStringLiteral("หนึ่ง"), B(20000)}));
-        banks.push_back(SaveBankAccount(y.db(), LedgerYear::Year, -1, {QStringLiteral("E-2"), QStringLiteral("สอง"), Money()}));
-        banks.push_back(SaveBankAccount(y.db(), LedgerYear::Year, -1, {QStringLiteral("E-3"), QStringLiteral("สาม"), Amt("0.75")}));
+        banks.push_back(SaveBankAccount(y.db(), LedgerYear::Year, -1,
+                                        {QStringLiteral("E-1"), QStringLiteral("หนึ่ง"), B(20000)}));
+        banks.push_back(SaveBankAccount(y.db(), LedgerYear::Year, -1,
+                                        {QStringLiteral("E-2"), QStringLiteral("สอง"), Money()}));
+        banks.push_back(
+            SaveBankAccount(y.db(), LedgerYear::Year, -1,
+                            {QStringLiteral("E-3"), QStringLiteral("สาม"), Amt("0.75")}));
     }
 
     // Runs one operation and returns what it did.
     QString step() {
         const int pick = int(rnd.bounded(100));
-        if (pick < 16) return note("receipt", SaveReceipt(y.db(), LedgerYear::Year, -1, receipt(act())));
+        if (pick < 16)
+            return note("receipt", SaveReceipt(y.db(), LedgerYear::Year, -1, receipt(act())));
         if (pick < 32) {
             const TPayment p = payment(act());
             try {
@@ -67,13 +73,22 @@ public:
                 // One field changed, the rest as saved.
                 TReceipt r = *LoadReceipt(y.db(), line);
                 switch (rnd.bounded(3)) {
-                case 0: r.Date = day(); break;
-                case 1: r.Kind = int(rnd.bounded(3)); r.Bank = anyBank(); break;
-                default: r.Script = QStringLiteral("แก้คำอธิบาย"); break;
+                case 0:
+                    r.Date = day();
+                    break;
+                case 1:
+                    r.Kind = int(rnd.bounded(3));
+                    r.Bank = anyBank();
+                    break;
+                default:
+                    r.Script = QStringLiteral("แก้คำอธิบาย");
+                    break;
                 }
-                return note("receipt edit of one field", SaveReceipt(y.db(), LedgerYear::Year, line, r));
+                return note("receipt edit of one field",
+                            SaveReceipt(y.db(), LedgerYear::Year, line, r));
             }
-            return note("receipt edit", SaveReceipt(y.db(), LedgerYear::Year, line, receipt(act())));
+            return note("receipt edit",
+                        SaveReceipt(y.db(), LedgerYear::Year, line, receipt(act())));
         }
         if (pick < 64) {
             const qint64 line = anyOf("SELECT ID FROM TB_BUDGET WHERE FLAGS=2");
@@ -83,9 +98,17 @@ public:
                 // One field changed, the rest as saved.
                 p = *LoadPayment(y.db(), line);
                 switch (rnd.bounded(4)) {
-                case 0: p.Date = day(); break;
-                case 1: p.Method = int(rnd.bounded(2)); p.Bank = anyBank(); break;
-                case 2: p.Category = qint64(rnd.bounded(1, 8)); p.CategoryName.clear(); break;
+                case 0:
+                    p.Date = day();
+                    break;
+                case 1:
+                    p.Method = int(rnd.bounded(2));
+                    p.Bank = anyBank();
+                    break;
+                case 2:
+                    p.Category = qint64(rnd.bounded(1, 8));
+                    p.CategoryName.clear();
+                    break;
                 default:
                     p.Advance = !p.Advance;
                     p.Borrower = QStringLiteral("ผู้ยืมใหม่");
@@ -108,14 +131,19 @@ public:
         if (pick < 86) {
             const qint64 bank = anyBank();
             const TBankAccount a = ReadBankAccount(y.db(), bank);
-            SaveBankAccount(y.db(), LedgerYear::Year, bank, {a.Number, a.Name, rnd.bounded(3) ? amount().abs() : Money()});
+            SaveBankAccount(y.db(), LedgerYear::Year, bank,
+                            {a.Number, a.Name, rnd.bounded(3) ? amount().abs() : Money()});
             return QStringLiteral("opening of account %1").arg(bank);
         }
-        const qint64 line = anyOf("SELECT ID FROM TB_BUDGET WHERE FLAGS<>11 AND FLAGS<>12 AND FLAGS<>7");
+        const qint64 line =
+            anyOf("SELECT ID FROM TB_BUDGET WHERE FLAGS<>11 AND FLAGS<>12 AND FLAGS<>7");
         if (!line) return QStringLiteral("delete: no line");
         const int kind = y.value("TB_BUDGET", line, "FLAGS").toInt();
         const TDeleteResult r = DeleteLine(y.db(), line, LedgerYear::Year);
-        return QStringLiteral("delete line %1 of kind %2 (%3 lines)").arg(line).arg(kind).arg(r.LinesDeleted);
+        return QStringLiteral("delete line %1 of kind %2 (%3 lines)")
+            .arg(line)
+            .arg(kind)
+            .arg(r.LinesDeleted);
     }
 
 private:
@@ -141,7 +169,8 @@ private:
             r.Kind = int(rnd.bounded(2));
             r.Category = qint64(rnd.bounded(0, 8));
             try {
-                return note(line ? "repayment edit" : "repayment", SaveRepayment(y.db(), LedgerYear::Year, line ? line : -1, r));
+                return note(line ? "repayment edit" : "repayment",
+                            SaveRepayment(y.db(), LedgerYear::Year, line ? line : -1, r));
             } catch (const OrvError& e) {
                 if (e.message() != RepaymentOverBalance) throw;
                 return QStringLiteral("repayment refused: over the balance");
@@ -149,7 +178,8 @@ private:
         }
         case 3:
         case 4: {
-            const qint64 line = rnd.bounded(2) ? anyOf("SELECT ID FROM TB_BUDGET WHERE FLAGS=4 AND RESERV1=0") : 0;
+            const qint64 line =
+                rnd.bounded(2) ? anyOf("SELECT ID FROM TB_BUDGET WHERE FLAGS=4 AND RESERV1=0") : 0;
             const Act a = act();
             TParentSend t;
             t.Main = a.main;
@@ -161,14 +191,16 @@ private:
             t.Kind = int(rnd.bounded(3));
             t.Source = rnd.bounded(2) ? anyBank() : 0;
             try {
-                return note(line ? "send edit" : "send", SaveParentSend(y.db(), LedgerYear::Year, line ? line : -1, t));
+                return note(line ? "send edit" : "send",
+                            SaveParentSend(y.db(), LedgerYear::Year, line ? line : -1, t));
             } catch (const OrvError& e) {
                 if (e.message() != ParentSendBelowWithdrawn) throw;
                 return QStringLiteral("send edit refused: below what was taken back");
             }
         }
         default: {
-            const qint64 line = rnd.bounded(2) ? anyOf("SELECT ID FROM TB_BUDGET WHERE FLAGS=4 AND RESERV1<>0") : 0;
+            const qint64 line =
+                rnd.bounded(2) ? anyOf("SELECT ID FROM TB_BUDGET WHERE FLAGS=4 AND RESERV1<>0") : 0;
             TParentWithdrawal w;
             w.Deposit = line ? 0 : anyOf("SELECT ID FROM TB_GOVEN");
             if (!line && !w.Deposit) return QStringLiteral("withdrawal: no deposit");
@@ -195,21 +227,25 @@ private:
     // Bank moves, interest and refunds, new and edited.
     QString smallBooking() {
         switch (rnd.bounded(6)) {
-        case 0: return bankMove(-1);
+        case 0:
+            return bankMove(-1);
         case 1: {
             const qint64 line = anyOf("SELECT ID FROM TB_BUDGET WHERE FLAGS=3");
             if (!line) return QStringLiteral("bank move edit: none");
             return bankMove(line);
         }
-        case 2: return note("interest", SaveInterest(y.db(), LedgerYear::Year, -1, interest(act())));
+        case 2:
+            return note("interest", SaveInterest(y.db(), LedgerYear::Year, -1, interest(act())));
         case 3: {
-            const qint64 line = anyOf("SELECT ID FROM TB_BUDGET WHERE FLAGS=1 AND RESERV3<>0 AND RESERV4<>0");
+            const qint64 line =
+                anyOf("SELECT ID FROM TB_BUDGET WHERE FLAGS=1 AND RESERV3<>0 AND RESERV4<>0");
             if (!line) return QStringLiteral("interest edit: none");
             TInterest t = rnd.bounded(3) == 0 ? *LoadInterest(y.db(), line) : interest(act());
             if (rnd.bounded(2)) t.Bank = anyBank();
             return note("interest edit", SaveInterest(y.db(), LedgerYear::Year, line, t));
         }
-        case 4: return note("refund", SaveRefund(y.db(), LedgerYear::Year, -1, refund(act())));
+        case 4:
+            return note("refund", SaveRefund(y.db(), LedgerYear::Year, -1, refund(act())));
         default: {
             const qint64 line = anyOf("SELECT ID FROM TB_BUDGET WHERE FLAGS=5");
             if (!line) return QStringLiteral("refund edit: none");
@@ -223,9 +259,15 @@ private:
             // One field changed, the rest as saved.
             m = *LoadBankMove(y.db(), line);
             switch (rnd.bounded(3)) {
-            case 0: m.Date = day(); break;
-            case 1: m.Direction = int(rnd.bounded(2)); break;
-            default: m.Bank = anyBank(); break;
+            case 0:
+                m.Date = day();
+                break;
+            case 1:
+                m.Direction = int(rnd.bounded(2));
+                break;
+            default:
+                m.Bank = anyBank();
+                break;
             }
         } else {
             const Act a = act();
@@ -241,7 +283,8 @@ private:
             m.Bank = anyBank();
         }
         try {
-            return note(line > 0 ? "bank move edit" : "bank move", SaveBankMove(y.db(), LedgerYear::Year, line, m));
+            return note(line > 0 ? "bank move edit" : "bank move",
+                        SaveBankMove(y.db(), LedgerYear::Year, line, m));
         } catch (const OrvError& e) {
             // The one refusal a valid move meets: it would overdraw.
             if (e.message() != BankMoveOverAccount && e.message() != BankMoveOverCash) throw;
@@ -303,17 +346,24 @@ private:
         p.Category = qint64(rnd.bounded(1, 8));
         // Now and then a loan contract made while the payment was open.
         if (rnd.bounded(4) == 0)
-            p.Contract = y.insert("TB_8500", {{"R1ID", a.main}, {"R2ID", a.sub}, {"BDID", 0}, {"BLNO", docNo}, {"NAME", "ผู้ยืม"}});
+            p.Contract = y.insert(
+                "TB_8500",
+                {{"R1ID", a.main}, {"R2ID", a.sub}, {"BDID", 0}, {"BLNO", docNo}, {"NAME", "ผู้ยืม"}});
         return p;
     }
-    QString note(const char* what, qint64 line) { return QStringLiteral("%1 line %2").arg(QString::fromLatin1(what)).arg(line); }
+    QString note(const char* what, qint64 line) {
+        return QStringLiteral("%1 line %2").arg(QString::fromLatin1(what)).arg(line);
+    }
     Act act() { return acts[rnd.bounded(int(acts.size()))]; }
     qint64 anyBank() { return banks[rnd.bounded(int(banks.size()))]; }
     // A day of the year (the bookings refuse any other).
     QDate day() { return QDate(2025, 10, 1).addDays(rnd.bounded(365)); }
     QString date() {
         const QDate d = day();
-        return QStringLiteral("%1%2%3").arg(d.year() + 543).arg(d.month(), 2, 10, QLatin1Char('0')).arg(d.day(), 2, 10, QLatin1Char('0'));
+        return QStringLiteral("%1%2%3")
+            .arg(d.year() + 543)
+            .arg(d.month(), 2, 10, QLatin1Char('0'))
+            .arg(d.day(), 2, 10, QLatin1Char('0'));
     }
     // Whole baht or satang, about one in ten below zero, never zero.
     Money amount() {
@@ -324,9 +374,11 @@ private:
     }
     qint64 anyOf(const char* statement) {
         QSqlQuery q = y.db().NewQuery();
-        if (!q.exec(QString::fromLatin1(statement) + QStringLiteral(" ORDER BY ID"))) throw OrvError("cannot pick");
+        if (!q.exec(QString::fromLatin1(statement) + QStringLiteral(" ORDER BY ID")))
+            throw OrvError("cannot pick");
         std::vector<qint64> ids;
-        while (q.next()) ids.push_back(q.value(0).toLongLong());
+        while (q.next())
+            ids.push_back(q.value(0).toLongLong());
         return ids.empty() ? 0 : ids[rnd.bounded(int(ids.size()))];
     }
 
@@ -341,13 +393,15 @@ private:
 // for a payment that was saved without them.
 QStringList ContractProblems(LedgerYear& y) {
     QStringList out;
-    const qint64 expense = y.count("SELECT COUNT(*) FROM TB_8500 c JOIN TB_BUDGET b ON b.ID=c.BDID WHERE b.FLAGS=2 AND b.RESERV3=0");
+    const qint64 expense = y.count("SELECT COUNT(*) FROM TB_8500 c JOIN TB_BUDGET b ON b.ID=c.BDID "
+                                   "WHERE b.FLAGS=2 AND b.RESERV3=0");
     if (expense) out << QStringLiteral("loan contract of an expense: %1").arg(expense);
     return out;
 }
 
 // What is wrong after the first n steps; empty when sound.
-QStringList Problems(quint32 seed, int n, QString* lastStep = nullptr, QMap<QString, int>* tally = nullptr) {
+QStringList Problems(quint32 seed, int n, QString* lastStep = nullptr,
+                     QMap<QString, int>* tally = nullptr) {
     LedgerYear y;
     Scenario s(y, seed);
     s.setUp();
@@ -362,9 +416,12 @@ QStringList Problems(quint32 seed, int n, QString* lastStep = nullptr, QMap<QStr
             }
             if (lastStep) *lastStep = what;
             if (tally) {
-                const QString key = what.startsWith(QLatin1String("delete line")) ? QStringLiteral("delete kind ") + what.section(u' ', 5, 5)
-                                    : what.contains(QLatin1String(" line ")) ? what.section(QStringLiteral(" line "), 0, 0)
-                                                                           : QString(what).remove(QRegularExpression(QStringLiteral(" ?\\d+")));
+                const QString key =
+                    what.startsWith(QLatin1String("delete line"))
+                        ? QStringLiteral("delete kind ") + what.section(u' ', 5, 5)
+                    : what.contains(QLatin1String(" line "))
+                        ? what.section(QStringLiteral(" line "), 0, 0)
+                        : QString(what).remove(QRegularExpression(QStringLiteral(" ?\\d+")));
                 ++(*tally)[key];
             }
         } catch (const OrvError& e) {
@@ -388,14 +445,18 @@ private Q_SLOTS:
 };
 
 void TstEntryRandom::randomReceiptsAndPaymentsStayConsistent() {
-    const quint32 seed = qEnvironmentVariableIsSet("ORV_ENTRY_SEED") ? quint32(qEnvironmentVariableIntValue("ORV_ENTRY_SEED"))
-                                                                     : 20251101u;
-    const int steps = qEnvironmentVariableIsSet("ORV_ENTRY_STEPS") ? qEnvironmentVariableIntValue("ORV_ENTRY_STEPS") : 1500;
+    const quint32 seed = qEnvironmentVariableIsSet("ORV_ENTRY_SEED")
+                             ? quint32(qEnvironmentVariableIntValue("ORV_ENTRY_SEED"))
+                             : 20251101u;
+    const int steps = qEnvironmentVariableIsSet("ORV_ENTRY_STEPS")
+                          ? qEnvironmentVariableIntValue("ORV_ENTRY_STEPS")
+                          : 1500;
     qInfo("seed %u, %d steps", seed, steps);
     QMap<QString, int> tally;
     const QStringList problems = Problems(seed, steps, nullptr, &tally);
     QStringList counts;
-    for (auto it = tally.begin(); it != tally.end(); ++it) counts << QStringLiteral("%1: %2").arg(it.key()).arg(it.value());
+    for (auto it = tally.begin(); it != tally.end(); ++it)
+        counts << QStringLiteral("%1: %2").arg(it.key()).arg(it.value());
     qInfo("%s", qPrintable(counts.join(QStringLiteral(", "))));
     if (problems.isEmpty()) return;
 
@@ -403,8 +464,10 @@ void TstEntryRandom::randomReceiptsAndPaymentsStayConsistent() {
     int good = 0, bad = steps;
     while (bad - good > 1) {
         const int mid = (good + bad) / 2;
-        if (Problems(seed, mid).isEmpty()) good = mid;
-        else bad = mid;
+        if (Problems(seed, mid).isEmpty())
+            good = mid;
+        else
+            bad = mid;
     }
     QString last;
     const QStringList first = Problems(seed, bad, &last);

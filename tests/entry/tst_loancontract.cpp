@@ -27,7 +27,8 @@ struct World {
         y.Receipt(act, QStringLiteral("25681001"), B(10000), 0);
     }
     TLoanContract contract(qint64 line) const {
-        TLoanContract c = NewLoanContract(line, act.main, act.sub, QStringLiteral(" 41 "), QStringLiteral(" นางสมศรี "),
+        TLoanContract c = NewLoanContract(line, act.main, act.sub, QStringLiteral(" 41 "),
+                                          QStringLiteral(" นางสมศรี "),
                                           QStringLiteral("โรงเรียนบ้านทดสอบ"), QDate(2025, 12, 15));
         c.Position = QStringLiteral("ครู");
         c.Purpose = QStringLiteral("เดินทางไปราชการ");
@@ -70,11 +71,15 @@ void TstLoanContract::newContractIsLinkedByThePayment() {
     TLoanContract c = w.contract(-1);
     const qint64 id = SaveLoanContract(w.y.db(), LedgerYear::Year, c);
     QCOMPARE(c.Id, id);
-    QCOMPARE(RowTexts(w.y.db(), QStringLiteral("SELECT BDID, BLNO, NAME, XDATE, EDATE, XDAY, PRICE, DETAIL FROM TB_8500 "
-                                               "WHERE ID=%1")
-                                    .arg(id)),
-             QStringList{QStringLiteral("0|41|นางสมศรี|20251215|20251230|15|1700.00|ค่าพาหนะ;500|ค่าที่พัก;1200")});
-    QCOMPARE(TConfig(w.y.db()).ReadInteger(QStringLiteral("System"), QStringLiteral("BudNo"), 0), 41);
+    QCOMPARE(RowTexts(w.y.db(),
+                      QStringLiteral(
+                          "SELECT BDID, BLNO, NAME, XDATE, EDATE, XDAY, PRICE, DETAIL FROM TB_8500 "
+                          "WHERE ID=%1")
+                          .arg(id)),
+             QStringList{QStringLiteral(
+                 "0|41|นางสมศรี|20251215|20251230|15|1700.00|ค่าพาหนะ;500|ค่าที่พัก;1200")});
+    QCOMPARE(TConfig(w.y.db()).ReadInteger(QStringLiteral("System"), QStringLiteral("BudNo"), 0),
+             41);
     TPayment p = w.y.payment(w.act, QStringLiteral("25681215"), B(1700), 1);
     p.Advance = true;
     p.Borrower = QStringLiteral("นางสมศรี");
@@ -94,7 +99,9 @@ void TstLoanContract::newContractIsLinkedByThePayment() {
 void TstLoanContract::separatorsInTextRoundTrip() {
     World w;
     TLoanContract c = w.contract(-1);
-    c.Items = {{QStringLiteral("ค่ารถ|ไป;กลับ"), Amt("350.25")}, {QStringLiteral(" "), B(99)}, {QStringLiteral("ค่าอาหาร"), B(120)}};
+    c.Items = {{QStringLiteral("ค่ารถ|ไป;กลับ"), Amt("350.25")},
+               {QStringLiteral(" "), B(99)},
+               {QStringLiteral("ค่าอาหาร"), B(120)}};
     SaveLoanContract(w.y.db(), LedgerYear::Year, c);
     const std::optional<TLoanContract> back = LoanContractById(w.y.db(), c.Id);
     QVERIFY(back.has_value());
@@ -126,8 +133,11 @@ void TstLoanContract::savedAdvanceWithoutRowGetsOne() {
 void TstLoanContract::tooLongIsRefused_data() {
     QTest::addColumn<QString>("what");
     QTest::addColumn<QString>("message");
-    QTest::newRow("item list") << "items" << "รายละเอียดค่าใช้จ่ายในใบยืมยาวเกินไป (257 ตัวอักษร ใส่ได้ไม่เกิน 250) กรุณาย่อรายการให้สั้นลง";
-    QTest::newRow("borrower") << "name" << "ช่อง \"ชื่อผู้ยืม\" ยาวเกินไป ใส่ได้ไม่เกิน 150 ตัวอักษร";
+    QTest::newRow("item list")
+        << "items"
+        << "รายละเอียดค่าใช้จ่ายในใบยืมยาวเกินไป (257 ตัวอักษร ใส่ได้ไม่เกิน 250) กรุณาย่อรายการให้สั้นลง";
+    QTest::newRow("borrower") << "name"
+                              << "ช่อง \"ชื่อผู้ยืม\" ยาวเกินไป ใส่ได้ไม่เกิน 150 ตัวอักษร";
 }
 
 void TstLoanContract::tooLongIsRefused() {
@@ -135,7 +145,10 @@ void TstLoanContract::tooLongIsRefused() {
     QFETCH(QString, message);
     World w;
     TLoanContract c = w.contract(-1);
-    if (what == "items") c.Items = {{QString(120, u'ก'), B(1)}, {QString(120, u'ข'), B(2)}, {QStringLiteral("ค่าที่พัก"), B(3)}};
+    if (what == "items")
+        c.Items = {{QString(120, u'ก'), B(1)},
+                   {QString(120, u'ข'), B(2)},
+                   {QStringLiteral("ค่าที่พัก"), B(3)}};
     if (what == "name") c.Name = QString(151, u'ส');
     const QStringList before = w.y.snapshot();
     try {
@@ -148,8 +161,8 @@ void TstLoanContract::tooLongIsRefused() {
 }
 
 void TstLoanContract::newContractDefaults() {
-    const TLoanContract c = NewLoanContract(-1, 3, 4, QStringLiteral("8"), QStringLiteral("ก"), QStringLiteral("หน่วย"),
-                                            QDate(2026, 1, 1));
+    const TLoanContract c = NewLoanContract(-1, 3, 4, QStringLiteral("8"), QStringLiteral("ก"),
+                                            QStringLiteral("หน่วย"), QDate(2026, 1, 1));
     QCOMPARE(c.Line, 0);
     QCOMPARE(c.LoanNo, 8);
     QCOMPARE(c.Days, 15);

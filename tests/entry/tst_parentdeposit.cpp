@@ -18,7 +18,9 @@ namespace {
 
 const QDate kDay(2025, 12, 15);
 
-Money A(const QString& text) { return Amt(text.toLatin1().constData()); }
+Money A(const QString& text) {
+    return Amt(text.toLatin1().constData());
+}
 
 LedgerYear* g_year = nullptr;
 int g_case = 0;
@@ -70,10 +72,12 @@ struct World {
         const QStringList f = text.split(u' ');
         const QString op = f[0];
         if (op == "S" || op == "ES") {
-            send = SaveParentSend(y.db(), LedgerYear::Year, op == "S" ? -1 : send, sendOf(A(f[1]), f[2]));
+            send = SaveParentSend(y.db(), LedgerYear::Year, op == "S" ? -1 : send,
+                                  sendOf(A(f[1]), f[2]));
             deposit = y.value("TB_BUDGET", send, "RESERV3").toLongLong();
         } else if (op == "W" || op == "EW") {
-            withdrawal = SaveParentWithdrawal(y.db(), LedgerYear::Year, op == "W" ? -1 : withdrawal, withdrawalOf(A(f[1]), f[2]));
+            withdrawal = SaveParentWithdrawal(y.db(), LedgerYear::Year, op == "W" ? -1 : withdrawal,
+                                              withdrawalOf(A(f[1]), f[2]));
         } else if (op == "DW") {
             DeleteLine(y.db(), withdrawal, LedgerYear::Year);
         } else if (op == "DS") {
@@ -81,11 +85,13 @@ struct World {
         }
     }
     void run(const QString& steps) {
-        for (const QString& s : steps.split(u';')) step(s.trimmed());
+        for (const QString& s : steps.split(u';'))
+            step(s.trimmed());
     }
     Money balance(qint64 account) { return y.money("TB_BANK", account, "BALANCE"); }
     qint64 passbookRows() {
-        return y.count(QStringLiteral("SELECT COUNT(*) FROM TB_DEPOSIT WHERE R1ID=%1").arg(act.main));
+        return y.count(
+            QStringLiteral("SELECT COUNT(*) FROM TB_DEPOSIT WHERE R1ID=%1").arg(act.main));
     }
     QStringList problems() { return y.orphans() + y.differences(); }
 };
@@ -127,27 +133,66 @@ void TstParentDeposit::book_data() {
     QTest::addColumn<QString>("withdrawn"); // the deposit's total taken back; "-" gone
     QTest::addColumn<int>("passbookRows");
 
-    QTest::newRow("send cash") << "S 1000 -" << "9000/0/1000" << "5000/2000" << "0" << 0;
-    QTest::newRow("send a cheque from an account") << "S 1000 A" << "10000/-1000/1000" << "4000/2000" << "0" << 1;
-    QTest::newRow("part taken back in cash") << "S 1000 -;W 300 -" << "9300/0/700" << "5000/2000" << "300" << 0;
-    QTest::newRow("the rest taken back into an account")
-        << "S 500 -;W 300 -;W 200 B" << "9800/200/0" << "5000/2200" << "500" << 1;
-    QTest::newRow("withdrawal edited without its amount")
-        << "S 1500 -;W 1500 A;EW 1500 A" << "8500/1500/0" << "6500/2000" << "1500" << 1;
-    QTest::newRow("withdrawal edited to another amount and account")
-        << "S 1000 -;W 400 A;EW 600 B" << "9000/600/400" << "5000/2600" << "600" << 1;
-    QTest::newRow("withdrawal edited into cash") << "S 1000 -;W 400 A;EW 400 -" << "9400/0/600" << "5000/2000" << "400" << 0;
-    QTest::newRow("withdrawal edited up to what remains")
-        << "S 1000 -;W 300 -;W 200 -;EW 700 -" << "10000/0/0" << "5000/2000" << "1000" << 0;
-    QTest::newRow("send from an account edited") << "S 1000 A;ES 800 A" << "10000/-800/800" << "4200/2000" << "0" << 1;
-    QTest::newRow("send moved to another account") << "S 1000 A;ES 800 B" << "10000/-800/800" << "5000/1200" << "0" << 1;
-    QTest::newRow("send moved to cash") << "S 1000 A;ES 1000 -" << "9000/0/1000" << "5000/2000" << "0" << 0;
-    QTest::newRow("send edited down to what was taken back")
-        << "S 1000 -;W 400 -;ES 400 -" << "10000/0/0" << "5000/2000" << "400" << 0;
-    QTest::newRow("a withdrawal deleted") << "S 1000 -;W 300 A;W 200 -;DW" << "9000/300/700" << "5300/2000" << "300" << 1;
-    QTest::newRow("a send deleted with its withdrawals")
-        << "S 1000 -;W 300 A;W 200 B;DS" << "10000/0/0" << "5000/2000" << "-" << 0;
-    QTest::newRow("a send from an account deleted") << "S 1000 A;W 1000 B;DS" << "10000/0/0" << "5000/2000" << "-" << 0;
+    QTest::newRow("send cash") << "S 1000 -"
+                               << "9000/0/1000"
+                               << "5000/2000"
+                               << "0" << 0;
+    QTest::newRow("send a cheque from an account") << "S 1000 A"
+                                                   << "10000/-1000/1000"
+                                                   << "4000/2000"
+                                                   << "0" << 1;
+    QTest::newRow("part taken back in cash") << "S 1000 -;W 300 -"
+                                             << "9300/0/700"
+                                             << "5000/2000"
+                                             << "300" << 0;
+    QTest::newRow("the rest taken back into an account") << "S 500 -;W 300 -;W 200 B"
+                                                         << "9800/200/0"
+                                                         << "5000/2200"
+                                                         << "500" << 1;
+    QTest::newRow("withdrawal edited without its amount") << "S 1500 -;W 1500 A;EW 1500 A"
+                                                          << "8500/1500/0"
+                                                          << "6500/2000"
+                                                          << "1500" << 1;
+    QTest::newRow("withdrawal edited to another amount and account") << "S 1000 -;W 400 A;EW 600 B"
+                                                                     << "9000/600/400"
+                                                                     << "5000/2600"
+                                                                     << "600" << 1;
+    QTest::newRow("withdrawal edited into cash") << "S 1000 -;W 400 A;EW 400 -"
+                                                 << "9400/0/600"
+                                                 << "5000/2000"
+                                                 << "400" << 0;
+    QTest::newRow("withdrawal edited up to what remains") << "S 1000 -;W 300 -;W 200 -;EW 700 -"
+                                                          << "10000/0/0"
+                                                          << "5000/2000"
+                                                          << "1000" << 0;
+    QTest::newRow("send from an account edited") << "S 1000 A;ES 800 A"
+                                                 << "10000/-800/800"
+                                                 << "4200/2000"
+                                                 << "0" << 1;
+    QTest::newRow("send moved to another account") << "S 1000 A;ES 800 B"
+                                                   << "10000/-800/800"
+                                                   << "5000/1200"
+                                                   << "0" << 1;
+    QTest::newRow("send moved to cash") << "S 1000 A;ES 1000 -"
+                                        << "9000/0/1000"
+                                        << "5000/2000"
+                                        << "0" << 0;
+    QTest::newRow("send edited down to what was taken back") << "S 1000 -;W 400 -;ES 400 -"
+                                                             << "10000/0/0"
+                                                             << "5000/2000"
+                                                             << "400" << 0;
+    QTest::newRow("a withdrawal deleted") << "S 1000 -;W 300 A;W 200 -;DW"
+                                          << "9000/300/700"
+                                          << "5300/2000"
+                                          << "300" << 1;
+    QTest::newRow("a send deleted with its withdrawals") << "S 1000 -;W 300 A;W 200 B;DS"
+                                                         << "10000/0/0"
+                                                         << "5000/2000"
+                                                         << "-" << 0;
+    QTest::newRow("a send from an account deleted") << "S 1000 A;W 1000 B;DS"
+                                                    << "10000/0/0"
+                                                    << "5000/2000"
+                                                    << "-" << 0;
 }
 
 void TstParentDeposit::book() {
@@ -168,11 +213,15 @@ void TstParentDeposit::book() {
     QCOMPARE(w.balance(w.b), A(acc[1]));
     if (withdrawn == "-") {
         QVERIFY(!w.y.exists("TB_GOVEN", w.deposit));
-        QCOMPARE(w.y.count(QStringLiteral("SELECT COUNT(*) FROM TB_BUDGET WHERE FLAGS=4 AND R1ID=%1").arg(w.act.main)), 0);
+        QCOMPARE(
+            w.y.count(QStringLiteral("SELECT COUNT(*) FROM TB_BUDGET WHERE FLAGS=4 AND R1ID=%1")
+                          .arg(w.act.main)),
+            0);
     } else {
         QCOMPARE(w.y.money("TB_GOVEN", w.deposit, "WITHDRAWAL"), A(withdrawn));
         // The record still holds what it was sent with.
-        QCOMPARE(w.y.money("TB_GOVEN", w.deposit, "RECEIVE"), w.y.money("TB_BUDGET", w.send, "RESERV4"));
+        QCOMPARE(w.y.money("TB_GOVEN", w.deposit, "RECEIVE"),
+                 w.y.money("TB_BUDGET", w.send, "RESERV4"));
     }
     QCOMPARE(w.passbookRows(), qint64(passbookRows));
     QCOMPARE(w.problems(), QStringList());
@@ -183,16 +232,28 @@ void TstParentDeposit::refusedWritesNothing_data() {
     QTest::addColumn<QString>("refused");
     QTest::addColumn<QString>("message");
     const QString over = ParentWithdrawalRefused;
-    QTest::newRow("send of nothing") << "" << "S 0 -" << "ยังไม่ได้กำหนดจำนวนเงิน";
-    QTest::newRow("send edited to nothing") << "S 100 A" << "ES 0 A" << "ยังไม่ได้กำหนดจำนวนเงิน";
-    QTest::newRow("take back nothing") << "S 100 -" << "W 0 -" << over;
-    QTest::newRow("take back one satang more than remains") << "S 500 -;W 300 -" << "W 200.01 A" << over;
-    QTest::newRow("take back from an emptied record") << "S 500 -;W 500 -" << "W 1 -" << over;
-    QTest::newRow("withdrawal edited above what remains") << "S 500 -;W 300 -;W 100 -" << "EW 200.01 B" << over;
+    QTest::newRow("send of nothing") << ""
+                                     << "S 0 -"
+                                     << "ยังไม่ได้กำหนดจำนวนเงิน";
+    QTest::newRow("send edited to nothing") << "S 100 A"
+                                            << "ES 0 A"
+                                            << "ยังไม่ได้กำหนดจำนวนเงิน";
+    QTest::newRow("take back nothing") << "S 100 -"
+                                       << "W 0 -" << over;
+    QTest::newRow("take back one satang more than remains") << "S 500 -;W 300 -"
+                                                            << "W 200.01 A" << over;
+    QTest::newRow("take back from an emptied record") << "S 500 -;W 500 -"
+                                                      << "W 1 -" << over;
+    QTest::newRow("withdrawal edited above what remains") << "S 500 -;W 300 -;W 100 -"
+                                                          << "EW 200.01 B" << over;
     QTest::newRow("send edited below what was taken back")
-        << "S 500 -;W 300 -" << "ES 299.99 -" << "จำนวนเงินส่งฝากน้อยกว่ายอดที่ถอนคืนไปแล้ว ไม่สามารถแก้ไขได้";
-    QTest::newRow("no record chosen") << "S 500 -" << "W 100 - none" << over;
-    QTest::newRow("record of another activity") << "S 500 -" << "W 100 - other" << over;
+        << "S 500 -;W 300 -"
+        << "ES 299.99 -"
+        << "จำนวนเงินส่งฝากน้อยกว่ายอดที่ถอนคืนไปแล้ว ไม่สามารถแก้ไขได้";
+    QTest::newRow("no record chosen") << "S 500 -"
+                                      << "W 100 - none" << over;
+    QTest::newRow("record of another activity") << "S 500 -"
+                                                << "W 100 - other" << over;
 }
 
 void TstParentDeposit::refusedWritesNothing() {
@@ -226,15 +287,20 @@ void TstParentDeposit::sendWritesItsRecord() {
     w.run(QStringLiteral("S 1234.5 A"));
     QCOMPARE(w.y.value("TB_BUDGET", w.send, "FLAGS").toInt(), int(bfParentMove));
     QCOMPARE(w.y.value("TB_BUDGET", w.send, "RESERV1").toInt(), 0);
-    QCOMPARE(w.y.value("TB_BUDGET", w.send, "RESERV2").toInt(), int(pkCheque)); // the kind, not the passbook row
+    QCOMPARE(w.y.value("TB_BUDGET", w.send, "RESERV2").toInt(),
+             int(pkCheque)); // the kind, not the passbook row
     QCOMPARE(w.y.value("TB_BUDGET", w.send, "FLAGX").toLongLong(), w.a);
     QCOMPARE(w.y.value("TB_GOVEN", w.deposit, "RESERV").toLongLong(), w.send);
     QCOMPARE(w.y.value("TB_GOVEN", w.deposit, "FLAGS1").toInt(), int(pkCheque));
     QCOMPARE(w.y.value("TB_GOVEN", w.deposit, "FLAGS2").toInt(), 0);
-    QCOMPARE(w.y.value("TB_GOVEN", w.deposit, "BILLNO").toString().trimmed(), QStringLiteral("ศธ 0401/55"));
-    QCOMPARE(RowTexts(w.y.db(), QStringLiteral("SELECT BKID, PAY, RECEIVE, CHECKNO, USECHECK FROM TB_DEPOSIT WHERE RESERV=%1")
-                                    .arg(w.send)),
-             QStringList{QStringLiteral("%1|1234.50|0.00|778899|1").arg(w.a)});
+    QCOMPARE(w.y.value("TB_GOVEN", w.deposit, "BILLNO").toString().trimmed(),
+             QStringLiteral("ศธ 0401/55"));
+    QCOMPARE(
+        RowTexts(w.y.db(),
+                 QStringLiteral(
+                     "SELECT BKID, PAY, RECEIVE, CHECKNO, USECHECK FROM TB_DEPOSIT WHERE RESERV=%1")
+                     .arg(w.send)),
+        QStringList{QStringLiteral("%1|1234.50|0.00|778899|1").arg(w.a)});
     // A withdrawal copies the record's kind and names it.
     w.run(QStringLiteral("W 34.5 -"));
     QCOMPARE(w.y.value("TB_BUDGET", w.withdrawal, "RESERV1").toInt(), 1);
@@ -255,13 +321,15 @@ void TstParentDeposit::latestWithdrawalNamesTheRecord() {
     const qint64 second = w.withdrawal;
     QCOMPARE(w.y.money("TB_GOVEN", w.deposit, "WITHDRAWAL"), B(500));
     QCOMPARE(w.y.value("TB_GOVEN", w.deposit, "WNUMB").toString().trimmed(), QStringLiteral("ถ 2"));
-    QCOMPARE(w.y.value("TB_GOVEN", w.deposit, "WDATE").toString().trimmed(), QStringLiteral("25681217"));
+    QCOMPARE(w.y.value("TB_GOVEN", w.deposit, "WDATE").toString().trimmed(),
+             QStringLiteral("25681217"));
     // Deleting the later one names the earlier again; deleting both blanks them.
     DeleteLine(w.y.db(), second, LedgerYear::Year);
     QCOMPARE(w.y.value("TB_GOVEN", w.deposit, "WNUMB").toString().trimmed(), QStringLiteral("ถ 1"));
     QCOMPARE(w.y.money("TB_GOVEN", w.deposit, "WITHDRAWAL"), B(300));
-    const qint64 first = w.y.count(QStringLiteral("SELECT MIN(ID) FROM TB_BUDGET WHERE FLAGS=4 AND RESERV1=1 AND R1ID=%1")
-                                       .arg(w.act.main));
+    const qint64 first = w.y.count(
+        QStringLiteral("SELECT MIN(ID) FROM TB_BUDGET WHERE FLAGS=4 AND RESERV1=1 AND R1ID=%1")
+            .arg(w.act.main));
     DeleteLine(w.y.db(), first, LedgerYear::Year);
     QCOMPARE(w.y.value("TB_GOVEN", w.deposit, "WNUMB").toString().trimmed(), QString());
     QCOMPARE(w.y.money("TB_GOVEN", w.deposit, "WITHDRAWAL"), Money());
@@ -325,7 +393,8 @@ void TstParentDeposit::failureHalfWayLeavesNothing() {
 void TstParentDeposit::descriptions() {
     const QDate d(2026, 1, 5);
     QCOMPARE(ParentSendDescription(pkDocument, QStringLiteral("12/69"), d),
-             QStringLiteral("ส่งเอกสารหรือตราสารอื่นฝากต้นสังกัด ตามเอกสารเลขที่ 12/69 ลว.") + ThaiDateText(true, d));
+             QStringLiteral("ส่งเอกสารหรือตราสารอื่นฝากต้นสังกัด ตามเอกสารเลขที่ 12/69 ลว.") +
+                 ThaiDateText(true, d));
     QCOMPARE(ParentWithdrawalDescription(QStringLiteral("ถ 3"), d),
              QStringLiteral("ถอนการฝากจากต้นสังกัด เอกสารเลขที่ ถ 3 ลว.") + ThaiDateText(true, d));
 }

@@ -17,7 +17,9 @@ namespace {
 
 const QDate kDay(2025, 12, 15);
 
-Money A(const QString& text) { return Amt(text.toLatin1().constData()); }
+Money A(const QString& text) {
+    return Amt(text.toLatin1().constData());
+}
 
 // One year database for the whole run; every case books on an activity,
 // accounts and categories of its own.
@@ -35,8 +37,12 @@ struct World {
         act = {y.AddMain(QStringLiteral("ทดสอบจ่ายเงิน %1").arg(g_case)), 0};
         a = y.AddBank(QStringLiteral("300-%1").arg(g_case), B(5000));
         b = y.AddBank(QStringLiteral("400-%1").arg(g_case), B(2000));
-        catA = y.insert("TB_MATH", {{"MNAME", QStringLiteral("หมวด ก %1").arg(g_case)}, {"BALANCE", 0}, {"FLAGS", 0}});
-        catB = y.insert("TB_MATH", {{"MNAME", QStringLiteral("หมวด ข %1").arg(g_case)}, {"BALANCE", 0}, {"FLAGS", 0}});
+        catA = y.insert(
+            "TB_MATH",
+            {{"MNAME", QStringLiteral("หมวด ก %1").arg(g_case)}, {"BALANCE", 0}, {"FLAGS", 0}});
+        catB = y.insert(
+            "TB_MATH",
+            {{"MNAME", QStringLiteral("หมวด ข %1").arg(g_case)}, {"BALANCE", 0}, {"FLAGS", 0}});
         y.Receipt(act, QStringLiteral("25681001"), B(10000), 0); // cash to pay from
     }
     ~World() { y.clearFailures(); }
@@ -44,7 +50,8 @@ struct World {
     qint64 cat(qint64 n) const { return n == 1 ? catA : n == 2 ? catB : n; }
     qint64 account(const QString& which) const { return which == u'A' ? a : which == u'B' ? b : 0; }
     // kind: "E" expense, "V" advance; account "-" cash, "A"/"B" a cheque on it.
-    TPayment payment(const QString& kind, const QString& account, Money amount, qint64 category = 1) const {
+    TPayment payment(const QString& kind, const QString& account, Money amount,
+                     qint64 category = 1) const {
         TPayment p;
         p.Main = act.main;
         p.Sub = act.sub;
@@ -63,8 +70,12 @@ struct World {
     }
     Money balance(qint64 account) { return y.money("TB_BANK", account, "BALANCE"); }
     Money category(qint64 id) { return y.money("TB_MATH", id, "BALANCE"); }
-    qint64 passbookRows(qint64 line) { return y.count(QStringLiteral("SELECT COUNT(*) FROM TB_DEPOSIT WHERE RESERV=%1").arg(line)); }
-    qint64 debtorRows(qint64 line) { return y.count(QStringLiteral("SELECT COUNT(*) FROM TB_DEBT WHERE RESERV=%1").arg(line)); }
+    qint64 passbookRows(qint64 line) {
+        return y.count(QStringLiteral("SELECT COUNT(*) FROM TB_DEPOSIT WHERE RESERV=%1").arg(line));
+    }
+    qint64 debtorRows(qint64 line) {
+        return y.count(QStringLiteral("SELECT COUNT(*) FROM TB_DEBT WHERE RESERV=%1").arg(line));
+    }
     QStringList problems() { return y.orphans() + y.differences(); }
 };
 
@@ -108,18 +119,60 @@ void TstPayment::book_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("account");
     QTest::addColumn<QString>("amount");
-    QTest::addColumn<QString>("cash");      // the activity's purses after it
+    QTest::addColumn<QString>("cash"); // the activity's purses after it
     QTest::addColumn<QString>("bank");
     QTest::addColumn<QString>("balanceA");
     QTest::addColumn<QString>("categoryA"); // total of category 1
 
-    QTest::newRow("expense in cash") << "E" << "-" << "1250.75" << "8749.25" << "0" << "5000" << "1250.75";
-    QTest::newRow("expense by cheque") << "E" << "A" << "1250.75" << "10000" << "-1250.75" << "3749.25" << "1250.75";
-    QTest::newRow("cheque of the whole balance") << "E" << "A" << "5000" << "10000" << "-5000" << "0" << "5000";
-    QTest::newRow("advance in cash") << "V" << "-" << "3000" << "7000" << "0" << "5000" << "0";
-    QTest::newRow("advance by cheque") << "V" << "A" << "3000" << "10000" << "-3000" << "2000" << "0";
-    QTest::newRow("negative expense") << "E" << "-" << "-40" << "10040" << "0" << "5000" << "-40";
-    QTest::newRow("negative cheque") << "E" << "A" << "-40" << "10000" << "40" << "5040" << "-40";
+    QTest::newRow("expense in cash") << "E"
+                                     << "-"
+                                     << "1250.75"
+                                     << "8749.25"
+                                     << "0"
+                                     << "5000"
+                                     << "1250.75";
+    QTest::newRow("expense by cheque") << "E"
+                                       << "A"
+                                       << "1250.75"
+                                       << "10000"
+                                       << "-1250.75"
+                                       << "3749.25"
+                                       << "1250.75";
+    QTest::newRow("cheque of the whole balance") << "E"
+                                                 << "A"
+                                                 << "5000"
+                                                 << "10000"
+                                                 << "-5000"
+                                                 << "0"
+                                                 << "5000";
+    QTest::newRow("advance in cash") << "V"
+                                     << "-"
+                                     << "3000"
+                                     << "7000"
+                                     << "0"
+                                     << "5000"
+                                     << "0";
+    QTest::newRow("advance by cheque") << "V"
+                                       << "A"
+                                       << "3000"
+                                       << "10000"
+                                       << "-3000"
+                                       << "2000"
+                                       << "0";
+    QTest::newRow("negative expense") << "E"
+                                      << "-"
+                                      << "-40"
+                                      << "10040"
+                                      << "0"
+                                      << "5000"
+                                      << "-40";
+    QTest::newRow("negative cheque") << "E"
+                                     << "A"
+                                     << "-40"
+                                     << "10000"
+                                     << "40"
+                                     << "5040"
+                                     << "-40";
 }
 
 void TstPayment::book() {
@@ -165,7 +218,8 @@ void TstPayment::book() {
         const qint64 debtor = w.y.value("TB_BUDGET", line, "RESERV3").toLongLong();
         QCOMPARE(w.y.value("TB_DEBT", debtor, "RESERV").toLongLong(), line);
         QCOMPARE(w.y.money("TB_DEBT", debtor, "RECEIVE"), m);
-        QCOMPARE(w.y.value("TB_DEBT", debtor, "SCRIPT").toString(), QStringLiteral("นางสาวสมศรี ใจดี"));
+        QCOMPARE(w.y.value("TB_DEBT", debtor, "SCRIPT").toString(),
+                 QStringLiteral("นางสาวสมศรี ใจดี"));
         QCOMPARE(w.y.value("TB_DEBT", debtor, "BILLNO2").toString(), QStringLiteral("12"));
         QCOMPARE(w.y.value("TB_DEBT", debtor, "BILLDATE").toString(), QStringLiteral("25681215"));
     } else {
@@ -182,17 +236,61 @@ void TstPayment::rebook_data() {
     QTest::addColumn<QString>("categories"); // category 1 / category 2
     QTest::addColumn<QString>("purses");     // cash / bank of the activity
 
-    QTest::newRow("cheque 500 to 300") << "E A 500 1" << "E A 300 1" << "4700/2000" << "300/0" << "10000/-300";
-    QTest::newRow("amount within the category") << "E - 500 1" << "E - 650 1" << "5000/2000" << "650/0" << "9350/0";
-    QTest::newRow("to another category") << "E - 500 1" << "E - 650 2" << "5000/2000" << "0/650" << "9350/0";
-    QTest::newRow("to another account") << "E A 500 1" << "E B 500 1" << "5000/1500" << "500/0" << "10000/-500";
-    QTest::newRow("cheque to cash") << "E A 500 1" << "E - 500 1" << "5000/2000" << "500/0" << "9500/0";
-    QTest::newRow("cash to cheque") << "E - 500 1" << "E B 200 2" << "5000/1800" << "0/200" << "10000/-200";
-    QTest::newRow("expense to advance") << "E - 500 1" << "V - 500 1" << "5000/2000" << "0/0" << "9500/0";
-    QTest::newRow("advance to expense") << "V A 500 1" << "E A 500 2" << "4500/2000" << "0/500" << "10000/-500";
-    QTest::newRow("advance to expense in cash") << "V B 800 1" << "E - 80 1" << "5000/2000" << "80/0" << "9920/0";
-    QTest::newRow("advance to another account") << "V A 800 1" << "V B 900 2" << "5000/1100" << "0/0" << "10000/-900";
-    QTest::newRow("everything at once") << "E A 500 1" << "V B 70 2" << "5000/1930" << "0/0" << "10000/-70";
+    QTest::newRow("cheque 500 to 300") << "E A 500 1"
+                                       << "E A 300 1"
+                                       << "4700/2000"
+                                       << "300/0"
+                                       << "10000/-300";
+    QTest::newRow("amount within the category") << "E - 500 1"
+                                                << "E - 650 1"
+                                                << "5000/2000"
+                                                << "650/0"
+                                                << "9350/0";
+    QTest::newRow("to another category") << "E - 500 1"
+                                         << "E - 650 2"
+                                         << "5000/2000"
+                                         << "0/650"
+                                         << "9350/0";
+    QTest::newRow("to another account") << "E A 500 1"
+                                        << "E B 500 1"
+                                        << "5000/1500"
+                                        << "500/0"
+                                        << "10000/-500";
+    QTest::newRow("cheque to cash") << "E A 500 1"
+                                    << "E - 500 1"
+                                    << "5000/2000"
+                                    << "500/0"
+                                    << "9500/0";
+    QTest::newRow("cash to cheque") << "E - 500 1"
+                                    << "E B 200 2"
+                                    << "5000/1800"
+                                    << "0/200"
+                                    << "10000/-200";
+    QTest::newRow("expense to advance") << "E - 500 1"
+                                        << "V - 500 1"
+                                        << "5000/2000"
+                                        << "0/0"
+                                        << "9500/0";
+    QTest::newRow("advance to expense") << "V A 500 1"
+                                        << "E A 500 2"
+                                        << "4500/2000"
+                                        << "0/500"
+                                        << "10000/-500";
+    QTest::newRow("advance to expense in cash") << "V B 800 1"
+                                                << "E - 80 1"
+                                                << "5000/2000"
+                                                << "80/0"
+                                                << "9920/0";
+    QTest::newRow("advance to another account") << "V A 800 1"
+                                                << "V B 900 2"
+                                                << "5000/1100"
+                                                << "0/0"
+                                                << "10000/-900";
+    QTest::newRow("everything at once") << "E A 500 1"
+                                        << "V B 70 2"
+                                        << "5000/1930"
+                                        << "0/0"
+                                        << "10000/-70";
 }
 
 void TstPayment::rebook() {
@@ -261,7 +359,8 @@ void TstPayment::advanceAmountRebuildsItsClearings() {
     const qint64 line = SavePayment(w.y.db(), LedgerYear::Year, -1, w.payment("V", "-", B(1000)));
     const qint64 debtor = AdvanceOfLine(w.y.db(), line);
     w.y.Clearing(debtor, QStringLiteral("25690110"), B(400), 0);
-    const qint64 doc = w.y.count(QStringLiteral("SELECT MAX(ID) FROM TB_DOCUMENT WHERE DID=%1").arg(debtor));
+    const qint64 doc =
+        w.y.count(QStringLiteral("SELECT MAX(ID) FROM TB_DOCUMENT WHERE DID=%1").arg(debtor));
     QCOMPARE(w.y.money("TB_DOCUMENT", doc, "BALANCE"), B(600));
     SavePayment(w.y.db(), LedgerYear::Year, line, w.payment("V", "-", B(1500)));
     QCOMPARE(AdvanceOfLine(w.y.db(), line), debtor);
@@ -274,8 +373,12 @@ void TstPayment::advanceAmountRebuildsItsClearings() {
 void TstPayment::loanContractLinks() {
     World w;
     auto contract = [&w](qint64 bdid) {
-        return w.y.insert("TB_8500", {{"R1ID", w.act.main}, {"R2ID", 0}, {"BDID", bdid}, {"BLNO", 12},
-                                      {"NAME", "ผู้ยืม"}, {"DETAIL", " "}});
+        return w.y.insert("TB_8500", {{"R1ID", w.act.main},
+                                      {"R2ID", 0},
+                                      {"BDID", bdid},
+                                      {"BLNO", 12},
+                                      {"NAME", "ผู้ยืม"},
+                                      {"DETAIL", " "}});
     };
     // A contract saved while the advance was new is linked when it is saved.
     const qint64 c1 = contract(0);
@@ -312,23 +415,35 @@ void TstPayment::deletedPaymentTakesItsRowsAlong() {
     QCOMPARE(w.balance(w.a), B(5000));
     QCOMPARE(w.balance(w.b), B(2000));
     QCOMPARE(w.category(w.catB), Money());
-    QCOMPARE(w.y.count(QStringLiteral("SELECT COUNT(*) FROM TB_DEBT WHERE R1ID=%1").arg(w.act.main)), qint64(0));
+    QCOMPARE(
+        w.y.count(QStringLiteral("SELECT COUNT(*) FROM TB_DEBT WHERE R1ID=%1").arg(w.act.main)),
+        qint64(0));
     QCOMPARE(w.problems(), QStringList());
 }
 
 void TstPayment::refusedInputWritesNothing_data() {
     QTest::addColumn<QString>("what");
     QTest::addColumn<QString>("message");
-    QTest::newRow("amount 0") << "zero" << "ไม่ได้ระบุจำนวนเงินที่จ่าย";
-    QTest::newRow("advance without borrower") << "borrower" << "ไม่ได้ระบุชื่อผู้ยืม";
-    QTest::newRow("cheque without account") << "noaccount" << "ยังไม่ได้ระบุบัญชีธนาคาร";
-    QTest::newRow("no category") << "nocategory" << "ยังไม่ได้เลือกหมวดรายจ่าย";
-    QTest::newRow("document number too long") << "billno" << "ช่อง \"ที่เอกสาร\" ยาวเกินไป ใส่ได้ไม่เกิน 20 ตัวอักษร";
-    QTest::newRow("description too long") << "script" << "ช่อง \"คำอธิบาย\" ยาวเกินไป ใส่ได้ไม่เกิน 200 ตัวอักษร";
-    QTest::newRow("cheque number too long") << "cheque" << "ช่อง \"เลขที่เช็ค\" ยาวเกินไป ใส่ได้ไม่เกิน 20 ตัวอักษร";
-    QTest::newRow("borrower too long") << "longborrower" << "ช่อง \"ชื่อผู้ยืม\" ยาวเกินไป ใส่ได้ไม่เกิน 200 ตัวอักษร";
-    QTest::newRow("loan number too long") << "loanno" << "ช่อง \"เลขใบยืม\" ยาวเกินไป ใส่ได้ไม่เกิน 20 ตัวอักษร";
-    QTest::newRow("cheque over the balance") << "overdraw" << "จำนวนเงินที่จ่ายมากกว่ายอดคงเหลือในธนาคาร";
+    QTest::newRow("amount 0") << "zero"
+                              << "ไม่ได้ระบุจำนวนเงินที่จ่าย";
+    QTest::newRow("advance without borrower") << "borrower"
+                                              << "ไม่ได้ระบุชื่อผู้ยืม";
+    QTest::newRow("cheque without account") << "noaccount"
+                                            << "ยังไม่ได้ระบุบัญชีธนาคาร";
+    QTest::newRow("no category") << "nocategory"
+                                 << "ยังไม่ได้เลือกหมวดรายจ่าย";
+    QTest::newRow("document number too long") << "billno"
+                                              << "ช่อง \"ที่เอกสาร\" ยาวเกินไป ใส่ได้ไม่เกิน 20 ตัวอักษร";
+    QTest::newRow("description too long") << "script"
+                                          << "ช่อง \"คำอธิบาย\" ยาวเกินไป ใส่ได้ไม่เกิน 200 ตัวอักษร";
+    QTest::newRow("cheque number too long") << "cheque"
+                                            << "ช่อง \"เลขที่เช็ค\" ยาวเกินไป ใส่ได้ไม่เกิน 20 ตัวอักษร";
+    QTest::newRow("borrower too long") << "longborrower"
+                                       << "ช่อง \"ชื่อผู้ยืม\" ยาวเกินไป ใส่ได้ไม่เกิน 200 ตัวอักษร";
+    QTest::newRow("loan number too long") << "loanno"
+                                          << "ช่อง \"เลขใบยืม\" ยาวเกินไป ใส่ได้ไม่เกิน 20 ตัวอักษร";
+    QTest::newRow("cheque over the balance") << "overdraw"
+                                             << "จำนวนเงินที่จ่ายมากกว่ายอดคงเหลือในธนาคาร";
 }
 
 void TstPayment::refusedInputWritesNothing() {
@@ -347,7 +462,8 @@ void TstPayment::refusedInputWritesNothing() {
         if (what == "cheque") p.ChequeNo = QString(21, u'0');
         if (what == "longborrower") p.Borrower = QString(201, u'ส');
         if (what == "loanno") p.LoanNo = QString(21, u'7');
-        if (what == "overdraw") p.Amount = Amt("5000.01"); // 4,990 left, 5,000 with the saved cheque's 10
+        if (what == "overdraw")
+            p.Amount = Amt("5000.01"); // 4,990 left, 5,000 with the saved cheque's 10
         const QStringList before = w.y.snapshot();
         try {
             SavePayment(w.y.db(), LedgerYear::Year, line, p);
@@ -366,13 +482,20 @@ void TstPayment::chequeLimit_data() {
     QTest::addColumn<QString>("balances"); // account A / account B afterwards
 
     // A holds 5,000 and B 2,000 before the first cheque.
-    QTest::newRow("same account up to what it held") << "E A 900" << "E A 5000" << true << "0/2000";
-    QTest::newRow("same account above what it held") << "E A 900" << "E A 5000.01" << false << "4100/2000";
-    QTest::newRow("same account, now an advance") << "E A 900" << "V A 6000" << false << "4100/2000";
-    QTest::newRow("same account down") << "E A 900" << "E A 100" << true << "4900/2000";
-    QTest::newRow("another account up to its balance") << "E A 900" << "E B 2000" << true << "5000/0";
-    QTest::newRow("another account above its balance") << "E A 900" << "E B 2000.01" << false << "4100/2000";
-    QTest::newRow("cash to a cheque above the balance") << "E - 900" << "E B 2000.01" << false << "5000/2000";
+    QTest::newRow("same account up to what it held") << "E A 900"
+                                                     << "E A 5000" << true << "0/2000";
+    QTest::newRow("same account above what it held") << "E A 900"
+                                                     << "E A 5000.01" << false << "4100/2000";
+    QTest::newRow("same account, now an advance") << "E A 900"
+                                                  << "V A 6000" << false << "4100/2000";
+    QTest::newRow("same account down") << "E A 900"
+                                       << "E A 100" << true << "4900/2000";
+    QTest::newRow("another account up to its balance") << "E A 900"
+                                                       << "E B 2000" << true << "5000/0";
+    QTest::newRow("another account above its balance") << "E A 900"
+                                                       << "E B 2000.01" << false << "4100/2000";
+    QTest::newRow("cash to a cheque above the balance") << "E - 900"
+                                                        << "E B 2000.01" << false << "5000/2000";
 }
 
 void TstPayment::chequeLimit() {
@@ -408,9 +531,11 @@ void TstPayment::failureHalfWayLeavesNothing() {
     // passbook row and the account's balance are undone with it.
     w.y.failOn("TB_DEBT", "INSERT", -1);
     const QStringList before = w.y.snapshot();
-    QVERIFY_THROWS_EXCEPTION(OrvError, SavePayment(w.y.db(), LedgerYear::Year, -1, w.payment("V", "B", B(80))));
+    QVERIFY_THROWS_EXCEPTION(
+        OrvError, SavePayment(w.y.db(), LedgerYear::Year, -1, w.payment("V", "B", B(80))));
     QCOMPARE(w.y.snapshot(), before);
-    QVERIFY_THROWS_EXCEPTION(OrvError, SavePayment(w.y.db(), LedgerYear::Year, line, w.payment("V", "B", B(80), w.catB)));
+    QVERIFY_THROWS_EXCEPTION(OrvError, SavePayment(w.y.db(), LedgerYear::Year, line,
+                                                   w.payment("V", "B", B(80), w.catB)));
     QCOMPARE(w.y.snapshot(), before);
     w.y.clearFailures();
     QCOMPARE(w.problems(), QStringList());
@@ -439,23 +564,30 @@ void TstPayment::loadGivesWhatWasSaved() {
 
 void TstPayment::descriptionRule() {
     const QDate d(2026, 3, 2);
-    QCOMPARE(PaymentDescription(false, false, QStringLiteral("1"), d), QStringLiteral("จ่ายค่าใช้จ่ายเป็นเงินสด ตามเอกสารเลขที่ 1 ลว.2 มี.ค.69"));
-    QCOMPARE(PaymentDescription(true, true, QStringLiteral("2"), d), QStringLiteral("จ่ายเงินยืมเป็นเงินฝากธนาคาร ตามเอกสารเลขที่ 2 ลว.2 มี.ค.69"));
-    QCOMPARE(PaymentDescription(false, true, QStringLiteral("3"), d), QStringLiteral("จ่ายค่าใช้จ่ายเป็นเงินฝากธนาคาร ตามเอกสารเลขที่ 3 ลว.2 มี.ค.69"));
-    QCOMPARE(PaymentDescription(true, false, QStringLiteral("4"), d), QStringLiteral("จ่ายเงินยืมเป็นเงินสด ตามเอกสารเลขที่ 4 ลว.2 มี.ค.69"));
+    QCOMPARE(PaymentDescription(false, false, QStringLiteral("1"), d),
+             QStringLiteral("จ่ายค่าใช้จ่ายเป็นเงินสด ตามเอกสารเลขที่ 1 ลว.2 มี.ค.69"));
+    QCOMPARE(PaymentDescription(true, true, QStringLiteral("2"), d),
+             QStringLiteral("จ่ายเงินยืมเป็นเงินฝากธนาคาร ตามเอกสารเลขที่ 2 ลว.2 มี.ค.69"));
+    QCOMPARE(PaymentDescription(false, true, QStringLiteral("3"), d),
+             QStringLiteral("จ่ายค่าใช้จ่ายเป็นเงินฝากธนาคาร ตามเอกสารเลขที่ 3 ลว.2 มี.ค.69"));
+    QCOMPARE(PaymentDescription(true, false, QStringLiteral("4"), d),
+             QStringLiteral("จ่ายเงินยืมเป็นเงินสด ตามเอกสารเลขที่ 4 ลว.2 มี.ค.69"));
 }
 
 void TstPayment::contractItemsPacking() {
-    const QList<TContractItem> two = {{QStringLiteral("ค่าพาหนะ"), B(500)}, {QStringLiteral("ค่าที่พัก"), B(1200)}};
+    const QList<TContractItem> two = {{QStringLiteral("ค่าพาหนะ"), B(500)},
+                                      {QStringLiteral("ค่าที่พัก"), B(1200)}};
     QCOMPARE(PackContractItems(two), QStringLiteral("ค่าพาหนะ;500|ค่าที่พัก;1200"));
 
     // A blank description is left out of the list, its amount still counts.
-    const QList<TContractItem> blank = {{QStringLiteral("ค่าเบี้ยเลี้ยง"), Amt("240.50")}, {QStringLiteral("  "), B(60)}};
+    const QList<TContractItem> blank = {{QStringLiteral("ค่าเบี้ยเลี้ยง"), Amt("240.50")},
+                                        {QStringLiteral("  "), B(60)}};
     QCOMPARE(PackContractItems(blank), QStringLiteral("ค่าเบี้ยเลี้ยง;240.5"));
     QCOMPARE(ContractTotal(blank), Amt("300.50"));
 
     // Separators typed into a description do not split it on reading.
-    const QList<TContractItem> typed = {{QStringLiteral("ค่าอาหาร;ค่าน้ำ | ว่าง"), B(90)}, {QStringLiteral("ค่ารถ"), B(10)}};
+    const QList<TContractItem> typed = {{QStringLiteral("ค่าอาหาร;ค่าน้ำ | ว่าง"), B(90)},
+                                        {QStringLiteral("ค่ารถ"), B(10)}};
     const QList<TContractItem> back = UnpackContractItems(PackContractItems(typed));
     QCOMPARE(back.size(), 2);
     QCOMPARE(back[0].Description, QStringLiteral("ค่าอาหาร,ค่าน้ำ / ว่าง"));
@@ -469,7 +601,8 @@ void TstPayment::contractItemsPacking() {
     QCOMPARE(ContractItemsProblem(fits), QString());
     fits.append({QStringLiteral("x"), Money()});
     QCOMPARE(ContractItemsProblem(fits),
-             QStringLiteral("รายละเอียดค่าใช้จ่ายในใบยืมยาวเกินไป (254 ตัวอักษร ใส่ได้ไม่เกิน 250) กรุณาย่อรายการให้สั้นลง"));
+             QStringLiteral(
+                 "รายละเอียดค่าใช้จ่ายในใบยืมยาวเกินไป (254 ตัวอักษร ใส่ได้ไม่เกิน 250) กรุณาย่อรายการให้สั้นลง"));
 }
 
 QTEST_MAIN(TstPayment)

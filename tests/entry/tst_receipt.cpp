@@ -16,7 +16,9 @@ namespace {
 
 const QDate kDay(2025, 11, 5); // 5 Nov 2568
 
-Money A(const QString& text) { return Amt(text.toLatin1().constData()); }
+Money A(const QString& text) {
+    return Amt(text.toLatin1().constData());
+}
 
 // One year database for the whole run; every case books on an activity and
 // accounts of its own.
@@ -36,7 +38,8 @@ struct World {
     }
     ~World() { y.clearFailures(); }
     qint64 account(const QString& which) const { return which == u'A' ? a : which == u'B' ? b : 0; }
-    TReceipt receipt(int kind, const QString& account, Money amount, const QDate& day = kDay) const {
+    TReceipt receipt(int kind, const QString& account, Money amount,
+                     const QDate& day = kDay) const {
         TReceipt r;
         r.Main = act.main;
         r.Sub = act.sub;
@@ -50,7 +53,9 @@ struct World {
         return r;
     }
     Money balance(qint64 account) { return y.money("TB_BANK", account, "BALANCE"); }
-    qint64 passbookRows(qint64 line) { return y.count(QStringLiteral("SELECT COUNT(*) FROM TB_DEPOSIT WHERE RESERV=%1").arg(line)); }
+    qint64 passbookRows(qint64 line) {
+        return y.count(QStringLiteral("SELECT COUNT(*) FROM TB_DEPOSIT WHERE RESERV=%1").arg(line));
+    }
     QStringList problems() { return y.orphans() + y.differences(); }
 };
 
@@ -100,13 +105,48 @@ void TstReceipt::book_data() {
     QTest::addColumn<QString>("balanceA");
     QTest::addColumn<int>("passbookRows");
 
-    QTest::newRow("cash") << int(rkCash) << "-" << "1500.50" << "1500.50" << "0" << "0" << "1000" << 0;
-    QTest::newRow("bank account") << int(rkBank) << "A" << "1500.50" << "0" << "1500.50" << "0" << "2500.50" << 1;
-    QTest::newRow("parent agency") << int(rkParent) << "-" << "700" << "0" << "0" << "700" << "1000" << 0;
-    QTest::newRow("bank, one satang") << int(rkBank) << "A" << "0.01" << "0" << "0.01" << "0" << "1000.01" << 1;
-    QTest::newRow("bank, negative") << int(rkBank) << "A" << "-200" << "0" << "-200" << "0" << "800" << 1;
-    QTest::newRow("cash, negative") << int(rkCash) << "-" << "-0.25" << "-0.25" << "0" << "0" << "1000" << 0;
-    QTest::newRow("parent, account ignored") << int(rkParent) << "A" << "90" << "0" << "0" << "90" << "1000" << 0;
+    QTest::newRow("cash") << int(rkCash) << "-"
+                          << "1500.50"
+                          << "1500.50"
+                          << "0"
+                          << "0"
+                          << "1000" << 0;
+    QTest::newRow("bank account") << int(rkBank) << "A"
+                                  << "1500.50"
+                                  << "0"
+                                  << "1500.50"
+                                  << "0"
+                                  << "2500.50" << 1;
+    QTest::newRow("parent agency") << int(rkParent) << "-"
+                                   << "700"
+                                   << "0"
+                                   << "0"
+                                   << "700"
+                                   << "1000" << 0;
+    QTest::newRow("bank, one satang") << int(rkBank) << "A"
+                                      << "0.01"
+                                      << "0"
+                                      << "0.01"
+                                      << "0"
+                                      << "1000.01" << 1;
+    QTest::newRow("bank, negative") << int(rkBank) << "A"
+                                    << "-200"
+                                    << "0"
+                                    << "-200"
+                                    << "0"
+                                    << "800" << 1;
+    QTest::newRow("cash, negative") << int(rkCash) << "-"
+                                    << "-0.25"
+                                    << "-0.25"
+                                    << "0"
+                                    << "0"
+                                    << "1000" << 0;
+    QTest::newRow("parent, account ignored") << int(rkParent) << "A"
+                                             << "90"
+                                             << "0"
+                                             << "0"
+                                             << "90"
+                                             << "1000" << 0;
 }
 
 void TstReceipt::book() {
@@ -128,7 +168,8 @@ void TstReceipt::book() {
     QCOMPARE(w.y.value("TB_BUDGET", line, "RESERV1").toInt(), kind);
     QCOMPARE(w.y.value("TB_BUDGET", line, "RESERV3").toInt(), 0);
     QCOMPARE(w.y.value("TB_BUDGET", line, "BILLDATE").toString(), QStringLiteral("25681105"));
-    QCOMPARE(w.y.value("TB_BUDGET", line, "BILLNO").toString().trimmed(), QStringLiteral("รับ 1/2569"));
+    QCOMPARE(w.y.value("TB_BUDGET", line, "BILLNO").toString().trimmed(),
+             QStringLiteral("รับ 1/2569"));
     const LedgerYear::P expected{A(cash), A(bank), A(goven)};
     QCOMPARE(w.y.line(line), expected);
     QCOMPARE(w.y.regis(1, w.act.main), expected);
@@ -141,7 +182,8 @@ void TstReceipt::book() {
         QCOMPARE(w.y.money("TB_DEPOSIT", row, "RECEIVE"), m);
         QCOMPARE(w.y.money("TB_DEPOSIT", row, "PAY"), Money());
         QCOMPARE(w.y.money("TB_DEPOSIT", row, "BALANCE"), A(balanceA));
-        QCOMPARE(w.y.value("TB_DEPOSIT", row, "CHECKNO").toString().trimmed(), QStringLiteral("CHQ-9"));
+        QCOMPARE(w.y.value("TB_DEPOSIT", row, "CHECKNO").toString().trimmed(),
+                 QStringLiteral("CHQ-9"));
         QCOMPARE(w.y.value("TB_DEPOSIT", row, "USECHECK").toInt(), 1);
         QCOMPARE(w.y.value("TB_DEPOSIT", row, "BILLDATE").toString(), QStringLiteral("25681105"));
     } else {
@@ -162,15 +204,60 @@ void TstReceipt::rebook_data() {
     QTest::addColumn<QString>("purses"); // cash/bank/goven of the activity
 
     const int c = rkCash, k = rkBank, p = rkParent;
-    QTest::newRow("amount within the account") << k << "A" << "1000" << k << "A" << "1200" << "2200" << "0" << "0/1200/0";
-    QTest::newRow("to another account") << k << "A" << "1000" << k << "B" << "1000" << "1000" << "1000" << "0/1000/0";
-    QTest::newRow("other account and amount") << k << "B" << "800" << k << "A" << "50" << "1050" << "0" << "0/50/0";
-    QTest::newRow("bank to cash") << k << "A" << "1000" << c << "-" << "1000" << "1000" << "0" << "1000/0/0";
-    QTest::newRow("cash to bank") << c << "-" << "500" << k << "B" << "500" << "1000" << "500" << "0/500/0";
-    QTest::newRow("bank to parent") << k << "A" << "300" << p << "-" << "300" << "1000" << "0" << "0/0/300";
-    QTest::newRow("parent to bank") << p << "-" << "300" << k << "A" << "450" << "1450" << "0" << "0/450/0";
-    QTest::newRow("cash to parent") << c << "-" << "300" << p << "-" << "20" << "1000" << "0" << "0/0/20";
-    QTest::newRow("negative to positive") << k << "A" << "-100" << k << "A" << "100" << "1100" << "0" << "0/100/0";
+    QTest::newRow("amount within the account") << k << "A"
+                                               << "1000" << k << "A"
+                                               << "1200"
+                                               << "2200"
+                                               << "0"
+                                               << "0/1200/0";
+    QTest::newRow("to another account") << k << "A"
+                                        << "1000" << k << "B"
+                                        << "1000"
+                                        << "1000"
+                                        << "1000"
+                                        << "0/1000/0";
+    QTest::newRow("other account and amount") << k << "B"
+                                              << "800" << k << "A"
+                                              << "50"
+                                              << "1050"
+                                              << "0"
+                                              << "0/50/0";
+    QTest::newRow("bank to cash") << k << "A"
+                                  << "1000" << c << "-"
+                                  << "1000"
+                                  << "1000"
+                                  << "0"
+                                  << "1000/0/0";
+    QTest::newRow("cash to bank") << c << "-"
+                                  << "500" << k << "B"
+                                  << "500"
+                                  << "1000"
+                                  << "500"
+                                  << "0/500/0";
+    QTest::newRow("bank to parent") << k << "A"
+                                    << "300" << p << "-"
+                                    << "300"
+                                    << "1000"
+                                    << "0"
+                                    << "0/0/300";
+    QTest::newRow("parent to bank") << p << "-"
+                                    << "300" << k << "A"
+                                    << "450"
+                                    << "1450"
+                                    << "0"
+                                    << "0/450/0";
+    QTest::newRow("cash to parent") << c << "-"
+                                    << "300" << p << "-"
+                                    << "20"
+                                    << "1000"
+                                    << "0"
+                                    << "0/0/20";
+    QTest::newRow("negative to positive") << k << "A"
+                                          << "-100" << k << "A"
+                                          << "100"
+                                          << "1100"
+                                          << "0"
+                                          << "0/100/0";
 }
 
 void TstReceipt::rebook() {
@@ -184,15 +271,17 @@ void TstReceipt::rebook() {
     QFETCH(QString, balanceB);
     QFETCH(QString, purses);
     World w;
-    const qint64 line = SaveReceipt(w.y.db(), LedgerYear::Year, -1, w.receipt(fromKind, fromAccount, A(fromAmount)));
+    const qint64 line = SaveReceipt(w.y.db(), LedgerYear::Year, -1,
+                                    w.receipt(fromKind, fromAccount, A(fromAmount)));
     const qint64 oldRow = w.y.value("TB_BUDGET", line, "RESERV2").toLongLong();
-    QCOMPARE(SaveReceipt(w.y.db(), LedgerYear::Year, line, w.receipt(toKind, toAccount, A(toAmount))), line);
+    QCOMPARE(
+        SaveReceipt(w.y.db(), LedgerYear::Year, line, w.receipt(toKind, toAccount, A(toAmount))),
+        line);
 
     QCOMPARE(w.balance(w.a), A(balanceA));
     QCOMPARE(w.balance(w.b), A(balanceB));
     const QStringList p = purses.split(u'/');
-    QCOMPARE(w.y.regis(1, w.act.main),
-             (LedgerYear::P{A(p[0]), A(p[1]), A(p[2])}));
+    QCOMPARE(w.y.regis(1, w.act.main), (LedgerYear::P{A(p[0]), A(p[1]), A(p[2])}));
     QCOMPARE(w.y.value("TB_BUDGET", line, "RESERV1").toInt(), toKind);
     QCOMPARE(w.y.money("TB_BUDGET", line, "RECEIVE"), A(toAmount));
     if (toKind == rkBank) {
@@ -212,18 +301,20 @@ void TstReceipt::rebook() {
 void TstReceipt::redatedReceiptReordersThePassbook() {
     World w;
     SaveReceipt(w.y.db(), LedgerYear::Year, -1, w.receipt(rkBank, "A", B(100), QDate(2025, 12, 1)));
-    const qint64 later = SaveReceipt(w.y.db(), LedgerYear::Year, -1, w.receipt(rkBank, "A", B(50), QDate(2025, 12, 20)));
+    const qint64 later = SaveReceipt(w.y.db(), LedgerYear::Year, -1,
+                                     w.receipt(rkBank, "A", B(50), QDate(2025, 12, 20)));
     const qint64 laterRow = w.y.value("TB_BUDGET", later, "RESERV2").toLongLong();
     QCOMPARE(w.y.money("TB_DEPOSIT", laterRow, "BALANCE"), B(1150));
     // Same amount, same account, only the date moves before the other receipt.
-    SaveReceipt(w.y.db(), LedgerYear::Year, later, w.receipt(rkBank, "A", B(50), QDate(2025, 11, 1)));
+    SaveReceipt(w.y.db(), LedgerYear::Year, later,
+                w.receipt(rkBank, "A", B(50), QDate(2025, 11, 1)));
     QCOMPARE(w.y.money("TB_DEPOSIT", laterRow, "BALANCE"), B(1050));
     QCOMPARE(w.balance(w.a), B(1150));
     QCOMPARE(w.problems(), QStringList());
 }
 
 void TstReceipt::saveInAnActivityWithHistory_data() {
-    QTest::addColumn<int>("edit");     // index of the booked receipt changed; -1: a new one
+    QTest::addColumn<int>("edit"); // index of the booked receipt changed; -1: a new one
     QTest::addColumn<QDate>("day");
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("amount");
@@ -236,18 +327,66 @@ void TstReceipt::saveInAnActivityWithHistory_data() {
     // 200 on 10 Nov, 2 cash 300 on 10 Dec; in the second: bank 50 on 20 Nov.
     const int c = rkCash, k = rkBank;
     const QDate end(2026, 1, 15), middle(2025, 11, 15), first(2025, 10, 2), sameDay(2025, 11, 10);
-    QTest::newRow("new at the end") << -1 << end << k << "7" << "" << "400/207/0" << "400/257/0" << "1257";
-    QTest::newRow("new in the middle") << -1 << middle << k << "7" << "" << "400/207/0" << "400/257/0" << "1257";
-    QTest::newRow("new before every line") << -1 << first << c << "7" << "" << "407/200/0" << "407/250/0" << "1250";
-    QTest::newRow("new on the day of a line") << -1 << sameDay << k << "7" << "" << "400/207/0" << "400/257/0" << "1257";
-    QTest::newRow("new taking money out") << -1 << middle << k << "-20" << "" << "400/180/0" << "400/230/0" << "1230";
-    QTest::newRow("edit moved later") << 1 << end << k << "200" << "" << "400/200/0" << "400/250/0" << "1250";
-    QTest::newRow("edit moved earlier") << 2 << first << k << "300" << "" << "100/500/0" << "100/550/0" << "1550";
-    QTest::newRow("edit to cash on the same day") << 1 << sameDay << c << "200" << "" << "600/0/0" << "600/50/0" << "1050";
-    QTest::newRow("line before without purses") << -1 << end << c << "7" << "line" << "407/200/0" << "407/250/0" << "1250";
-    QTest::newRow("other sub-activity without totals") << -1 << end << c << "7" << "sibling" << "407/200/0" << "407/250/0" << "1250";
-    QTest::newRow("passbook row before without balance") << -1 << end << k << "7" << "passbook" << "400/207/0" << "400/257/0" << "1257";
-    QTest::newRow("oldest passbook row without balance") << -1 << end << k << "7" << "carry" << "400/207/0" << "400/257/0" << "1257";
+    QTest::newRow("new at the end") << -1 << end << k << "7"
+                                    << ""
+                                    << "400/207/0"
+                                    << "400/257/0"
+                                    << "1257";
+    QTest::newRow("new in the middle") << -1 << middle << k << "7"
+                                       << ""
+                                       << "400/207/0"
+                                       << "400/257/0"
+                                       << "1257";
+    QTest::newRow("new before every line") << -1 << first << c << "7"
+                                           << ""
+                                           << "407/200/0"
+                                           << "407/250/0"
+                                           << "1250";
+    QTest::newRow("new on the day of a line") << -1 << sameDay << k << "7"
+                                              << ""
+                                              << "400/207/0"
+                                              << "400/257/0"
+                                              << "1257";
+    QTest::newRow("new taking money out") << -1 << middle << k << "-20"
+                                          << ""
+                                          << "400/180/0"
+                                          << "400/230/0"
+                                          << "1230";
+    QTest::newRow("edit moved later") << 1 << end << k << "200"
+                                      << ""
+                                      << "400/200/0"
+                                      << "400/250/0"
+                                      << "1250";
+    QTest::newRow("edit moved earlier") << 2 << first << k << "300"
+                                        << ""
+                                        << "100/500/0"
+                                        << "100/550/0"
+                                        << "1550";
+    QTest::newRow("edit to cash on the same day") << 1 << sameDay << c << "200"
+                                                  << ""
+                                                  << "600/0/0"
+                                                  << "600/50/0"
+                                                  << "1050";
+    QTest::newRow("line before without purses") << -1 << end << c << "7"
+                                                << "line"
+                                                << "407/200/0"
+                                                << "407/250/0"
+                                                << "1250";
+    QTest::newRow("other sub-activity without totals") << -1 << end << c << "7"
+                                                       << "sibling"
+                                                       << "407/200/0"
+                                                       << "407/250/0"
+                                                       << "1250";
+    QTest::newRow("passbook row before without balance") << -1 << end << k << "7"
+                                                         << "passbook"
+                                                         << "400/207/0"
+                                                         << "400/257/0"
+                                                         << "1257";
+    QTest::newRow("oldest passbook row without balance") << -1 << end << k << "7"
+                                                         << "carry"
+                                                         << "400/207/0"
+                                                         << "400/257/0"
+                                                         << "1257";
 }
 
 void TstReceipt::saveInAnActivityWithHistory() {
@@ -278,14 +417,23 @@ void TstReceipt::saveInAnActivityWithHistory() {
     QCOMPARE(w.problems(), QStringList());
 
     if (stale == QLatin1String("line"))
-        w.y.exec(QStringLiteral("UPDATE TB_BUDGET SET CASH=NULL WHERE ID=?"), {QVariant(qlonglong(lines[2]))});
+        w.y.exec(QStringLiteral("UPDATE TB_BUDGET SET CASH=NULL WHERE ID=?"),
+                 {QVariant(qlonglong(lines[2]))});
     else if (stale == QLatin1String("sibling"))
-        w.y.exec(QStringLiteral("UPDATE TB_REGIS2 SET BANK=NULL WHERE ID=?"), {QVariant(qlonglong(s2))});
+        w.y.exec(QStringLiteral("UPDATE TB_REGIS2 SET BANK=NULL WHERE ID=?"),
+                 {QVariant(qlonglong(s2))});
     else if (stale == QLatin1String("passbook"))
-        w.y.exec(QStringLiteral("UPDATE TB_DEPOSIT SET BALANCE=NULL WHERE BKID=? AND RESERV>0"), {QVariant(qlonglong(w.a))});
-    else if (stale == QLatin1String("carry")) { // the carried-forward row, well before the row just before the date
-        QCOMPARE(w.y.count(QStringLiteral("SELECT COUNT(*) FROM TB_DEPOSIT WHERE RESERV<0 AND BKID=%1").arg(w.a)), qint64(1));
-        w.y.exec(QStringLiteral("UPDATE TB_DEPOSIT SET BALANCE=NULL WHERE BKID=? AND RESERV<0"), {QVariant(qlonglong(w.a))});
+        w.y.exec(QStringLiteral("UPDATE TB_DEPOSIT SET BALANCE=NULL WHERE BKID=? AND RESERV>0"),
+                 {QVariant(qlonglong(w.a))});
+    else if (stale ==
+             QLatin1String(
+                 "carry")) { // the carried-forward row, well before the row just before the date
+        QCOMPARE(
+            w.y.count(QStringLiteral("SELECT COUNT(*) FROM TB_DEPOSIT WHERE RESERV<0 AND BKID=%1")
+                          .arg(w.a)),
+            qint64(1));
+        w.y.exec(QStringLiteral("UPDATE TB_DEPOSIT SET BALANCE=NULL WHERE BKID=? AND RESERV<0"),
+                 {QVariant(qlonglong(w.a))});
     }
     if (!stale.isEmpty()) QVERIFY(!w.y.differences().isEmpty());
 
@@ -310,7 +458,10 @@ void TstReceipt::deletedReceiptGivesTheMoneyBack() {
     DeleteLine(w.y.db(), line, LedgerYear::Year);
     QCOMPARE(w.balance(w.a), B(1000));
     QCOMPARE(w.balance(w.b), Money());
-    QCOMPARE(w.y.count(QStringLiteral("SELECT COUNT(*) FROM TB_DEPOSIT WHERE RESERV>0 AND BKID IN (%1, %2)").arg(w.a).arg(w.b)),
+    QCOMPARE(w.y.count(QStringLiteral(
+                           "SELECT COUNT(*) FROM TB_DEPOSIT WHERE RESERV>0 AND BKID IN (%1, %2)")
+                           .arg(w.a)
+                           .arg(w.b)),
              qint64(0));
     QCOMPARE(w.problems(), QStringList());
 }
@@ -318,13 +469,20 @@ void TstReceipt::deletedReceiptGivesTheMoneyBack() {
 void TstReceipt::refusedInputWritesNothing_data() {
     QTest::addColumn<QString>("what");
     QTest::addColumn<QString>("message");
-    QTest::newRow("amount 0") << "zero" << "ยังไม่ได้กำหนดจำนวนเงิน";
-    QTest::newRow("document number too long") << "billno" << "ช่อง \"ที่เอกสาร\" ยาวเกินไป ใส่ได้ไม่เกิน 20 ตัวอักษร";
-    QTest::newRow("description too long") << "script" << "ช่อง \"คำอธิบาย\" ยาวเกินไป ใส่ได้ไม่เกิน 200 ตัวอักษร";
-    QTest::newRow("cheque number too long") << "cheque" << "ช่อง \"เลขที่เช็ค\" ยาวเกินไป ใส่ได้ไม่เกิน 20 ตัวอักษร";
-    QTest::newRow("bank receipt without account") << "noaccount" << "ยังไม่ได้ระบุบัญชีธนาคาร";
-    QTest::newRow("account that does not exist") << "ghost" << "ยังไม่ได้ระบุบัญชีธนาคาร";
-    QTest::newRow("no activity") << "noactivity" << "ยังไม่ได้เลือกกิจกรรม";
+    QTest::newRow("amount 0") << "zero"
+                              << "ยังไม่ได้กำหนดจำนวนเงิน";
+    QTest::newRow("document number too long") << "billno"
+                                              << "ช่อง \"ที่เอกสาร\" ยาวเกินไป ใส่ได้ไม่เกิน 20 ตัวอักษร";
+    QTest::newRow("description too long") << "script"
+                                          << "ช่อง \"คำอธิบาย\" ยาวเกินไป ใส่ได้ไม่เกิน 200 ตัวอักษร";
+    QTest::newRow("cheque number too long") << "cheque"
+                                            << "ช่อง \"เลขที่เช็ค\" ยาวเกินไป ใส่ได้ไม่เกิน 20 ตัวอักษร";
+    QTest::newRow("bank receipt without account") << "noaccount"
+                                                  << "ยังไม่ได้ระบุบัญชีธนาคาร";
+    QTest::newRow("account that does not exist") << "ghost"
+                                                 << "ยังไม่ได้ระบุบัญชีธนาคาร";
+    QTest::newRow("no activity") << "noactivity"
+                                 << "ยังไม่ได้เลือกกิจกรรม";
 }
 
 void TstReceipt::refusedInputWritesNothing() {
@@ -377,10 +535,12 @@ void TstReceipt::failureHalfWayLeavesNothing() {
         // A new receipt into a bank account whose passbook row cannot be written.
         w.y.failOn("TB_DEPOSIT", "INSERT", -1);
         const QStringList before = w.y.snapshot();
-        QVERIFY_THROWS_EXCEPTION(OrvError, SaveReceipt(w.y.db(), LedgerYear::Year, -1, w.receipt(rkBank, "A", B(80))));
+        QVERIFY_THROWS_EXCEPTION(
+            OrvError, SaveReceipt(w.y.db(), LedgerYear::Year, -1, w.receipt(rkBank, "A", B(80))));
         QCOMPARE(w.y.snapshot(), before);
         // The saved cash receipt switched to the bank fails at the same place.
-        QVERIFY_THROWS_EXCEPTION(OrvError, SaveReceipt(w.y.db(), LedgerYear::Year, line, w.receipt(rkBank, "A", B(80))));
+        QVERIFY_THROWS_EXCEPTION(
+            OrvError, SaveReceipt(w.y.db(), LedgerYear::Year, line, w.receipt(rkBank, "A", B(80))));
         QCOMPARE(w.y.snapshot(), before);
         w.y.clearFailures();
     }
@@ -388,7 +548,8 @@ void TstReceipt::failureHalfWayLeavesNothing() {
         // The account balance cannot be moved: the line's update is undone too.
         w.y.failOn("TB_BANK", "UPDATE", w.a);
         const QStringList before = w.y.snapshot();
-        QVERIFY_THROWS_EXCEPTION(OrvError, SaveReceipt(w.y.db(), LedgerYear::Year, line, w.receipt(rkBank, "A", B(80))));
+        QVERIFY_THROWS_EXCEPTION(
+            OrvError, SaveReceipt(w.y.db(), LedgerYear::Year, line, w.receipt(rkBank, "A", B(80))));
         QCOMPARE(w.y.snapshot(), before);
         w.y.clearFailures();
     }
@@ -403,11 +564,13 @@ void TstReceipt::onlyReceiptsAreRebooked() {
     const qint64 payment = w.y.Expense(w.act, QStringLiteral("25681130"), B(12), 1);
     for (qint64 line : {interest, payment}) {
         const QStringList before = w.y.snapshot();
-        QVERIFY_THROWS_EXCEPTION(OrvError, SaveReceipt(w.y.db(), LedgerYear::Year, line, w.receipt(rkCash, "-", B(1))));
+        QVERIFY_THROWS_EXCEPTION(
+            OrvError, SaveReceipt(w.y.db(), LedgerYear::Year, line, w.receipt(rkCash, "-", B(1))));
         QCOMPARE(w.y.snapshot(), before);
         QVERIFY(!LoadReceipt(w.y.db(), line));
     }
-    QVERIFY_THROWS_EXCEPTION(OrvError, SaveReceipt(w.y.db(), LedgerYear::Year, 98765, w.receipt(rkCash, "-", B(1))));
+    QVERIFY_THROWS_EXCEPTION(
+        OrvError, SaveReceipt(w.y.db(), LedgerYear::Year, 98765, w.receipt(rkCash, "-", B(1))));
 }
 
 void TstReceipt::activityWithSubActivitiesNeedsOne() {

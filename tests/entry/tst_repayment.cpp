@@ -19,7 +19,9 @@ namespace {
 
 const QDate kDay(2025, 11, 1);
 
-Money A(const QString& text) { return Amt(text.toLatin1().constData()); }
+Money A(const QString& text) {
+    return Amt(text.toLatin1().constData());
+}
 
 LedgerYear* g_year = nullptr;
 int g_case = 0;
@@ -35,8 +37,12 @@ struct World {
     World() : y(*g_year) {
         ++g_case;
         act = {y.AddMain(QStringLiteral("ทดสอบเงินยืม %1").arg(g_case)), 0};
-        category = y.insert("TB_MATH", {{"MNAME", QStringLiteral("หมวดเงินยืม %1").arg(g_case)}, {"BALANCE", 0}, {"FLAGS", 0}});
-        other = y.insert("TB_MATH", {{"MNAME", QStringLiteral("หมวดอื่น %1").arg(g_case)}, {"BALANCE", 0}, {"FLAGS", 0}});
+        category = y.insert(
+            "TB_MATH",
+            {{"MNAME", QStringLiteral("หมวดเงินยืม %1").arg(g_case)}, {"BALANCE", 0}, {"FLAGS", 0}});
+        other = y.insert(
+            "TB_MATH",
+            {{"MNAME", QStringLiteral("หมวดอื่น %1").arg(g_case)}, {"BALANCE", 0}, {"FLAGS", 0}});
         y.Receipt(act, QStringLiteral("25681001"), B(10000), 0);
         advance = y.Advance(act, QStringLiteral("25681010"), B(5000), category, 0, &debtor);
     }
@@ -58,7 +64,8 @@ struct World {
         const QStringList f = text.split(u' ');
         if (f[0] == "C" || f[0] == "EC") {
             const int day = f.size() > 3 ? f[3].toInt() : number + 1;
-            clearing = SaveRepayment(y.db(), LedgerYear::Year, f[0] == "C" ? -1 : clearing, repaymentOf(A(f[1]), f[2], day));
+            clearing = SaveRepayment(y.db(), LedgerYear::Year, f[0] == "C" ? -1 : clearing,
+                                     repaymentOf(A(f[1]), f[2], day));
         } else if (f[0] == "DC") {
             DeleteLine(y.db(), clearing, LedgerYear::Year);
         } else if (f[0] == "DV") {
@@ -66,11 +73,13 @@ struct World {
         }
     }
     void run(const QString& steps) {
-        for (const QString& s : steps.split(u';')) step(s.trimmed());
+        for (const QString& s : steps.split(u';'))
+            step(s.trimmed());
     }
     QString remainingAfterEach() {
         QStringList out;
-        for (const TClearing& c : Clearings(y.db(), debtor)) out << c.Balance.toPlainString();
+        for (const TClearing& c : Clearings(y.db(), debtor))
+            out << c.Balance.toPlainString();
         return out.join(u'/');
     }
     QStringList problems() { return y.orphans() + y.differences(); }
@@ -113,18 +122,61 @@ void TstRepayment::book_data() {
     QTest::addColumn<QString>("remaining"); // owed after each clearing, in date order
     QTest::addColumn<QString>("category");  // the advance's category total
 
-    QTest::newRow("cash then documents") << "C 2000 c;C 3000 d" << "7000" << "2000/3000" << "3000/0" << "3000";
-    QTest::newRow("two cash repayments") << "C 1000 c;C 500 c" << "6500" << "1500/0" << "4000/3500" << "0";
-    QTest::newRow("the whole balance by documents") << "C 5000 d" << "5000" << "0/5000" << "0" << "5000";
-    QTest::newRow("document clearing edited down") << "C 1000 d;EC 800 d" << "5000" << "0/800" << "4200" << "800";
-    QTest::newRow("document clearing turned into cash") << "C 1000 d;EC 1000 c" << "6000" << "1000/0" << "4000" << "0";
-    QTest::newRow("cash turned into documents") << "C 1000 c;EC 700 d" << "5000" << "0/700" << "4300" << "700";
-    QTest::newRow("one of two repayments deleted") << "C 1000 c;C 500 c;DC" << "6000" << "1000/0" << "4000" << "0";
-    QTest::newRow("one of two clearings deleted") << "C 1000 d;C 500 c;DC" << "5000" << "0/1000" << "4000" << "1000";
-    QTest::newRow("a clearing dated before the others") << "C 1000 c 10;C 500 d 5" << "6000" << "1000/500" << "4500/3500"
+    QTest::newRow("cash then documents") << "C 2000 c;C 3000 d"
+                                         << "7000"
+                                         << "2000/3000"
+                                         << "3000/0"
+                                         << "3000";
+    QTest::newRow("two cash repayments") << "C 1000 c;C 500 c"
+                                         << "6500"
+                                         << "1500/0"
+                                         << "4000/3500"
+                                         << "0";
+    QTest::newRow("the whole balance by documents") << "C 5000 d"
+                                                    << "5000"
+                                                    << "0/5000"
+                                                    << "0"
+                                                    << "5000";
+    QTest::newRow("document clearing edited down") << "C 1000 d;EC 800 d"
+                                                   << "5000"
+                                                   << "0/800"
+                                                   << "4200"
+                                                   << "800";
+    QTest::newRow("document clearing turned into cash") << "C 1000 d;EC 1000 c"
+                                                        << "6000"
+                                                        << "1000/0"
+                                                        << "4000"
+                                                        << "0";
+    QTest::newRow("cash turned into documents") << "C 1000 c;EC 700 d"
+                                                << "5000"
+                                                << "0/700"
+                                                << "4300"
+                                                << "700";
+    QTest::newRow("one of two repayments deleted") << "C 1000 c;C 500 c;DC"
+                                                   << "6000"
+                                                   << "1000/0"
+                                                   << "4000"
+                                                   << "0";
+    QTest::newRow("one of two clearings deleted") << "C 1000 d;C 500 c;DC"
+                                                  << "5000"
+                                                  << "0/1000"
+                                                  << "4000"
+                                                  << "1000";
+    QTest::newRow("a clearing dated before the others") << "C 1000 c 10;C 500 d 5"
+                                                        << "6000"
+                                                        << "1000/500"
+                                                        << "4500/3500"
                                                         << "500";
-    QTest::newRow("edited up to what is owed") << "C 3000 c;C 1000 c;EC 2000 c" << "10000" << "5000/0" << "2000/0" << "0";
-    QTest::newRow("the advance deleted with its clearings") << "C 1000 c;C 500 d;DV" << "10000" << "-" << "" << "0";
+    QTest::newRow("edited up to what is owed") << "C 3000 c;C 1000 c;EC 2000 c"
+                                               << "10000"
+                                               << "5000/0"
+                                               << "2000/0"
+                                               << "0";
+    QTest::newRow("the advance deleted with its clearings") << "C 1000 c;C 500 d;DV"
+                                                            << "10000"
+                                                            << "-"
+                                                            << ""
+                                                            << "0";
 }
 
 void TstRepayment::book() {
@@ -139,8 +191,13 @@ void TstRepayment::book() {
     QCOMPARE(w.y.money("TB_MATH", w.category, "BALANCE"), A(category));
     if (totals == "-") {
         QVERIFY(!w.y.exists("TB_DEBT", w.debtor));
-        QCOMPARE(w.y.count(QStringLiteral("SELECT COUNT(*) FROM TB_BUDGET WHERE FLAGS=6 AND R1ID=%1").arg(w.act.main)), 0);
-        QCOMPARE(w.y.count(QStringLiteral("SELECT COUNT(*) FROM TB_DOCUMENT WHERE DID=%1").arg(w.debtor)), 0);
+        QCOMPARE(
+            w.y.count(QStringLiteral("SELECT COUNT(*) FROM TB_BUDGET WHERE FLAGS=6 AND R1ID=%1")
+                          .arg(w.act.main)),
+            0);
+        QCOMPARE(w.y.count(
+                     QStringLiteral("SELECT COUNT(*) FROM TB_DOCUMENT WHERE DID=%1").arg(w.debtor)),
+                 0);
     } else {
         const QStringList t = totals.split(u'/');
         QCOMPARE(w.y.money("TB_DEBT", w.debtor, "CASH"), A(t[0]));
@@ -154,12 +211,24 @@ void TstRepayment::refusedWritesNothing_data() {
     QTest::addColumn<QString>("steps");
     QTest::addColumn<QString>("refused");
     QTest::addColumn<QString>("message");
-    QTest::newRow("nothing") << "" << "C 0 c" << "ยังไม่ได้ระบุจำนวนเงิน";
-    QTest::newRow("less than nothing") << "" << "C -1 c" << "ยังไม่ได้ระบุจำนวนเงิน";
-    QTest::newRow("one satang more than owed") << "" << "C 5000.01 d" << "ล้างหนี้มากกว่ายอดคงเหลือ";
-    QTest::newRow("more than is left") << "C 4000 c" << "C 1000.01 c" << "ล้างหนี้มากกว่ายอดคงเหลือ";
-    QTest::newRow("edited above what is owed") << "C 3000 c;C 1000 c" << "EC 2000.01 d" << "ล้างหนี้มากกว่ายอดคงเหลือ";
-    QTest::newRow("edited to nothing") << "C 3000 c" << "EC 0 d" << "ยังไม่ได้ระบุจำนวนเงิน";
+    QTest::newRow("nothing") << ""
+                             << "C 0 c"
+                             << "ยังไม่ได้ระบุจำนวนเงิน";
+    QTest::newRow("less than nothing") << ""
+                                       << "C -1 c"
+                                       << "ยังไม่ได้ระบุจำนวนเงิน";
+    QTest::newRow("one satang more than owed") << ""
+                                               << "C 5000.01 d"
+                                               << "ล้างหนี้มากกว่ายอดคงเหลือ";
+    QTest::newRow("more than is left") << "C 4000 c"
+                                       << "C 1000.01 c"
+                                       << "ล้างหนี้มากกว่ายอดคงเหลือ";
+    QTest::newRow("edited above what is owed") << "C 3000 c;C 1000 c"
+                                               << "EC 2000.01 d"
+                                               << "ล้างหนี้มากกว่ายอดคงเหลือ";
+    QTest::newRow("edited to nothing") << "C 3000 c"
+                                       << "EC 0 d"
+                                       << "ยังไม่ได้ระบุจำนวนเงิน";
 }
 
 void TstRepayment::refusedWritesNothing() {
@@ -181,12 +250,15 @@ void TstRepayment::refusedWritesNothing() {
 void TstRepayment::clearingWritesItsRows() {
     World w;
     w.run(QStringLiteral("C 1200 d"));
-    QCOMPARE(RowTexts(w.y.db(), QStringLiteral("SELECT FLAGS, DEBT, MATCH, MCODE, RESERV1, RESERV4, MATNAME FROM TB_BUDGET "
-                                               "WHERE ID=%1")
-                                    .arg(w.clearing)),
-             QStringList{QStringLiteral("6|-1200.00|1200.00|%1|1|1200.00|%2")
-                             .arg(w.category)
-                             .arg(w.y.value("TB_BUDGET", w.advance, "MATNAME").toString().trimmed())});
+    QCOMPARE(
+        RowTexts(w.y.db(),
+                 QStringLiteral(
+                     "SELECT FLAGS, DEBT, MATCH, MCODE, RESERV1, RESERV4, MATNAME FROM TB_BUDGET "
+                     "WHERE ID=%1")
+                     .arg(w.clearing)),
+        QStringList{QStringLiteral("6|-1200.00|1200.00|%1|1|1200.00|%2")
+                        .arg(w.category)
+                        .arg(w.y.value("TB_BUDGET", w.advance, "MATNAME").toString().trimmed())});
     const std::optional<TClearing> c = ClearingOfLine(w.y.db(), w.clearing);
     QVERIFY(c.has_value());
     QCOMPARE(c->Debtor, w.debtor);
@@ -194,7 +266,8 @@ void TstRepayment::clearingWritesItsRows() {
     QCOMPARE(ClearingKindName(c->Kind), QStringLiteral("ใบสำคัญ"));
     QCOMPARE(c->Amount, B(1200));
     QCOMPARE(w.y.value("TB_DEBT", w.debtor, "DNUMB").toString().trimmed(), QStringLiteral("ส 1"));
-    QCOMPARE(w.y.value("TB_DEBT", w.debtor, "DDATE").toString().trimmed(), DateToText(kDay.addDays(1)));
+    QCOMPARE(w.y.value("TB_DEBT", w.debtor, "DDATE").toString().trimmed(),
+             DateToText(kDay.addDays(1)));
     QCOMPARE(w.y.value("TB_DEBT", w.debtor, "CNUMB").toString().trimmed(), QString());
     const std::optional<TDebtor> d = DebtorById(w.y.db(), w.debtor);
     QVERIFY(d.has_value());
@@ -216,11 +289,13 @@ void TstRepayment::openingAdvanceChargesNoStrangeCategory() {
     const qint64 opening = w.y.OpeningAdvance(w.act, B(2000));
     // Line 7 of the year exists and is no payment of this advance.
     QVERIFY(w.y.exists("TB_BUDGET", 7));
-    const QStringList categoriesBefore = RowTexts(w.y.db(), QStringLiteral("SELECT ID, BALANCE FROM TB_MATH ORDER BY ID"));
+    const QStringList categoriesBefore =
+        RowTexts(w.y.db(), QStringLiteral("SELECT ID, BALANCE FROM TB_MATH ORDER BY ID"));
     w.debtor = opening;
     w.run(QStringLiteral("C 500 d"));
     QCOMPARE(w.y.value("TB_BUDGET", w.clearing, "MCODE").toLongLong(), 0);
-    QCOMPARE(RowTexts(w.y.db(), QStringLiteral("SELECT ID, BALANCE FROM TB_MATH ORDER BY ID")), categoriesBefore);
+    QCOMPARE(RowTexts(w.y.db(), QStringLiteral("SELECT ID, BALANCE FROM TB_MATH ORDER BY ID")),
+             categoriesBefore);
     QCOMPARE(DebtorById(w.y.db(), opening)->PaymentLine, 0);
     // A category chosen for it is charged.
     TRepayment r = w.repaymentOf(B(300), QStringLiteral("d"), 5);
@@ -254,8 +329,11 @@ void TstRepayment::deleteDebtor() {
     QCOMPARE(w.y.regis(1, w.act.main).cash, cash + B(400));
     DeleteDebtor(w.y.db(), LedgerYear::Year, opening);
     QVERIFY(!w.y.exists("TB_DEBT", opening));
-    QCOMPARE(w.y.count(QStringLiteral("SELECT COUNT(*) FROM TB_DOCUMENT WHERE DID=%1").arg(opening)), 0);
-    QCOMPARE(w.y.count(QStringLiteral("SELECT COUNT(*) FROM TB_BUDGET WHERE FLAGS=6 AND R1ID=%1").arg(w.act.main)), 0);
+    QCOMPARE(
+        w.y.count(QStringLiteral("SELECT COUNT(*) FROM TB_DOCUMENT WHERE DID=%1").arg(opening)), 0);
+    QCOMPARE(w.y.count(QStringLiteral("SELECT COUNT(*) FROM TB_BUDGET WHERE FLAGS=6 AND R1ID=%1")
+                           .arg(w.act.main)),
+             0);
     QCOMPARE(w.y.regis(1, w.act.main).cash, cash);
     QCOMPARE(w.y.money("TB_MATH", w.other, "BALANCE"), Money());
     QCOMPARE(w.problems(), QStringList());
@@ -287,8 +365,10 @@ void TstRepayment::failureHalfWayLeavesNothing() {
 
 void TstRepayment::description() {
     const QDate d(2026, 2, 3);
-    QCOMPARE(RepaymentDescription(QStringLiteral(" นายสมชาย "), ckDocument, QStringLiteral(" 9/69 "), d),
-             QStringLiteral("นายสมชาย ส่งใช้เงินยืมเป็นเอกสารล้างหนี้ ตามเอกสารเลขที่ 9/69 ลว.") + ThaiDateText(true, d));
+    QCOMPARE(
+        RepaymentDescription(QStringLiteral(" นายสมชาย "), ckDocument, QStringLiteral(" 9/69 "), d),
+        QStringLiteral("นายสมชาย ส่งใช้เงินยืมเป็นเอกสารล้างหนี้ ตามเอกสารเลขที่ 9/69 ลว.") +
+            ThaiDateText(true, d));
     QCOMPARE(RepaymentDescription(QStringLiteral("ก"), ckCash, QStringLiteral("1"), d),
              QStringLiteral("ก ส่งใช้เงินยืมเป็นเงินสด ตามเอกสารเลขที่ 1 ลว.") + ThaiDateText(true, d));
 }

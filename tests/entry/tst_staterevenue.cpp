@@ -20,7 +20,9 @@ namespace {
 const QDate kDay(2025, 11, 5); // 5 Nov 2568
 using P = LedgerYear::P;
 
-Money A(const QString& text) { return *Money::parse(text); }
+Money A(const QString& text) {
+    return *Money::parse(text);
+}
 
 LedgerYear* g_year = nullptr;
 int g_case = 0;
@@ -47,7 +49,9 @@ struct World {
         y.exec(QStringLiteral("DELETE FROM TB_BUDGET WHERE R1ID=?"), {LedgerYear::Reward});
         RecalcAll(y.db());
     }
-    qint64 kind(const QString& k) const { return k == QLatin1String("A") ? a : k == QLatin1String("B") ? b : 0; }
+    qint64 kind(const QString& k) const {
+        return k == QLatin1String("A") ? a : k == QLatin1String("B") ? b : 0;
+    }
     qint64 bank(const QString& k) const {
         return k == QLatin1String("acc") ? account : k == QLatin1String("other") ? other : 0;
     }
@@ -80,7 +84,8 @@ struct World {
         TDataUtil& db = y.db();
         if (op == QLatin1String("recv")) {
             rows.append(SaveRevenueReceipt(db, LedgerYear::Year, -1, receipt(t[0], t[1], t[2])));
-        } else if (op == QLatin1String("dep") || op == QLatin1String("wd") || op == QLatin1String("depnoacc")) {
+        } else if (op == QLatin1String("dep") || op == QLatin1String("wd") ||
+                   op == QLatin1String("depnoacc")) {
             TRevenueTransfer m;
             m.SubKind = op == QLatin1String("wd") ? rsToCash : rsToBank;
             m.BillNo = QStringLiteral("ฝ%1").arg(day);
@@ -90,7 +95,8 @@ struct World {
             m.Shares = shares(t, false);
             const qint64 line = SaveRevenueTransfer(db, LedgerYear::Year, m);
             lines.append(line);
-            for (qint64 id : Ids(line)) rows.append(id);
+            for (qint64 id : Ids(line))
+                rows.append(id);
         } else if (op == QLatin1String("remit") || op == QLatin1String("remitnoacc")) {
             TRevenueRemittance m;
             m.BillNo = QStringLiteral("ส%1").arg(day);
@@ -100,7 +106,8 @@ struct World {
             m.Shares = shares(t, true);
             for (qint64 line : SaveRevenueRemittance(db, LedgerYear::Year, m)) {
                 lines.append(line);
-                for (qint64 id : Ids(line)) rows.append(id);
+                for (qint64 id : Ids(line))
+                    rows.append(id);
             }
         } else if (op == QLatin1String("del")) {
             DeleteRevenueRow(db, LedgerYear::Year, rows.at(t[0].toInt()));
@@ -113,27 +120,34 @@ struct World {
         }
     }
     void run(const QString& script) {
-        for (const QString& s : script.split(u';', Qt::SkipEmptyParts)) step(s.trimmed());
+        for (const QString& s : script.split(u';', Qt::SkipEmptyParts))
+            step(s.trimmed());
     }
     QList<qint64> Ids(qint64 line) {
         QList<qint64> out;
         QSqlQuery q = y.db().NewQuery();
-        q.prepare(y.db().Sql(QStringLiteral("SELECT ID FROM TB_RDETAIL WHERE RESERV1=? ORDER BY ID ASC")));
+        q.prepare(y.db().Sql(
+            QStringLiteral("SELECT ID FROM TB_RDETAIL WHERE RESERV1=? ORDER BY ID ASC")));
         q.addBindValue(qlonglong(line));
         if (q.exec())
-            while (q.next()) out.append(q.value(0).toLongLong());
+            while (q.next())
+                out.append(q.value(0).toLongLong());
         return out;
     }
     // "cash bank" of a type.
     QString held(qint64 k) {
         const QList<TRevenueHolding> h = RevenueHoldings(y.db(), k);
-        return h.isEmpty() ? QString() : h[0].Cash.toFixedString(2) + u' ' + h[0].Bank.toFixedString(2);
+        return h.isEmpty() ? QString()
+                           : h[0].Cash.toFixedString(2) + u' ' + h[0].Bank.toFixedString(2);
     }
     QString activity() {
         const P p = y.regis(1, LedgerYear::Reward);
         return p.cash.toFixedString(2) + u' ' + p.bank.toFixedString(2);
     }
-    QString accountBalance() { return y.money(QStringLiteral("TB_BANK"), account, QStringLiteral("BALANCE")).toFixedString(2); }
+    QString accountBalance() {
+        return y.money(QStringLiteral("TB_BANK"), account, QStringLiteral("BALANCE"))
+            .toFixedString(2);
+    }
 };
 
 QString Fail(World& w, const QString& script) {
@@ -185,27 +199,56 @@ void TstStateRevenue::holdings_data() {
     QTest::addColumn<QString>("heldB");
     QTest::addColumn<QString>("activity");
     QTest::addColumn<QString>("account");
-    QTest::newRow("cash receipt") << "recv A 100 cash" << "100.00 0.00" << "0.00 0.00" << "100.00 0.00" << "0.00";
-    QTest::newRow("bank receipt") << "recv B 40.50 bank" << "0.00 0.00" << "0.00 40.50" << "0.00 40.50" << "40.50";
-    QTest::newRow("two types, part to the bank")
-        << "recv A 100 cash; recv B 50 cash; dep A 60 B 20" << "40.00 60.00" << "30.00 20.00" << "70.00 80.00"
-        << "80.00";
+    QTest::newRow("cash receipt") << "recv A 100 cash"
+                                  << "100.00 0.00"
+                                  << "0.00 0.00"
+                                  << "100.00 0.00"
+                                  << "0.00";
+    QTest::newRow("bank receipt") << "recv B 40.50 bank"
+                                  << "0.00 0.00"
+                                  << "0.00 40.50"
+                                  << "0.00 40.50"
+                                  << "40.50";
+    QTest::newRow("two types, part to the bank") << "recv A 100 cash; recv B 50 cash; dep A 60 B 20"
+                                                 << "40.00 60.00"
+                                                 << "30.00 20.00"
+                                                 << "70.00 80.00"
+                                                 << "80.00";
     QTest::newRow("to the bank and back")
-        << "recv A 100 cash; recv B 50 cash; dep A 60 B 20; wd A 10 B 20" << "50.00 50.00" << "50.00 0.00"
-        << "100.00 50.00" << "50.00";
-    QTest::newRow("remittance of several types from both purses")
-        << "recv A 100 cash; recv B 50 cash; dep A 60 B 20; remit A 40 cash B 20 bank A 60 bank B 30 cash"
-        << "0.00 0.00" << "0.00 0.00" << "0.00 0.00" << "0.00";
-    QTest::newRow("remittance from cash only touches no account")
-        << "recv A 100 cash; recv B 50 bank; remit A 30 cash" << "70.00 0.00" << "0.00 50.00" << "70.00 50.00"
+        << "recv A 100 cash; recv B 50 cash; dep A 60 B 20; wd A 10 B 20"
+        << "50.00 50.00"
+        << "50.00 0.00"
+        << "100.00 50.00"
         << "50.00";
-    QTest::newRow("rows of amount 0 write nothing")
-        << "recv A 100 cash; dep A 60 B 0" << "40.00 60.00" << "0.00 0.00" << "40.00 60.00" << "60.00";
-    QTest::newRow("receipt deleted") << "recv A 100 cash; recv A 30 bank; del 1" << "100.00 0.00" << "0.00 0.00"
-                                     << "100.00 0.00" << "0.00";
+    QTest::newRow("remittance of several types from both purses")
+        << "recv A 100 cash; recv B 50 cash; dep A 60 B 20; remit A 40 cash B 20 bank A 60 bank B "
+           "30 cash"
+        << "0.00 0.00"
+        << "0.00 0.00"
+        << "0.00 0.00"
+        << "0.00";
+    QTest::newRow("remittance from cash only touches no account")
+        << "recv A 100 cash; recv B 50 bank; remit A 30 cash"
+        << "70.00 0.00"
+        << "0.00 50.00"
+        << "70.00 50.00"
+        << "50.00";
+    QTest::newRow("rows of amount 0 write nothing") << "recv A 100 cash; dep A 60 B 0"
+                                                    << "40.00 60.00"
+                                                    << "0.00 0.00"
+                                                    << "40.00 60.00"
+                                                    << "60.00";
+    QTest::newRow("receipt deleted") << "recv A 100 cash; recv A 30 bank; del 1"
+                                     << "100.00 0.00"
+                                     << "0.00 0.00"
+                                     << "100.00 0.00"
+                                     << "0.00";
     QTest::newRow("transfer deleted as a whole")
-        << "recv A 100 cash; recv B 50 cash; dep A 60 B 20; del 3" << "100.00 0.00" << "50.00 0.00"
-        << "150.00 0.00" << "0.00";
+        << "recv A 100 cash; recv B 50 cash; dep A 60 B 20; del 3"
+        << "100.00 0.00"
+        << "50.00 0.00"
+        << "150.00 0.00"
+        << "0.00";
 }
 
 void TstStateRevenue::holdings() {
@@ -223,7 +266,8 @@ void TstStateRevenue::holdings() {
     // The types' balances are what they hold.
     for (qint64 k : {w.a, w.b}) {
         const TRevenueHolding h = RevenueHoldings(w.y.db(), k).value(0);
-        QCOMPARE(w.y.money(QStringLiteral("TB_RREWD"), k, QStringLiteral("BALANCE")), h.Cash + h.Bank);
+        QCOMPARE(w.y.money(QStringLiteral("TB_RREWD"), k, QStringLiteral("BALANCE")),
+                 h.Cash + h.Bank);
     }
     QCOMPARE(w.y.differences(), QStringList());
     QCOMPARE(w.y.orphans(), QStringList());
@@ -274,7 +318,8 @@ void TstStateRevenue::transferRows() {
     const qint64 line = w.lines[0];
     QCOMPARE(w.y.value("TB_BUDGET", line, "RESERV2").toInt(), 2);
     QCOMPARE(w.y.money("TB_BUDGET", line, "RESERV4"), B(80));
-    QCOMPARE(w.y.count(QStringLiteral("SELECT COUNT(*) FROM TB_DEPOSIT WHERE RESERV=%1").arg(line)), qint64(1));
+    QCOMPARE(w.y.count(QStringLiteral("SELECT COUNT(*) FROM TB_DEPOSIT WHERE RESERV=%1").arg(line)),
+             qint64(1));
     QCOMPARE(w.rows.size(), 4);
     for (int i : {2, 3}) {
         const qint64 r = w.rows[i];
@@ -297,15 +342,20 @@ void TstStateRevenue::remittanceRows() {
     for (qint64 line : {cashLine, bankLine}) {
         // No category: MCODE 0, the name kept.
         QCOMPARE(w.y.value("TB_BUDGET", line, "MCODE").toInt(), 0);
-        QCOMPARE(w.y.value("TB_BUDGET", line, "MATNAME").toString().trimmed(), QStringLiteral("เงินรายได้แผ่นดิน"));
+        QCOMPARE(w.y.value("TB_BUDGET", line, "MATNAME").toString().trimmed(),
+                 QStringLiteral("เงินรายได้แผ่นดิน"));
         QCOMPARE(w.y.value("TB_BUDGET", line, "RESERV2").toInt(), 4);
     }
     QCOMPARE(w.y.value("TB_BUDGET", cashLine, "RESERV1").toInt(), 1);
     QCOMPARE(w.y.money("TB_BUDGET", cashLine, "MATCH"), B(70));
     QCOMPARE(w.y.value("TB_BUDGET", bankLine, "RESERV1").toInt(), 2);
     QCOMPARE(w.y.money("TB_BUDGET", bankLine, "MATCH"), B(50));
-    QCOMPARE(w.y.count(QStringLiteral("SELECT COUNT(*) FROM TB_DEPOSIT WHERE RESERV=%1").arg(cashLine)), qint64(0));
-    QCOMPARE(w.y.count(QStringLiteral("SELECT COUNT(*) FROM TB_DEPOSIT WHERE RESERV=%1").arg(bankLine)), qint64(1));
+    QCOMPARE(
+        w.y.count(QStringLiteral("SELECT COUNT(*) FROM TB_DEPOSIT WHERE RESERV=%1").arg(cashLine)),
+        qint64(0));
+    QCOMPARE(
+        w.y.count(QStringLiteral("SELECT COUNT(*) FROM TB_DEPOSIT WHERE RESERV=%1").arg(bankLine)),
+        qint64(1));
     QCOMPARE(w.y.money("TB_RDETAIL", w.rows[2], "PAY"), B(70));
     QCOMPARE(w.y.value("TB_RDETAIL", w.rows[2], "RESERV3").toLongLong(), 0);
     QCOMPARE(w.y.money("TB_RDETAIL", w.rows[3], "PAY"), B(50));
@@ -324,26 +374,32 @@ void TstStateRevenue::refused_data() {
     QTest::addColumn<QString>("message");
     const QString two = QStringLiteral("recv A 100 cash; recv B 50 cash");
     QTest::newRow("deposit above the cash of a type") << two << "dep A 60 B 51" << RevenueNoCash;
-    QTest::newRow("withdrawal above the bank money") << two + "; dep A 60" << "wd A 61" << RevenueNoDeposit;
-    QTest::newRow("withdrawal of a type without bank money") << two + "; dep A 60" << "wd B 1" << RevenueNoDeposit;
+    QTest::newRow("withdrawal above the bank money") << two + "; dep A 60"
+                                                     << "wd A 61" << RevenueNoDeposit;
+    QTest::newRow("withdrawal of a type without bank money") << two + "; dep A 60"
+                                                             << "wd B 1" << RevenueNoDeposit;
     QTest::newRow("transfer without account") << two << "depnoacc A 10" << RevenueNoAccount;
     QTest::newRow("transfer of nothing") << two << "dep A 0 B 0" << RevenueNoTotal;
     QTest::newRow("negative share") << two << "dep A -5" << RevenueNegative;
-    QTest::newRow("remittance bank part without account") << two + "; dep A 60" << "remitnoacc A 10 bank"
-                                                          << RevenueRemitNoAccount;
+    QTest::newRow("remittance bank part without account")
+        << two + "; dep A 60"
+        << "remitnoacc A 10 bank" << RevenueRemitNoAccount;
     QTest::newRow("remittance above the cash") << two << "remit B 50.01 cash" << RevenueRemitNoCash;
-    QTest::newRow("remittance above the bank money") << two + "; dep A 60" << "remit A 61 bank"
-                                                     << RevenueRemitNoDeposit;
+    QTest::newRow("remittance above the bank money") << two + "; dep A 60"
+                                                     << "remit A 61 bank" << RevenueRemitNoDeposit;
     QTest::newRow("remittance of nothing") << two << "remit A 0 cash" << RevenueNoTotal;
     QTest::newRow("receipt of 0") << QString() << "recv A 0 cash" << RevenueNoAmount;
     QTest::newRow("receipt without type") << QString() << "recv X 10 cash" << RevenueNoKind;
-    QTest::newRow("edit of a transfer row") << two + "; dep A 60" << "edit 2 A 60 cash" << RevenueOnlyReceipts;
-    QTest::newRow("edit of a remittance row") << two + "; remit A 10 cash" << "edit 2 A 10 cash"
-                                              << RevenueOnlyReceipts;
-    QTest::newRow("delete of a receipt already deposited") << two + "; dep A 60" << "del 0" << RevenueSpent;
-    QTest::newRow("receipt lowered below what was remitted") << two + "; remit B 40 cash" << "edit 1 B 30 cash"
-                                                             << RevenueSpent;
-    QTest::newRow("deposit deleted after the withdrawal") << two + "; dep A 60; wd A 50" << "del 2" << RevenueSpent;
+    QTest::newRow("edit of a transfer row") << two + "; dep A 60"
+                                            << "edit 2 A 60 cash" << RevenueOnlyReceipts;
+    QTest::newRow("edit of a remittance row") << two + "; remit A 10 cash"
+                                              << "edit 2 A 10 cash" << RevenueOnlyReceipts;
+    QTest::newRow("delete of a receipt already deposited") << two + "; dep A 60"
+                                                           << "del 0" << RevenueSpent;
+    QTest::newRow("receipt lowered below what was remitted") << two + "; remit B 40 cash"
+                                                             << "edit 1 B 30 cash" << RevenueSpent;
+    QTest::newRow("deposit deleted after the withdrawal") << two + "; dep A 60; wd A 50"
+                                                          << "del 2" << RevenueSpent;
 }
 
 void TstStateRevenue::refused() {
@@ -364,10 +420,22 @@ void TstStateRevenue::editReceipt_data() {
     QTest::addColumn<QString>("acc");
     QTest::addColumn<QString>("other");
     QTest::addColumn<bool>("sameDeposit");
-    QTest::newRow("amount only") << "edit 0 A 55 bank acc" << "0.00 55.00" << "55.00" << "0.00" << true;
-    QTest::newRow("to cash") << "edit 0 A 40 cash" << "40.00 0.00" << "0.00" << "0.00" << false;
-    QTest::newRow("to another account") << "edit 0 A 40 bank other" << "0.00 40.00" << "0.00" << "40.00" << false;
-    QTest::newRow("to the other type") << "edit 0 B 40 bank acc" << "0.00 0.00" << "40.00" << "0.00" << true;
+    QTest::newRow("amount only") << "edit 0 A 55 bank acc"
+                                 << "0.00 55.00"
+                                 << "55.00"
+                                 << "0.00" << true;
+    QTest::newRow("to cash") << "edit 0 A 40 cash"
+                             << "40.00 0.00"
+                             << "0.00"
+                             << "0.00" << false;
+    QTest::newRow("to another account") << "edit 0 A 40 bank other"
+                                        << "0.00 40.00"
+                                        << "0.00"
+                                        << "40.00" << false;
+    QTest::newRow("to the other type") << "edit 0 B 40 bank acc"
+                                       << "0.00 0.00"
+                                       << "40.00"
+                                       << "0.00" << true;
 }
 
 void TstStateRevenue::editReceipt() {
@@ -385,7 +453,8 @@ void TstStateRevenue::editReceipt() {
     QCOMPARE(w.y.money("TB_BANK", w.account, "BALANCE").toFixedString(2), acc);
     QCOMPARE(w.y.money("TB_BANK", w.other, "BALANCE").toFixedString(2), other);
     QCOMPARE(w.y.value("TB_RDETAIL", row, "RESERV4").toLongLong() == deposit, sameDeposit);
-    QCOMPARE(w.y.count(QStringLiteral("SELECT COUNT(*) FROM TB_DEPOSIT WHERE R1ID=%1").arg(LedgerYear::Reward)),
+    QCOMPARE(w.y.count(QStringLiteral("SELECT COUNT(*) FROM TB_DEPOSIT WHERE R1ID=%1")
+                           .arg(LedgerYear::Reward)),
              qint64(edit.contains(QLatin1String("cash")) ? 0 : 1));
     QCOMPARE(w.y.differences(), QStringList());
     QCOMPARE(w.y.orphans(), QStringList());
@@ -399,7 +468,8 @@ void TstStateRevenue::deleteDocument() {
     QVERIFY(!w.y.exists("TB_RDETAIL", w.rows[2]));
     QVERIFY(!w.y.exists("TB_RDETAIL", w.rows[3]));
     QVERIFY(!w.y.exists("TB_BUDGET", line));
-    QCOMPARE(w.y.count(QStringLiteral("SELECT COUNT(*) FROM TB_DEPOSIT WHERE RESERV=%1").arg(line)), qint64(0));
+    QCOMPARE(w.y.count(QStringLiteral("SELECT COUNT(*) FROM TB_DEPOSIT WHERE RESERV=%1").arg(line)),
+             qint64(0));
     QCOMPARE(w.accountBalance(), QStringLiteral("0.00"));
     QCOMPARE(w.activity(), QStringLiteral("150.00 0.00"));
     QCOMPARE(w.y.differences(), QStringList());
@@ -412,10 +482,18 @@ void TstStateRevenue::openingRowsCountInTheirPurse() {
     World w;
     const qint64 opening = w.y.Opening({LedgerYear::Reward, 0}, B(30), B(20), Money(), w.account);
     auto row = [&](qint64 kind, Money amount, int purse) {
-        return w.y.insert("TB_RDETAIL", {{"RID", kind}, {"RNAME", "ยกมา"}, {"BILLNO", "ยกมา"}, {"BILLDATE", "25681001"},
-                                         {"SCRIPT", "ยอดยกมา"}, {"RECEIVE", amount.toFixedString(4)}, {"PAY", 0},
-                                         {"RESERV1", opening}, {"RESERV2", purse}, {"RESERV3", 0},
-                                         {"RESERV4", 0}, {"FLAGS", 7}});
+        return w.y.insert("TB_RDETAIL", {{"RID", kind},
+                                         {"RNAME", "ยกมา"},
+                                         {"BILLNO", "ยกมา"},
+                                         {"BILLDATE", "25681001"},
+                                         {"SCRIPT", "ยอดยกมา"},
+                                         {"RECEIVE", amount.toFixedString(4)},
+                                         {"PAY", 0},
+                                         {"RESERV1", opening},
+                                         {"RESERV2", purse},
+                                         {"RESERV3", 0},
+                                         {"RESERV4", 0},
+                                         {"FLAGS", 7}});
     };
     const qint64 cashRow = row(w.a, B(30), 1);
     row(w.b, B(20), 2);

@@ -48,7 +48,8 @@ struct Book {
     // The texts of one row (1-based) over columns A.. (count columns).
     QStringList row(int r, int count) const {
         QStringList out;
-        for (int c = 0; c < count; ++c) out << text(QStringLiteral("%1%2").arg(QChar(u'A' + c)).arg(r));
+        for (int c = 0; c < count; ++c)
+            out << text(QStringLiteral("%1%2").arg(QChar(u'A' + c)).arg(r));
         return out;
     }
 };
@@ -62,19 +63,24 @@ inline Book Read(const QString& file) {
         return b;
     }
     const QJsonObject o = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
-    for (const auto& s : o.value(QLatin1String("sheets")).toArray()) b.sheets << s.toString();
+    for (const auto& s : o.value(QLatin1String("sheets")).toArray())
+        b.sheets << s.toString();
     const QJsonObject cells = o.value(QLatin1String("cells")).toObject();
     for (auto it = cells.begin(); it != cells.end(); ++it) {
         const QJsonObject c = it.value().toObject();
-        b.cells.insert(it.key(), Cell{c.value(QLatin1String("v")).toString(), c.value(QLatin1String("n")).toBool(),
-                                      c.value(QLatin1String("bold")).toBool(), c.value(QLatin1String("italic")).toBool(),
-                                      c.value(QLatin1String("fmt")).toString(), c.value(QLatin1String("h")).toString(),
-                                      c.value(QLatin1String("vert")).toString(),
-                                      c.value(QLatin1String("borders")).toString()});
+        b.cells.insert(
+            it.key(),
+            Cell{c.value(QLatin1String("v")).toString(), c.value(QLatin1String("n")).toBool(),
+                 c.value(QLatin1String("bold")).toBool(), c.value(QLatin1String("italic")).toBool(),
+                 c.value(QLatin1String("fmt")).toString(), c.value(QLatin1String("h")).toString(),
+                 c.value(QLatin1String("vert")).toString(),
+                 c.value(QLatin1String("borders")).toString()});
     }
-    for (const auto& m : o.value(QLatin1String("merges")).toArray()) b.merges << m.toString();
+    for (const auto& m : o.value(QLatin1String("merges")).toArray())
+        b.merges << m.toString();
     const QJsonObject widths = o.value(QLatin1String("widths")).toObject();
-    for (auto it = widths.begin(); it != widths.end(); ++it) b.widths.insert(it.key(), it.value().toDouble());
+    for (auto it = widths.begin(); it != widths.end(); ++it)
+        b.widths.insert(it.key(), it.value().toDouble());
     b.maxRow = o.value(QLatin1String("maxRow")).toInt();
     if (b.sheets.isEmpty()) b.error = QStringLiteral("no sheets");
     return b;

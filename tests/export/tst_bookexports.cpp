@@ -30,9 +30,15 @@ namespace {
 constexpr qint64 Cat = 3;
 const QString kMoney = QStringLiteral("###,###,###,##0.00");
 
-QString Ref(int col, int row) { return QStringLiteral("%1%2").arg(QChar(u'A' + col)).arg(row); }
-QString Name(LedgerYear& y, const char* table, qint64 id) { return y.value(QString::fromLatin1(table), id, "RNAME").toString().trimmed(); }
-QString BillNo(LedgerYear& y, qint64 line) { return y.value("TB_BUDGET", line, "BILLNO").toString().trimmed(); }
+QString Ref(int col, int row) {
+    return QStringLiteral("%1%2").arg(QChar(u'A' + col)).arg(row);
+}
+QString Name(LedgerYear& y, const char* table, qint64 id) {
+    return y.value(QString::fromLatin1(table), id, "RNAME").toString().trimmed();
+}
+QString BillNo(LedgerYear& y, qint64 line) {
+    return y.value("TB_BUDGET", line, "BILLNO").toString().trimmed();
+}
 
 QStringList PartFiles(const QString& dir) {
     return QDir(dir).entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden);
@@ -40,9 +46,17 @@ QStringList PartFiles(const QString& dir) {
 
 // A state-revenue row of a type, received through the revenue line.
 void Revenue(LedgerYear& y, qint64 kind, qint64 line, const char* date) {
-    y.insert("TB_RDETAIL", {{"RID", kind}, {"RNAME", "รายได้"}, {"BILLNO", "RV"}, {"BILLDATE", date},
-                            {"SCRIPT", "รายได้"}, {"RECEIVE", y.money("TB_BUDGET", line, "RESERV4").toSqlValue()},
-                            {"PAY", 0}, {"FLAGS", 0}, {"RESERV1", line}, {"RESERV2", 0}, {"RESERV3", 0},
+    y.insert("TB_RDETAIL", {{"RID", kind},
+                            {"RNAME", "รายได้"},
+                            {"BILLNO", "RV"},
+                            {"BILLDATE", date},
+                            {"SCRIPT", "รายได้"},
+                            {"RECEIVE", y.money("TB_BUDGET", line, "RESERV4").toSqlValue()},
+                            {"PAY", 0},
+                            {"FLAGS", 0},
+                            {"RESERV1", line},
+                            {"RESERV2", 0},
+                            {"RESERV3", 0},
                             {"RESERV4", 0}});
 }
 
@@ -56,13 +70,19 @@ QStringList PrintedFigures(const TPrintControl& c) {
         const auto rows = rt::Rows(c, page);
         for (size_t i = 6; i < rows.size(); ++i) {
             const QStringList x = Lower.Cells(rows[i]);
-            if (x.at(2) == QStringLiteral("ยอดยกมา")) out << QStringLiteral("in ") + x.at(3);
+            if (x.at(2) == QStringLiteral("ยอดยกมา"))
+                out << QStringLiteral("in ") + x.at(3);
             else if (x.at(2) == QStringLiteral("รวมเงิน"))
-                out << QStringLiteral("total %1 %2 %3 | %4 %5 %6").arg(x.at(3), x.at(5), x.at(6), x.at(10), x.at(12), x.at(13));
-            else if (x.at(9) == QStringLiteral("ยอดยกไป")) out << QStringLiteral("out ") + x.at(10);
+                out << QStringLiteral("total %1 %2 %3 | %4 %5 %6")
+                           .arg(x.at(3), x.at(5), x.at(6), x.at(10), x.at(12), x.at(13));
+            else if (x.at(9) == QStringLiteral("ยอดยกไป"))
+                out << QStringLiteral("out ") + x.at(10);
             else {
-                if (!x.at(1).isEmpty()) out << QStringLiteral("r %1 %2 %3 %4").arg(x.at(1), x.at(3), x.at(5), x.at(6));
-                if (!x.at(8).isEmpty()) out << QStringLiteral("p %1 %2 %3 %4").arg(x.at(8), x.at(10), x.at(12), x.at(13));
+                if (!x.at(1).isEmpty())
+                    out << QStringLiteral("r %1 %2 %3 %4").arg(x.at(1), x.at(3), x.at(5), x.at(6));
+                if (!x.at(8).isEmpty())
+                    out << QStringLiteral("p %1 %2 %3 %4")
+                               .arg(x.at(8), x.at(10), x.at(12), x.at(13));
             }
         }
     }
@@ -73,15 +93,20 @@ QStringList SheetFigures(const sheet::Book& b) {
     QStringList out;
     auto a = [&](int col, int row) { return PlainAmount(b.amount(Ref(col, row))); };
     for (int r = 6; r <= b.maxRow; ++r) {
-        if (b.text(Ref(2, r)) == QStringLiteral("ยอดยกมา")) out << QStringLiteral("in ") + a(3, r);
+        if (b.text(Ref(2, r)) == QStringLiteral("ยอดยกมา"))
+            out << QStringLiteral("in ") + a(3, r);
         else if (b.text(Ref(2, r)) == QStringLiteral("รวมเงิน"))
-            out << QStringLiteral("total %1 %2 %3 | %4 %5 %6").arg(a(3, r), a(5, r), a(6, r), a(10, r), a(12, r), a(13, r));
-        else if (b.text(Ref(9, r)) == QStringLiteral("ยอดยกไป")) out << QStringLiteral("out ") + a(10, r);
+            out << QStringLiteral("total %1 %2 %3 | %4 %5 %6")
+                       .arg(a(3, r), a(5, r), a(6, r), a(10, r), a(12, r), a(13, r));
+        else if (b.text(Ref(9, r)) == QStringLiteral("ยอดยกไป"))
+            out << QStringLiteral("out ") + a(10, r);
         else {
             if (!b.text(Ref(1, r)).isEmpty())
-                out << QStringLiteral("r %1 %2 %3 %4").arg(b.text(Ref(1, r)), a(3, r), a(5, r), a(6, r));
+                out << QStringLiteral("r %1 %2 %3 %4")
+                           .arg(b.text(Ref(1, r)), a(3, r), a(5, r), a(6, r));
             if (!b.text(Ref(8, r)).isEmpty())
-                out << QStringLiteral("p %1 %2 %3 %4").arg(b.text(Ref(8, r)), a(10, r), a(12, r), a(13, r));
+                out << QStringLiteral("p %1 %2 %3 %4")
+                           .arg(b.text(Ref(8, r)), a(10, r), a(12, r), a(13, r));
         }
     }
     return out;
@@ -110,8 +135,8 @@ struct BookCase {
 
 const std::vector<BookCase>& BookCases() {
     static const std::vector<BookCase> cases = {
-        {"side by side after a balance brought forward", [](LedgerYear& y) { SideBySide().Build(y); }, "25681101",
-         "25681130"},
+        {"side by side after a balance brought forward",
+         [](LedgerYear& y) { SideBySide().Build(y); }, "25681101", "25681130"},
         {"receipts only, nothing before",
          [](LedgerYear& y) {
              y.Receipt({1, 0}, "25681102", B(10));
@@ -135,7 +160,8 @@ const std::vector<BookCase>& BookCases() {
          "25681201", "25681231"},
         {"opening lines in the range, refunds and lines without amounts",
          [](LedgerYear& y) {
-             y.Opening({1, 0}, B(900), Money(), Money()); // in the range: neither written nor counted
+             y.Opening({1, 0}, B(900), Money(),
+                       Money()); // in the range: neither written nor counted
              y.RawLine({1, 0}, "25681002", bfReceipt, {{"RECEIVE", 0}, {"RESERV4", 0}});
              y.RawLine({1, 0}, "25681002", 8, {{"RESERV4", Amt("12.50").toSqlValue()}});
              y.RawLine({1, 0}, "25681003", bfRefund, {{"RESERV4", B(5).toSqlValue()}});
@@ -237,7 +263,8 @@ void TstBookExports::dailySheet() {
     QCOMPARE(b.text("A1"), QStringLiteral("รายงานเงินคงเหลือประจำวัน"));
     QCOMPARE(b.text("A2"), QStringLiteral("ประจำวันที่  31 ธันวาคม 2568"));
     QCOMPARE(b.text("A3"), QStringLiteral("หน่วย โรงเรียนบ้านทดสอบ  สังกัด สำนักงานเขตทดสอบ"));
-    for (const char* r : {"A1", "A2", "A3"}) QCOMPARE(b.cell(QString::fromLatin1(r)).align, QStringLiteral("center"));
+    for (const char* r : {"A1", "A2", "A3"})
+        QCOMPARE(b.cell(QString::fromLatin1(r)).align, QStringLiteral("center"));
     QCOMPARE(b.row(4, 5), (QStringList{"รายการ", "เงินสด", "ธนาคาร", "ส่วนราชการ", "รวมเงิน"}));
     for (int c = 0; c < 5; ++c) {
         QVERIFY(b.cell(Ref(c, 4)).bold);
@@ -246,20 +273,26 @@ void TstBookExports::dailySheet() {
 
     auto amounts = [&](int row) {
         QStringList out;
-        for (int c = 1; c < 5; ++c) out << (b.has(Ref(c, row)) && !b.text(Ref(c, row)).isEmpty() ? PlainAmount(b.amount(Ref(c, row))) : QString());
+        for (int c = 1; c < 5; ++c)
+            out << (b.has(Ref(c, row)) && !b.text(Ref(c, row)).isEmpty()
+                        ? PlainAmount(b.amount(Ref(c, row)))
+                        : QString());
         return out;
     };
     const QString reward = Name(y, "TB_REGIS1", LedgerYear::Reward);
     const QString school = Name(y, "TB_REGIS1", LedgerYear::SchoolMain);
     const QList<QPair<QString, QStringList>> expected = {
-        {QStringLiteral("1.   ") + Name(y, "TB_REGIS1", 1), {"800.00", "500.00", "200.00", "1,500.00"}},
+        {QStringLiteral("1.   ") + Name(y, "TB_REGIS1", 1),
+         {"800.00", "500.00", "200.00", "1,500.00"}},
         {QStringLiteral("4.   ") + Name(y, "TB_REGIS1", 4), {"50.00", "", "", "50.00"}},
         {QStringLiteral("7.   ") + reward, {"80.00", "40.00", "", "120.00"}},
         {QStringLiteral("       7.%1   ค่าปรับ").arg(d.fines), {"80.00", "", "", "80.00"}},
         {QStringLiteral("       7.%1   ค่าขายของ").arg(d.sales), {"", "40.00", "", "40.00"}},
         {QStringLiteral("11.   ") + school, {"500.00", "", "", "500.00"}},
-        {QStringLiteral("       11.%1   ").arg(d.sub1) + Name(y, "TB_REGIS2", d.sub1), {"300.00", "", "", "300.00"}},
-        {QStringLiteral("       11.%1   ").arg(d.sub2) + Name(y, "TB_REGIS2", d.sub2), {"200.00", "", "", "200.00"}},
+        {QStringLiteral("       11.%1   ").arg(d.sub1) + Name(y, "TB_REGIS2", d.sub1),
+         {"300.00", "", "", "300.00"}},
+        {QStringLiteral("       11.%1   ").arg(d.sub2) + Name(y, "TB_REGIS2", d.sub2),
+         {"200.00", "", "", "200.00"}},
     };
     for (int i = 0; i < expected.size(); ++i) {
         const int row = 5 + i;
@@ -268,7 +301,8 @@ void TstBookExports::dailySheet() {
         const bool detail = expected[i].first.startsWith(QStringLiteral("       "));
         for (int c = 0; c < 5; ++c) {
             QCOMPARE(b.cell(Ref(c, row)).borders, QStringLiteral("LR"));
-            if (c != 3 || !b.text(Ref(c, row)).isEmpty()) QCOMPARE(b.cell(Ref(c, row)).italic, detail);
+            if (c != 3 || !b.text(Ref(c, row)).isEmpty())
+                QCOMPARE(b.cell(Ref(c, row)).italic, detail);
         }
     }
     QVERIFY(b.cell("B5").number);
@@ -295,8 +329,10 @@ void TstBookExports::dailySheet() {
     QCOMPARE(dailyColumns.Cells(rows[size_t(total)]).mid(1), amounts(t));
 
     // The signature blocks under it.
-    QCOMPARE(b.text(Ref(0, t + 2)), QStringLiteral("ลงชื่อ                                ผู้จัดทำรายงาน"));
-    QCOMPARE(b.text(Ref(0, t + 6)), QStringLiteral("กรรมการ                       กรรมการ                       กรรมการ"));
+    QCOMPARE(b.text(Ref(0, t + 2)),
+             QStringLiteral("ลงชื่อ                                ผู้จัดทำรายงาน"));
+    QCOMPARE(b.text(Ref(0, t + 6)),
+             QStringLiteral("กรรมการ                       กรรมการ                       กรรมการ"));
     QCOMPARE(b.text(Ref(0, t + 9)), QStringLiteral("     (  นายใหญ่ ใจดี  )"));
     QCOMPARE(b.text(Ref(0, t + 10)), QStringLiteral("ผู้อำนวยการโรงเรียน"));
     QCOMPARE(b.text(Ref(0, t + 13)), QStringLiteral("ลงชื่อ                              ผู้รับเงิน"));
@@ -304,14 +340,16 @@ void TstBookExports::dailySheet() {
     QCOMPARE(b.cell(Ref(0, t + 13)).align, QStringLiteral("center"));
     QCOMPARE(b.maxRow, t + 13);
     QStringList merges = {"A1:E1", "A2:E2", "A3:E3"};
-    for (int k : {2, 3, 4, 6, 8, 9, 10, 11}) merges << QStringLiteral("A%1:E%1").arg(t + k);
+    for (int k : {2, 3, 4, 6, 8, 9, 10, 11})
+        merges << QStringLiteral("A%1:E%1").arg(t + k);
     merges << QStringLiteral("C%1:E%1").arg(t + 13);
     merges.sort();
     QStringList got = b.merges;
     got.sort();
     QCOMPARE(got, merges);
     QVERIFY(qAbs(b.widths.value("A") - 40) < 1);
-    for (const char* c : {"B", "C", "D", "E"}) QVERIFY(qAbs(b.widths.value(QString::fromLatin1(c)) - 15) < 1);
+    for (const char* c : {"B", "C", "D", "E"})
+        QVERIFY(qAbs(b.widths.value(QString::fromLatin1(c)) - 15) < 1);
     // One step per main activity; the window is closed before the file is written.
     QCOMPARE(progress.maximum, int(y.count("SELECT COUNT(*) FROM TB_REGIS1")));
     QCOMPARE(progress.steps, progress.maximum);
@@ -355,11 +393,11 @@ void TstBookExports::cashBookCells() {
         QVERIFY(b.cell(QString::fromLatin1(r)).bold);
         QCOMPARE(b.cell(QString::fromLatin1(r)).align, QStringLiteral("center"));
     }
-    QCOMPARE(b.row(4, 14), (QStringList{"เอกสาร", "", "รายการ", "เดบิต", "เครดิต", "", "", "เอกสาร", "", "รายการ",
-                                        "เครดิต", "เดบิต", "", ""}));
+    QCOMPARE(b.row(4, 14), (QStringList{"เอกสาร", "", "รายการ", "เดบิต", "เครดิต", "", "", "เอกสาร",
+                                        "", "รายการ", "เครดิต", "เดบิต", "", ""}));
     QCOMPARE(b.row(5, 14), (QStringList{"วันที่", "ที่เอกสาร", "", "เงินสด", "เงินงบประมาณ", "รายได้แผ่นดิน",
-                                        "เงินนอกงบประมาณ", "วันที่", "ที่เอกสาร", "", "เงินสด", "เงินงบประมาณ",
-                                        "รายได้แผ่นดิน", "เงินนอกงบประมาณ"}));
+                                        "เงินนอกงบประมาณ", "วันที่", "ที่เอกสาร", "", "เงินสด",
+                                        "เงินงบประมาณ", "รายได้แผ่นดิน", "เงินนอกงบประมาณ"}));
     // "เดบิต"/"เครดิต" over "เงินสด" read as one heading: no rule between them.
     QCOMPARE(b.cell("D4").borders, QStringLiteral("LRT"));
     QCOMPARE(b.cell("D5").borders, QStringLiteral("LRB"));
@@ -372,7 +410,8 @@ void TstBookExports::cashBookCells() {
     QCOMPARE(b.cell("C4").valign, QStringLiteral("center"));
     QStringList merges = b.merges;
     merges.sort();
-    QStringList expected = {"A1:N1", "A2:N2", "A3:N3", "A4:B4", "C4:C5", "E4:G4", "H4:I4", "J4:J5", "L4:N4"};
+    QStringList expected = {"A1:N1", "A2:N2", "A3:N3", "A4:B4", "C4:C5",
+                            "E4:G4", "H4:I4", "J4:J5", "L4:N4"};
     expected.sort();
     QCOMPARE(merges, expected);
     QVERIFY(qAbs(b.widths.value("C") - 40) < 1);
@@ -380,21 +419,26 @@ void TstBookExports::cashBookCells() {
     QVERIFY(!b.widths.contains("A"));
 
     const QString nov1 = QStringLiteral("1 พ.ย.68");
-    QCOMPARE(b.row(6, 14), (QStringList{"", "", "ยอดยกมา", "1000.0000", "", "", "", "", "", "", "", "", "", ""}));
-    QCOMPARE(b.row(7, 14), (QStringList{nov1, BillNo(y, s.r1), "รายการ", "1500.2500", "", "", "1500.2500", nov1,
-                                        BillNo(y, s.p1), "รายการ", "200.0000", "", "", "200.0000"}));
+    QCOMPARE(b.row(6, 14),
+             (QStringList{"", "", "ยอดยกมา", "1000.0000", "", "", "", "", "", "", "", "", "", ""}));
+    QCOMPARE(b.row(7, 14),
+             (QStringList{nov1, BillNo(y, s.r1), "รายการ", "1500.2500", "", "", "1500.2500", nov1,
+                          BillNo(y, s.p1), "รายการ", "200.0000", "", "", "200.0000"}));
     // The date shows on the first row of the date only.
-    QCOMPARE(b.row(8, 14), (QStringList{"", BillNo(y, s.rev), "รายการ", "50.0000", "", "50.0000", "", "", "", "", "",
-                                        "", "", ""}));
-    QCOMPARE(b.row(9, 14), (QStringList{"", "", "รวมเงิน", "2550.2500", "", "50.0000", "1500.2500", "", "", "รวมเงิน",
-                                        "200.0000", "", "", "200.0000"}));
-    QCOMPARE(b.row(10, 14), (QStringList{"", "", "", "", "", "", "", "", "", "ยอดยกไป", "2350.2500", "", "", ""}));
-    QCOMPARE(b.row(11, 14), (QStringList{"", "", "ยอดยกมา", "2350.2500", "", "", "", "", "", "", "", "", "", ""}));
-    QCOMPARE(b.row(12, 14), (QStringList{"", "", "", "", "", "", "", "3 พ.ย.68", BillNo(y, s.p2), "รายการ", "300.0000",
-                                         "", "", "300.0000"}));
-    QCOMPARE(b.row(13, 14), (QStringList{"", "", "รวมเงิน", "2350.2500", "", "", "", "", "", "รวมเงิน", "300.0000", "",
-                                         "", "300.0000"}));
-    QCOMPARE(b.row(14, 14), (QStringList{"", "", "", "", "", "", "", "", "", "ยอดยกไป", "2050.2500", "", "", ""}));
+    QCOMPARE(b.row(8, 14), (QStringList{"", BillNo(y, s.rev), "รายการ", "50.0000", "", "50.0000",
+                                        "", "", "", "", "", "", "", ""}));
+    QCOMPARE(b.row(9, 14), (QStringList{"", "", "รวมเงิน", "2550.2500", "", "50.0000", "1500.2500",
+                                        "", "", "รวมเงิน", "200.0000", "", "", "200.0000"}));
+    QCOMPARE(b.row(10, 14),
+             (QStringList{"", "", "", "", "", "", "", "", "", "ยอดยกไป", "2350.2500", "", "", ""}));
+    QCOMPARE(b.row(11, 14),
+             (QStringList{"", "", "ยอดยกมา", "2350.2500", "", "", "", "", "", "", "", "", "", ""}));
+    QCOMPARE(b.row(12, 14), (QStringList{"", "", "", "", "", "", "", "3 พ.ย.68", BillNo(y, s.p2),
+                                         "รายการ", "300.0000", "", "", "300.0000"}));
+    QCOMPARE(b.row(13, 14), (QStringList{"", "", "รวมเงิน", "2350.2500", "", "", "", "", "",
+                                         "รวมเงิน", "300.0000", "", "", "300.0000"}));
+    QCOMPARE(b.row(14, 14),
+             (QStringList{"", "", "", "", "", "", "", "", "", "ยอดยกไป", "2050.2500", "", "", ""}));
     QCOMPARE(b.maxRow, 14);
     for (int c = 0; c < 14; ++c) {
         QCOMPARE(b.cell(Ref(c, 8)).borders, QStringLiteral("LR"));
@@ -414,7 +458,8 @@ void TstBookExports::cashBookCells() {
 
 void TstBookExports::cashBookAsPrinted_data() {
     QTest::addColumn<int>("index");
-    for (int i = 0; i < int(BookCases().size()); ++i) QTest::newRow(BookCases()[size_t(i)].name) << i;
+    for (int i = 0; i < int(BookCases().size()); ++i)
+        QTest::newRow(BookCases()[size_t(i)].name) << i;
 }
 
 // The sheet and the printed book walk the same blocks: the same rows, the
@@ -449,16 +494,19 @@ void TstBookExports::cashBookEmptyRange() {
 
 void TstBookExports::voucherSheet() {
     LedgerYear y;
-    auto pay = [&](const char* date, const QString& no, const QString& script, Money amount, int flags = bfPayment,
-                   int sub = 0) {
-        QVariantMap c{{"BILLNO", no}, {"SCRIPT", script}, {"RESERV4", amount.toSqlValue()}, {"RESERV2", sub}};
-        return y.RawLine({flags == bfRevenue ? LedgerYear::Reward : 1, 0}, QString::fromLatin1(date), flags, c);
+    auto pay = [&](const char* date, const QString& no, const QString& script, Money amount,
+                   int flags = bfPayment, int sub = 0) {
+        QVariantMap c{
+            {"BILLNO", no}, {"SCRIPT", script}, {"RESERV4", amount.toSqlValue()}, {"RESERV2", sub}};
+        return y.RawLine({flags == bfRevenue ? LedgerYear::Reward : 1, 0},
+                         QString::fromLatin1(date), flags, c);
     };
     pay("25681105", QStringLiteral("  บจ.5/2569"), QStringLiteral("  จ่ายค่าไฟ  "), Amt("1234.5"));
     pay("25681105", QStringLiteral("บค.1"), QStringLiteral("ไม่มีเงิน"), Money());
     pay("25681105", QStringLiteral("123"), QStringLiteral("ตัวเลข"), B(3));
     pay("25681106", QStringLiteral(" "), QStringLiteral("ไม่มีเลขที่"), B(4));
-    pay("25681106", QStringLiteral("บจ.X"), QStringLiteral("รับเงิน"), B(9), bfReceipt); // not a payment
+    pay("25681106", QStringLiteral("บจ.X"), QStringLiteral("รับเงิน"), B(9),
+        bfReceipt); // not a payment
     pay("25690201", QStringLiteral("บจ.9"), QStringLiteral("นำส่งรายได้"), B(7), bfRevenue, 4);
     pay("25690301", QStringLiteral("บจ.10"), QStringLiteral("หลังช่วง"), B(8)); // after the range
     QTemporaryDir dir;
@@ -514,7 +562,8 @@ void TstBookExports::voucherEmptyRange() {
     QCOMPARE(ExportVoucherSheet(rt::Env(y), D("25681101"), D("25681130"), file), 0);
     const sheet::Book b = sheet::Read(file);
     QVERIFY2(b.ok(), qPrintable(b.error));
-    for (int c = 0; c < 6; ++c) QCOMPARE(b.cell(Ref(c, 6)).borders, QStringLiteral("T"));
+    for (int c = 0; c < 6; ++c)
+        QCOMPARE(b.cell(Ref(c, 6)).borders, QStringLiteral("T"));
     QCOMPARE(b.maxRow, 6);
 }
 
@@ -546,9 +595,12 @@ void TstBookExports::failureKeepsEarlierFile() {
     const TReportEnv env = rt::Env(y, midway ? &failing : nullptr);
     if (!midway) y.close();
     try {
-        if (kind == QLatin1String("daily")) ExportDailySheet(env, D("25681231"), file);
-        else if (kind == QLatin1String("cashbook")) ExportCashBookSheet(env, D("25681101"), D("25681130"), file);
-        else ExportVoucherSheet(env, D("25681101"), D("25681130"), file);
+        if (kind == QLatin1String("daily"))
+            ExportDailySheet(env, D("25681231"), file);
+        else if (kind == QLatin1String("cashbook"))
+            ExportCashBookSheet(env, D("25681101"), D("25681130"), file);
+        else
+            ExportVoucherSheet(env, D("25681101"), D("25681130"), file);
         QFAIL("the export did not fail");
     } catch (const OrvError& e) {
         QVERIFY(!e.message().isEmpty());
@@ -563,16 +615,26 @@ void TstBookExports::commandLine_data() {
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("sheet"); // the sheet written, or empty
     QTest::addColumn<QString>("output");
-    QTest::newRow("daily") << QStringList{"daily", "--to", "25681231"} << 0 << "Daily" << ": 1 row";
-    QTest::newRow("cash book") << QStringList{"cashbook", "--from", "25681101", "--to", "25681130"} << 0 << "CashBook"
+    QTest::newRow("daily") << QStringList{"daily", "--to", "25681231"} << 0 << "Daily"
+                           << ": 1 row";
+    QTest::newRow("cash book") << QStringList{"cashbook", "--from", "25681101", "--to", "25681130"}
+                               << 0 << "CashBook"
                                << ": 3 rows";
-    QTest::newRow("vouchers, whole year") << QStringList{"vouchers"} << 0 << "PayRegis" << ": 1 row";
-    QTest::newRow("daily of two days") << QStringList{"daily", "--from", "25681101", "--to", "25681102"} << 2 << ""
-                                       << "";
-    QTest::newRow("not a date") << QStringList{"cashbook", "--from", "2568-11-01"} << 2 << "" << "";
-    QTest::newRow("outside the year") << QStringList{"vouchers", "--to", "25700101"} << 2 << "" << "";
-    QTest::newRow("from after to") << QStringList{"cashbook", "--from", "25681201", "--to", "25681101"} << 2 << "" << "";
-    QTest::newRow("guarantees with dates") << QStringList{"guarantees", "--from", "25681101"} << 2 << "" << "";
+    QTest::newRow("vouchers, whole year") << QStringList{"vouchers"} << 0 << "PayRegis"
+                                          << ": 1 row";
+    QTest::newRow("daily of two days")
+        << QStringList{"daily", "--from", "25681101", "--to", "25681102"} << 2 << ""
+        << "";
+    QTest::newRow("not a date") << QStringList{"cashbook", "--from", "2568-11-01"} << 2 << ""
+                                << "";
+    QTest::newRow("outside the year") << QStringList{"vouchers", "--to", "25700101"} << 2 << ""
+                                      << "";
+    QTest::newRow("from after to")
+        << QStringList{"cashbook", "--from", "25681201", "--to", "25681101"} << 2 << ""
+        << "";
+    QTest::newRow("guarantees with dates")
+        << QStringList{"guarantees", "--from", "25681101"} << 2 << ""
+        << "";
 }
 
 void TstBookExports::commandLine() {

@@ -4,9 +4,9 @@
 // pattern, the borders' closing row; the file replaced only when complete;
 // and "orvanta export YEAR guarantees --xlsx FILE".
 
+#include "common/errors.h"
 #include "export/guaranteeexport.h"
 #include "export/xlsxbook.h"
-#include "common/errors.h"
 #include "ledgerfixture.h"
 #include "registers/guarantees.h"
 #include "xlsxreader.h"
@@ -16,13 +16,14 @@
 #include <QFileInfo>
 #include <QProcess>
 
-#include <sys/stat.h>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 namespace {
 
-qint64 Add(LedgerYear& y, const QString& no, const QDate& date, const QString& party, Money amount, int kind, int state) {
+qint64 Add(LedgerYear& y, const QString& no, const QDate& date, const QString& party, Money amount,
+           int kind, int state) {
     TGuarantee g;
     g.BillNo = no;
     g.Date = date;
@@ -37,15 +38,19 @@ qint64 Add(LedgerYear& y, const QString& no, const QDate& date, const QString& p
 
 // Three guarantees, entered out of date order; the second one returned.
 void Build(LedgerYear& y) {
-    Add(y, QStringLiteral("ส2"), QDate(2025, 12, 1), QStringLiteral("หจก.สอง"), Amt("2500.50"), gkCheque, gsDeposited);
-    const qint64 g = Add(y, QStringLiteral("ส1"), QDate(2025, 11, 6), QStringLiteral("หจก.หนึ่ง"), B(5000), gkCash, gsHeld);
-    Add(y, QStringLiteral("ส3"), QDate(2026, 1, 15), QStringLiteral("บริษัทสาม จำกัด"), Amt("1234567.89"), gkNote, gsUnknown);
+    Add(y, QStringLiteral("ส2"), QDate(2025, 12, 1), QStringLiteral("หจก.สอง"), Amt("2500.50"),
+        gkCheque, gsDeposited);
+    const qint64 g = Add(y, QStringLiteral("ส1"), QDate(2025, 11, 6), QStringLiteral("หจก.หนึ่ง"),
+                         B(5000), gkCash, gsHeld);
+    Add(y, QStringLiteral("ส3"), QDate(2026, 1, 15), QStringLiteral("บริษัทสาม จำกัด"),
+        Amt("1234567.89"), gkNote, gsUnknown);
     ReturnGuarantee(y.db(), LedgerYear::Year, g, QStringLiteral("ถ.7/2569"), QDate(2026, 5, 20));
 }
 
 QStringList RowTexts(const xlsx::Book& b, int row) {
     QStringList out;
-    for (char c = 'A'; c <= 'I'; ++c) out << b.text(QStringLiteral("%1%2").arg(QLatin1Char(c)).arg(row));
+    for (char c = 'A'; c <= 'I'; ++c)
+        out << b.text(QStringLiteral("%1%2").arg(QLatin1Char(c)).arg(row));
     return out;
 }
 
@@ -69,7 +74,9 @@ void TstGuaranteeExport::registerCells() {
     Build(y);
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("ทะเบียนประกันสัญญา.xlsx")); // a Thai file name
-    QCOMPARE(ExportGuarantees(y.db(), QStringLiteral("โรงเรียนบ้านทดสอบ"), QStringLiteral("สำนักงานเขตทดสอบ"), file), 3);
+    QCOMPARE(ExportGuarantees(y.db(), QStringLiteral("โรงเรียนบ้านทดสอบ"),
+                              QStringLiteral("สำนักงานเขตทดสอบ"), file),
+             3);
     const xlsx::Book b = xlsx::Read(file);
     QVERIFY(b.ok);
     QCOMPARE(b.sheets, QStringList{QStringLiteral("Insure data")});
@@ -79,16 +86,16 @@ void TstGuaranteeExport::registerCells() {
     QVERIFY(b.bold("A2"));
     QVERIFY(b.merges.contains(QStringLiteral("A1:I1")));
     QVERIFY(b.merges.contains(QStringLiteral("A2:I2")));
-    QCOMPARE(RowTexts(b, 3), (QStringList{"วันที่", "เลขสัญญา", "เจ้าของสัญญา", "จำนวนเงิน", "วันครบกำหนด", "เลขใบถอน",
-                                         "วันที่ถอน", "ประเภท", "สถานะ"}));
+    QCOMPARE(RowTexts(b, 3), (QStringList{"วันที่", "เลขสัญญา", "เจ้าของสัญญา", "จำนวนเงิน", "วันครบกำหนด",
+                                          "เลขใบถอน", "วันที่ถอน", "ประเภท", "สถานะ"}));
     QVERIFY(b.bold("D3"));
     // In the register's order: by contract date.
-    QCOMPARE(RowTexts(b, 4), (QStringList{"6 พ.ย.68", "ส1", "หจก.หนึ่ง", "5000", "6 พ.ค.69", "ถ.7/2569", "20 พ.ค.69",
-                                         "เงินสด", "ถอนแล้ว"}));
-    QCOMPARE(RowTexts(b, 5), (QStringList{"1 ธ.ค.68", "ส2", "หจก.สอง", "2500.5", "1 มิ.ย.69", "", "", "เช็คธนาคาร",
-                                         "ฝากต้นสังกัด"}));
-    QCOMPARE(RowTexts(b, 6), (QStringList{"15 ม.ค.69", "ส3", "บริษัทสาม จำกัด", "1234567.89", "15 ก.ค.69", "", "",
-                                         "ตั๋วสัญญาใช้เงิน", "ไม่ทราบ"}));
+    QCOMPARE(RowTexts(b, 4), (QStringList{"6 พ.ย.68", "ส1", "หจก.หนึ่ง", "5000", "6 พ.ค.69",
+                                          "ถ.7/2569", "20 พ.ค.69", "เงินสด", "ถอนแล้ว"}));
+    QCOMPARE(RowTexts(b, 5), (QStringList{"1 ธ.ค.68", "ส2", "หจก.สอง", "2500.5", "1 มิ.ย.69", "", "",
+                                          "เช็คธนาคาร", "ฝากต้นสังกัด"}));
+    QCOMPARE(RowTexts(b, 6), (QStringList{"15 ม.ค.69", "ส3", "บริษัทสาม จำกัด", "1234567.89",
+                                          "15 ก.ค.69", "", "", "ตั๋วสัญญาใช้เงิน", "ไม่ทราบ"}));
     for (const char* ref : {"D4", "D5", "D6"}) {
         QVERIFY2(b.isNumber(QString::fromLatin1(ref)), ref);
         QCOMPARE(b.numberFormat(QString::fromLatin1(ref)), QStringLiteral("###,###,###,##0.00"));
@@ -128,7 +135,8 @@ void TstGuaranteeExport::replacesOnlyWhenComplete() {
         book.AddSheet(QStringLiteral("S"));
         book.Text(0, 0, QStringLiteral("ไม่ครบ"));
         QCOMPARE(PartFiles(dir.path()).size(), 1);
-        QVERIFY_THROWS_EXCEPTION(OrvError, book.Text(2000000, 0, QStringLiteral("beyond the last row")));
+        QVERIFY_THROWS_EXCEPTION(OrvError,
+                                 book.Text(2000000, 0, QStringLiteral("beyond the last row")));
         // abandoned without Commit
     }
     QFile f(file);
@@ -179,14 +187,16 @@ void TstGuaranteeExport::commandLine() {
             {"--data-dir", folder, "export", "2569", "guarantees", "--xlsx", file});
     QVERIFY(p.waitForFinished(120000));
     QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
-    QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()).trimmed(), file + QStringLiteral(": 3 rows"));
+    QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()).trimmed(),
+             file + QStringLiteral(": 3 rows"));
     const xlsx::Book b = xlsx::Read(file);
     QVERIFY(b.ok);
     QCOMPARE(b.text("B4"), QStringLiteral("ส1"));
     QCOMPARE(b.text("D6"), QStringLiteral("1234567.89"));
 
     QProcess bad;
-    bad.start(BuildProgramFolder() + QStringLiteral("/orvanta"), {"--data-dir", folder, "export", "2569", "nothing", "--xlsx", file});
+    bad.start(BuildProgramFolder() + QStringLiteral("/orvanta"),
+              {"--data-dir", folder, "export", "2569", "nothing", "--xlsx", file});
     QVERIFY(bad.waitForFinished(60000));
     QCOMPARE(bad.exitCode(), 2);
 }

@@ -16,11 +16,14 @@
 
 namespace {
 
-QString Ref(int col, int row) { return QStringLiteral("%1%2").arg(QChar(QLatin1Char(char('A' + col)))).arg(row); }
+QString Ref(int col, int row) {
+    return QStringLiteral("%1%2").arg(QChar(QLatin1Char(char('A' + col)))).arg(row);
+}
 
 QStringList RowTexts(const xlsx::Book& b, int row, int columns) {
     QStringList out;
-    for (int c = 0; c < columns; ++c) out << b.text(Ref(c, row));
+    for (int c = 0; c < columns; ++c)
+        out << b.text(Ref(c, row));
     return out;
 }
 
@@ -67,32 +70,37 @@ void TstRelatedExport::page_data() {
     QTest::addColumn<int>("rows");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QStringList>("headings");
-    QTest::addColumn<QStringList>("first"); // the first data row as read back
+    QTest::addColumn<QStringList>("first");   // the first data row as read back
     QTest::addColumn<QStringList>("amounts"); // cells of the first row that are numbers
 
-    QTest::newRow("bank accounts") << int(rpBankAccounts) << 1 << QStringLiteral("ยอดคงเหลือบัญชีเงินฝาก")
-                                   << QStringList{"เลขบัญชีธนาคาร", "ชื่อบัญชีธนาคาร", "ยอดเงินฝากคงเหลือ", "หมายเหตุ"}
-                                   << QStringList{"123-4-56789-0", "บัญชี 123-4-56789-0", "700", ""}
-                                   << QStringList{"C4"};
-    QTest::newRow("categories") << int(rpCategories) << 7 << QStringLiteral("ยอดคงเหลือตามหมวดรายจ่าย")
+    QTest::newRow("bank accounts")
+        << int(rpBankAccounts) << 1 << QStringLiteral("ยอดคงเหลือบัญชีเงินฝาก")
+        << QStringList{"เลขบัญชีธนาคาร", "ชื่อบัญชีธนาคาร", "ยอดเงินฝากคงเหลือ", "หมายเหตุ"}
+        << QStringList{"123-4-56789-0", "บัญชี 123-4-56789-0", "700", ""} << QStringList{"C4"};
+    QTest::newRow("categories") << int(rpCategories) << 7
+                                << QStringLiteral("ยอดคงเหลือตามหมวดรายจ่าย")
                                 << QStringList{"ชื่อหมวดรายจ่าย", "เงินคงเหลือ", "หมายเหตุ"}
                                 << QStringList{"ลูกจ้างชั่วคราว", "300", ""} << QStringList{"B4"};
     QTest::newRow("advances") << int(rpAdvances) << 1 << QStringLiteral("ทะเบียนลูกหนี้เงินยืม")
-                              << QStringList{"ยืมจากกิจกรรม", "เอกสารเลขที่", "ลงวันที่", "ผู้ยืม", "จำนวนเงิน",
-                                             "เลขเอกสารส่งคืน", "ลงวันที่", "จำนวนเงิน", "เลขใบเสร็จส่งคืน", "ลงวันที่",
-                                             "จำนวนเงิน", "คงเหลือ"}
-                              << QStringList{"กิจกรรมหนึ่ง", "D4", "10 พ.ย.68", "ผู้ยืม", "1000", "บค.1", "20 พ.ย.68",
-                                             "300", "ใบเสร็จ 9", "25 พ.ย.68", "200", "500"}
+                              << QStringList{"ยืมจากกิจกรรม", "เอกสารเลขที่", "ลงวันที่",
+                                             "ผู้ยืม",         "จำนวนเงิน",   "เลขเอกสารส่งคืน",
+                                             "ลงวันที่",       "จำนวนเงิน",   "เลขใบเสร็จส่งคืน",
+                                             "ลงวันที่",       "จำนวนเงิน",   "คงเหลือ"}
+                              << QStringList{"กิจกรรมหนึ่ง", "D4",        "10 พ.ย.68", "ผู้ยืม",
+                                             "1000",      "บค.1",      "20 พ.ย.68", "300",
+                                             "ใบเสร็จ 9",  "25 พ.ย.68", "200",       "500"}
                               << QStringList{"E4", "H4", "K4", "L4"};
     QTest::newRow("parent-agency deposits")
         << int(rpAgencyDeposits) << 2 << QStringLiteral("ทะเบียนส่งฝากต้นสังกัด")
-        << QStringList{"กิจกรรม", "ที่เอกสาร", "ลงวันที่", "ประเภท", "จำนวนเงิน", "วันที่ถอน", "ที่เอกสาร", "จำนวนเงิน",
-                       "หมายเหตุ"}
-        << QStringList{"กิจกรรมหนึ่ง", "S", "5 พ.ย.68", "เงินสด", "400", "1 ธ.ค.68", "ถอน 1", "400", "ถอนคืนแล้ว"}
+        << QStringList{"กิจกรรม", "ที่เอกสาร", "ลงวันที่",    "ประเภท", "จำนวนเงิน",
+                       "วันที่ถอน", "ที่เอกสาร", "จำนวนเงิน", "หมายเหตุ"}
+        << QStringList{"กิจกรรมหนึ่ง", "S",     "5 พ.ย.68", "เงินสด",   "400",
+                       "1 ธ.ค.68",  "ถอน 1", "400",      "ถอนคืนแล้ว"}
         << QStringList{"E4", "H4"};
     QTest::newRow("borrowing") << int(rpBorrowing) << 1 << QStringLiteral("ทะเบียนยืมเงินระหว่างกิจกรรม")
-                               << QStringList{"กิจกรรมหลักผู้ยืม", "กิจกรรมย่อยผู้ยืม", "ยืมจากกิจกรรมหลัก", "ยืมจากกิจกรรมย่อย",
-                                              "เลขที่เอกสาร", "ลงวันที่", "จำนวนเงิน", "คืนเมื่อ"}
+                               << QStringList{"กิจกรรมหลักผู้ยืม",   "กิจกรรมย่อยผู้ยืม", "ยืมจากกิจกรรมหลัก",
+                                              "ยืมจากกิจกรรมย่อย", "เลขที่เอกสาร",   "ลงวันที่",
+                                              "จำนวนเงิน",       "คืนเมื่อ"}
                                << QStringList{"ผู้ยืม", "", "ผู้ให้ยืม", "", "L", "10 พ.ย.68", "700", ""}
                                << QStringList{"G4"};
 }
@@ -107,7 +115,9 @@ void TstRelatedExport::page() {
     LedgerYear& y = *m_year;
     QTemporaryDir dir;
     const QString file = dir.filePath(title + QStringLiteral(".xlsx"));
-    QCOMPARE(ExportRelatedPage(y.db(), page, QStringLiteral("โรงเรียนบ้านทดสอบ"), QStringLiteral("สำนักงานเขตทดสอบ"), file), rows);
+    QCOMPARE(ExportRelatedPage(y.db(), page, QStringLiteral("โรงเรียนบ้านทดสอบ"),
+                               QStringLiteral("สำนักงานเขตทดสอบ"), file),
+             rows);
     const xlsx::Book b = xlsx::Read(file);
     QVERIFY(b.ok);
     QCOMPARE(b.sheets, QStringList{QStringLiteral("Regis data")});
@@ -141,7 +151,8 @@ void TstRelatedExport::page() {
 void TstRelatedExport::unknownPage() {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("x.xlsx"));
-    QVERIFY_THROWS_EXCEPTION(OrvError, ExportRelatedPage(m_year->db(), 5, QString(), QString(), file));
+    QVERIFY_THROWS_EXCEPTION(OrvError,
+                             ExportRelatedPage(m_year->db(), 5, QString(), QString(), file));
     QVERIFY(!QFileInfo::exists(file));
     QCOMPARE(RelatedSheetTitle(-1), QString());
 }

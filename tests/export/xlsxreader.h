@@ -54,7 +54,8 @@ inline Book Read(const QString& file) {
     {
         QXmlStreamReader x(Part(file, QStringLiteral("xl/workbook.xml")));
         while (!x.atEnd())
-            if (x.readNext() == QXmlStreamReader::StartElement && x.name() == QLatin1String("sheet"))
+            if (x.readNext() == QXmlStreamReader::StartElement &&
+                x.name() == QLatin1String("sheet"))
                 b.sheets << x.attributes().value(QLatin1String("name")).toString();
         if (x.hasError() || b.sheets.isEmpty()) return b;
     }
@@ -86,10 +87,14 @@ inline Book Read(const QString& file) {
                 if (n == QLatin1String("numFmt"))
                     b.numFmts.insert(x.attributes().value(QLatin1String("numFmtId")).toInt(),
                                      x.attributes().value(QLatin1String("formatCode")).toString());
-                else if (n == QLatin1String("fonts")) inFonts = true;
-                else if (n == QLatin1String("font") && inFonts) b.boldFonts << false;
-                else if (n == QLatin1String("b") && inFonts && !b.boldFonts.isEmpty()) b.boldFonts.last() = true;
-                else if (n == QLatin1String("cellXfs")) inXfs = true;
+                else if (n == QLatin1String("fonts"))
+                    inFonts = true;
+                else if (n == QLatin1String("font") && inFonts)
+                    b.boldFonts << false;
+                else if (n == QLatin1String("b") && inFonts && !b.boldFonts.isEmpty())
+                    b.boldFonts.last() = true;
+                else if (n == QLatin1String("cellXfs"))
+                    inXfs = true;
                 else if (n == QLatin1String("xf") && inXfs) {
                     b.xfFont << x.attributes().value(QLatin1String("fontId")).toInt();
                     b.xfNumFmt << x.attributes().value(QLatin1String("numFmtId")).toInt();
@@ -114,7 +119,8 @@ inline Book Read(const QString& file) {
             } else if (x.isStartElement() && x.name() == QLatin1String("v")) {
                 const QString v = x.readElementText();
                 Cell& c = b.cells[ref];
-                if (type == QLatin1String("s")) c.text = shared.value(v.toInt());
+                if (type == QLatin1String("s"))
+                    c.text = shared.value(v.toInt());
                 else {
                     c.text = v;
                     c.number = type.isEmpty() || type == QLatin1String("n");

@@ -2,12 +2,12 @@
 // engine shown; the guide opened, or a Thai message when it cannot be; the
 // first start saying where the years are kept.
 
+#include "data/datamodule.h"
 #include "gui/aboutfrm.h"
 #include "gui/guidriver.h"
 #include "gui/logfrm.h"
 #include "gui/mainfrm.h"
 #include "gui/messages.h"
-#include "data/datamodule.h"
 #include "support/testsupport.h"
 
 #include <QAction>
@@ -43,12 +43,13 @@ void TstAbout::aboutShowsVersionFolderAndEngine() {
     TDatFrm dm(dir.path());
     dm.OpenYear(2569);
     TAboutFrm about(&dm);
-    const QString expected = QStringLiteral("ทะเบียนคุมงบประมาณหน่วยงานย่อย (Orvanta)\n"
-                                            "รุ่น %1\n\n"
-                                            "โฟลเดอร์เก็บข้อมูล: %2\n"
-                                            "ฐานข้อมูล: Firebird ในเครื่องนี้ (ข้อมูลแต่ละปีเป็นแฟ้มในโฟลเดอร์เก็บข้อมูล)\n"
-                                            "ปีงบประมาณที่เปิดอยู่: 2569")
-                                 .arg(QStringLiteral(ORVANTA_VERSION), QDir::cleanPath(dir.path()));
+    const QString expected =
+        QStringLiteral("ทะเบียนคุมงบประมาณหน่วยงานย่อย (Orvanta)\n"
+                       "รุ่น %1\n\n"
+                       "โฟลเดอร์เก็บข้อมูล: %2\n"
+                       "ฐานข้อมูล: Firebird ในเครื่องนี้ (ข้อมูลแต่ละปีเป็นแฟ้มในโฟลเดอร์เก็บข้อมูล)\n"
+                       "ปีงบประมาณที่เปิดอยู่: 2569")
+            .arg(QStringLiteral(ORVANTA_VERSION), QDir::cleanPath(dir.path()));
     QCOMPARE(about.Text(), expected);
     QCOMPARE(about.findChild<QLabel*>("Label1")->text(), expected);
     dm.Data().Disconnect();
@@ -86,12 +87,14 @@ void TstAbout::openGuide() {
     OpenGuide(nullptr, file);
     GuideOpener = saved;
     QCOMPARE(opened, present ? QList<QUrl>{QUrl::fromLocalFile(file)} : QList<QUrl>{});
-    QCOMPARE(answers.texts(Msg::Kind::Warning), message.isEmpty() ? QStringList() : QStringList{message.arg(file)});
+    QCOMPARE(answers.texts(Msg::Kind::Warning),
+             message.isEmpty() ? QStringList() : QStringList{message.arg(file)});
 }
 
 void TstAbout::helpMenuOpensTheGuide() {
     // From the build folder the guide is the one the build makes.
-    QCOMPARE(GuideFile(), QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../guide/orvanta-guide.pdf"));
+    QCOMPARE(GuideFile(), QDir::cleanPath(QCoreApplication::applicationDirPath() +
+                                          "/../guide/orvanta-guide.pdf"));
     TMainFrm w;
     QAction* guide = w.Action("MenuGuide");
     QVERIFY(guide);
@@ -105,8 +108,11 @@ void TstAbout::helpMenuOpensTheGuide() {
     Msg::ScriptedResponder answers;
     guide->trigger();
     GuideOpener = saved;
-    if (QFile::exists(GuideFile())) QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(GuideFile())});
-    else QCOMPARE(answers.texts(Msg::Kind::Warning), QStringList{QStringLiteral("ไม่พบคู่มือการใช้งาน \"%1\"").arg(GuideFile())});
+    if (QFile::exists(GuideFile()))
+        QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(GuideFile())});
+    else
+        QCOMPARE(answers.texts(Msg::Kind::Warning),
+                 QStringList{QStringLiteral("ไม่พบคู่มือการใช้งาน \"%1\"").arg(GuideFile())});
     QVERIFY(w.Action("MenuAbout"));
 }
 
@@ -125,7 +131,8 @@ void TstAbout::firstStartSaysWhereTheYearsAre() {
         // Only the first start says it; the year is then in that folder.
         QCOMPARE(answers.texts(Msg::Kind::Information),
                  start == 1 ? QStringList{FirstStartMessage(folder)} : QStringList());
-        QVERIFY(QFile::exists(folder + "/" + TDatFrm::YearDatabaseName(dm->OpenYearNumber()) + ".FDB"));
+        QVERIFY(
+            QFile::exists(folder + "/" + TDatFrm::YearDatabaseName(dm->OpenYearNumber()) + ".FDB"));
         w->SetDataModule(nullptr);
         w.reset();
         dm.reset();

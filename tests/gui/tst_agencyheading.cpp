@@ -4,10 +4,10 @@
 
 #include "reports/reportkit.h"
 
-#include "gui/messages.h"
 #include "data/datautil.h"
-#include "registers/agency.h"
+#include "gui/messages.h"
 #include "gui/registers/ownfrm.h"
+#include "registers/agency.h"
 
 #include <QFileInfo>
 #include <QLineEdit>
@@ -30,7 +30,9 @@ void TstAgencyHeading::savedDetailsHeadTheNextReport() {
     const TReportParams p = TReportParams::Register(1, 0, D("25681001"), D("25681130"));
     {
         const auto c = rt::Compose(TReportEnv::FromDataModule(dm), p);
-        QCOMPARE(rt::Rows(*c, 1)[2].text(), QStringLiteral("หน่วย %1  สังกัด %2").arg(dm.Settings().Company, dm.Settings().Owner));
+        QCOMPARE(
+            rt::Rows(*c, 1)[2].text(),
+            QStringLiteral("หน่วย %1  สังกัด %2").arg(dm.Settings().Company, dm.Settings().Owner));
     }
     Msg::ScriptedResponder answers;
     TOwnFrm f(dm.Data(), dm.Settings());

@@ -30,20 +30,37 @@ private slots:
         QTest::addColumn<QString>("made");
         QTest::addColumn<QString>("rows"); // "live": as before; "copy": the copy's
         const QString question = RestoreReplaceQuestion(LedgerYear::Year);
-        const QString notAYear = QStringLiteral("แฟ้ม \"%OUT%/junk.fdb\" ไม่ใช่แฟ้มข้อมูลสำรองของโปรแกรมนี้ หรือแฟ้มเสียหาย "
-                                                "ไม่สามารถเรียกข้อมูลเข้ามาได้ ข้อมูลในโปรแกรมยังอยู่ครบตามเดิม");
-        QTest::newRow("backup") << "backup" << "%OUT%/new" << QList<bool>()
-                                << QStringList{"I:สำรองข้อมูลไป \"%OUT%/new.fdb\" เสร็จแล้ว"} << "%OUT%/new.fdb" << "live";
-        QTest::newRow("backup cancelled") << "backup" << "" << QList<bool>() << QStringList() << "" << "live";
-        QTest::newRow("backup onto the year") << "backup" << "%DATA%/ORVANTA2569.FDB" << QList<bool>()
-                                              << QStringList{"E:" + BackupSameFileMessage} << "" << "live";
-        QTest::newRow("restore answered no") << "restore" << "%OUT%/copy.fdb" << QList<bool>{false}
-                                             << QStringList{"Q:" + question} << "" << "live";
-        QTest::newRow("restore") << "restore" << "%OUT%/copy.fdb" << QList<bool>{true}
-                                 << QStringList{"Q:" + question, "I:เรียกข้อมูลปี \"2569\" เสร็จแล้ว"} << "" << "copy";
-        QTest::newRow("restore of a random file") << "restore" << "%OUT%/junk.fdb" << QList<bool>{true, true}
-                                                  << QStringList{"E:" + notAYear} << "" << "live";
-        QTest::newRow("restore cancelled") << "restore" << "" << QList<bool>() << QStringList() << "" << "live";
+        const QString notAYear =
+            QStringLiteral("แฟ้ม \"%OUT%/junk.fdb\" ไม่ใช่แฟ้มข้อมูลสำรองของโปรแกรมนี้ หรือแฟ้มเสียหาย "
+                           "ไม่สามารถเรียกข้อมูลเข้ามาได้ ข้อมูลในโปรแกรมยังอยู่ครบตามเดิม");
+        QTest::newRow("backup") << "backup"
+                                << "%OUT%/new" << QList<bool>()
+                                << QStringList{"I:สำรองข้อมูลไป \"%OUT%/new.fdb\" เสร็จแล้ว"}
+                                << "%OUT%/new.fdb"
+                                << "live";
+        QTest::newRow("backup cancelled") << "backup"
+                                          << "" << QList<bool>() << QStringList() << ""
+                                          << "live";
+        QTest::newRow("backup onto the year") << "backup"
+                                              << "%DATA%/ORVANTA2569.FDB" << QList<bool>()
+                                              << QStringList{"E:" + BackupSameFileMessage} << ""
+                                              << "live";
+        QTest::newRow("restore answered no")
+            << "restore"
+            << "%OUT%/copy.fdb" << QList<bool>{false} << QStringList{"Q:" + question} << ""
+            << "live";
+        QTest::newRow("restore") << "restore"
+                                 << "%OUT%/copy.fdb" << QList<bool>{true}
+                                 << QStringList{"Q:" + question, "I:เรียกข้อมูลปี \"2569\" เสร็จแล้ว"}
+                                 << ""
+                                 << "copy";
+        QTest::newRow("restore of a random file")
+            << "restore"
+            << "%OUT%/junk.fdb" << QList<bool>{true, true} << QStringList{"E:" + notAYear} << ""
+            << "live";
+        QTest::newRow("restore cancelled") << "restore"
+                                           << "" << QList<bool>() << QStringList() << ""
+                                           << "live";
     }
     void menuEntries() {
         QFETCH(QString, entry);
@@ -63,9 +80,11 @@ private slots:
             junk.write(QByteArray(4096, 'x'));
         }
         const auto fill = [&](QString s) {
-            return s.replace(QLatin1String("%OUT%"), out.path()).replace(QLatin1String("%DATA%"), y.folder());
+            return s.replace(QLatin1String("%OUT%"), out.path())
+                .replace(QLatin1String("%DATA%"), y.folder());
         };
-        const QStringList before = RowTexts(y.db(), QStringLiteral("SELECT ID, BILLDATE, CASH FROM TB_BUDGET ORDER BY ID"));
+        const QStringList before = RowTexts(
+            y.db(), QStringLiteral("SELECT ID, BILLDATE, CASH FROM TB_BUDGET ORDER BY ID"));
 
         TMainFrm w;
         w.SetDataModule(&y.dm());
@@ -82,11 +101,13 @@ private slots:
                       : r.kind == Msg::Kind::Error  ? QStringLiteral("E:")
                                                     : QStringLiteral("I:")) +
                          r.text;
-        for (QString& m : messages) m = fill(m);
+        for (QString& m : messages)
+            m = fill(m);
         QCOMPARE(shown, messages);
         if (!made.isEmpty()) QVERIFY(QFileInfo(fill(made)).size() > 1000);
         QCOMPARE(y.dm().OpenYearNumber(), LedgerYear::Year);
-        const QStringList after = RowTexts(y.db(), QStringLiteral("SELECT ID, BILLDATE, CASH FROM TB_BUDGET ORDER BY ID"));
+        const QStringList after = RowTexts(
+            y.db(), QStringLiteral("SELECT ID, BILLDATE, CASH FROM TB_BUDGET ORDER BY ID"));
         if (rows == QLatin1String("live")) {
             QCOMPARE(after, before);
         } else {

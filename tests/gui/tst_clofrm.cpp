@@ -82,13 +82,15 @@ private Q_SLOTS:
         f.Edit3()->setText(QStringLiteral("2571"));
         msg->queueAnswers({true});
         f.SpeedButton2Click();
-        QCOMPARE(msg->texts(), (QStringList{QStringLiteral("ยืนยันปิดบัญชีปี \"2569\" ไปเปิดใหม่ให้ปี \"2571\" ใช่หรือไม่ ?"),
-                                            QStringLiteral("ปิดบัญชีปี 2569 ได้เฉพาะไปเปิดใหม่ให้ปี 2570 เท่านั้น")}));
+        QCOMPARE(msg->texts(),
+                 (QStringList{QStringLiteral("ยืนยันปิดบัญชีปี \"2569\" ไปเปิดใหม่ให้ปี \"2571\" ใช่หรือไม่ ?"),
+                              QStringLiteral("ปิดบัญชีปี 2569 ได้เฉพาะไปเปิดใหม่ให้ปี 2570 เท่านั้น")}));
         msg->clear();
         f.Edit3()->setText(QStringLiteral("2570"));
         msg->queueAnswers({false});
         f.SpeedButton2Click();
-        QCOMPARE(msg->texts(), QStringList{QStringLiteral("ยืนยันปิดบัญชีปี \"2569\" ไปเปิดใหม่ให้ปี \"2570\" ใช่หรือไม่ ?")});
+        QCOMPARE(msg->texts(),
+                 QStringList{QStringLiteral("ยืนยันปิดบัญชีปี \"2569\" ไปเปิดใหม่ให้ปี \"2570\" ใช่หรือไม่ ?")});
         QVERIFY(!y->db().DatabaseExists(TDatFrm::YearDatabaseName(kNew)));
     }
 
@@ -100,27 +102,38 @@ private Q_SLOTS:
             f.Edit1()->setText(QStringLiteral("ปด 1"));
             msg->queueAnswers({true});
             f.SpeedButton2Click();
-            QCOMPARE(msg->texts(), (QStringList{QStringLiteral("ยืนยันปิดบัญชีปี \"2569\" ไปเปิดใหม่ให้ปี \"2570\" ใช่หรือไม่ ?"),
-                                                QStringLiteral("ปิดบัญชีเสร็จเรียบร้อยแล้ว")}));
+            QCOMPARE(
+                msg->texts(),
+                (QStringList{QStringLiteral("ยืนยันปิดบัญชีปี \"2569\" ไปเปิดใหม่ให้ปี \"2570\" ใช่หรือไม่ ?"),
+                             QStringLiteral("ปิดบัญชีเสร็จเรียบร้อยแล้ว")}));
             QCOMPARE(f.NewYearToOpen(), 0);
         }
         TDatFrm dm(y->folder());
         dm.OpenYear(kNew);
         QCOMPARE(Rows(dm.Data()), QStringList{QStringLiteral("1|7|ปด 1|700.0000")});
         InsertRow(dm.Data(), QStringLiteral("TB_BUDGET"),
-                  {{"R1ID", 1}, {"R2ID", 0}, {"BILLNO", "R1"}, {"BILLDATE", "25691005"}, {"SCRIPT", "รับ"},
-                   {"RECEIVE", B(5).toSqlValue()}, {"FLAGS", 1}});
+                  {{"R1ID", 1},
+                   {"R2ID", 0},
+                   {"BILLNO", "R1"},
+                   {"BILLDATE", "25691005"},
+                   {"SCRIPT", "รับ"},
+                   {"RECEIVE", B(5).toSqlValue()},
+                   {"FLAGS", 1}});
         dm.Data().Disconnect();
         msg->clear();
         TCloFrm f(y->db(), LedgerYear::Year);
         f.Load();
         msg->queueAnswers({true});
         f.SpeedButton2Click();
-        QCOMPARE(msg->texts(), (QStringList{QStringLiteral("ยืนยันปิดบัญชีปี \"2569\" ไปเปิดใหม่ให้ปี \"2570\" ใช่หรือไม่ ?"),
-                                            QStringLiteral("ปี 2570 มีรายการที่บันทึกไว้แล้ว 1 รายการ ไม่สามารถปิดบัญชีซ้ำทับได้ "
-                                                           "ข้อมูลของปี 2570 ยังอยู่ครบตามเดิม")}));
+        QCOMPARE(
+            msg->texts(),
+            (QStringList{QStringLiteral("ยืนยันปิดบัญชีปี \"2569\" ไปเปิดใหม่ให้ปี \"2570\" ใช่หรือไม่ ?"),
+                         QStringLiteral("ปี 2570 มีรายการที่บันทึกไว้แล้ว 1 รายการ ไม่สามารถปิดบัญชีซ้ำทับได้ "
+                                        "ข้อมูลของปี 2570 ยังอยู่ครบตามเดิม")}));
         dm.OpenYear(kNew);
-        QCOMPARE(Scalar(dm.Data(), QStringLiteral("SELECT COUNT(*) FROM TB_BUDGET WHERE FLAGS<>7")).toInt(), 1);
+        QCOMPARE(Scalar(dm.Data(), QStringLiteral("SELECT COUNT(*) FROM TB_BUDGET WHERE FLAGS<>7"))
+                     .toInt(),
+                 1);
         dm.Data().Disconnect();
     }
 
@@ -131,13 +144,15 @@ private Q_SLOTS:
         f.CheckBox1()->setChecked(true);
         msg->queueAnswers({true, false});
         f.SpeedButton2Click();
-        QCOMPARE(msg->texts(), (QStringList{QStringLiteral("ยืนยันปิดบัญชีปี \"2569\" ไปเปิดใหม่ให้ปี \"2570\" ใช่หรือไม่ ?"),
-                                            QStringLiteral("ตรวจพบแฟ้มข้อมูลปี 2570อยู่ก่อนแล้ว ต้องการปิดบัญชีซ้ำหรือไม่ ?")}));
+        QCOMPARE(msg->texts(),
+                 (QStringList{QStringLiteral("ยืนยันปิดบัญชีปี \"2569\" ไปเปิดใหม่ให้ปี \"2570\" ใช่หรือไม่ ?"),
+                              QStringLiteral("ตรวจพบแฟ้มข้อมูลปี 2570อยู่ก่อนแล้ว ต้องการปิดบัญชีซ้ำหรือไม่ ?")}));
         msg->clear();
         msg->queueAnswers({true, true});
         f.SpeedButton2Click();
         QCOMPARE(msg->records().size(), 3);
-        QVERIFY(msg->texts().at(2).startsWith(QStringLiteral("ปิดบัญชีเสร็จเรียบร้อยแล้ว\nข้อมูลปี 2570 ชุดเดิมเก็บสำรองไว้ในชื่อ ORVANTA2570_BAK_")));
+        QVERIFY(msg->texts().at(2).startsWith(QStringLiteral(
+            "ปิดบัญชีเสร็จเรียบร้อยแล้ว\nข้อมูลปี 2570 ชุดเดิมเก็บสำรองไว้ในชื่อ ORVANTA2570_BAK_")));
         QCOMPARE(f.NewYearToOpen(), kNew);
         QCOMPARE(f.result(), int(QDialog::Accepted));
     }
@@ -151,11 +166,13 @@ private Q_SLOTS:
 private:
     static QStringList Rows(TDataUtil& db) {
         QStringList out;
-        QSqlQuery q = Select(db, QStringLiteral("SELECT R1ID, FLAGS, BILLNO, CASH FROM TB_BUDGET WHERE FLAGS=7 AND "
-                                                "(CASH<>0 OR BANK<>0 OR GOVEN<>0) ORDER BY ID"));
+        QSqlQuery q = Select(
+            db, QStringLiteral("SELECT R1ID, FLAGS, BILLNO, CASH FROM TB_BUDGET WHERE FLAGS=7 AND "
+                               "(CASH<>0 OR BANK<>0 OR GOVEN<>0) ORDER BY ID"));
         while (q.next())
             out << QStringLiteral("%1|%2|%3|%4")
-                       .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString().trimmed(),
+                       .arg(q.value(0).toString(), q.value(1).toString(),
+                            q.value(2).toString().trimmed(),
                             Money::fromSqlValue(q.value(3)).toFixedString(4));
         return out;
     }

@@ -1,8 +1,8 @@
 // Dates as the user types them in the Buddhist era, the dates an open fiscal
 // year allows, and the date field every form uses, driven by keys.
 
-#include "gui/datefield.h"
 #include "common/fiscaldates.h"
+#include "gui/datefield.h"
 #include "gui/formconventions.h"
 #include "guidriver.h"
 
@@ -101,12 +101,24 @@ void TstDateField::typingIntoTheField_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("dateText");
-    QTest::newRow("slashes") << "15/10/2556" << "15/10/2556" << "25561015";
-    QTest::newRow("no separators") << "15102556" << "15/10/2556" << "25561015";
-    QTest::newRow("two-digit year") << "15/10/56" << "15/10/2556" << "25561015";
-    QTest::newRow("single digits") << "5/1/57" << "05/01/2557" << "25570105";
-    QTest::newRow("impossible day") << "31/02/2557" << "31/02/2557" << "";
-    QTest::newRow("incomplete") << "15/10" << "15/10" << "";
+    QTest::newRow("slashes") << "15/10/2556"
+                             << "15/10/2556"
+                             << "25561015";
+    QTest::newRow("no separators") << "15102556"
+                                   << "15/10/2556"
+                                   << "25561015";
+    QTest::newRow("two-digit year") << "15/10/56"
+                                    << "15/10/2556"
+                                    << "25561015";
+    QTest::newRow("single digits") << "5/1/57"
+                                   << "05/01/2557"
+                                   << "25570105";
+    QTest::newRow("impossible day") << "31/02/2557"
+                                    << "31/02/2557"
+                                    << "";
+    QTest::newRow("incomplete") << "15/10"
+                                << "15/10"
+                                << "";
 }
 
 void TstDateField::typingIntoTheField() {

@@ -5,17 +5,17 @@
 // lender lists, and the main window's opener.
 
 #include "common/fiscaldates.h"
-#include "gui/datefield.h"
-#include "gui/formconventions.h"
-#include "gui/guidriver.h"
-#include "gui/messages.h"
 #include "common/thai.h"
 #include "data/datautil.h"
 #include "entry/borrowing.h"
+#include "gui/datefield.h"
 #include "gui/entry/dbtfrm.h"
 #include "gui/entry/entryforms.h"
-#include "ledger/ledger.h"
+#include "gui/formconventions.h"
+#include "gui/guidriver.h"
 #include "gui/mainopeners.h"
+#include "gui/messages.h"
+#include "ledger/ledger.h"
 #include "ledgerfixture.h"
 
 #include <QApplication>
@@ -47,7 +47,8 @@ struct World {
         sub1 = {parent.main, y.AddSub(parent.main, QStringLiteral("ย่อยหนึ่ง"))};
         sub2 = {parent.main, y.AddSub(parent.main, QStringLiteral("ย่อยสอง"))};
         y.Receipt(lender, QStringLiteral("25681001"), B(10000), 0);
-        y.Receipt(poor, QStringLiteral("25681001"), B(700), 1, y.AddBank(QStringLiteral("D-%1").arg(g_case)));
+        y.Receipt(poor, QStringLiteral("25681001"), B(700), 1,
+                  y.AddBank(QStringLiteral("D-%1").arg(g_case)));
     }
     TEntryContext context() const { return {&y.db(), LedgerYear::Year, 0}; }
     QStringList problems() { return y.orphans() + y.differences(); }
@@ -67,7 +68,8 @@ void Choose(QComboBox* c, qint64 id) {
 
 QList<qint64> Listed(QComboBox* c) {
     QList<qint64> out;
-    for (int i = 0; i < c->count(); ++i) out << c->itemData(i).toLongLong();
+    for (int i = 0; i < c->count(); ++i)
+        out << c->itemData(i).toLongLong();
     return out;
 }
 
@@ -123,7 +125,8 @@ void TstDbtFrm::lendAndRepayInTwoParts() {
     QCOMPARE(f.Edit3()->text(), QStringLiteral("บันทึกยืมจากกิจกรรมผู้ให้ยืม %1").arg(g_case));
     QVERIFY(f.RadioButton(3)->isEnabled() && f.RadioButton(3)->isChecked());
     QVERIFY(!f.RadioButton(4)->isEnabled());
-    QCOMPARE(f.Label(13)->text(), QStringLiteral("ผู้ให้ยืมมีเงินสด 10,000.00 บาท  เงินฝากธนาคาร 0.00 บาท"));
+    QCOMPARE(f.Label(13)->text(),
+             QStringLiteral("ผู้ให้ยืมมีเงินสด 10,000.00 บาท  เงินฝากธนาคาร 0.00 บาท"));
     f.Edit1()->setText(QStringLiteral("ยืม 1/2569"));
     f.Date1()->setDate(QDate(2025, 11, 5));
     f.Edit2()->setText(QStringLiteral("5,000"));
@@ -186,7 +189,8 @@ void TstDbtFrm::lendAndRepayInTwoParts() {
     f.Edit2()->setText(QStringLiteral("3000.01"));
     f.SpeedButton1Click();
     QCOMPARE(answers.texts(Kind::Error),
-             QStringList{QStringLiteral("เงินที่ใช้คืน \"3,000.01\" มากกว่ายอดค้างชำระคืน \"3,000.00\" ไม่สามารถทำรายการได้")});
+             QStringList{QStringLiteral(
+                 "เงินที่ใช้คืน \"3,000.01\" มากกว่ายอดค้างชำระคืน \"3,000.00\" ไม่สามารถทำรายการได้")});
     QCOMPARE(w.y.regis(1, w.borrower.main), (P{B(3000), Money(), Money()}));
 
     // The rest: 3,000 closes the loan.
@@ -302,7 +306,8 @@ void TstDbtFrm::lenderLists() {
         QVERIFY(f.ComboBox2()->isEnabled());
         QCOMPARE(f.ComboBox2()->currentIndex(), -1);
         Choose(f.ComboBox2(), w.sub2.sub);
-        QCOMPARE(f.Edit3()->text(), QStringLiteral("บันทึกยืมจากกิจกรรมมีกิจกรรมย่อย %1 (ย่อยสอง)").arg(g_case));
+        QCOMPARE(f.Edit3()->text(),
+                 QStringLiteral("บันทึกยืมจากกิจกรรมมีกิจกรรมย่อย %1 (ย่อยสอง)").arg(g_case));
     }
     // A main activity with sub-activities takes no lines: no form.
     TDbtFrm f(w.context());

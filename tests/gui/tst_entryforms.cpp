@@ -3,24 +3,24 @@
 // with its message and focus, the description rule, the edit load, and a
 // save that the engine refuses half-way.
 
-#include "gui/print/printwindows.h"
 #include "common/errors.h"
-#include "gui/formconventions.h"
-#include "gui/guidriver.h"
-#include "gui/messages.h"
-#include "gui/datefield.h"
 #include "common/fiscaldates.h"
 #include "common/thai.h"
 #include "data/datautil.h"
-#include "gui/entry/payfrm.h"
 #include "entry/payment.h"
 #include "entry/receipt.h"
+#include "gui/datefield.h"
+#include "gui/entry/payfrm.h"
 #include "gui/entry/recfrm.h"
+#include "gui/formconventions.h"
+#include "gui/guidriver.h"
+#include "gui/messages.h"
+#include "gui/print/printwindows.h"
+#include "gui/registers/banfrm.h"
+#include "gui/registers/matfrm.h"
 #include "ledger/ledger.h"
 #include "ledgerfixture.h"
-#include "gui/registers/banfrm.h"
 #include "registers/bankaccounts.h"
-#include "gui/registers/matfrm.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -47,8 +47,11 @@ struct World {
     World() : y(*g_year) {
         ++g_case;
         act = {y.AddMain(QStringLiteral("กิจกรรมทดสอบ %1").arg(g_case)), 0};
-        a = SaveBankAccount(y.db(), LedgerYear::Year, -1, {QStringLiteral("A-%1").arg(g_case), QStringLiteral("กรุงไทย"), B(1000)});
-        b = SaveBankAccount(y.db(), LedgerYear::Year, -1, {QStringLiteral("B-%1").arg(g_case), QStringLiteral("ออมสิน"), B(200)});
+        a = SaveBankAccount(
+            y.db(), LedgerYear::Year, -1,
+            {QStringLiteral("A-%1").arg(g_case), QStringLiteral("กรุงไทย"), B(1000)});
+        b = SaveBankAccount(y.db(), LedgerYear::Year, -1,
+                            {QStringLiteral("B-%1").arg(g_case), QStringLiteral("ออมสิน"), B(200)});
         y.Receipt(act, QStringLiteral("25681001"), B(5000), 0);
     }
     ~World() { y.clearFailures(); }
@@ -63,12 +66,17 @@ void ShowActive(QWidget& w) {
     QVERIFY(QTest::qWaitForWindowActive(&w));
 }
 
-QWidget* Focus() { return QApplication::focusWidget(); }
+QWidget* Focus() {
+    return QApplication::focusWidget();
+}
 
-qint64 Key(QComboBox* c) { return ItemKeyNumber(c->currentText()).toLongLong(); }
+qint64 Key(QComboBox* c) {
+    return ItemKeyNumber(c->currentText()).toLongLong();
+}
 
 void Grab(QWidget& w, const QString& name) {
-    if (qEnvironmentVariableIsSet("ORV_GRAB_DIR")) w.grab().save(qEnvironmentVariable("ORV_GRAB_DIR") + u'/' + name + QStringLiteral(".png"));
+    if (qEnvironmentVariableIsSet("ORV_GRAB_DIR"))
+        w.grab().save(qEnvironmentVariable("ORV_GRAB_DIR") + u'/' + name + QStringLiteral(".png"));
 }
 
 } // namespace
@@ -143,7 +151,8 @@ void TstEntryForms::receiptIsSavedAfterTheQuestion() {
     QTest::mouseClick(f.RadioButton(2), Qt::LeftButton);
     QVERIFY(f.ComboBox1()->isEnabled());
     QVERIFY(f.Edit4()->isEnabled());
-    QCOMPARE(f.Edit3()->text(), QStringLiteral("รับโอนเงินฝากธนาคาร ตามเอกสารเลขที่ ศธ 04002/15 ลว.5 ม.ค.69"));
+    QCOMPARE(f.Edit3()->text(),
+             QStringLiteral("รับโอนเงินฝากธนาคาร ตามเอกสารเลขที่ ศธ 04002/15 ลว.5 ม.ค.69"));
     SelectItemByKey(f.ComboBox1(), w.a);
     QCOMPARE(f.Label(14)->text(), QStringLiteral("1,000.00"));
     f.Edit2()->setText(QStringLiteral("1,500.50"));
@@ -250,7 +259,8 @@ void TstEntryForms::receiptAddsAnAccountFromTheQuestion() {
     QVERIFY(*done);
     // Nothing saved yet; the new account is chosen and its balance shown.
     QVERIFY(f.isVisible());
-    QCOMPARE(f.ComboBox1()->currentText().section(QStringLiteral(".."), 1), number + QStringLiteral(" :: บัญชีที่เพิ่มระหว่างรับเงิน"));
+    QCOMPARE(f.ComboBox1()->currentText().section(QStringLiteral(".."), 1),
+             number + QStringLiteral(" :: บัญชีที่เพิ่มระหว่างรับเงิน"));
     QCOMPARE(f.Label(14)->text(), QStringLiteral("40.00"));
     answers.clear();
     f.SpeedButton1Click();
@@ -325,7 +335,8 @@ void TstEntryForms::receiptEditLoadsAndRebooks() {
     QVERIFY(!g.ComboBox1()->isEnabled());
     g.SpeedButton1Click();
     QCOMPARE(w.balance(w.a), B(1000));
-    QCOMPARE(w.y.count(QStringLiteral("SELECT COUNT(*) FROM TB_DEPOSIT WHERE RESERV=%1").arg(line)), qint64(0));
+    QCOMPARE(w.y.count(QStringLiteral("SELECT COUNT(*) FROM TB_DEPOSIT WHERE RESERV=%1").arg(line)),
+             qint64(0));
     QCOMPARE(w.y.regis(1, w.act.main), (LedgerYear::P{B(5100), Money(), Money()}));
     QCOMPARE(w.problems(), QStringList());
 }
@@ -354,7 +365,9 @@ void TstEntryForms::receiptRefusedByTheEngineStaysOpen() {
     answers.clear();
     f.SpeedButton1Click();
     QCOMPARE(answers.texts(Kind::Information), QStringList{QStringLiteral("บันทึกข้อมูลเสร็จแล้ว")});
-    QCOMPARE(w.y.count(QStringLiteral("SELECT COUNT(*) FROM TB_BUDGET WHERE R1ID=%1 AND FLAGS=1").arg(w.act.main)), qint64(2));
+    QCOMPARE(w.y.count(QStringLiteral("SELECT COUNT(*) FROM TB_BUDGET WHERE R1ID=%1 AND FLAGS=1")
+                           .arg(w.act.main)),
+             qint64(2));
     QCOMPARE(w.balance(w.a), B(1300));
 }
 
@@ -395,13 +408,15 @@ void TstEntryForms::paymentNewDefaults() {
     QCOMPARE(f.RadioGroup1()->ItemIndex(), 0);
     QCOMPARE(f.RadioGroup2()->ItemIndex(), 0);
     QVERIFY(f.RadioGroup2()->isEnabled());
-    for (QWidget* off : std::initializer_list<QWidget*>{f.ComboBox2(), f.SpeedButton4(), f.Edit6(), f.Edit4(), f.Edit5(), f.SpeedButton5()})
+    for (QWidget* off : std::initializer_list<QWidget*>{f.ComboBox2(), f.SpeedButton4(), f.Edit6(),
+                                                        f.Edit4(), f.Edit5(), f.SpeedButton5()})
         QVERIFY2(!off->isEnabled(), qPrintable(off->objectName()));
     QCOMPARE(f.ComboBox1()->currentIndex(), 0);
     QVERIFY(f.Edit3()->text().startsWith(QStringLiteral("จ่ายค่าใช้จ่ายเป็นเงินสด ตามเอกสารเลขที่  ลว.")));
 
     f.RadioGroup1()->Item(1)->click();
-    for (QWidget* on : std::initializer_list<QWidget*>{f.ComboBox2(), f.SpeedButton4(), f.Edit6(), f.Label(13)})
+    for (QWidget* on :
+         std::initializer_list<QWidget*>{f.ComboBox2(), f.SpeedButton4(), f.Edit6(), f.Label(13)})
         QVERIFY2(on->isEnabled(), qPrintable(on->objectName()));
     f.RadioGroup2()->Item(1)->click();
     QVERIFY(f.Edit4()->isEnabled());
@@ -436,7 +451,8 @@ void TstEntryForms::paymentIsSavedAfterTheQuestion() {
     const qint64 line = f.Line();
     QCOMPARE(w.y.money("TB_BUDGET", line, "MATCH"), B(1000));
     QCOMPARE(w.y.value("TB_BUDGET", line, "MCODE").toLongLong(), qint64(3));
-    QCOMPARE(w.y.value("TB_BUDGET", line, "MATNAME").toString(), ItemName(f.ComboBox1()->currentText()));
+    QCOMPARE(w.y.value("TB_BUDGET", line, "MATNAME").toString(),
+             ItemName(f.ComboBox1()->currentText()));
     QCOMPARE(w.balance(w.a), Money());
     const qint64 row = w.y.value("TB_BUDGET", line, "RESERV2").toLongLong();
     QCOMPARE(w.y.value("TB_DEPOSIT", row, "CHECKNO").toString(), QStringLiteral("777"));
@@ -463,7 +479,8 @@ void TstEntryForms::paymentFailedChecks() {
         answers.queueAnswers({true, false});
         f.Edit1()->setFocus();
         f.SpeedButton1Click();
-        QCOMPARE(answers.texts(Kind::Question), (QStringList{QStringLiteral("ต้องการบันทึกข้อมูลใช่หรือไม่ ?"), question}));
+        QCOMPARE(answers.texts(Kind::Question),
+                 (QStringList{QStringLiteral("ต้องการบันทึกข้อมูลใช่หรือไม่ ?"), question}));
         QCOMPARE(answers.texts(Kind::Information), QStringList());
         QCOMPARE(Focus(), focus);
     };
@@ -521,9 +538,11 @@ void TstEntryForms::paymentDescriptionRule() {
     f.Edit1()->setText(QStringLiteral("3"));
     QCOMPARE(f.Edit3()->text(), QStringLiteral("จ่ายค่าใช้จ่ายเป็นเงินสด ตามเอกสารเลขที่ 3 ลว.14 ก.พ.69"));
     f.RadioGroup1()->Item(1)->click();
-    QCOMPARE(f.Edit3()->text(), QStringLiteral("จ่ายค่าใช้จ่ายเป็นเงินฝากธนาคาร ตามเอกสารเลขที่ 3 ลว.14 ก.พ.69"));
+    QCOMPARE(f.Edit3()->text(),
+             QStringLiteral("จ่ายค่าใช้จ่ายเป็นเงินฝากธนาคาร ตามเอกสารเลขที่ 3 ลว.14 ก.พ.69"));
     f.RadioGroup2()->Item(1)->click();
-    QCOMPARE(f.Edit3()->text(), QStringLiteral("จ่ายเงินยืมเป็นเงินฝากธนาคาร ตามเอกสารเลขที่ 3 ลว.14 ก.พ.69"));
+    QCOMPARE(f.Edit3()->text(),
+             QStringLiteral("จ่ายเงินยืมเป็นเงินฝากธนาคาร ตามเอกสารเลขที่ 3 ลว.14 ก.พ.69"));
 
     // A saved payment's description is never rewritten.
     TPayment p;
@@ -589,7 +608,8 @@ void TstEntryForms::paymentEditLoadsAndRebooks() {
     QCOMPARE(w.balance(w.b), B(200));
     QCOMPARE(w.y.money("TB_BUDGET", line, "MATCH"), B(150));
     QCOMPARE(w.y.money("TB_BUDGET", line, "DEBT"), Money());
-    QCOMPARE(w.y.count(QStringLiteral("SELECT COUNT(*) FROM TB_DEBT WHERE RESERV=%1").arg(line)), qint64(0));
+    QCOMPARE(w.y.count(QStringLiteral("SELECT COUNT(*) FROM TB_DEBT WHERE RESERV=%1").arg(line)),
+             qint64(0));
     QCOMPARE(w.problems(), QStringList());
 }
 
@@ -612,7 +632,8 @@ void TstEntryForms::paymentEditComparesWithWhatTheAccountHeld() {
     // Moved to account B (200 left): more than it holds.
     SelectItemByKey(f.ComboBox2(), w.b);
     f.SpeedButton1Click();
-    QCOMPARE(answers.texts(Kind::Error), QStringList{QStringLiteral("จำนวนเงินที่จ่ายมากกว่ายอดคงเหลือในธนาคาร")});
+    QCOMPARE(answers.texts(Kind::Error),
+             QStringList{QStringLiteral("จำนวนเงินที่จ่ายมากกว่ายอดคงเหลือในธนาคาร")});
     QCOMPARE(Focus(), f.Edit2());
     // On the same account the saved cheque's own 900 counts as available
     // again: 1,000 in all, so 1,200 is refused and 1,000 saved.
@@ -620,7 +641,8 @@ void TstEntryForms::paymentEditComparesWithWhatTheAccountHeld() {
     SelectItemByKey(f.ComboBox2(), w.a);
     f.Edit2()->setText(QStringLiteral("1200"));
     f.SpeedButton1Click();
-    QCOMPARE(answers.texts(Kind::Error), QStringList{QStringLiteral("จำนวนเงินที่จ่ายมากกว่ายอดคงเหลือในธนาคาร")});
+    QCOMPARE(answers.texts(Kind::Error),
+             QStringList{QStringLiteral("จำนวนเงินที่จ่ายมากกว่ายอดคงเหลือในธนาคาร")});
     QCOMPARE(Focus(), f.Edit2());
     QCOMPARE(w.balance(w.a), B(100));
     answers.clear();
@@ -640,7 +662,9 @@ void TstEntryForms::paymentLoanContractHandOver() {
     TPayFrm::LoanContractForm() = [&](TLoanHandOver& h, qint64 line, QWidget*) {
         seen = h;
         seenLine = line;
-        contract = w.y.insert("TB_8500", {{"R1ID", h.Main}, {"R2ID", h.Sub}, {"BDID", 0}, {"BLNO", 9}, {"NAME", "x"}});
+        contract = w.y.insert(
+            "TB_8500",
+            {{"R1ID", h.Main}, {"R2ID", h.Sub}, {"BDID", 0}, {"BLNO", 9}, {"NAME", "x"}});
         h.LoanNo = QStringLiteral("9");
         h.Borrower = QStringLiteral("นางสาวใจดี | มีสุข");
         return contract;
@@ -708,12 +732,18 @@ void TstEntryForms::typedDateRules_data() {
     const QString outside = DateOutsideYearMessage(LedgerYear::Year);
     for (bool pay : {false, true}) {
         const char* f = pay ? "payment: " : "receipt: ";
-        QTest::addRow("%sslashes", f) << pay << "15/10/2568" << "25681015" << QString();
-        QTest::addRow("%sno separators", f) << pay << "15102568" << "25681015" << QString();
-        QTest::addRow("%stwo-digit year", f) << pay << "5/1/69" << "25690105" << QString();
-        QTest::addRow("%sthe year's first day", f) << pay << "01-10-2568" << "25681001" << QString();
-        QTest::addRow("%sthe year's last day", f) << pay << "30.09.2569" << "25690930" << QString();
-        QTest::addRow("%sthe day before the year", f) << pay << "30/09/2568" << QString() << outside;
+        QTest::addRow("%sslashes", f) << pay << "15/10/2568"
+                                      << "25681015" << QString();
+        QTest::addRow("%sno separators", f) << pay << "15102568"
+                                            << "25681015" << QString();
+        QTest::addRow("%stwo-digit year", f) << pay << "5/1/69"
+                                             << "25690105" << QString();
+        QTest::addRow("%sthe year's first day", f) << pay << "01-10-2568"
+                                                   << "25681001" << QString();
+        QTest::addRow("%sthe year's last day", f) << pay << "30.09.2569"
+                                                  << "25690930" << QString();
+        QTest::addRow("%sthe day before the year", f)
+            << pay << "30/09/2568" << QString() << outside;
         QTest::addRow("%sthe day after the year", f) << pay << "01/10/2569" << QString() << outside;
         QTest::addRow("%stoday, in a later year", f) << pay << "16/12/2569" << QString() << outside;
         QTest::addRow("%s31 February", f) << pay << "31/02/2569" << QString() << BadDateMessage;
@@ -757,7 +787,9 @@ void TstEntryForms::typedDateRules() {
     if (message.isEmpty()) {
         QCOMPARE(answers.texts(Kind::Error), QStringList());
         QVERIFY(form->Line() > 0);
-        QCOMPARE(w.y.db().ScalarValue(QStringLiteral("SELECT BILLDATE FROM TB_BUDGET WHERE ID=?"), {qlonglong(form->Line())})
+        QCOMPARE(w.y.db()
+                     .ScalarValue(QStringLiteral("SELECT BILLDATE FROM TB_BUDGET WHERE ID=?"),
+                                  {qlonglong(form->Line())})
                      .toString(),
                  stored);
     } else {

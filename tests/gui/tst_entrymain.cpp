@@ -3,36 +3,36 @@
 // booked through the menus, the purses and the account following, the
 // payment edited from the ledger and deleted, the consistency check clean.
 
-#include "gui/print/printwindows.h"
-#include "gui/formconventions.h"
-#include "gui/guidriver.h"
-#include "gui/messages.h"
 #include "common/accelerators.h"
-#include "gui/datefield.h"
 #include "common/fiscaldates.h"
 #include "common/thai.h"
+#include "data/datamodule.h"
 #include "data/datautil.h"
-#include "gui/entry/dbtfrm.h"
-#include "gui/entry/f85frm.h"
-#include "gui/entry/entryforms.h"
 #include "entry/receipt.h"
-#include "gui/entry/payfrm.h"
+#include "gui/datefield.h"
+#include "gui/entry/dbtfrm.h"
 #include "gui/entry/debfrm.h"
+#include "gui/entry/entryforms.h"
+#include "gui/entry/f85frm.h"
+#include "gui/entry/payfrm.h"
 #include "gui/entry/recfrm.h"
 #include "gui/entry/rpyfrm.h"
 #include "gui/entry/widfrm.h"
-#include "data/datamodule.h"
+#include "gui/formconventions.h"
+#include "gui/guidriver.h"
 #include "gui/ledgermodel.h"
 #include "gui/logfrm.h"
 #include "gui/mainfrm.h"
-#include "ledger/maintenance.h"
-#include "registers/agency.h"
-#include "registers/bankaccounts.h"
-#include "registers/reconciliation.h"
+#include "gui/messages.h"
+#include "gui/print/printwindows.h"
 #include "gui/registers/chefrm.h"
 #include "gui/registers/ownfrm.h"
 #include "gui/registers/regfrm.h"
 #include "gui/registers/registerforms.h"
+#include "ledger/maintenance.h"
+#include "registers/agency.h"
+#include "registers/bankaccounts.h"
+#include "registers/reconciliation.h"
 #include "support/testsupport.h"
 
 #include <QAction>
@@ -43,8 +43,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTableWidget>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -55,7 +55,8 @@ constexpr int kYear = 2569;
 constexpr int kWait = 60000; // bound for opening a year, never a measured time
 
 Money BankBalanceOf(TDataUtil& db, qint64 account) {
-    return Money::fromSqlValue(db.ScalarValue(QStringLiteral("SELECT BALANCE FROM TB_BANK WHERE ID=?"), {qlonglong(account)}));
+    return Money::fromSqlValue(db.ScalarValue(
+        QStringLiteral("SELECT BALANCE FROM TB_BANK WHERE ID=?"), {qlonglong(account)}));
 }
 
 } // namespace
@@ -108,7 +109,9 @@ void TstEntryMain::bookEditAndDeleteFromTheMainWindow() {
     w->show();
     QVERIFY(QTest::qWaitFor([&] { return *login && w->LoggedIn(); }, kWait));
     TDataUtil& db = dm->Data();
-    const qint64 account = SaveBankAccount(db, kYear, -1, {QStringLiteral("012-3-45678-9"), QStringLiteral("กรุงไทย ออมทรัพย์"), Money()});
+    const qint64 account = SaveBankAccount(
+        db, kYear, -1,
+        {QStringLiteral("012-3-45678-9"), QStringLiteral("กรุงไทย ออมทรัพย์"), Money()});
     SelectItemByKey(w->ComboBox1(), 1);
     QVERIFY(w->Action("MenuItem7")->isEnabled());
     QVERIFY(w->Action("MenuItem10")->isEnabled());
@@ -142,7 +145,8 @@ void TstEntryMain::bookEditAndDeleteFromTheMainWindow() {
     QCOMPARE(BankBalanceOf(db, account), Money::fromBaht(3800));
     if (qEnvironmentVariableIsSet("ORV_GRAB_DIR")) {
         w->resize(1180, 640);
-        w->grab().save(qEnvironmentVariable("ORV_GRAB_DIR") + QStringLiteral("/mainfrm-after-payment.png"));
+        w->grab().save(qEnvironmentVariable("ORV_GRAB_DIR") +
+                       QStringLiteral("/mainfrm-after-payment.png"));
     }
 
     // Edited from the ledger: 1,000 instead.
@@ -163,7 +167,8 @@ void TstEntryMain::bookEditAndDeleteFromTheMainWindow() {
     w->LinePopup()->actions().at(0)->trigger();
     QVERIFY(*edit);
     QCOMPARE(shown, QStringLiteral("1200"));
-    QVERIFY(QTest::qWaitFor([&] { return w->Label(8)->text() == QStringLiteral("4,000.00"); }, kWait));
+    QVERIFY(
+        QTest::qWaitFor([&] { return w->Label(8)->text() == QStringLiteral("4,000.00"); }, kWait));
     QCOMPARE(BankBalanceOf(db, account), Money::fromBaht(4000));
 
     // Deleted from the ledger.
@@ -216,7 +221,8 @@ void TstEntryMain::keyboardOnlyInAnOlderYear() {
     // Every menu of the bar and every entry has its accelerator.
     QCOMPARE(w->Menu(QStringLiteral("MenuItem5"))->title(), QStringLiteral("จัดการข้อมูล (&D)"));
     QCOMPARE(w->Menu(QStringLiteral("MenuItem6"))->title(), QStringLiteral("บันทึกรายการรับเงิน (&1)"));
-    QCOMPARE(w->Action(QStringLiteral("MenuItem7"))->text(), QStringLiteral("รับโอนเงินหรือรับเงินประเภทอื่น (&1)"));
+    QCOMPARE(w->Action(QStringLiteral("MenuItem7"))->text(),
+             QStringLiteral("รับโอนเงินหรือรับเงินประเภทอื่น (&1)"));
 
     QString startDate;
     QStringList errorsSeen;
@@ -243,8 +249,10 @@ void TstEntryMain::keyboardOnlyInAnOlderYear() {
         if (qEnvironmentVariableIsSet("ORV_GRAB_DIR")) {
             f->Date1()->ShowCalendar();
             QTest::qWait(50);
-            f->grab().save(qEnvironmentVariable("ORV_GRAB_DIR") + QStringLiteral("/recfrm-keyboard.png"));
-            f->Date1()->CalendarPopup()->grab().save(qEnvironmentVariable("ORV_GRAB_DIR") + QStringLiteral("/calendar.png"));
+            f->grab().save(qEnvironmentVariable("ORV_GRAB_DIR") +
+                           QStringLiteral("/recfrm-keyboard.png"));
+            f->Date1()->CalendarPopup()->grab().save(qEnvironmentVariable("ORV_GRAB_DIR") +
+                                                     QStringLiteral("/calendar.png"));
             f->Date1()->CalendarPopup()->hide();
         }
         QTest::keyClick(f, Qt::Key_S, Qt::AltModifier);
@@ -255,8 +263,9 @@ void TstEntryMain::keyboardOnlyInAnOlderYear() {
     QCOMPARE(errorsSeen, QStringList{DateOutsideYearMessage(year)});
     QCOMPARE(focusAfterRefusal, QStringLiteral("DateText"));
     QVERIFY(QTest::qWaitFor([&] { return w->LedgerModel()->rowCount() == 1; }, kWait));
-    QCOMPARE(db.ScalarValue(QStringLiteral("SELECT BILLDATE FROM TB_BUDGET WHERE R1ID=1")).toString(),
-             QStringLiteral("25561015"));
+    QCOMPARE(
+        db.ScalarValue(QStringLiteral("SELECT BILLDATE FROM TB_BUDGET WHERE R1ID=1")).toString(),
+        QStringLiteral("25561015"));
     // The first line of the main activity itself: the sub-activity row goes
     // and the warning shows, the purses follow.
     QVERIFY(w->ComboBox2()->isHidden());
@@ -271,9 +280,11 @@ void TstEntryMain::keyboardOnlyInAnOlderYear() {
     if (qEnvironmentVariableIsSet("ORV_GRAB_DIR")) {
         w->resize(1180, 640);
         QTest::qWait(50);
-        w->grab().save(qEnvironmentVariable("ORV_GRAB_DIR") + QStringLiteral("/mainfrm-keyboard.png"));
+        w->grab().save(qEnvironmentVariable("ORV_GRAB_DIR") +
+                       QStringLiteral("/mainfrm-keyboard.png"));
     }
-    QCOMPARE(w->LinePopup()->actions().at(0)->text(), QStringLiteral("แก้ไข \"เอกสารเลขที่ R1\" (&E)"));
+    QCOMPARE(w->LinePopup()->actions().at(0)->text(),
+             QStringLiteral("แก้ไข \"เอกสารเลขที่ R1\" (&E)"));
     QCOMPARE(w->LinePopup()->actions().at(1)->text(), QStringLiteral("ลบ \"เอกสารเลขที่ R1\" (&D)"));
     w->LinePopup()->close();
     QTest::keyClick(w->Grid(), Qt::Key_F10, Qt::ShiftModifier);
@@ -300,7 +311,8 @@ void TstEntryMain::keyboardOnlyInAnOlderYear() {
     QTest::keyClick(w->Grid(), Qt::Key_Return);
     QVERIFY(*edit);
     QCOMPARE(shownDate, QStringLiteral("15/10/2556"));
-    QVERIFY(QTest::qWaitFor([&] { return w->Label(7)->text() == QStringLiteral("3,000.00"); }, kWait));
+    QVERIFY(
+        QTest::qWaitFor([&] { return w->Label(7)->text() == QStringLiteral("3,000.00"); }, kWait));
 
     // Delete asks first; No keeps the line, Yes deletes it and the
     // sub-activity row comes back.
@@ -310,7 +322,8 @@ void TstEntryMain::keyboardOnlyInAnOlderYear() {
     answers.queueAnswers({true});
     QTest::keyClick(w->Grid(), Qt::Key_Delete);
     QVERIFY(QTest::qWaitFor([&] { return w->LedgerModel()->rowCount() == 0; }, kWait));
-    QCOMPARE(answers.texts(Msg::Kind::Question).last(), QStringLiteral("ลบ \"เอกสารเลขที่ R1\" ใช่หรือไม่ ?"));
+    QCOMPARE(answers.texts(Msg::Kind::Question).last(),
+             QStringLiteral("ลบ \"เอกสารเลขที่ R1\" ใช่หรือไม่ ?"));
     QVERIFY(!w->ComboBox2()->isHidden());
     QVERIFY(!w->Label(17)->isVisible());
     QCOMPARE(w->Label(7)->text(), QString());
@@ -340,7 +353,8 @@ void TstEntryMain::activitiesBankMovesAndAgencyFromTheMainWindow() {
     w->show();
     QVERIFY(QTest::qWaitFor([&] { return *login && w->LoggedIn(); }, kWait));
     TDataUtil& db = dm->Data();
-    const qint64 account = SaveBankAccount(db, kYear, -1, {QStringLiteral("111-2"), QStringLiteral("ออมสิน"), Money()});
+    const qint64 account =
+        SaveBankAccount(db, kYear, -1, {QStringLiteral("111-2"), QStringLiteral("ออมสิน"), Money()});
     for (const char* entry : {"MenuItem8", "MenuItem11", "MenuItem14", "MenuItem28"})
         QVERIFY2(w->Action(entry)->isEnabled(), entry);
     QVERIFY(w->SpeedButton(1)->isEnabled());
@@ -354,7 +368,8 @@ void TstEntryMain::activitiesBankMovesAndAgencyFromTheMainWindow() {
     });
     w->SpeedButton1Click(0);
     QVERIFY(*mainAdded);
-    const qint64 main = db.ScalarValue(QStringLiteral("SELECT MAX(ID) FROM TB_REGIS1")).toLongLong();
+    const qint64 main =
+        db.ScalarValue(QStringLiteral("SELECT MAX(ID) FROM TB_REGIS1")).toLongLong();
     SelectItemByKey(w->ComboBox1(), main);
     QCOMPARE(ItemName(w->ComboBox1()->currentText()), QStringLiteral("กิจกรรมทัศนศึกษา"));
     const auto subsAdded = gui::OnModal<TRegFrm>([](TRegFrm* f) {
@@ -491,7 +506,8 @@ void TstEntryMain::borrowFromTheMenu() {
     w->MenuItem42Click();
     QVERIFY(QTest::qWaitFor([&] { return w->LedgerModel()->rowCount() == 1; }, kWait));
     QCOMPARE(w->Label(7)->text(), QStringLiteral("5,000.00"));
-    QCOMPARE(db.ScalarValue(QStringLiteral("SELECT COUNT(*) FROM TB_BDDEBT WHERE FLAGS=0")).toInt(), 1);
+    QCOMPARE(db.ScalarValue(QStringLiteral("SELECT COUNT(*) FROM TB_BDDEBT WHERE FLAGS=0")).toInt(),
+             1);
     QCOMPARE(CheckConsistency(db).size(), 0);
 }
 
@@ -520,7 +536,8 @@ void TstEntryMain::reconcileFromTheMenu() {
     w->show();
     QVERIFY(QTest::qWaitFor([&] { return *login && w->LoggedIn(); }, kWait));
     TDataUtil& db = dm->Data();
-    const qint64 account = SaveBankAccount(db, kYear, -1, {QStringLiteral("222-2"), QStringLiteral("กรุงไทย กระแสรายวัน"), Money()});
+    const qint64 account = SaveBankAccount(
+        db, kYear, -1, {QStringLiteral("222-2"), QStringLiteral("กรุงไทย กระแสรายวัน"), Money()});
     QVERIFY(w->Action("MenuItem65")->isEnabled());
     int rows = -1;
     const auto reconciled = gui::OnModal<TCheFrm>([account, &rows](TCheFrm* f) {
@@ -537,7 +554,8 @@ void TstEntryMain::reconcileFromTheMenu() {
     QCOMPARE(answers.texts(), QStringList());
     QCOMPARE(rows, 1);
     // Kept for a month of the open year (its last, the year being over).
-    const QList<TChequeItem> items = ReconItems(db, TReconMonth::Of(account, DefaultDateInYear(kYear)));
+    const QList<TChequeItem> items =
+        ReconItems(db, TReconMonth::Of(account, DefaultDateInYear(kYear)));
     QCOMPARE(items.size(), 1);
     QCOMPARE(items.at(0).Script, QStringLiteral("ค่าธรรมเนียม"));
     QCOMPARE(items.at(0).XFlags, int(crBankOnly));

@@ -29,7 +29,9 @@ Q_DECLARE_METATYPE(TSheetKind)
 
 namespace {
 
-QDate D(const char* text) { return TextToDate(QString::fromLatin1(text)); }
+QDate D(const char* text) {
+    return TextToDate(QString::fromLatin1(text));
+}
 
 // The first part of the workbook file: an .xlsx is a zip archive.
 bool IsWorkbook(const QString& file) {
@@ -76,7 +78,8 @@ void TstExportMenus::fromTheMenu_data() {
     QTest::addColumn<TSheetKind>("kind");
     QTest::addColumn<bool>("range");
     QTest::addColumn<QString>("proposed");
-    QTest::newRow("daily balance sheet") << TSheetKind::Daily << false << "รายงานเงินคงเหลือประจำวัน.xlsx";
+    QTest::newRow("daily balance sheet")
+        << TSheetKind::Daily << false << "รายงานเงินคงเหลือประจำวัน.xlsx";
     QTest::newRow("cash book") << TSheetKind::CashBook << true << "สมุดเงินสด.xlsx";
     QTest::newRow("voucher register") << TSheetKind::Vouchers << true << "ทะเบียนคุมใบสำคัญคู่จ่าย.xlsx";
 }
@@ -102,7 +105,8 @@ void TstExportMenus::fromTheMenu() {
     // day, a period from the year's first day to it.
     QVERIFY(ExportSheet(y->dm(), kind, nullptr, D("25700105")));
     QVERIFY(*dates);
-    QCOMPARE(shownFrom, range ? FiscalYearFirstDay(LedgerYear::Year) : FiscalYearLastDay(LedgerYear::Year));
+    QCOMPARE(shownFrom,
+             range ? FiscalYearFirstDay(LedgerYear::Year) : FiscalYearLastDay(LedgerYear::Year));
     if (range) QCOMPARE(shownTo, FiscalYearLastDay(LedgerYear::Year));
     QCOMPARE(shownRange, range);
     QCOMPARE(msg->texts(), QStringList{QStringLiteral("บันทึกข้อมูลใน \"") + file +
@@ -132,7 +136,8 @@ void TstExportMenus::cancelled() {
     QVERIFY(!ExportSheet(y->dm(), TSheetKind::CashBook, nullptr, D("25681231")));
     QVERIFY(*dates);
     QCOMPARE(msg->texts(), QStringList());
-    QCOMPARE(msg->fileAnswers.size(), atTheDates ? 1 : 0); // the save dialog was not asked after a cancel
+    QCOMPARE(msg->fileAnswers.size(),
+             atTheDates ? 1 : 0); // the save dialog was not asked after a cancel
     QVERIFY(!QFileInfo::exists(file));
 }
 

@@ -1,14 +1,15 @@
 // The search window driven from the main window (Ctrl+F), and the check of
 // the balances that runs in the background after the login.
 
+#include "../export/xlsxreader.h"
 #include "common/installsettings.h"
 #include "common/thai.h"
 #include "data/datamodule.h"
 #include "data/readingsession.h"
 #include "gui/datefield.h"
 #include "gui/entry/entryforms.h"
-#include "gui/entry/recfrm.h"
 #include "gui/entry/payfrm.h"
+#include "gui/entry/recfrm.h"
 #include "gui/fndfrm.h"
 #include "gui/guidriver.h"
 #include "gui/logfrm.h"
@@ -16,7 +17,6 @@
 #include "gui/messages.h"
 #include "gui/startcheck.h"
 #include "ledgerfixture.h"
-#include "../export/xlsxreader.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -69,7 +69,8 @@ struct MainWindow {
 
 QStringList Column(QTableWidget* grid, int column) {
     QStringList texts;
-    for (int r = 0; r < grid->rowCount(); ++r) texts << grid->item(r, column)->text();
+    for (int r = 0; r < grid->rowCount(); ++r)
+        texts << grid->item(r, column)->text();
     return texts;
 }
 
@@ -104,17 +105,22 @@ void TstFndFrm::initTestCase() {
     LEDGER_SELECT_ENGINE();
     RegisterEntryForms();
 }
-void TstFndFrm::cleanupTestCase() { LEDGER_STOP_ENGINE(); }
+void TstFndFrm::cleanupTestCase() {
+    LEDGER_STOP_ENGINE();
+}
 void TstFndFrm::init() {
     QFile::remove(InstallSettingsFile());
     msg = std::make_unique<Msg::ScriptedResponder>();
 }
-void TstFndFrm::cleanup() { msg.reset(); }
+void TstFndFrm::cleanup() {
+    msg.reset();
+}
 
 void TstFndFrm::book(LedgerYear& y) {
     m_main = y.AddMain(QStringLiteral("ค้นหา"));
     m_sub = y.SchoolSub(3);
-    m_lines = {y.Receipt({m_main, 0}, "25681105", B(12500)), y.Expense({m_main, 0}, "25681110", B(300), 3),
+    m_lines = {y.Receipt({m_main, 0}, "25681105", B(12500)),
+               y.Expense({m_main, 0}, "25681110", B(300), 3),
                y.Receipt({LedgerYear::SchoolMain, m_sub}, "25681201", B(12500))};
     y.exec(QStringLiteral("UPDATE TB_BUDGET SET BILLNO=?, SCRIPT=? WHERE ID=?"),
            {QStringLiteral("บจ.15"), QStringLiteral("ค่าอาหารกลางวัน"), m_lines[0]});
@@ -166,11 +172,16 @@ void TstFndFrm::conditionsRefused_data() {
     QTest::addColumn<QString>("to");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("focus"); // the field given the focus
-    QTest::newRow("nothing given") << "" << "" << FindNothingGiven << "Edit1";
-    QTest::newRow("not an amount") << "12.500.00" << "" << FindAmountWrong << "Edit3";
-    QTest::newRow("negative") << "-5" << "" << FindAmountWrong << "Edit3";
-    QTest::newRow("upper bound not an amount") << "1" << "x" << FindAmountWrong << "Edit4";
-    QTest::newRow("range reversed") << "500" << "100" << FindAmountRange << "Edit4";
+    QTest::newRow("nothing given") << ""
+                                   << "" << FindNothingGiven << "Edit1";
+    QTest::newRow("not an amount") << "12.500.00"
+                                   << "" << FindAmountWrong << "Edit3";
+    QTest::newRow("negative") << "-5"
+                              << "" << FindAmountWrong << "Edit3";
+    QTest::newRow("upper bound not an amount") << "1"
+                                               << "x" << FindAmountWrong << "Edit4";
+    QTest::newRow("range reversed") << "500"
+                                    << "100" << FindAmountRange << "Edit4";
 }
 
 void TstFndFrm::conditionsRefused() {
@@ -277,8 +288,9 @@ void TstFndFrm::startCheckShowsTheBar() {
     QCoreApplication::processEvents();
     QCOMPARE(m.w->CheckBar()->isVisible(), tampered);
     if (tampered) {
-        QCOMPARE(m.w->CheckBarText()->text(),
-                 QStringLiteral("ตรวจพบยอดคงเหลือที่ไม่ตรงกับรายการ 1 รายการ ควรคำนวณปรับปรุงยอดคงเหลือใหม่"));
+        QCOMPARE(
+            m.w->CheckBarText()->text(),
+            QStringLiteral("ตรวจพบยอดคงเหลือที่ไม่ตรงกับรายการ 1 รายการ ควรคำนวณปรับปรุงยอดคงเหลือใหม่"));
         // The list of differences from the bar is the menu's check.
         bool listed = false;
         const auto list = gui::OnModal<QDialog>(

@@ -1,6 +1,6 @@
+#include "common/thai.h"
 #include "gui/formconventions.h"
 #include "gui/messages.h"
-#include "common/thai.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -54,7 +54,9 @@ private Q_SLOTS:
 };
 
 namespace {
-QImage Img(const QIcon& icon) { return icon.pixmap(QSize(24, 24), 1.0).toImage().convertToFormat(QImage::Format_ARGB32); }
+QImage Img(const QIcon& icon) {
+    return icon.pixmap(QSize(24, 24), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+}
 } // namespace
 
 void TstFormConventions::glyphNamesInOrder() {
@@ -80,10 +82,12 @@ void TstFormConventions::glyphsAreDrawnAndDistinct() {
         QCOMPARE(img.size(), QSize(24, 24));
         int opaque = 0;
         for (int y = 0; y < 24; ++y)
-            for (int x = 0; x < 24; ++x) opaque += qAlpha(img.pixel(x, y)) > 128;
+            for (int x = 0; x < 24; ++x)
+                opaque += qAlpha(img.pixel(x, y)) > 128;
         QVERIFY2(opaque > 40, qPrintable(GlyphNames().at(i)));
         for (int j = 0; j < images.size(); ++j)
-            QVERIFY2(images[j] != img, qPrintable(GlyphNames().at(j) + " == " + GlyphNames().at(i)));
+            QVERIFY2(images[j] != img,
+                     qPrintable(GlyphNames().at(j) + " == " + GlyphNames().at(i)));
         images << img;
     }
     QVERIFY(Glyph(42).isNull());
@@ -108,14 +112,19 @@ void TstFormConventions::setGlyph() {
     QPushButton b;
     QAction a(nullptr);
     QLabel l;
-    QObject* o = control == "button" ? static_cast<QObject*>(&b) : control == "action" ? static_cast<QObject*>(&a) : &l;
+    QObject* o = control == "button"   ? static_cast<QObject*>(&b)
+                 : control == "action" ? static_cast<QObject*>(&a)
+                                       : &l;
     SetGlyph(5, o);
     SetGlyph(number, o);
     QCOMPARE(o->property("glyph").toInt(), shown);
     QImage got;
-    if (o == &b) got = Img(b.icon());
-    else if (o == &a) got = Img(a.icon());
-    else got = l.pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+    if (o == &b)
+        got = Img(b.icon());
+    else if (o == &a)
+        got = Img(a.icon());
+    else
+        got = l.pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
     QCOMPARE(got, Img(Glyph(shown)));
 }
 
@@ -125,13 +134,20 @@ void TstFormConventions::buttonKinds_data() {
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("hint");
     // The caption carries Alt + the initial of the English verb.
-    QTest::newRow("0 add") << 0 << 1 << "เพิ่ม (&A)" << "เพิ่มข้อมูล";
-    QTest::newRow("1 delete") << 1 << 12 << "ลบ (&D)" << "ลบข้อมูล";
-    QTest::newRow("2 cancel") << 2 << 30 << "ยกเลิก (&C)" << "ยกเลิกเพิ่ม/แก้ไขข้อมูล";
-    QTest::newRow("3 save") << 3 << 31 << "บันทึก (&S)" << "บันทึกข้อมูล";
-    QTest::newRow("4 search") << 4 << 32 << "ค้นหา (&F)" << "ค้นหาข้อมูล";
-    QTest::newRow("5 edit") << 5 << 24 << "แก้ไข (&E)" << "แก้ไขข้อมูล";
-    QTest::newRow("6 pick") << 6 << 2 << "เลือก (&P)" << "เลือกข้อมูลที่เลือกไว้";
+    QTest::newRow("0 add") << 0 << 1 << "เพิ่ม (&A)"
+                           << "เพิ่มข้อมูล";
+    QTest::newRow("1 delete") << 1 << 12 << "ลบ (&D)"
+                              << "ลบข้อมูล";
+    QTest::newRow("2 cancel") << 2 << 30 << "ยกเลิก (&C)"
+                              << "ยกเลิกเพิ่ม/แก้ไขข้อมูล";
+    QTest::newRow("3 save") << 3 << 31 << "บันทึก (&S)"
+                            << "บันทึกข้อมูล";
+    QTest::newRow("4 search") << 4 << 32 << "ค้นหา (&F)"
+                              << "ค้นหาข้อมูล";
+    QTest::newRow("5 edit") << 5 << 24 << "แก้ไข (&E)"
+                            << "แก้ไขข้อมูล";
+    QTest::newRow("6 pick") << 6 << 2 << "เลือก (&P)"
+                            << "เลือกข้อมูลที่เลือกไว้";
 }
 
 void TstFormConventions::buttonKinds() {
@@ -159,7 +175,8 @@ void TstFormConventions::panelStyle_data() {
     QTest::newRow("14") << 14 << true << QColor(242, 60, 6) << false;
     QTest::newRow("101") << 101 << true << QColor(150, 41, 120) << true;
     QTest::newRow("102") << 102 << true << QColor(45, 132, 47) << true;
-    QTest::newRow("100 is colour 0 in the first style") << 100 << true << QColor(63, 77, 169) << false;
+    QTest::newRow("100 is colour 0 in the first style")
+        << 100 << true << QColor(63, 77, 169) << false;
     QTest::newRow("102 disabled") << 102 << false << QColor(108, 111, 104) << true;
 }
 
@@ -187,8 +204,9 @@ void TstFormConventions::panelPainting() {
     QVERIFY(b.pixelColor(3, tabH - 3) != green);
     QCOMPARE(b.pixelColor(12, tabH - 3), green);
     // The band below the tab: the colour 70 % toward white.
-    QCOMPARE(a.pixelColor(250, 90), QColor(45 + (255 - 45) * 0.7 + 0.5, 132 + (255 - 132) * 0.7 + 0.5,
-                                           47 + (255 - 47) * 0.7 + 0.5));
+    QCOMPARE(a.pixelColor(250, 90),
+             QColor(45 + (255 - 45) * 0.7 + 0.5, 132 + (255 - 132) * 0.7 + 0.5,
+                    47 + (255 - 47) * 0.7 + 0.5));
     // Right of the tab, above the band: the plain background.
     QVERIFY(a.pixelColor(495, 3) != green);
     QVERIFY(second.tabRect().width() < 500);
@@ -199,7 +217,8 @@ void TstFormConventions::panelPainting() {
     // An empty caption is measured as ten "X".
     TPanel empty(0, QString());
     empty.resize(500, 100);
-    QCOMPARE(empty.tabRect().width(), empty.fontMetrics().horizontalAdvance(QString(10, u'X')) + 30);
+    QCOMPARE(empty.tabRect().width(),
+             empty.fontMetrics().horizontalAdvance(QString(10, u'X')) + 30);
     // A caption wider than the panel: the tab stops at the panel's edge.
     TPanel narrow(100, QString(80, u'ก'));
     narrow.resize(120, 60);
@@ -221,8 +240,9 @@ void TstFormConventions::enterMovesToNextField() {
     auto* date = new QDateEdit(&form);
     auto* ok = new QPushButton(QStringLiteral("ตกลง"), &form);
     auto* cancel = new QPushButton(QStringLiteral("ยกเลิก"), &form);
-    for (QWidget* w : {static_cast<QWidget*>(e1), static_cast<QWidget*>(combo), static_cast<QWidget*>(date),
-                       static_cast<QWidget*>(ok), static_cast<QWidget*>(cancel)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(e1), static_cast<QWidget*>(combo), static_cast<QWidget*>(date),
+          static_cast<QWidget*>(ok), static_cast<QWidget*>(cancel)})
         lay->addWidget(w);
     InstallEnterAdvance(&form);
     form.show();
@@ -280,8 +300,10 @@ void TstFormConventions::editMode_data() {
     QTest::addColumn<int>("page");
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("second");
-    QTest::newRow("list") << true << 0 << "เพิ่ม (&A)" << "ลบ (&D)";
-    QTest::newRow("edit") << false << 1 << "บันทึก (&S)" << "ยกเลิก (&C)";
+    QTest::newRow("list") << true << 0 << "เพิ่ม (&A)"
+                          << "ลบ (&D)";
+    QTest::newRow("edit") << false << 1 << "บันทึก (&S)"
+                          << "ยกเลิก (&C)";
 }
 
 void TstFormConventions::editMode() {
@@ -326,29 +348,32 @@ void TstFormConventions::gridKeys_data() {
     QTest::addColumn<int>("questions"); // questions asked
     QTest::addColumn<QPoint>("cursor"); // (row, column) afterwards; (-1,-1) when not checked
     QTest::newRow("down on a filled last row adds one")
-        << QStringList{"01/10/2568", "02/10/2568"} << QStringList{"ก", "ข"} << 1 << int(Qt::Key_Down)
-        << QList<bool>{} << 3 << 0 << QPoint(2, 1);
+        << QStringList{"01/10/2568", "02/10/2568"} << QStringList{"ก", "ข"} << 1
+        << int(Qt::Key_Down) << QList<bool>{} << 3 << 0 << QPoint(2, 1);
     QTest::newRow("down on an empty last row adds nothing")
-        << QStringList{"01/10/2568", ""} << QStringList{"ก", ""} << 1 << int(Qt::Key_Down) << QList<bool>{} << 2
-        << 0 << QPoint(-1, -1);
-    QTest::newRow("down on an inner row adds nothing")
-        << QStringList{"01/10/2568", "02/10/2568"} << QStringList{"ก", "ข"} << 0 << int(Qt::Key_Down)
+        << QStringList{"01/10/2568", ""} << QStringList{"ก", ""} << 1 << int(Qt::Key_Down)
         << QList<bool>{} << 2 << 0 << QPoint(-1, -1);
+    QTest::newRow("down on an inner row adds nothing")
+        << QStringList{"01/10/2568", "02/10/2568"} << QStringList{"ก", "ข"} << 0
+        << int(Qt::Key_Down) << QList<bool>{} << 2 << 0 << QPoint(-1, -1);
     QTest::newRow("up from an empty last row removes it")
-        << QStringList{"01/10/2568", ""} << QStringList{"ก", ""} << 1 << int(Qt::Key_Up) << QList<bool>{} << 1
-        << 0 << QPoint(0, -1);
-    QTest::newRow("up keeps the only row") << QStringList{""} << QStringList{""} << 0 << int(Qt::Key_Up)
-                                           << QList<bool>{} << 1 << 0 << QPoint(-1, -1);
+        << QStringList{"01/10/2568", ""} << QStringList{"ก", ""} << 1 << int(Qt::Key_Up)
+        << QList<bool>{} << 1 << 0 << QPoint(0, -1);
+    QTest::newRow("up keeps the only row")
+        << QStringList{""} << QStringList{""} << 0 << int(Qt::Key_Up) << QList<bool>{} << 1 << 0
+        << QPoint(-1, -1);
     QTest::newRow("up from a filled last row keeps it")
         << QStringList{"01/10/2568", "02/10/2568"} << QStringList{"ก", "ข"} << 1 << int(Qt::Key_Up)
         << QList<bool>{} << 2 << 0 << QPoint(-1, -1);
-    QTest::newRow("delete answered yes") << QStringList{"a", "b", "c"} << QStringList{"ก", "ข", "ค"} << 1
-                                         << int(Qt::Key_Delete) << QList<bool>{true} << 2 << 1 << QPoint(-1, -1);
-    QTest::newRow("delete answered no") << QStringList{"a", "b", "c"} << QStringList{"ก", "ข", "ค"} << 1
-                                        << int(Qt::Key_Delete) << QList<bool>{false} << 3 << 1 << QPoint(-1, -1);
+    QTest::newRow("delete answered yes")
+        << QStringList{"a", "b", "c"} << QStringList{"ก", "ข", "ค"} << 1 << int(Qt::Key_Delete)
+        << QList<bool>{true} << 2 << 1 << QPoint(-1, -1);
+    QTest::newRow("delete answered no")
+        << QStringList{"a", "b", "c"} << QStringList{"ก", "ข", "ค"} << 1 << int(Qt::Key_Delete)
+        << QList<bool>{false} << 3 << 1 << QPoint(-1, -1);
     QTest::newRow("delete on a row without second cell asks nothing")
-        << QStringList{"a", "b"} << QStringList{"ก", ""} << 1 << int(Qt::Key_Delete) << QList<bool>{} << 2 << 0
-        << QPoint(-1, -1);
+        << QStringList{"a", "b"} << QStringList{"ก", ""} << 1 << int(Qt::Key_Delete)
+        << QList<bool>{} << 2 << 0 << QPoint(-1, -1);
 }
 
 void TstFormConventions::gridKeys() {
@@ -361,7 +386,8 @@ void TstFormConventions::gridKeys() {
     QFETCH(int, questions);
     QFETCH(QPoint, cursor);
     Msg::ScriptedResponder responder;
-    for (bool a : answers) responder.queueAnswers({a});
+    for (bool a : answers)
+        responder.queueAnswers({a});
     QTableWidget grid(int(firstCells.size()), 3);
     for (int r = 0; r < firstCells.size(); ++r) {
         grid.setItem(r, 0, new QTableWidgetItem(firstCells[r]));
@@ -372,11 +398,13 @@ void TstFormConventions::gridKeys() {
     QTest::keyClick(&grid, Qt::Key(key));
     QCOMPARE(grid.rowCount(), rows);
     QCOMPARE(responder.texts(Msg::Kind::Question).size(), questions);
-    if (questions) QCOMPARE(responder.texts().first(), QStringLiteral("ต้องการลบบรรทัดที่เลือกใช่หรือไม่ ?"));
+    if (questions)
+        QCOMPARE(responder.texts().first(), QStringLiteral("ต้องการลบบรรทัดที่เลือกใช่หรือไม่ ?"));
     if (cursor.x() >= 0) QCOMPARE(grid.currentRow(), cursor.x());
     if (cursor.y() >= 0) QCOMPARE(grid.currentColumn(), cursor.y());
     for (int r = 0; r < grid.rowCount(); ++r)
-        QCOMPARE(grid.verticalHeaderItem(r) ? grid.verticalHeaderItem(r)->text() : QString::number(r + 1),
+        QCOMPARE(grid.verticalHeaderItem(r) ? grid.verticalHeaderItem(r)->text()
+                                            : QString::number(r + 1),
                  QString::number(r + 1));
     if (key == Qt::Key_Delete && rows < firstCells.size())
         QCOMPARE(grid.item(1, 0)->text(), firstCells.at(2)); // the chosen row went
@@ -478,7 +506,8 @@ void TstFormConventions::fillListCarriesRecordNumbers() {
     QCOMPARE(combo.count(), 0);
     QCOMPARE(combo.currentText(), QString());
     QCOMPARE(combo.currentIndex(), -1);
-    FillList(&combo, {QStringLiteral("12..ค่าวัสดุ :: 12"), QStringLiteral("1..เงินสด"), QStringLiteral("ไม่มีเลข")});
+    FillList(&combo, {QStringLiteral("12..ค่าวัสดุ :: 12"), QStringLiteral("1..เงินสด"),
+                      QStringLiteral("ไม่มีเลข")});
     QCOMPARE(combo.count(), 3);
     QCOMPARE(combo.currentIndex(), 0);
     QCOMPARE(combo.itemData(0).toLongLong(), 12);

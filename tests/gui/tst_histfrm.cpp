@@ -19,7 +19,8 @@ namespace {
 
 QStringList Column(QTableWidget* t, int column) {
     QStringList out;
-    for (int r = 0; r < t->rowCount(); ++r) out << (t->item(r, column) ? t->item(r, column)->text() : QString());
+    for (int r = 0; r < t->rowCount(); ++r)
+        out << (t->item(r, column) ? t->item(r, column)->text() : QString());
     return out;
 }
 
@@ -27,8 +28,9 @@ QStringList Column(QTableWidget* t, int column) {
 QStringList Values(QTableWidget* t) {
     QStringList out;
     for (int r = 0; r < t->rowCount(); ++r)
-        out << (t->item(r, 0)->font().bold() ? QStringLiteral("*") : QString()) + t->item(r, 0)->text() + u'|' +
-                   t->item(r, 1)->text() + u'|' + t->item(r, 2)->text();
+        out << (t->item(r, 0)->font().bold() ? QStringLiteral("*") : QString()) +
+                   t->item(r, 0)->text() + u'|' + t->item(r, 1)->text() + u'|' +
+                   t->item(r, 2)->text();
     return out;
 }
 
@@ -49,12 +51,14 @@ private slots:
         QCOMPARE(f.windowTitle(), QStringLiteral("ประวัติการแก้ไข"));
         QVERIFY(!f.From()); // one line: no filters
         QCOMPARE(Column(f.List(), 3), (QStringList{QStringLiteral("เพิ่ม"), QStringLiteral("แก้ไข")}));
-        QCOMPARE(Column(f.List(), 2), (QStringList{QStringLiteral("บันทึกการรับโอน"), QStringLiteral("บันทึกการรับโอน")}));
+        QCOMPARE(Column(f.List(), 2),
+                 (QStringList{QStringLiteral("บันทึกการรับโอน"), QStringLiteral("บันทึกการรับโอน")}));
         QCOMPARE(Column(f.List(), 1), (QStringList{HistoryUser(), HistoryUser()}));
         // The latest change is shown first: only the amount columns changed.
         QCOMPARE(f.List()->currentRow(), 1);
         const QStringList values = Values(f.Values());
-        QVERIFY2(values.contains(QStringLiteral("*RECEIVE|1000.00|1200.00")), qPrintable(values.join(u'\n')));
+        QVERIFY2(values.contains(QStringLiteral("*RECEIVE|1000.00|1200.00")),
+                 qPrintable(values.join(u'\n')));
         QVERIFY(values.contains(QStringLiteral("*RESERV4|1000.00|1200.00")));
         QVERIFY(values.contains(QStringLiteral("BILLDATE|25681010|25681010")));
         QCOMPARE(values.filter(QRegularExpression(QStringLiteral("^\\*"))).size(), 2);

@@ -38,9 +38,12 @@ int RowOf(TInsFrm& f, const QString& billNo) {
     return -1;
 }
 
-void Choose(TInsFrm& f, const QString& billNo) { f.DBGrid1()->setCurrentCell(RowOf(f, billNo), 0); }
+void Choose(TInsFrm& f, const QString& billNo) {
+    f.DBGrid1()->setCurrentCell(RowOf(f, billNo), 0);
+}
 
-void Record(TInsFrm& f, const QString& no, const QDate& date, const QString& party, const QString& amount, int action) {
+void Record(TInsFrm& f, const QString& no, const QDate& date, const QString& party,
+            const QString& amount, int action) {
     f.MenuItem7Click();
     f.Edit1()->setText(no);
     f.Date1()->setDate(date);
@@ -96,9 +99,12 @@ void TstInsFrm::recordThreeReturnOne() {
     f.SpeedButton2Click();
     QCOMPARE(f.Mode(), TInsFrm::mList);
 
-    Record(f, QStringLiteral("ส1"), QDate(2025, 11, 6), QStringLiteral("หจก.หนึ่ง"), QStringLiteral("5,000"), gsHeld);
-    Record(f, QStringLiteral("ส2"), QDate(2025, 11, 7), QStringLiteral("หจก.สอง"), QStringLiteral("2500.50"), gsDeposited);
-    Record(f, QStringLiteral("ส3"), QDate(2025, 11, 8), QStringLiteral("หจก.สาม"), QStringLiteral("1000"), gsHeld);
+    Record(f, QStringLiteral("ส1"), QDate(2025, 11, 6), QStringLiteral("หจก.หนึ่ง"),
+           QStringLiteral("5,000"), gsHeld);
+    Record(f, QStringLiteral("ส2"), QDate(2025, 11, 7), QStringLiteral("หจก.สอง"),
+           QStringLiteral("2500.50"), gsDeposited);
+    Record(f, QStringLiteral("ส3"), QDate(2025, 11, 8), QStringLiteral("หจก.สาม"),
+           QStringLiteral("1000"), gsHeld);
     QCOMPARE(msg->texts(), QStringList());
     QCOMPARE(f.Mode(), TInsFrm::mList);
     QCOMPARE(f.DBGrid1()->rowCount(), 3);
@@ -118,7 +124,8 @@ void TstInsFrm::recordThreeReturnOne() {
     f.Date4()->setDate(QDate(2026, 5, 20));
     msg->queueAnswers({true});
     f.SpeedButton6Click();
-    QCOMPARE(msg->texts(Msg::Kind::Question), QStringList{QStringLiteral("บันทึกถอนสัญญาจากคู่สัญญาใช่หรือไม่ ?")});
+    QCOMPARE(msg->texts(Msg::Kind::Question),
+             QStringList{QStringLiteral("บันทึกถอนสัญญาจากคู่สัญญาใช่หรือไม่ ?")});
     QCOMPARE(msg->texts(Msg::Kind::Information), QStringList{QStringLiteral("บันทึกถอนแล้ว")});
     QCOMPARE(f.Mode(), TInsFrm::mList);
     const int r3 = RowOf(f, QStringLiteral("ส3"));
@@ -171,7 +178,8 @@ void TstInsFrm::noAmountWritesNothing() {
 void TstInsFrm::sendAndTakeBack() {
     TInsFrm f(y->dm());
     f.Load();
-    Record(f, QStringLiteral("ส1"), QDate(2025, 11, 6), QStringLiteral("หจก.หนึ่ง"), QStringLiteral("800"), gsUnknown);
+    Record(f, QStringLiteral("ส1"), QDate(2025, 11, 6), QStringLiteral("หจก.หนึ่ง"),
+           QStringLiteral("800"), gsUnknown);
     Choose(f, QStringLiteral("ส1"));
     f.UpdateOptions();
     QCOMPARE(f.MenuItem(1)->text(), QStringLiteral("แก้ไขสัญญาเลขที่ \"ส1\""));
@@ -216,15 +224,18 @@ void TstInsFrm::sendAndTakeBack() {
 void TstInsFrm::deleteAsksFirst() {
     TInsFrm f(y->dm());
     f.Load();
-    Record(f, QStringLiteral("ส1"), QDate(2025, 11, 6), QStringLiteral("หจก.หนึ่ง"), QStringLiteral("800"), gsHeld);
-    Record(f, QStringLiteral("ส2"), QDate(2025, 11, 7), QStringLiteral("หจก.สอง"), QStringLiteral("300"), gsHeld);
+    Record(f, QStringLiteral("ส1"), QDate(2025, 11, 6), QStringLiteral("หจก.หนึ่ง"),
+           QStringLiteral("800"), gsHeld);
+    Record(f, QStringLiteral("ส2"), QDate(2025, 11, 7), QStringLiteral("หจก.สอง"),
+           QStringLiteral("300"), gsHeld);
     Choose(f, QStringLiteral("ส1"));
     msg->queueAnswers({false, true});
     f.MenuItem3Click();
     QCOMPARE(f.DBGrid1()->rowCount(), 2);
     f.MenuItem3Click();
-    QCOMPARE(msg->texts(Msg::Kind::Question), (QStringList{QStringLiteral("ลบสัญญาเลขที่ \"ส1\" ใช่หรือไม่ ?"),
-                                                           QStringLiteral("ลบสัญญาเลขที่ \"ส1\" ใช่หรือไม่ ?")}));
+    QCOMPARE(msg->texts(Msg::Kind::Question),
+             (QStringList{QStringLiteral("ลบสัญญาเลขที่ \"ส1\" ใช่หรือไม่ ?"),
+                          QStringLiteral("ลบสัญญาเลขที่ \"ส1\" ใช่หรือไม่ ?")}));
     QCOMPARE(f.DBGrid1()->rowCount(), 1);
     QCOMPARE(Cell(f, 0, 1), QStringLiteral("ส2"));
     QCOMPARE(y->regis(1, LedgerYear::Insure), (LedgerYear::P{B(300), Money(), Money()}));
@@ -234,7 +245,8 @@ void TstInsFrm::deleteAsksFirst() {
 void TstInsFrm::spreadsheet() {
     TInsFrm f(y->dm());
     f.Load();
-    Record(f, QStringLiteral("ส1"), QDate(2025, 11, 6), QStringLiteral("หจก.หนึ่ง"), QStringLiteral("800"), gsHeld);
+    Record(f, QStringLiteral("ส1"), QDate(2025, 11, 6), QStringLiteral("หจก.หนึ่ง"),
+           QStringLiteral("800"), gsHeld);
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("ประกัน"));
     msg->fileAnswers = {QString(), file};
@@ -252,7 +264,9 @@ void TstInsFrm::spreadsheet() {
     f.SpeedButton3Click();
     const QStringList errors = msg->texts(Msg::Kind::Error);
     QCOMPARE(errors.size(), 1);
-    QVERIFY2(errors[0].startsWith(QStringLiteral("บันทึกลง \"") + missing + QStringLiteral("\" ไม่สำเร็จ\n")), qPrintable(errors[0]));
+    QVERIFY2(errors[0].startsWith(QStringLiteral("บันทึกลง \"") + missing +
+                                  QStringLiteral("\" ไม่สำเร็จ\n")),
+             qPrintable(errors[0]));
     QCOMPARE(msg->texts(Msg::Kind::Information), QStringList());
     QVERIFY(!QFileInfo::exists(missing));
 }
@@ -264,13 +278,15 @@ void TstInsFrm::datesOfTheOpenYear() {
     QCOMPARE(f.Date1()->date(), DefaultDateInYear(LedgerYear::Year));
     f.SpeedButton2Click();
     const QStringList before = y->snapshot();
-    Record(f, QStringLiteral("ส1"), QDate(2026, 10, 1), QStringLiteral("หจก.หนึ่ง"), QStringLiteral("800"), gsHeld);
+    Record(f, QStringLiteral("ส1"), QDate(2026, 10, 1), QStringLiteral("หจก.หนึ่ง"),
+           QStringLiteral("800"), gsHeld);
     QCOMPARE(msg->texts(Msg::Kind::Error), QStringList{DateOutsideYearMessage(LedgerYear::Year)});
     QCOMPARE(f.Mode(), TInsFrm::mEntry);
     QCOMPARE(y->snapshot(), before);
 
     f.SpeedButton2Click();
-    Record(f, QStringLiteral("ส1"), QDate(2026, 9, 30), QStringLiteral("หจก.หนึ่ง"), QStringLiteral("800"), gsHeld);
+    Record(f, QStringLiteral("ส1"), QDate(2026, 9, 30), QStringLiteral("หจก.หนึ่ง"),
+           QStringLiteral("800"), gsHeld);
     QCOMPARE(f.Mode(), TInsFrm::mList);
     msg->clear();
     Choose(f, QStringLiteral("ส1"));
@@ -278,7 +294,8 @@ void TstInsFrm::datesOfTheOpenYear() {
     f.Date4()->setDate(QDate(2026, 10, 2));
     const QStringList saved = y->snapshot();
     f.SpeedButton6Click();
-    QCOMPARE(msg->texts(), QStringList{DateOutsideYearMessage(LedgerYear::Year)}); // refused before the question
+    QCOMPARE(msg->texts(),
+             QStringList{DateOutsideYearMessage(LedgerYear::Year)}); // refused before the question
     QCOMPARE(y->snapshot(), saved);
 }
 
@@ -286,10 +303,19 @@ void TstInsFrm::datesOfTheOpenYear() {
 // (its date stays in that year), its amount only in the opening balances.
 void TstInsFrm::openingGuaranteeKeepsItsAmount() {
     const qint64 line = y->Opening({LedgerYear::Insure, 0}, B(4000), Money(), Money());
-    y->insert("TB_INSURE", {{"R1ID", LedgerYear::Insure}, {"R2ID", 0}, {"BID", line}, {"BILLNO", "ยกมา 1"},
-                            {"BILLDATE", "25670915"}, {"SCRIPT", "บริษัทยกมา จำกัด"},
-                            {"RECEIVE", QVariant::fromValue(B(4000))}, {"PAY", 0}, {"SDATE", "25670915"},
-                            {"EDATE", "25690915"}, {"TBILL", 1}, {"RESERV", 1}, {"RESERV2", 7}});
+    y->insert("TB_INSURE", {{"R1ID", LedgerYear::Insure},
+                            {"R2ID", 0},
+                            {"BID", line},
+                            {"BILLNO", "ยกมา 1"},
+                            {"BILLDATE", "25670915"},
+                            {"SCRIPT", "บริษัทยกมา จำกัด"},
+                            {"RECEIVE", QVariant::fromValue(B(4000))},
+                            {"PAY", 0},
+                            {"SDATE", "25670915"},
+                            {"EDATE", "25690915"},
+                            {"TBILL", 1},
+                            {"RESERV", 1},
+                            {"RESERV2", 7}});
     TInsFrm f(y->dm());
     f.Load();
     Choose(f, QStringLiteral("ยกมา 1"));

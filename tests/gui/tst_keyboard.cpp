@@ -52,17 +52,17 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QPushButton>
-#include <QVBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <functional>
 #include <memory>
@@ -71,8 +71,7 @@ namespace {
 
 using Opener = std::function<std::unique_ptr<QWidget>(LedgerYear&)>;
 
-template <class Form>
-Opener Entry(qint64 main = 1) {
+template <class Form> Opener Entry(qint64 main = 1) {
     return [main](LedgerYear& y) {
         auto f = std::make_unique<Form>(EntryContextOf(y.dm()));
         if (!f->Load(-1, main, 0)) return std::unique_ptr<QWidget>();
@@ -92,12 +91,14 @@ const QList<QPair<const char*, Opener>>& Windows() {
         {"take back from the parent agency", Entry<TDewFrm>()},
         {"refund", Entry<TRPyFrm>()},
         {"repayment of an advance", Entry<TRDeFrm>()},
-        {"borrowing", [](LedgerYear& y) {
+        {"borrowing",
+         [](LedgerYear& y) {
              auto f = std::make_unique<TDbtFrm>(EntryContextOf(y.dm()));
              f->Load(1, 0);
              return std::unique_ptr<QWidget>(std::move(f));
          }},
-        {"loan contract", [](LedgerYear& y) {
+        {"loan contract",
+         [](LedgerYear& y) {
              auto f = std::make_unique<TF85Frm>(y.db(), LedgerYear::Year);
              TLoanHandOver h;
              h.Main = 1;
@@ -105,48 +106,58 @@ const QList<QPair<const char*, Opener>>& Windows() {
              f->Load(h, -1);
              return std::unique_ptr<QWidget>(std::move(f));
          }},
-        {"activities", [](LedgerYear& y) {
+        {"activities",
+         [](LedgerYear& y) {
              auto f = std::make_unique<TRegFrm>(y.db());
              f->Load(1, -1);
              return std::unique_ptr<QWidget>(std::move(f));
          }},
-        {"bank accounts", [](LedgerYear& y) {
+        {"bank accounts",
+         [](LedgerYear& y) {
              auto f = std::make_unique<TBanFrm>(y.db(), LedgerYear::Year);
              f->Load();
              return std::unique_ptr<QWidget>(std::move(f));
          }},
-        {"categories", [](LedgerYear& y) {
+        {"categories",
+         [](LedgerYear& y) {
              auto f = std::make_unique<TMatFrm>(y.db());
              f->Load(0);
              return std::unique_ptr<QWidget>(std::move(f));
          }},
-        {"agency details", [](LedgerYear& y) {
+        {"agency details",
+         [](LedgerYear& y) {
              auto f = std::make_unique<TOwnFrm>(y.db(), y.dm().Settings());
              f->Load();
              return std::unique_ptr<QWidget>(std::move(f));
          }},
-        {"guarantees", [](LedgerYear& y) {
+        {"guarantees",
+         [](LedgerYear& y) {
              auto f = std::make_unique<TInsFrm>(y.dm());
              f->Load();
              return std::unique_ptr<QWidget>(std::move(f));
          }},
-        {"state revenue", [](LedgerYear& y) {
+        {"state revenue",
+         [](LedgerYear& y) {
              auto f = std::make_unique<TRewFrm>(y.db(), LedgerYear::Year);
              f->Load();
              return std::unique_ptr<QWidget>(std::move(f));
          }},
-        {"related registers", [](LedgerYear& y) {
+        {"related registers",
+         [](LedgerYear& y) {
              auto f = std::make_unique<TShwFrm>(y.dm());
              f->Load();
              return std::unique_ptr<QWidget>(std::move(f));
          }},
-        {"search", [](LedgerYear& y) { return std::unique_ptr<QWidget>(std::make_unique<TFndFrm>(y.dm())); }},
-        {"bank reconciliation", [](LedgerYear& y) {
+        {"search",
+         [](LedgerYear& y) { return std::unique_ptr<QWidget>(std::make_unique<TFndFrm>(y.dm())); }},
+        {"bank reconciliation",
+         [](LedgerYear& y) {
              auto f = std::make_unique<TCheFrm>(y.db());
              f->Load();
              return std::unique_ptr<QWidget>(std::move(f));
          }},
-        {"opening balances", [](LedgerYear& y) {
+        {"opening balances",
+         [](LedgerYear& y) {
              TOpeningSetup setup;
              setup.OpenYear = LedgerYear::Year;
              setup.RevenueActivity = LedgerYear::Reward;
@@ -155,16 +166,20 @@ const QList<QPair<const char*, Opener>>& Windows() {
              f->Load();
              return std::unique_ptr<QWidget>(std::move(f));
          }},
-        {"year-end closing", [](LedgerYear& y) {
+        {"year-end closing",
+         [](LedgerYear& y) {
              auto f = std::make_unique<TCloFrm>(y.db(), LedgerYear::Year);
              f->Load();
              return std::unique_ptr<QWidget>(std::move(f));
          }},
-        {"opening code", [](LedgerYear& y) { return std::unique_ptr<QWidget>(std::make_unique<TPasFrm>(y.dm())); }},
-        {"login", [](LedgerYear&) { return std::unique_ptr<QWidget>(std::make_unique<TLogFrm>()); }},
-        {"report dates", [](LedgerYear&) {
-             return std::unique_ptr<QWidget>(
-                 std::make_unique<TDteFrm>(true, QDate(2025, 10, 1), QDate(2026, 9, 30), nullptr, LedgerYear::Year));
+        {"opening code",
+         [](LedgerYear& y) { return std::unique_ptr<QWidget>(std::make_unique<TPasFrm>(y.dm())); }},
+        {"login",
+         [](LedgerYear&) { return std::unique_ptr<QWidget>(std::make_unique<TLogFrm>()); }},
+        {"report dates",
+         [](LedgerYear&) {
+             return std::unique_ptr<QWidget>(std::make_unique<TDteFrm>(
+                 true, QDate(2025, 10, 1), QDate(2026, 9, 30), nullptr, LedgerYear::Year));
          }},
     };
     return windows;
@@ -241,18 +256,27 @@ void TstKeyboard::initTestCase() {
     y->Send({1, 0}, QStringLiteral("25681107"), B(400));
 }
 
-void TstKeyboard::cleanupTestCase() { y.reset(); }
+void TstKeyboard::cleanupTestCase() {
+    y.reset();
+}
 
-void TstKeyboard::init() { msg = std::make_unique<Msg::ScriptedResponder>(); }
+void TstKeyboard::init() {
+    msg = std::make_unique<Msg::ScriptedResponder>();
+}
 
-void TstKeyboard::cleanup() { msg.reset(); }
+void TstKeyboard::cleanup() {
+    msg.reset();
+}
 
 void TstKeyboard::addWindowRows() {
     QTest::addColumn<int>("window");
-    for (int i = 0; i < Windows().size(); ++i) QTest::newRow(Windows().at(i).first) << i;
+    for (int i = 0; i < Windows().size(); ++i)
+        QTest::newRow(Windows().at(i).first) << i;
 }
 
-void TstKeyboard::everyControlHasItsOwnKey_data() { addWindowRows(); }
+void TstKeyboard::everyControlHasItsOwnKey_data() {
+    addWindowRows();
+}
 
 void TstKeyboard::everyControlHasItsOwnKey() {
     QFETCH(int, window);
@@ -266,14 +290,19 @@ void TstKeyboard::everyControlHasItsOwnKey() {
             if (!c->isVisible()) return;
             const QChar key = AcceleratorOf(text);
             const QString name = WithoutAccelerator(text) + u'/' + c->objectName();
-            if (key.isNull()) faults << where + QStringLiteral(": no key: ") + name;
+            if (key.isNull())
+                faults << where + QStringLiteral(": no key: ") + name;
             else if (shown.contains(key))
-                faults << where + QStringLiteral(": Alt+%1 twice: ").arg(key) + shown.value(key) + QStringLiteral(", ") + name;
-            else shown.insert(key, name);
+                faults << where + QStringLiteral(": Alt+%1 twice: ").arg(key) + shown.value(key) +
+                              QStringLiteral(", ") + name;
+            else
+                shown.insert(key, name);
         };
         for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
-            if (b->window() != w.get() || WithoutAccelerator(b->text()).trimmed().isEmpty()) continue;
-            if (qobject_cast<QAbstractItemView*>(b->parentWidget()) || qobject_cast<QAbstractSpinBox*>(b->parentWidget()))
+            if (b->window() != w.get() || WithoutAccelerator(b->text()).trimmed().isEmpty())
+                continue;
+            if (qobject_cast<QAbstractItemView*>(b->parentWidget()) ||
+                qobject_cast<QAbstractSpinBox*>(b->parentWidget()))
                 continue;
             note(b, b->text());
         }
@@ -283,7 +312,9 @@ void TstKeyboard::everyControlHasItsOwnKey() {
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
 }
 
-void TstKeyboard::tabLeavesEveryTable_data() { addWindowRows(); }
+void TstKeyboard::tabLeavesEveryTable_data() {
+    addWindowRows();
+}
 
 void TstKeyboard::tabLeavesEveryTable() {
     QFETCH(int, window);
@@ -296,18 +327,22 @@ void TstKeyboard::tabLeavesEveryTable() {
             if (v->window() != w.get() || !v->isVisible() || !v->isEnabled()) continue;
             for (const Qt::KeyboardModifiers mods : {Qt::NoModifier, Qt::ShiftModifier}) {
                 v->setFocus(Qt::OtherFocusReason);
-                if (v->model() && v->model()->rowCount() > 0) v->setCurrentIndex(v->model()->index(0, 0));
+                if (v->model() && v->model()->rowCount() > 0)
+                    v->setCurrentIndex(v->model()->index(0, 0));
                 QTest::keyClick(v, mods ? Qt::Key_Backtab : Qt::Key_Tab, mods);
                 QWidget* now = QApplication::focusWidget();
                 if (!now || now == v || v->isAncestorOf(now))
-                    trapped << where + u' ' + v->objectName() + (mods ? QStringLiteral(" Shift+Tab") : QStringLiteral(" Tab"));
+                    trapped << where + u' ' + v->objectName() +
+                                   (mods ? QStringLiteral(" Shift+Tab") : QStringLiteral(" Tab"));
             }
         }
     });
     QCOMPARE(trapped, QStringList());
 }
 
-void TstKeyboard::opensOnAnInput_data() { addWindowRows(); }
+void TstKeyboard::opensOnAnInput_data() {
+    addWindowRows();
+}
 
 void TstKeyboard::opensOnAnInput() {
     QFETCH(int, window);
@@ -316,8 +351,9 @@ void TstKeyboard::opensOnAnInput() {
     QVERIFY(ShowActive(w.get()));
     QWidget* focus = QApplication::focusWidget();
     QVERIFY(focus);
-    QVERIFY2(IsInputWidget(focus), qPrintable(QString::fromLatin1(focus->metaObject()->className()) + u' ' +
-                                              focus->objectName()));
+    QVERIFY2(IsInputWidget(focus),
+             qPrintable(QString::fromLatin1(focus->metaObject()->className()) + u' ' +
+                        focus->objectName()));
     // An input of the window itself, not of a composite's hidden part.
     QVERIFY(focus->isVisible() && focus->isEnabled());
 }
@@ -362,7 +398,8 @@ void TstKeyboard::assignerKeepsFixedKeysAndPages() {
         tabs->addTab(page, QString::number(i));
     }
     auto* hint = new QLabel(QStringLiteral("คำอธิบาย"), &d);
-    for (QWidget* w : std::initializer_list<QWidget*>{save, other, kept, tabs, hint}) v->addWidget(w);
+    for (QWidget* w : std::initializer_list<QWidget*>{save, other, kept, tabs, hint})
+        v->addWidget(w);
     AssignAccelerators(&d);
     QCOMPARE(save->text(), QStringLiteral("บันทึก (&S)"));
     QCOMPARE(kept->text(), QStringLiteral("ส่งออก (&B)"));
@@ -438,7 +475,9 @@ void TstKeyboard::listsEditAndDeleteByKeys() {
         msg->queueAnswers({false});
         QTest::keyClick(f.DBGrid1(), Qt::Key_Delete);
         QCOMPARE(msg->texts(Msg::Kind::Question).size(), 1);
-        QVERIFY(msg->texts(Msg::Kind::Question).first().startsWith(QStringLiteral("ยืนยันลบ \"ใบยืมเลขที่ ")));
+        QVERIFY(msg->texts(Msg::Kind::Question)
+                    .first()
+                    .startsWith(QStringLiteral("ยืนยันลบ \"ใบยืมเลขที่ ")));
     }
 }
 
@@ -475,12 +514,14 @@ void TstKeyboard::mainWindowByKeyboard() {
 
     // A receipt by cheque into an account, so that the line has a passbook row.
     TDataUtil& db = dm->Data();
-    const qint64 bank = SaveBankAccount(db, LedgerYear::Year, -1, {QStringLiteral("222-2"), QStringLiteral("ออมสิน"), Money()});
+    const qint64 bank = SaveBankAccount(
+        db, LedgerYear::Year, -1, {QStringLiteral("222-2"), QStringLiteral("ออมสิน"), Money()});
     SelectItemByKey(w->ComboBox1(), LedgerYear::SchoolMain); // one with sub-activities
     QVERIFY(w->ComboBox2()->isVisible() && w->ComboBox2()->isEnabled());
 
     // The activity lists by their Alt keys, and Tab leaves the ledger.
-    for (const auto& [label, combo] : {std::pair{w->Label(1), w->ComboBox1()}, std::pair{w->Label(2), w->ComboBox2()}}) {
+    for (const auto& [label, combo] :
+         {std::pair{w->Label(1), w->ComboBox1()}, std::pair{w->Label(2), w->ComboBox2()}}) {
         const QChar key = AcceleratorOf(label->text());
         QVERIFY2(!key.isNull(), qPrintable(label->text()));
         w->Grid()->setFocus();

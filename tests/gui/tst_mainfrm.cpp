@@ -1,22 +1,22 @@
-#include "gui/print/printwindows.h"
+#include "common/accelerators.h"
+#include "common/installsettings.h"
+#include "common/thai.h"
+#include "data/datamodule.h"
+#include "data/datautil.h"
 #include "gui/askchoice.h"
 #include "gui/formconventions.h"
-#include "common/accelerators.h"
-#include "common/thai.h"
-#include "gui/progressfrm.h"
 #include "gui/guidriver.h"
-#include "common/installsettings.h"
-#include "gui/messages.h"
-#include "data/datautil.h"
-#include "data/datamodule.h"
-#include "ledger/ledger.h"
 #include "gui/ledgermodel.h"
 #include "gui/logfrm.h"
 #include "gui/mainfrm.h"
 #include "gui/mainopeners.h"
+#include "gui/messages.h"
+#include "gui/pasfrm.h"
+#include "gui/print/printwindows.h"
+#include "gui/progressfrm.h"
+#include "ledger/ledger.h"
 #include "ledger/maintenance.h"
 #include "ledger/opencode.h"
-#include "gui/pasfrm.h"
 #include "support/testsupport.h"
 
 #include <QAction>
@@ -31,12 +31,12 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QToolButton>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTableView>
-#include <QTest>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -81,7 +81,8 @@ QStringList EnabledEntries(TMainFrm& w) {
 
 QStringList Items(QComboBox* c) {
     QStringList out;
-    for (int i = 0; i < c->count(); ++i) out << c->itemText(i);
+    for (int i = 0; i < c->count(); ++i)
+        out << c->itemText(i);
     return out;
 }
 
@@ -116,8 +117,9 @@ private Q_SLOTS:
 private:
     // Starts a run on a folder whose last year is kYear and logs in with `code`.
     std::unique_ptr<Run> start(const QString& folder, const QString& code = QString());
-    qint64 line(TDataUtil& db, qint64 main, qint64 sub, int flags, const QString& date, const QString& billNo,
-                const QString& script, const QString& receive, const QString& match, int category = 0);
+    qint64 line(TDataUtil& db, qint64 main, qint64 sub, int flags, const QString& date,
+                const QString& billNo, const QString& script, const QString& receive,
+                const QString& match, int category = 0);
     void choose(TMainFrm& w, qint64 main, qint64 sub = 0);
 
     QTemporaryDir m_home;
@@ -130,7 +132,9 @@ void TstMainFrm::initTestCase() {
     QVERIFY(QDir().mkpath(m_home.path() + "/Desktop"));
 }
 
-void TstMainFrm::init() { QFile::remove(InstallSettingsFile()); }
+void TstMainFrm::init() {
+    QFile::remove(InstallSettingsFile());
+}
 
 std::unique_ptr<Run> TstMainFrm::start(const QString& folder, const QString& code) {
     {
@@ -143,20 +147,23 @@ std::unique_ptr<Run> TstMainFrm::start(const QString& folder, const QString& cod
         f->OkButton()->click();
     });
     run->w->show();
-    if (!QTest::qWaitFor([&] { return *done && run->w->LoggedIn(); }, kWait)) qWarning("login did not happen");
+    if (!QTest::qWaitFor([&] { return *done && run->w->LoggedIn(); }, kWait))
+        qWarning("login did not happen");
     return run;
 }
 
-qint64 TstMainFrm::line(TDataUtil& db, qint64 main, qint64 sub, int flags, const QString& date, const QString& billNo,
-                        const QString& script, const QString& receive, const QString& match, int category) {
+qint64 TstMainFrm::line(TDataUtil& db, qint64 main, qint64 sub, int flags, const QString& date,
+                        const QString& billNo, const QString& script, const QString& receive,
+                        const QString& match, int category) {
     const Money r = *Money::parse(receive), m = *Money::parse(match);
     const qint64 id = db.InsertReturningId(
         QStringLiteral("TB_BUDGET"),
-        {"R1ID", "R2ID", "BILLNO", "BILLDATE", "SCRIPT", "RECEIVE", "DEBT", "MCODE", "MATCH", "MATNAME", "CASH",
-         "BANK", "GOVEN", "RESERV1", "RESERV2", "RESERV3", "RESERV4", "FLAGS", "FLAGX"},
-        {main, sub, billNo, date, script, r.toSqlValue(), Money().toSqlValue(), category, m.toSqlValue(),
-         category ? QStringLiteral("ค่าวัสดุ") : QStringLiteral(" "), 0, 0, 0, 0, 0, 0, (r + m).toSqlValue(), flags,
-         0});
+        {"R1ID", "R2ID", "BILLNO", "BILLDATE", "SCRIPT", "RECEIVE", "DEBT", "MCODE", "MATCH",
+         "MATNAME", "CASH", "BANK", "GOVEN", "RESERV1", "RESERV2", "RESERV3", "RESERV4", "FLAGS",
+         "FLAGX"},
+        {main, sub, billNo, date, script, r.toSqlValue(), Money().toSqlValue(), category,
+         m.toSqlValue(), category ? QStringLiteral("ค่าวัสดุ") : QStringLiteral(" "), 0, 0, 0, 0, 0, 0,
+         (r + m).toSqlValue(), flags, 0});
     if (category) AdjustCategoryBalance(db, category, m);
     RecalcActivity(db, main, sub, id);
     return id;
@@ -176,15 +183,17 @@ void TstMainFrm::firstStartOpensDefaultYearThenLogin() {
     auto done = gui::OnModal<TLogFrm>([&](TLogFrm* f) {
         TMainFrm& w = *run.w;
         atLogin << w.windowTitle() << w.StatusPanel(1)->text() << EnabledEntries(w).join(',')
-                << QString::number(w.Panel1()->isVisible()) << QString::number(w.Panel2()->isVisible())
+                << QString::number(w.Panel1()->isVisible())
+                << QString::number(w.Panel2()->isVisible())
                 << QString::number(w.Image1()->isVisible());
         f->OkButton()->click(); // no code set: the empty box opens the program
     });
     run.w->show();
     QVERIFY(QTest::qWaitFor([&] { return *done && run.w->LoggedIn(); }, kWait));
     QCOMPARE(atLogin, (QStringList{"ทะเบียนคุมงบประมาณหน่วยงานย่อย ปี 2544 for 32/64B. V.3.34",
-                                   QStringLiteral("Year: %1").arg(year), "MenuAbout,MenuGuide,MenuHelp,MenuItem1,MenuItem2,MenuItem4", "0", "0",
-                                   "1"}));
+                                   QStringLiteral("Year: %1").arg(year),
+                                   "MenuAbout,MenuGuide,MenuHelp,MenuItem1,MenuItem2,MenuItem4",
+                                   "0", "0", "1"}));
     QVERIFY(QFile::exists(dir.file(QStringLiteral("ORVANTA%1.FDB").arg(year))));
     QCOMPARE(run.dm->ReadLastYear(), year);
     QVERIFY(responder.records().isEmpty());
@@ -194,7 +203,8 @@ void TstMainFrm::firstStartOpensDefaultYearThenLogin() {
     QVERIFY(!w.Image1()->isVisible());
     QCOMPARE(w.StatusPanel(0)->text(), QStringLiteral("Type: FB Embed"));
     QCOMPARE(w.StatusPanel(2)->text(), QStringLiteral("DB: ORVANTA%1.FDB").arg(year));
-    QCOMPARE(w.StatusPanel(3)->text(), QStringLiteral("Location: ") + QDir(dir.path()).absolutePath());
+    QCOMPARE(w.StatusPanel(3)->text(),
+             QStringLiteral("Location: ") + QDir(dir.path()).absolutePath());
     QCOMPARE(w.ComboBox1()->count(), 14);
     QCOMPARE(w.ComboBox1()->itemText(0), QStringLiteral("1..เงินอุดหนุนการจัดการศึกษาขั้นพื้นฐาน - รายหัว"));
     QCOMPARE(w.ComboBox1()->itemText(10), QStringLiteral("11..เงินรายได้สถานศึกษา"));
@@ -226,7 +236,8 @@ void TstMainFrm::wrongCodeKeepsLoginThenRefusalEnds() {
     QVERIFY(QTest::qWaitFor([&] { return run.ended; }, kWait));
     QVERIFY(*done);
     QCOMPARE(seen, (QStringList{"1", ""}));
-    QCOMPARE(responder.texts(), QStringList{"ใส่รหัสไม่ถูกต้อง โปรดตรวจสอบ"}); // and nothing after the refusal
+    QCOMPARE(responder.texts(),
+             QStringList{"ใส่รหัสไม่ถูกต้อง โปรดตรวจสอบ"}); // and nothing after the refusal
     QVERIFY(!run.w->LoggedIn());
     QVERIFY(!run.w->Panel1()->isVisible());
 }
@@ -257,7 +268,8 @@ void TstMainFrm::failedFirstOpenKeepsLoginAhead() {
     QVERIFY(QTest::qWaitFor([&] { return !responder.records().isEmpty(); }, kWait));
     QCOMPARE(responder.records().first().kind, Msg::Kind::Error);
     QTest::qWait(50);
-    QCOMPARE(EnabledEntries(*run.w), (QStringList{"MenuAbout", "MenuGuide", "MenuHelp", "MenuItem1", "MenuItem2", "MenuItem4"}));
+    QCOMPARE(EnabledEntries(*run.w), (QStringList{"MenuAbout", "MenuGuide", "MenuHelp", "MenuItem1",
+                                                  "MenuItem2", "MenuItem4"}));
     QVERIFY(!run.w->Panel1()->isVisible());
     QVERIFY(!run.w->LoggedIn());
 
@@ -276,7 +288,8 @@ void TstMainFrm::failedFirstOpenKeepsLoginAhead() {
     run.w->Action("MenuItem2")->trigger();
     QVERIFY(*asked);
     QVERIFY(*login);
-    QCOMPARE(atLogin, (QStringList{"Year: 2570", "MenuAbout,MenuGuide,MenuHelp,MenuItem1,MenuItem2,MenuItem4"}));
+    QCOMPARE(atLogin, (QStringList{"Year: 2570",
+                                   "MenuAbout,MenuGuide,MenuHelp,MenuItem1,MenuItem2,MenuItem4"}));
     QCOMPARE(run.ended, !accept);
     QCOMPARE(run.w->LoggedIn(), accept);
     if (accept) {
@@ -397,7 +410,8 @@ void TstMainFrm::brokenYearAfterLoginLeavesOnlyYearChoice() {
     };
     QVERIFY(year(QStringLiteral("2572")));
     QCOMPARE(responder.texts(Msg::Kind::Error).size(), 1);
-    QCOMPARE(EnabledEntries(*run->w), (QStringList{"MenuAbout", "MenuGuide", "MenuHelp", "MenuItem1", "MenuItem2", "MenuItem4"}));
+    QCOMPARE(EnabledEntries(*run->w), (QStringList{"MenuAbout", "MenuGuide", "MenuHelp",
+                                                   "MenuItem1", "MenuItem2", "MenuItem4"}));
     QCOMPARE(run->w->ComboBox1()->count(), 0);
     QCOMPARE(run->w->StatusPanel(1)->text(), QStringLiteral("Year: "));
     // Back to a sound year: no second login, everything usable again.
@@ -469,12 +483,18 @@ void TstMainFrm::menusCarryEveryEntry() {
         QVERIFY(a->isVisible());
     }
     const char* groups[][2] = {
-        {"MenuItem1", "เปิดแฟ้มข้อมูล"},       {"MenuItem5", "จัดการข้อมูล"},
-        {"MenuItem6", "บันทึกรายการรับเงิน"},   {"MenuItem9", "บันทึกรายการจ่ายเงิน"},
-        {"MenuItem21", "พิมพ์รายงานข้อมูล"},    {"MenuItem50", "รายงานเงินคงเหลือประจำวัน"},
-        {"MenuItem44", "ทะเบียนคุมเงินนอกงบประมาณ"}, {"MenuItem62", "ทะเบียนคุมเงินนอกงบประมาณ แยกตามหมวดรายจ่าย"},
-        {"MenuItem56", "รายงานตามระเบียบฯ 2515"}, {"MenuItem57", "สร้างแบบพิมพ์ทางเครื่องพิมพ์"},
-        {"MenuItem58", "บันทึกไฟล์สเปรดชีต"},   {"MenuItem27", "จัดการข้อมูลระบบ"},
+        {"MenuItem1", "เปิดแฟ้มข้อมูล"},
+        {"MenuItem5", "จัดการข้อมูล"},
+        {"MenuItem6", "บันทึกรายการรับเงิน"},
+        {"MenuItem9", "บันทึกรายการจ่ายเงิน"},
+        {"MenuItem21", "พิมพ์รายงานข้อมูล"},
+        {"MenuItem50", "รายงานเงินคงเหลือประจำวัน"},
+        {"MenuItem44", "ทะเบียนคุมเงินนอกงบประมาณ"},
+        {"MenuItem62", "ทะเบียนคุมเงินนอกงบประมาณ แยกตามหมวดรายจ่าย"},
+        {"MenuItem56", "รายงานตามระเบียบฯ 2515"},
+        {"MenuItem57", "สร้างแบบพิมพ์ทางเครื่องพิมพ์"},
+        {"MenuItem58", "บันทึกไฟล์สเปรดชีต"},
+        {"MenuItem27", "จัดการข้อมูลระบบ"},
         {"MenuItem33", "การสำรองข้อมูล"},
     };
     for (const auto& g : groups) {
@@ -487,12 +507,13 @@ void TstMainFrm::menusCarryEveryEntry() {
     QCOMPARE(w.Action("MenuItem30_13")->property("Tag").toInt(), 13);
     // After the login: the entries whose windows exist are enabled, the others wait.
     const QStringList enabled = EnabledEntries(w);
-    for (const char* on : {"MenuItem2", "MenuItem4", "MenuItem26", "MenuItem29", "MenuItem32", "MenuItem64",
-                           "MenuItem66", "MenuItem6", "MenuItem9", "MenuItem44", "MenuItem62", "MenuFind",
-                           "MenuStartCheck"})
+    for (const char* on : {"MenuItem2", "MenuItem4", "MenuItem26", "MenuItem29", "MenuItem32",
+                           "MenuItem64", "MenuItem66", "MenuItem6", "MenuItem9", "MenuItem44",
+                           "MenuItem62", "MenuFind", "MenuStartCheck"})
         QVERIFY2(enabled.contains(QString::fromLatin1(on)), on);
-    for (const char* off : {"MenuItem7", "MenuItem10", "MenuItem17", "MenuItem20", "MenuItem30_5", "MenuItem23",
-                            "MenuItem24", "MenuItem28", "MenuItem34", "MenuItem35", "MenuItem53"})
+    for (const char* off :
+         {"MenuItem7", "MenuItem10", "MenuItem17", "MenuItem20", "MenuItem30_5", "MenuItem23",
+          "MenuItem24", "MenuItem28", "MenuItem34", "MenuItem35", "MenuItem53"})
         QVERIFY2(!enabled.contains(QString::fromLatin1(off)), off);
 
     // A window provided later enables its entry.
@@ -547,7 +568,8 @@ void TstMainFrm::subActivityListFollowsOwnLines() {
     QVERIFY(!w.ComboBox2()->isVisible());
     QVERIFY(!w.SpeedButton(2)->isVisible());
     QVERIFY(w.Label(17)->isVisible());
-    QCOMPARE(w.Label(17)->text(), QStringLiteral("*** กิจกรรมหลักมีรายการรับ/จ่ายแล้ว ไม่สามารถเพิ่มกิจกรรมย่อยได้ ***"));
+    QCOMPARE(w.Label(17)->text(),
+             QStringLiteral("*** กิจกรรมหลักมีรายการรับ/จ่ายแล้ว ไม่สามารถเพิ่มกิจกรรมย่อยได้ ***"));
     QCOMPARE(w.ComboBox2()->count(), 0);
     QVERIFY(!w.Label(11)->isVisible());
     QCOMPARE(w.CurrentActivity(2), 0);
@@ -568,20 +590,22 @@ void TstMainFrm::gridShowsLinesAndPurses() {
     line(db, 1, 0, 1, "25681015", "R001", "รับเงินอุดหนุนรายหัว ภาคเรียนที่ 2", "15000", "0");
     line(db, 1, 0, 2, "25681020", "P001", "ซื้อวัสดุการเรียนการสอน", "0", "2350.25", 4);
     line(db, 1, 0, 2, "25681016", "P002", "ค่าถ่ายเอกสาร", "0", "120", 4);
-    db.InsertReturningId(QStringLiteral("TB_BDDEBT"),
-                         {"R1ID_1", "R2ID_1", "R1NM_2", "CASH", "FLAGS", "BILLDATE", "BILLNO", "SCRIPT"},
-                         {1, 0, QStringLiteral("  เงินรายได้สถานศึกษา "), Money::fromBaht(3000).toSqlValue(), 0,
-                          "25681101", "B1", "ยืม"});
+    db.InsertReturningId(
+        QStringLiteral("TB_BDDEBT"),
+        {"R1ID_1", "R2ID_1", "R1NM_2", "CASH", "FLAGS", "BILLDATE", "BILLNO", "SCRIPT"},
+        {1, 0, QStringLiteral("  เงินรายได้สถานศึกษา "), Money::fromBaht(3000).toSqlValue(), 0,
+         "25681101", "B1", "ยืม"});
     QTest::qWait(20); // the refresh after a recomputation runs from the event loop
     choose(w, 2);
     choose(w, 1);
 
     TLedgerModel* m = w.LedgerModel();
     QCOMPARE(m->rowCount(), 3);
-    const QStringList row0 = {"15 ต.ค.68", "R001", "รับเงินอุดหนุนรายหัว ภาคเรียนที่ 2", "15,000.00", "", "", "", "",
-                              "15,000.00", "", ""};
-    const QStringList row2 = {"20 ต.ค.68", "P001", "ซื้อวัสดุการเรียนการสอน", "", "", "ค่าวัสดุ", "2,350.25",
-                              "2,350.25", "12,529.75", "", ""};
+    const QStringList row0 = {
+        "15 ต.ค.68", "R001", "รับเงินอุดหนุนรายหัว ภาคเรียนที่ 2", "15,000.00", "", "", "", "", "15,000.00",
+        "",          ""};
+    const QStringList row2 = {"20 ต.ค.68", "P001",     "ซื้อวัสดุการเรียนการสอน", "", "", "ค่าวัสดุ",
+                              "2,350.25",  "2,350.25", "12,529.75",          "", ""};
     for (int c = 0; c < TLedgerModel::ColumnCount; ++c) {
         QCOMPARE(m->index(0, c).data().toString(), row0.at(c));
         QCOMPARE(m->index(2, c).data().toString(), row2.at(c));
@@ -645,9 +669,12 @@ void TstMainFrm::deleteLineFromPopup() {
     QCOMPARE(responder.texts(), QStringList{"ลบ \"เอกสารเลขที่ P001\" ใช่หรือไม่ ?"});
     QCOMPARE(w.LedgerModel()->rowCount(), 1);
     QCOMPARE(w.LedgerModel()->LineId(0), receipt);
-    QVERIFY(!db.ScalarValue(QStringLiteral("SELECT ID FROM TB_BUDGET WHERE ID=") + QString::number(pay)).isValid());
+    QVERIFY(
+        !db.ScalarValue(QStringLiteral("SELECT ID FROM TB_BUDGET WHERE ID=") + QString::number(pay))
+             .isValid());
     QCOMPARE(w.Label(7)->text(), QStringLiteral("5,000.00"));
-    QCOMPARE(Money::fromSqlValue(db.ScalarValue("SELECT BALANCE FROM TB_MATH WHERE ID=4")), Money());
+    QCOMPARE(Money::fromSqlValue(db.ScalarValue("SELECT BALANCE FROM TB_MATH WHERE ID=4")),
+             Money());
     QCOMPARE(CheckConsistency(db).size(), 0);
 }
 
@@ -661,11 +688,12 @@ void TstMainFrm::doubleClickRules() {
     MainOpeners().GuaranteeRegister = [&opened](TMainFrm&) { ++opened; };
     w.ApplyMenuState();
     QVERIFY(w.Action("MenuItem17")->isEnabled());
-    const qint64 id = db.InsertReturningId(
-        QStringLiteral("TB_BUDGET"), {"R1ID", "R2ID", "BILLNO", "BILLDATE", "SCRIPT", "RECEIVE", "RESERV1", "RESERV2",
-                                      "RESERV4", "FLAGS"},
-        {kInsure, 0, "G1", "25681101", "รับเงินประกันสัญญา", Money::fromBaht(900).toSqlValue(), 1, 1,
-         Money::fromBaht(900).toSqlValue(), 11});
+    const qint64 id = db.InsertReturningId(QStringLiteral("TB_BUDGET"),
+                                           {"R1ID", "R2ID", "BILLNO", "BILLDATE", "SCRIPT",
+                                            "RECEIVE", "RESERV1", "RESERV2", "RESERV4", "FLAGS"},
+                                           {kInsure, 0, "G1", "25681101", "รับเงินประกันสัญญา",
+                                            Money::fromBaht(900).toSqlValue(), 1, 1,
+                                            Money::fromBaht(900).toSqlValue(), 11});
     RecalcActivity(db, kInsure, 0, id);
     choose(w, 1);
     w.Action("MenuItem17")->trigger(); // chooses the guarantee activity and opens its register
@@ -695,7 +723,8 @@ void TstMainFrm::perActivityReportMenus() {
                 out << "-";
                 continue;
             }
-            QString e = QString::number(a->property("Tag").toInt()) + ' ' + WithoutAccelerator(a->text());
+            QString e =
+                QString::number(a->property("Tag").toInt()) + ' ' + WithoutAccelerator(a->text());
             if (a->menu()) e += QStringLiteral(" [%1]").arg(a->menu()->actions().size());
             out << e;
         }
@@ -708,10 +737,13 @@ void TstMainFrm::perActivityReportMenus() {
     QCOMPARE(registers.at(6), QStringLiteral("900 เงินนอกงบประมาณอื่น ๆ"));
     QCOMPARE(registers.at(8), QStringLiteral("1100 เงินรายได้สถานศึกษา [16]"));
     QMenu* school = w.Menu("MenuItem44")->actions().at(8)->menu();
-    const qint64 firstSub = run->db().ScalarValue("SELECT MIN(ID) FROM TB_REGIS2 WHERE R1ID=11").toLongLong();
+    const qint64 firstSub =
+        run->db().ScalarValue("SELECT MIN(ID) FROM TB_REGIS2 WHERE R1ID=11").toLongLong();
     QCOMPARE(school->actions().first()->property("Tag").toInt(), int(1100 + firstSub));
-    QCOMPARE(WithoutAccelerator(school->actions().first()->text()), QStringLiteral("บำรุงการศึกษา - ระดมทรัพยากร"));
-    QCOMPARE(school->actions().first()->property("handler").toString(), QStringLiteral("ActivityReportClick"));
+    QCOMPARE(WithoutAccelerator(school->actions().first()->text()),
+             QStringLiteral("บำรุงการศึกษา - ระดมทรัพยากร"));
+    QCOMPARE(school->actions().first()->property("handler").toString(),
+             QStringLiteral("ActivityReportClick"));
 
     const QStringList byCategory = entries(w.Menu("MenuItem62"));
     QCOMPARE(byCategory.size(), 14);
@@ -719,20 +751,24 @@ void TstMainFrm::perActivityReportMenus() {
     QCOMPARE(byCategory.at(1), QStringLiteral("-"));
     QCOMPARE(byCategory.at(2), QStringLiteral("10000 เงินอุดหนุนการจัดการศึกษาขั้นพื้นฐาน - รายหัว"));
     QCOMPARE(byCategory.at(10), QStringLiteral("110000 เงินรายได้สถานศึกษา [16]"));
-    QCOMPARE(w.Menu("MenuItem62")->actions().at(0)->property("handler").toString(), QStringLiteral("MenuItem30Click"));
+    QCOMPARE(w.Menu("MenuItem62")->actions().at(0)->property("handler").toString(),
+             QStringLiteral("MenuItem30Click"));
 
     // Rebuilt with the lists after every open: a new sub-activity makes its main a group.
-    run->db().QueryExecSQL("INSERT INTO TB_REGIS2 (R1ID, RNAME, CASH, BANK, GOVEN, FLAGS) VALUES (2, ?, 0, 0, 0, 0)",
-                           {QStringLiteral("ค่าหนังสือเรียน")});
+    run->db().QueryExecSQL(
+        "INSERT INTO TB_REGIS2 (R1ID, RNAME, CASH, BANK, GOVEN, FLAGS) VALUES (2, ?, 0, 0, 0, 0)",
+        {QStringLiteral("ค่าหนังสือเรียน")});
     w.AfterOpenYear();
     QCOMPARE(entries(w.Menu("MenuItem44")).at(1), QStringLiteral("200 เงินอุดหนุนปัจจัยพื้นฐาน [1]"));
-    QVERIFY(!w.Action(QStringLiteral("MenuItem44_%1").arg(1100 + firstSub))->isEnabled()); // no opener yet
+    QVERIFY(!w.Action(QStringLiteral("MenuItem44_%1").arg(1100 + firstSub))
+                 ->isEnabled()); // no opener yet
 
     // The register entry carries its activity as two numbers: sub-activity 105
     // of main 1 must not come out as sub 5 of main 2.
     run->db().SetSequence("TB_REGIS2", 104);
-    run->db().QueryExecSQL("INSERT INTO TB_REGIS2 (R1ID, RNAME, CASH, BANK, GOVEN, FLAGS) VALUES (1, ?, 0, 0, 0, 0)",
-                           {QStringLiteral("งานห้องสมุด")});
+    run->db().QueryExecSQL(
+        "INSERT INTO TB_REGIS2 (R1ID, RNAME, CASH, BANK, GOVEN, FLAGS) VALUES (1, ?, 0, 0, 0, 0)",
+        {QStringLiteral("งานห้องสมุด")});
     QList<std::tuple<qint64, qint64, bool>> opened;
     MainOpeners().ActivityReport = [&](TMainFrm&, qint64 main, qint64 sub, bool byCategory) {
         opened.append({main, sub, byCategory});
@@ -764,12 +800,14 @@ void TstMainFrm::utilitiesAskAndReport() {
     line(db, 1, 0, 1, "25681015", "R001", "รับเงิน", "5000", "0");
     line(db, 1, 0, 2, "25681020", "P001", "ซื้อวัสดุ", "0", "800", 4);
     // A line of a sub-activity that no longer exists.
-    db.QueryExecSQL("INSERT INTO TB_BUDGET (R1ID, R2ID, BILLNO, BILLDATE, SCRIPT, FLAGS) VALUES (11, 999, 'X', "
-                    "'25681101', 'x', 1)");
+    db.QueryExecSQL(
+        "INSERT INTO TB_BUDGET (R1ID, R2ID, BILLNO, BILLDATE, SCRIPT, FLAGS) VALUES (11, 999, 'X', "
+        "'25681101', 'x', 1)");
 
     responder.queueAnswers({true});
     w.Action("MenuItem64")->trigger();
-    QCOMPARE(responder.texts(), (QStringList{"ยืนยันจะตรวจสอบ/ลบข้อมูลขยะในระบบใช่หรือไม่ ?", "ดำเนินการเสร็จแล้ว"}));
+    QCOMPARE(responder.texts(),
+             (QStringList{"ยืนยันจะตรวจสอบ/ลบข้อมูลขยะในระบบใช่หรือไม่ ?", "ดำเนินการเสร็จแล้ว"}));
     QCOMPARE(db.ScalarValue("SELECT COUNT(*) FROM TB_BUDGET").toInt(), 2);
     QVERIFY(!w.Progress()->isVisible());
 
@@ -783,7 +821,8 @@ void TstMainFrm::utilitiesAskAndReport() {
     w.Action("MenuItem26")->trigger();
     QVERIFY(*picked);
     QCOMPARE(responder.texts(), QStringList{"ดำเนินการเสร็จแล้ว"});
-    QCOMPARE(Money::fromSqlValue(db.ScalarValue("SELECT CASH FROM TB_REGIS1 WHERE ID=1")), Money::fromBaht(4200));
+    QCOMPARE(Money::fromSqlValue(db.ScalarValue("SELECT CASH FROM TB_REGIS1 WHERE ID=1")),
+             Money::fromBaht(4200));
 
     // Cancelled choice: nothing happens.
     responder.clear();
@@ -824,15 +863,19 @@ void TstMainFrm::consistencyCheckListsDifferences() {
     db.QueryExecSQL("UPDATE TB_REGIS1 SET CASH=100 WHERE ID=1");
     responder.clear();
     QStringList shown;
-    auto listed = gui::OnModal<QDialog>([&shown](QDialog* d) {
-        shown << d->windowTitle();
-        for (QListWidget* l : d->findChildren<QListWidget*>())
-            for (int i = 0; i < l->count(); ++i) shown << l->item(i)->text();
-        d->reject();
-    }, QStringLiteral("DifFrm"));
+    auto listed = gui::OnModal<QDialog>(
+        [&shown](QDialog* d) {
+            shown << d->windowTitle();
+            for (QListWidget* l : d->findChildren<QListWidget*>())
+                for (int i = 0; i < l->count(); ++i)
+                    shown << l->item(i)->text();
+            d->reject();
+        },
+        QStringLiteral("DifFrm"));
     w.Action("MenuItem66")->trigger();
     QVERIFY(*listed);
-    QCOMPARE(shown, (QStringList{"ผลการตรวจสอบยอดคงเหลือ", "TB_REGIS1 1 CASH: stored 100.0000, expected 5000.0000"}));
+    QCOMPARE(shown, (QStringList{"ผลการตรวจสอบยอดคงเหลือ",
+                                 "TB_REGIS1 1 CASH: stored 100.0000, expected 5000.0000"}));
     QVERIFY(responder.records().isEmpty());
 }
 

@@ -1,5 +1,5 @@
-#include "gui/guidriver.h"
 #include "gui/desktopshortcut.h"
+#include "gui/guidriver.h"
 #include "gui/mainlogic.h"
 
 #include <QDir>
@@ -56,11 +56,16 @@ void TstMainLogic::yearAnswer() {
 void TstMainLogic::lineAmount_data() {
     QTest::addColumn<QString>("amount");
     QTest::addColumn<QString>("text");
-    QTest::newRow("whole baht") << "1500" << "1,500.00.-";
-    QTest::newRow("satang") << "1500.25" << "1,500.25";
-    QTest::newRow("millions") << "1234567" << "1,234,567.00.-";
-    QTest::newRow("zero") << "0" << "0.00.-";
-    QTest::newRow("fraction below a satang") << "10.0049" << "10.00";
+    QTest::newRow("whole baht") << "1500"
+                                << "1,500.00.-";
+    QTest::newRow("satang") << "1500.25"
+                            << "1,500.25";
+    QTest::newRow("millions") << "1234567"
+                              << "1,234,567.00.-";
+    QTest::newRow("zero") << "0"
+                          << "0.00.-";
+    QTest::newRow("fraction below a satang") << "10.0049"
+                                             << "10.00";
 }
 
 void TstMainLogic::lineAmount() {
@@ -70,9 +75,12 @@ void TstMainLogic::lineAmount() {
 }
 
 void TstMainLogic::popupCaptions() {
-    QCOMPARE(LinePopupCaption(true, QStringLiteral(" บร.12/2568 ")), QStringLiteral("แก้ไข \"เอกสารเลขที่ บร.12/2568\""));
-    QCOMPARE(LinePopupCaption(false, QStringLiteral("R001")), QStringLiteral("ลบ \"เอกสารเลขที่ R001\""));
-    QCOMPARE(LineDeleteQuestion(QStringLiteral("R001")), QStringLiteral("ลบ \"เอกสารเลขที่ R001\" ใช่หรือไม่ ?"));
+    QCOMPARE(LinePopupCaption(true, QStringLiteral(" บร.12/2568 ")),
+             QStringLiteral("แก้ไข \"เอกสารเลขที่ บร.12/2568\""));
+    QCOMPARE(LinePopupCaption(false, QStringLiteral("R001")),
+             QStringLiteral("ลบ \"เอกสารเลขที่ R001\""));
+    QCOMPARE(LineDeleteQuestion(QStringLiteral("R001")),
+             QStringLiteral("ลบ \"เอกสารเลขที่ R001\" ใช่หรือไม่ ?"));
 }
 
 void TstMainLogic::editForm_data() {
@@ -82,7 +90,8 @@ void TstMainLogic::editForm_data() {
     QTest::addColumn<QString>("reserv4");
     QTest::addColumn<int>("form");
     QTest::newRow("receipt") << 1 << 0 << 0 << "100" << int(TEntryForm::Receipt);
-    QTest::newRow("receipt with a link but no amount") << 1 << 1 << 1 << "0" << int(TEntryForm::Receipt);
+    QTest::newRow("receipt with a link but no amount")
+        << 1 << 1 << 1 << "0" << int(TEntryForm::Receipt);
     QTest::newRow("bank interest") << 1 << 1 << 1 << "12.5" << int(TEntryForm::Interest);
     QTest::newRow("payment") << 2 << 0 << 4 << "100" << int(TEntryForm::Payment);
     QTest::newRow("bank move") << 3 << 1 << 0 << "100" << int(TEntryForm::BankMove);
@@ -140,7 +149,8 @@ void TstMainLogic::shortcutCreatedOnce() {
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write("[Desktop Entry]\nName=kept\n");
     f.close();
-    QCOMPARE(EnsureDesktopShortcut(QStringLiteral("/x/orvanta"), QStringLiteral("/x/")), QStringList());
+    QCOMPARE(EnsureDesktopShortcut(QStringLiteral("/x/orvanta"), QStringLiteral("/x/")),
+             QStringList());
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("[Desktop Entry]\nName=kept\n"));
     QVERIFY(QDir(desktop).removeRecursively());

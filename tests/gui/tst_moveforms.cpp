@@ -4,18 +4,18 @@
 // description rules, and the edit load with a rebooking.
 
 #include "common/errors.h"
-#include "gui/datefield.h"
-#include "gui/formconventions.h"
-#include "gui/guidriver.h"
-#include "gui/messages.h"
 #include "common/thai.h"
 #include "data/datautil.h"
 #include "entry/bankmove.h"
-#include "gui/entry/debfrm.h"
 #include "entry/interest.h"
 #include "entry/refund.h"
+#include "gui/datefield.h"
+#include "gui/entry/debfrm.h"
 #include "gui/entry/rpyfrm.h"
 #include "gui/entry/widfrm.h"
+#include "gui/formconventions.h"
+#include "gui/guidriver.h"
+#include "gui/messages.h"
 #include "ledger/ledger.h"
 #include "ledgerfixture.h"
 #include "registers/bankaccounts.h"
@@ -46,8 +46,11 @@ struct World {
     World() : y(*g_year) {
         ++g_case;
         act = {y.AddMain(QStringLiteral("กิจกรรมฝากถอน %1").arg(g_case)), 0};
-        a = SaveBankAccount(y.db(), LedgerYear::Year, -1, {QStringLiteral("A-%1").arg(g_case), QStringLiteral("กรุงไทย"), B(1000)});
-        b = SaveBankAccount(y.db(), LedgerYear::Year, -1, {QStringLiteral("B-%1").arg(g_case), QStringLiteral("ออมสิน"), B(200)});
+        a = SaveBankAccount(
+            y.db(), LedgerYear::Year, -1,
+            {QStringLiteral("A-%1").arg(g_case), QStringLiteral("กรุงไทย"), B(1000)});
+        b = SaveBankAccount(y.db(), LedgerYear::Year, -1,
+                            {QStringLiteral("B-%1").arg(g_case), QStringLiteral("ออมสิน"), B(200)});
         y.Receipt(act, QStringLiteral("25681001"), B(5000), 0);
     }
     ~World() { y.clearFailures(); }
@@ -64,16 +67,22 @@ void ShowActive(QWidget& w) {
     QVERIFY(QTest::qWaitForWindowActive(&w));
 }
 
-QWidget* Focus() { return QApplication::focusWidget(); }
+QWidget* Focus() {
+    return QApplication::focusWidget();
+}
 
-qint64 Key(QComboBox* c) { return ItemKeyNumber(c->currentText()).toLongLong(); }
+qint64 Key(QComboBox* c) {
+    return ItemKeyNumber(c->currentText()).toLongLong();
+}
 
 void Grab(QWidget& w, const QString& name) {
-    if (qEnvironmentVariableIsSet("ORV_GRAB_DIR")) w.grab().save(qEnvironmentVariable("ORV_GRAB_DIR") + u'/' + name + QStringLiteral(".png"));
+    if (qEnvironmentVariableIsSet("ORV_GRAB_DIR"))
+        w.grab().save(qEnvironmentVariable("ORV_GRAB_DIR") + u'/' + name + QStringLiteral(".png"));
 }
 
 // Saves and expects exactly one error box with the message, the focus on the field.
-void ExpectError(Msg::ScriptedResponder& answers, TEntryFrame& f, QWidget* focus, const QString& error) {
+void ExpectError(Msg::ScriptedResponder& answers, TEntryFrame& f, QWidget* focus,
+                 const QString& error) {
     answers.clear();
     f.SpeedButton1Click();
     QCOMPARE(answers.texts(Kind::Error), QStringList{error});
@@ -153,7 +162,8 @@ void TstMoveForms::depositIsSavedAfterTheQuestion() {
     QCOMPARE(w.y.value("TB_BUDGET", line, "FLAGS").toInt(), int(bfBankMove));
     QCOMPARE(w.y.money("TB_BUDGET", line, "RESERV4"), Amt("1250.75"));
     QCOMPARE(w.y.value("TB_BUDGET", line, "BILLDATE").toString(), QStringLiteral("25681201"));
-    QCOMPARE(w.y.value("TB_BUDGET", line, "SCRIPT").toString(), QStringLiteral("นำเงินฝากเข้าบัญชี ") + w.nameB());
+    QCOMPARE(w.y.value("TB_BUDGET", line, "SCRIPT").toString(),
+             QStringLiteral("นำเงินฝากเข้าบัญชี ") + w.nameB());
     QCOMPARE(w.balance(w.a), Amt("2250.75"));
     QCOMPARE(w.y.regis(1, w.act.main), (LedgerYear::P{Amt("3749.25"), Amt("1250.75"), Money()}));
     QCOMPARE(w.problems(), QStringList());
@@ -207,10 +217,12 @@ void TstMoveForms::bankMoveFailedChecks() {
 
     SelectItemByKey(f.ComboBox1(), w.b);
     f.Edit1()->setText(QString(21, u'1'));
-    ExpectError(answers, f, f.Edit1(), QStringLiteral("ช่อง \"ที่เอกสาร\" ยาวเกินไป ใส่ได้ไม่เกิน 20 ตัวอักษร"));
+    ExpectError(answers, f, f.Edit1(),
+                QStringLiteral("ช่อง \"ที่เอกสาร\" ยาวเกินไป ใส่ได้ไม่เกิน 20 ตัวอักษร"));
     f.Edit1()->setText(QStringLiteral("1"));
     f.Edit3()->setText(QString(201, u'ฝ'));
-    ExpectError(answers, f, f.Edit3(), QStringLiteral("ช่อง \"คำอธิบาย\" ยาวเกินไป ใส่ได้ไม่เกิน 200 ตัวอักษร"));
+    ExpectError(answers, f, f.Edit3(),
+                QStringLiteral("ช่อง \"คำอธิบาย\" ยาวเกินไป ใส่ได้ไม่เกิน 200 ตัวอักษร"));
     QCOMPARE(w.y.snapshot(), before);
 
     // A withdrawal of exactly what the account holds is taken.
@@ -265,7 +277,8 @@ void TstMoveForms::bankMoveEditLoadsAndRebooks() {
     const qint64 receipt = w.y.Receipt(w.act, QStringLiteral("25681101"), B(1));
     TWidFrm g(w.context());
     QVERIFY(!g.Load(receipt, w.act.main, 0));
-    QCOMPARE(answers.texts(Kind::Error), QStringList{QStringLiteral("รายการนี้ไม่ใช่รายการฝาก/ถอนเงินฝากธนาคาร")});
+    QCOMPARE(answers.texts(Kind::Error),
+             QStringList{QStringLiteral("รายการนี้ไม่ใช่รายการฝาก/ถอนเงินฝากธนาคาร")});
 }
 
 // --- interest ---------------------------------------------------------------------------
@@ -280,16 +293,19 @@ void TstMoveForms::interestIsSaved() {
     QCOMPARE(f.Label(15)->text(), QStringLiteral("Tag: 2, ID: -1"));
     SelectItemByKey(f.ComboBox1(), w.b);
     QCOMPARE(f.Label(12)->text(), QStringLiteral("200.00"));
-    QCOMPARE(f.Edit3()->text(), QStringLiteral("รับดอกเบี้ยเงินฝากจากบัญชี ") + w.nameB() + QStringLiteral(" เข้าบัญชี"));
+    QCOMPARE(f.Edit3()->text(),
+             QStringLiteral("รับดอกเบี้ยเงินฝากจากบัญชี ") + w.nameB() + QStringLiteral(" เข้าบัญชี"));
     f.Edit3()->setText(QStringLiteral("ดอกเบี้ยครึ่งปีแรก"));
     f.Edit2()->setText(QStringLiteral("120.50"));
     Grab(f, QStringLiteral("debfrm-new"));
     QTest::mouseClick(f.SpeedButton1(), Qt::LeftButton);
-    QCOMPARE(answers.texts(Kind::Question), QStringList{QStringLiteral("บันทึกรับดอกเบี้ยเงินฝากธนาคารใช่หรือไม่ ?")});
+    QCOMPARE(answers.texts(Kind::Question),
+             QStringList{QStringLiteral("บันทึกรับดอกเบี้ยเงินฝากธนาคารใช่หรือไม่ ?")});
     QCOMPARE(answers.texts(Kind::Information), QStringList{QStringLiteral("บันทึกข้อมูลเสร็จแล้ว")});
     QVERIFY(!f.isVisible());
     QCOMPARE(w.balance(w.b), Amt("320.50"));
-    QCOMPARE(w.y.value("TB_BUDGET", f.Line(), "SCRIPT").toString(), QStringLiteral("ดอกเบี้ยครึ่งปีแรก"));
+    QCOMPARE(w.y.value("TB_BUDGET", f.Line(), "SCRIPT").toString(),
+             QStringLiteral("ดอกเบี้ยครึ่งปีแรก"));
     QVERIFY(IsInterestLine(w.y.db(), f.Line()));
     QCOMPARE(w.y.regis(1, w.act.main), (LedgerYear::P{B(5000), Amt("120.50"), Money()}));
     QCOMPARE(w.problems(), QStringList());
@@ -317,7 +333,8 @@ void TstMoveForms::interestFailedChecks() {
     ExpectError(answers, f, f.Edit2(), QStringLiteral("ยังไม่ได้กำหนดจำนวนเงิน"));
     f.Edit2()->setText(QStringLiteral("10"));
     f.Edit1()->setText(QString(21, u'๒'));
-    ExpectError(answers, f, f.Edit1(), QStringLiteral("ช่อง \"ที่เอกสาร\" ยาวเกินไป ใส่ได้ไม่เกิน 20 ตัวอักษร"));
+    ExpectError(answers, f, f.Edit1(),
+                QStringLiteral("ช่อง \"ที่เอกสาร\" ยาวเกินไป ใส่ได้ไม่เกิน 20 ตัวอักษร"));
     QCOMPARE(w.y.snapshot(), before);
 }
 
@@ -370,18 +387,21 @@ void TstMoveForms::refundOfTheOnlyPayment() {
     QCOMPARE(f.NGrid()->item(0, 2)->text(), QStringLiteral("15 พ.ย.68"));
     QCOMPARE(f.NGrid()->item(0, 6)->text(), QStringLiteral("1,000.00"));
     QCOMPARE(Key(f.ComboBox1()), qint64(3));
-    QCOMPARE(f.Edit3()->text(), QStringLiteral("คืนเงินจ่ายไม่หมดจากเอกสารเลขที่ %1 ลว.15 พ.ย.68")
-                                    .arg(w.y.value("TB_BUDGET", payment, "BILLNO").toString().trimmed()));
+    QCOMPARE(f.Edit3()->text(),
+             QStringLiteral("คืนเงินจ่ายไม่หมดจากเอกสารเลขที่ %1 ลว.15 พ.ย.68")
+                 .arg(w.y.value("TB_BUDGET", payment, "BILLNO").toString().trimmed()));
     QVERIFY(f.Edit2()->text().isEmpty());
     f.Edit2()->setText(QStringLiteral("150"));
     Grab(f, QStringLiteral("rpyfrm-new"));
     QTest::mouseClick(f.SpeedButton1(), Qt::LeftButton);
-    QCOMPARE(answers.texts(Kind::Question), QStringList{QStringLiteral("บันทึกรับคืนเงินจ่ายไม่หมดใช่หรือไม่ ?")});
+    QCOMPARE(answers.texts(Kind::Question),
+             QStringList{QStringLiteral("บันทึกรับคืนเงินจ่ายไม่หมดใช่หรือไม่ ?")});
     QCOMPARE(answers.texts(Kind::Information), QStringList{QStringLiteral("บันทึกข้อมูลเสร็จแล้ว")});
     const qint64 line = f.Line();
     QCOMPARE(w.y.money("TB_BUDGET", line, "MATCH"), B(-150));
     QCOMPARE(w.y.money("TB_BUDGET", line, "RESERV4"), B(150));
-    QCOMPARE(w.y.value("TB_BUDGET", line, "MATNAME").toString(), ItemName(f.ComboBox1()->currentText()));
+    QCOMPARE(w.y.value("TB_BUDGET", line, "MATNAME").toString(),
+             ItemName(f.ComboBox1()->currentText()));
     QCOMPARE(w.y.money("TB_MATH", 3, "BALANCE"), category - B(150));
     QCOMPARE(w.y.regis(1, w.act.main), (LedgerYear::P{B(3850), Money(), Money()}));
     QCOMPARE(w.problems(), QStringList());
@@ -439,7 +459,8 @@ void TstMoveForms::refundFailedChecks() {
     QCOMPARE(Focus(), f.ComboBox1());
     SelectItemByKey(f.ComboBox1(), 5);
     f.Edit3()->setText(QString(201, u'ค'));
-    ExpectError(answers, f, f.Edit3(), QStringLiteral("ช่อง \"คำอธิบาย\" ยาวเกินไป ใส่ได้ไม่เกิน 200 ตัวอักษร"));
+    ExpectError(answers, f, f.Edit3(),
+                QStringLiteral("ช่อง \"คำอธิบาย\" ยาวเกินไป ใส่ได้ไม่เกิน 200 ตัวอักษร"));
     QCOMPARE(w.y.snapshot(), before);
 }
 

@@ -2,29 +2,33 @@
 // checks and messages before anything is written, the totals it carries into
 // the first tab, row removal, and a save that reaches the database.
 
-#include "gui/datefield.h"
-#include "gui/messages.h"
 #include "common/thai.h"
 #include "data/datautil.h"
-#include "ledger/ledger.h"
-#include "ledgerfixture.h"
+#include "gui/datefield.h"
 #include "gui/mainopeners.h"
+#include "gui/messages.h"
 #include "gui/year/opefrm.h"
 #include "gui/year/yearforms.h"
+#include "ledger/ledger.h"
+#include "ledgerfixture.h"
 
 #include <QAction>
 #include <QDateEdit>
 #include <QLabel>
-#include <QToolButton>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
-QDate D(const char* text) { return TextToDate(QString::fromLatin1(text)); }
-TOpeningSetup Setup() { return TOpeningSetup{LedgerYear::Year, LedgerYear::Reward, LedgerYear::Insure}; }
+QDate D(const char* text) {
+    return TextToDate(QString::fromLatin1(text));
+}
+TOpeningSetup Setup() {
+    return TOpeningSetup{LedgerYear::Year, LedgerYear::Reward, LedgerYear::Insure};
+}
 
 void Put(TOpeFrm& f, int tab, int row, int column, const QString& text) {
     QTableWidget* g = f.Grid(tab);
@@ -87,7 +91,8 @@ void TstOpeFrm::showsStoredBalances() {
     a.Bank = B(500);
     a.Account = bank;
     o.Activities << a;
-    o.Advances << TOpeningAdvance{0, 0, D("25680915"), QStringLiteral("ย.1"), QStringLiteral("นายสมชาย"), B(700), 1, 0};
+    o.Advances << TOpeningAdvance{
+        0, 0, D("25680915"), QStringLiteral("ย.1"), QStringLiteral("นายสมชาย"), B(700), 1, 0};
     SaveOpening(y->db(), Setup(), o);
 
     TOpeFrm f(y->db(), Setup());
@@ -104,7 +109,8 @@ void TstOpeFrm::showsStoredBalances() {
     QCOMPARE(Cell(f, 0, r, 4), QStringLiteral("%1..111-1-11111-1 :: บัญชี 111-1-11111-1").arg(bank));
     // Main activities with sub-activities are heading rows.
     QCOMPARE(Cell(f, 0, f.ActivityRow(LedgerYear::SchoolMain, -1), 0), QStringLiteral("11:-1"));
-    QCOMPARE(Cell(f, 0, f.ActivityRow(LedgerYear::SchoolMain, y->SchoolSub(1)), 1).left(5), QStringLiteral("   - "));
+    QCOMPARE(Cell(f, 0, f.ActivityRow(LedgerYear::SchoolMain, y->SchoolSub(1)), 1).left(5),
+             QStringLiteral("   - "));
     // Detail rows with their record numbers in a hidden column.
     QCOMPARE(Cell(f, 3, 0, 0), QStringLiteral("15/09/2568"));
     QCOMPARE(Cell(f, 3, 0, 3), QStringLiteral("700.00"));
@@ -130,13 +136,19 @@ void TstOpeFrm::refusedBeforeWriting_data() {
     QTest::addColumn<QString>("message");
     QTest::addColumn<int>("tab"); // the tab shown afterwards
     QTest::newRow("bank money without account")
-        << "bank" << QStringLiteral("แท๊ป \"ทะเบียนคุมงบประมาณ\" บรรทัดที่ 1: ") + OpeningNoBankAccount << 0;
-    QTest::newRow("amount not a number") << "text"
-                                         << "แท๊ป \"ทะเบียนคุมงบประมาณ\" บรรทัดที่ 1: จำนวนเงินไม่ถูกต้อง" << 0;
-    QTest::newRow("negative amount") << "negative" << "แท๊ป \"ลูกหนี้เงินยืม\" บรรทัดที่ 1: จำนวนเงินต้องไม่ติดลบ" << 3;
-    QTest::newRow("amount without date") << "no date" << "แท๊ป \"ลูกหนี้เงินยืม\" บรรทัดที่ 1: ยังไม่ได้ระบุวันที่" << 3;
-    QTest::newRow("bad date") << "bad date" << "แท๊ป \"ลูกหนี้เงินยืม\" บรรทัดที่ 1: วันที่ไม่ถูกต้อง (วว/ดด/ปปปป)" << 3;
-    QTest::newRow("duplicate rows") << "duplicate" << "แท๊ป \"ลูกหนี้เงินยืม\" บรรทัดที่ 2: ซ้ำกับบรรทัดที่ 1" << 3;
+        << "bank" << QStringLiteral("แท๊ป \"ทะเบียนคุมงบประมาณ\" บรรทัดที่ 1: ") + OpeningNoBankAccount
+        << 0;
+    QTest::newRow("amount not a number")
+        << "text"
+        << "แท๊ป \"ทะเบียนคุมงบประมาณ\" บรรทัดที่ 1: จำนวนเงินไม่ถูกต้อง" << 0;
+    QTest::newRow("negative amount") << "negative"
+                                     << "แท๊ป \"ลูกหนี้เงินยืม\" บรรทัดที่ 1: จำนวนเงินต้องไม่ติดลบ" << 3;
+    QTest::newRow("amount without date") << "no date"
+                                         << "แท๊ป \"ลูกหนี้เงินยืม\" บรรทัดที่ 1: ยังไม่ได้ระบุวันที่" << 3;
+    QTest::newRow("bad date") << "bad date"
+                              << "แท๊ป \"ลูกหนี้เงินยืม\" บรรทัดที่ 1: วันที่ไม่ถูกต้อง (วว/ดด/ปปปป)" << 3;
+    QTest::newRow("duplicate rows") << "duplicate"
+                                    << "แท๊ป \"ลูกหนี้เงินยืม\" บรรทัดที่ 2: ซ้ำกับบรรทัดที่ 1" << 3;
     QTest::newRow("answered no") << "no" << QString() << 0;
 }
 
@@ -177,8 +189,10 @@ void TstOpeFrm::refusedBeforeWriting() {
         msg->queueAnswers({false});
     }
     f.SpeedButton1Click();
-    QCOMPARE(msg->texts(Msg::Kind::Question), QStringList{QStringLiteral("ยืนยันบันทึกรายการเปิดบัญชีใช่หรือไม่ ?")});
-    QCOMPARE(msg->texts(Msg::Kind::Error), message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(msg->texts(Msg::Kind::Question),
+             QStringList{QStringLiteral("ยืนยันบันทึกรายการเปิดบัญชีใช่หรือไม่ ?")});
+    QCOMPARE(msg->texts(Msg::Kind::Error),
+             message.isEmpty() ? QStringList() : QStringList{message});
     QCOMPARE(msg->texts(Msg::Kind::Information), QStringList());
     QCOMPARE(f.result(), int(QDialog::Rejected)); // still open
     QCOMPARE(f.PageControl1()->currentIndex(), tab);
@@ -205,14 +219,16 @@ void TstOpeFrm::pickCellsTakeOnlyOfferedItems() {
 
     // A sub-activity needs its main activity first, and one that has sub-activities.
     Put(f, 3, 0, 5, f.PickItems(3, 5).first());
-    QCOMPARE(msg->texts(Msg::Kind::Error), QStringList{QStringLiteral("ยังไม่ได้เลือกกิจกรรมหลัก ให้เลือกกิจกรรมหลักก่อน")});
+    QCOMPARE(msg->texts(Msg::Kind::Error),
+             QStringList{QStringLiteral("ยังไม่ได้เลือกกิจกรรมหลัก ให้เลือกกิจกรรมหลักก่อน")});
     QCOMPARE(Cell(f, 3, 0, 5), QString());
     msg->clear();
     Put(f, 3, 0, 4, f.PickItems(3, 4).first()); // activity 1 has no sub-activities
     Put(f, 3, 0, 5, f.PickItems(3, 5).first());
     QCOMPARE(msg->texts(Msg::Kind::Error),
-             QStringList{QStringLiteral("กิจกรรม \"เงินอุดหนุนการจัดการศึกษาขั้นพื้นฐาน - รายหัว\" ไม่มีกิจกรรมย่อยในทะเบียน "
-                                        "ไม่สามารถกำหนดกิจกรรมย่อยได้")});
+             QStringList{QStringLiteral(
+                 "กิจกรรม \"เงินอุดหนุนการจัดการศึกษาขั้นพื้นฐาน - รายหัว\" ไม่มีกิจกรรมย่อยในทะเบียน "
+                 "ไม่สามารถกำหนดกิจกรรมย่อยได้")});
     QCOMPARE(Cell(f, 3, 0, 4), QString());
     QCOMPARE(Cell(f, 3, 0, 5), QString());
 }
@@ -223,13 +239,15 @@ void TstOpeFrm::firstTabGuards() {
     const int heading = f.ActivityRow(LedgerYear::SchoolMain, -1);
     Put(f, 0, heading, 2, QStringLiteral("100"));
     QCOMPARE(msg->texts(Msg::Kind::Error),
-             QStringList{QStringLiteral("รายการ \"เงินรายได้สถานศึกษา\" เป็นรายการหลัก ควรบันทึกข้อมูลในรายการย่อย")});
+             QStringList{QStringLiteral(
+                 "รายการ \"เงินรายได้สถานศึกษา\" เป็นรายการหลัก ควรบันทึกข้อมูลในรายการย่อย")});
     QCOMPARE(Cell(f, 0, heading, 2), QString());
     msg->clear();
     const int insure = f.ActivityRow(LedgerYear::Insure, 0);
     Put(f, 0, insure, 2, QStringLiteral("100"));
     QCOMPARE(msg->texts(Msg::Kind::Error),
-             QStringList{QStringLiteral("รายการเปิดบัญชีของ \"เงินรับฝากประกันสัญญา\" ควรใช้แท๊ปรายการเฉพาะของรายการนั้น")});
+             QStringList{QStringLiteral(
+                 "รายการเปิดบัญชีของ \"เงินรับฝากประกันสัญญา\" ควรใช้แท๊ปรายการเฉพาะของรายการนั้น")});
     QCOMPARE(Cell(f, 0, insure, 2), QString());
     msg->clear();
     const int reward = f.ActivityRow(LedgerYear::Reward, 0);
@@ -280,7 +298,8 @@ void TstOpeFrm::saveAndCorrect() {
         Put(f, 1, 0, 4, QStringLiteral("80"));
         f.SpeedButton1Click();
         QCOMPARE(msg->texts(Msg::Kind::Error), QStringList());
-        QCOMPARE(msg->texts(Msg::Kind::Information), QStringList{QStringLiteral("บันทึกรายการเปิดบัญชีเสร็จแล้ว")});
+        QCOMPARE(msg->texts(Msg::Kind::Information),
+                 QStringList{QStringLiteral("บันทึกรายการเปิดบัญชีเสร็จแล้ว")});
         QCOMPARE(f.result(), int(QDialog::Accepted));
     }
     QCOMPARE(y->regis(1, 1).cash, B(1000));
@@ -296,7 +315,8 @@ void TstOpeFrm::saveAndCorrect() {
         Put(f, 0, 0, 2, QString());
         Put(f, 0, 0, 3, QString());
         f.SpeedButton1Click();
-        QCOMPARE(msg->texts(Msg::Kind::Information), QStringList{QStringLiteral("บันทึกรายการเปิดบัญชีเสร็จแล้ว")});
+        QCOMPARE(msg->texts(Msg::Kind::Information),
+                 QStringList{QStringLiteral("บันทึกรายการเปิดบัญชีเสร็จแล้ว")});
     }
     QCOMPARE(y->regis(1, 1).cash, B(0));
     QCOMPARE(y->regis(1, 1).bank, B(0));
@@ -309,8 +329,18 @@ void TstOpeFrm::rowRemovedByPopup() {
     TOpening o;
     o.BillNo = QStringLiteral("ยก 1");
     o.Date = D("25681001");
-    o.Advances << TOpeningAdvance{0, 0, D("25680915"), QStringLiteral("ย.1"), QStringLiteral("นายสมชาย"), B(700), 1, 0}
-               << TOpeningAdvance{0, 0, D("25680916"), QStringLiteral("ย.2"), QStringLiteral("นายสมศักดิ์"), B(300), 1, 0};
+    o.Advances
+        << TOpeningAdvance{0,
+                           0,
+                           D("25680915"),
+                           QStringLiteral("ย.1"),
+                           QStringLiteral("นายสมชาย"),
+                           B(700),
+                           1,
+                           0}
+        << TOpeningAdvance{
+               0, 0, D("25680916"), QStringLiteral("ย.2"), QStringLiteral("นายสมศักดิ์"), B(300),
+               1, 0};
     SaveOpening(y->db(), Setup(), o);
     const qint64 kept = y->count("SELECT ID FROM TB_DEBT WHERE BILLNO='ย.2'");
 
@@ -322,10 +352,12 @@ void TstOpeFrm::rowRemovedByPopup() {
     QCOMPARE(f.MenuItem1()->text(), QStringLiteral("ลบ \"เอกสารเลขที่ ย.1\""));
     msg->queueAnswers({true, true});
     f.MenuItem1Click();
-    QCOMPARE(msg->texts(Msg::Kind::Question), QStringList{QStringLiteral("ยืนยันลบ \"เอกสารเลขที่ ย.1\" ใช่หรือไม่ ?")});
+    QCOMPARE(msg->texts(Msg::Kind::Question),
+             QStringList{QStringLiteral("ยืนยันลบ \"เอกสารเลขที่ ย.1\" ใช่หรือไม่ ?")});
     QCOMPARE(f.Grid(3)->rowCount(), 1);
     f.SpeedButton1Click();
-    QCOMPARE(msg->texts(Msg::Kind::Information), QStringList{QStringLiteral("บันทึกรายการเปิดบัญชีเสร็จแล้ว")});
+    QCOMPARE(msg->texts(Msg::Kind::Information),
+             QStringList{QStringLiteral("บันทึกรายการเปิดบัญชีเสร็จแล้ว")});
     // Only the removed record is gone; the other keeps its record number.
     QCOMPARE(y->count("SELECT COUNT(*) FROM TB_DEBT"), qint64(1));
     QCOMPARE(y->count("SELECT ID FROM TB_DEBT"), kept);

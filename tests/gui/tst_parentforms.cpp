@@ -40,7 +40,9 @@ struct World {
     World() : y(*g_year) {
         ++g_case;
         act = {y.AddMain(QStringLiteral("กิจกรรมฝาก %1").arg(g_case)), 0};
-        a = SaveBankAccount(y.db(), LedgerYear::Year, -1, {QStringLiteral("A-%1").arg(g_case), QStringLiteral("กรุงไทย"), B(1000)});
+        a = SaveBankAccount(
+            y.db(), LedgerYear::Year, -1,
+            {QStringLiteral("A-%1").arg(g_case), QStringLiteral("กรุงไทย"), B(1000)});
         y.Receipt(act, QStringLiteral("25681001"), B(5000), 0);
     }
     TEntryContext context() const { return {&y.db(), LedgerYear::Year, 0}; }
@@ -85,26 +87,31 @@ void TstParentForms::sendFromAnAccount() {
     QCOMPARE(f.windowTitle(), QStringLiteral("บันทึกส่งฝากต้นสังกัด"));
     QCOMPARE(f.Label(15)->text(), QStringLiteral("Tag: 5, ID: -1"));
     QCOMPARE(f.ComboBox1()->itemText(0), QStringLiteral("เงินสด   [0]"));
-    QCOMPARE(f.ComboBox1()->itemText(1), QStringLiteral("A-%1 : กรุงไทย   [%2]").arg(g_case).arg(w.a));
+    QCOMPARE(f.ComboBox1()->itemText(1),
+             QStringLiteral("A-%1 : กรุงไทย   [%2]").arg(g_case).arg(w.a));
     QVERIFY(!f.Edit4()->isEnabled());
     QVERIFY(f.RadioButton(1)->isChecked());
     f.Edit1()->setText(QStringLiteral("ศธ 12"));
     f.Date1()->setDate(QDate(2026, 1, 5));
     QTest::mouseClick(f.RadioButton(2), Qt::LeftButton);
-    QCOMPARE(f.Edit3()->text(), QStringLiteral("ส่งเช็คธนาคารฝากต้นสังกัด ตามเอกสารเลขที่ ศธ 12 ลว.5 ม.ค.69"));
+    QCOMPARE(f.Edit3()->text(),
+             QStringLiteral("ส่งเช็คธนาคารฝากต้นสังกัด ตามเอกสารเลขที่ ศธ 12 ลว.5 ม.ค.69"));
     SelectParentAccount(f.ComboBox1(), w.a);
     QVERIFY(f.Edit4()->isEnabled());
     QCOMPARE(f.Label(13)->text(), QStringLiteral("1,000.00"));
     f.Edit2()->setText(QStringLiteral("400"));
     f.Edit4()->setText(QStringLiteral("555"));
     f.SpeedButton1Click();
-    QCOMPARE(answers.texts(Kind::Question), QStringList{QStringLiteral("บันทึกการส่งฝากต้นสังกัดใช่หรือไม่ ?")});
+    QCOMPARE(answers.texts(Kind::Question),
+             QStringList{QStringLiteral("บันทึกการส่งฝากต้นสังกัดใช่หรือไม่ ?")});
     QCOMPARE(answers.texts(Kind::Information), QStringList{QStringLiteral("บันทึกข้อมูลเสร็จแล้ว")});
     const qint64 line = f.Line();
     QVERIFY(line > 0);
     QCOMPARE(w.y.money("TB_BANK", w.a, "BALANCE"), B(600));
     QCOMPARE(w.y.regis(1, w.act.main), (LedgerYear::P{B(5000), B(-400), B(400)}));
-    QCOMPARE(w.y.value("TB_GOVEN", w.y.value("TB_BUDGET", line, "RESERV3").toLongLong(), "FLAGS1").toInt(), 1);
+    QCOMPARE(w.y.value("TB_GOVEN", w.y.value("TB_BUDGET", line, "RESERV3").toLongLong(), "FLAGS1")
+                 .toInt(),
+             1);
     QCOMPARE(w.problems(), QStringList());
 }
 
@@ -153,7 +160,8 @@ void TstParentForms::takeBackTheOnlyDeposit() {
     f.Date1()->setDate(QDate(2026, 1, 5));
     QCOMPARE(f.Edit3()->text(), QStringLiteral("ถอนการฝากจากต้นสังกัด เอกสารเลขที่ ถ 1 ลว.5 ม.ค.69"));
     f.SpeedButton1Click();
-    QCOMPARE(answers.texts(Kind::Question), QStringList{QStringLiteral("บันทึกการถอนการฝากจากต้นสังกัดใช่หรือไม่ ?")});
+    QCOMPARE(answers.texts(Kind::Question),
+             QStringList{QStringLiteral("บันทึกการถอนการฝากจากต้นสังกัดใช่หรือไม่ ?")});
     QCOMPARE(answers.texts(Kind::Error), QStringList());
     QCOMPARE(w.y.money("TB_GOVEN", g, "WITHDRAWAL"), B(200));
     QCOMPARE(w.y.regis(1, w.act.main), (LedgerYear::P{B(4700), Money(), B(300)}));
@@ -196,7 +204,8 @@ void TstParentForms::takeBackListShowsEveryColumn() {
     QHeaderView* header = g->horizontalHeader();
     QStringList narrow;
     for (int c = 0; c < g->columnCount(); ++c)
-        if (g->columnWidth(c) < header->sectionSizeHint(c)) narrow << g->horizontalHeaderItem(c)->text();
+        if (g->columnWidth(c) < header->sectionSizeHint(c))
+            narrow << g->horizontalHeaderItem(c)->text();
     QCOMPARE(narrow, QStringList());
     QVERIFY(f.minimumSize() != f.maximumSize());
     const int dateWidth = g->columnWidth(2);
@@ -254,9 +263,11 @@ void TstParentForms::repaymentProposesTheBalance() {
     QVERIFY(f.RadioButton2()->isChecked()); // nothing cleared by documents yet
     f.Edit1()->setText(QStringLiteral("ล 7"));
     f.Date1()->setDate(QDate(2026, 1, 5));
-    QCOMPARE(f.Edit3()->text(), QStringLiteral("ผู้ยืม ส่งใช้เงินยืมเป็นเอกสารล้างหนี้ ตามเอกสารเลขที่ ล 7 ลว.5 ม.ค.69"));
+    QCOMPARE(f.Edit3()->text(),
+             QStringLiteral("ผู้ยืม ส่งใช้เงินยืมเป็นเอกสารล้างหนี้ ตามเอกสารเลขที่ ล 7 ลว.5 ม.ค.69"));
     f.SpeedButton1Click();
-    QCOMPARE(answers.texts(Kind::Question), QStringList{QStringLiteral("บันทึกการส่งใช้เงินยืมใช่หรือไม่ ?")});
+    QCOMPARE(answers.texts(Kind::Question),
+             QStringList{QStringLiteral("บันทึกการส่งใช้เงินยืมใช่หรือไม่ ?")});
     QCOMPARE(answers.texts(Kind::Error), QStringList());
     QCOMPARE(w.y.money("TB_DEBT", debtor, "DOCU"), B(1500));
     QCOMPARE(w.y.money("TB_DEBT", debtor, "CASH"), B(500));
@@ -282,7 +293,8 @@ void TstParentForms::repaymentSearchAndDeleteDebtor() {
     World w;
     const Act other{w.y.AddMain(QStringLiteral("กิจกรรมอื่น %1").arg(g_case)), 0};
     const qint64 opening = w.y.OpeningAdvance(other, B(700));
-    w.y.exec("UPDATE TB_DEBT SET SCRIPT=? WHERE ID=?", {QStringLiteral("Mr Carried %1").arg(g_case), opening});
+    w.y.exec("UPDATE TB_DEBT SET SCRIPT=? WHERE ID=?",
+             {QStringLiteral("Mr Carried %1").arg(g_case), opening});
     Msg::ScriptedResponder answers;
     TRDeFrm f(w.context());
     f.Load(-1, w.act.main, 0);
@@ -290,7 +302,8 @@ void TstParentForms::repaymentSearchAndDeleteDebtor() {
     QVERIFY(!f.SpeedButton1()->isEnabled());
     TRDeFrm::AskName() = [](QWidget*) { return QStringLiteral("nobody here"); };
     f.SpeedButton3Click();
-    QCOMPARE(answers.texts(Kind::Error), QStringList{QStringLiteral("ไม่พบ \"nobody here\" ในฐานข้อมูล")});
+    QCOMPARE(answers.texts(Kind::Error),
+             QStringList{QStringLiteral("ไม่พบ \"nobody here\" ในฐานข้อมูล")});
     TRDeFrm::AskName() = [](QWidget*) { return QStringLiteral("carried %1").arg(g_case); };
     f.SpeedButton3Click();
     QCOMPARE(f.CurrentMain(), other.main);
@@ -298,7 +311,8 @@ void TstParentForms::repaymentSearchAndDeleteDebtor() {
     QVERIFY(f.SpeedButton1()->isEnabled());
     answers.clear();
     f.DBGrid1DblClick();
-    QCOMPARE(answers.texts(Kind::Question), QStringList{QStringLiteral("ยืนยันลบ \"ใบยืมเลขที่ OA\" ใช่หรือไม่ ?")});
+    QCOMPARE(answers.texts(Kind::Question),
+             QStringList{QStringLiteral("ยืนยันลบ \"ใบยืมเลขที่ OA\" ใช่หรือไม่ ?")});
     QVERIFY(!w.y.exists("TB_DEBT", opening));
     QCOMPARE(f.DBGrid1()->rowCount(), 0);
     TRDeFrm::AskName() = nullptr;
@@ -338,16 +352,20 @@ void TstParentForms::loanContractSavedAndPrinted() {
     answers.clear();
     f.Date1()->setDate(DefaultDateInYear(LedgerYear::Year));
     f.SpeedButton1Click();
-    QCOMPARE(answers.texts(Kind::Question), QStringList{QStringLiteral("ต้องการบันทึกและพิมพ์ใช่หรือไม่ ?")});
+    QCOMPARE(answers.texts(Kind::Question),
+             QStringList{QStringLiteral("ต้องการบันทึกและพิมพ์ใช่หรือไม่ ?")});
     QCOMPARE(answers.texts(Kind::Error), QStringList());
     QVERIFY(f.ContractId() > 0);
     QCOMPARE(printed, f.ContractId());
     QCOMPARE(f.Label(13)->text(), QStringLiteral("[BD:-1, XD:%1]").arg(f.ContractId()));
     QCOMPARE(w.y.value("TB_8500", f.ContractId(), "DETAIL").toString().trimmed(),
-             QStringLiteral("ค่าเบี้ยเลี้ยง;0|ค่าใช้จ่ายในการเดินทางไปราชการ;0|ค่าพาหนะ;500|ค่าที่พัก/โรงแรม,สองคืน;1200"));
+             QStringLiteral(
+                 "ค่าเบี้ยเลี้ยง;0|ค่าใช้จ่ายในการเดินทางไปราชการ;0|ค่าพาหนะ;500|ค่าที่พัก/โรงแรม,สองคืน;1200"));
     // Saving again updates the same row.
     f.SpeedButton1Click();
-    QCOMPARE(w.y.count(QStringLiteral("SELECT COUNT(*) FROM TB_8500 WHERE ID>=%1").arg(f.ContractId())), 1);
+    QCOMPARE(
+        w.y.count(QStringLiteral("SELECT COUNT(*) FROM TB_8500 WHERE ID>=%1").arg(f.ContractId())),
+        1);
     TF85Frm::PrintContract() = nullptr;
 }
 

@@ -2,20 +2,20 @@
 // number box, keys, thumbnails, zoom, wheel, grid, printing a range and
 // saving as PDF.
 
-#include "print/printtestkit.h"
 #include "gui/print/printwindows.h"
+#include "print/printtestkit.h"
 
 #include "gui/messages.h"
-#include "print/demodocument.h"
 #include "gui/print/preview.h"
+#include "print/demodocument.h"
 
 #include <QApplication>
 #include <QFile>
-#include <QProcess>
-#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -50,7 +50,9 @@ struct Fixture {
         preview->show();
         if (!QTest::qWaitForWindowExposed(preview.get())) qFatal("preview not shown");
     }
-    QToolButton* button(const char* name) const { return preview->findChild<QToolButton*>(QLatin1String(name)); }
+    QToolButton* button(const char* name) const {
+        return preview->findChild<QToolButton*>(QLatin1String(name));
+    }
     void typePage(const QString& digits) const {
         QLineEdit* box = preview->PageNumBox();
         box->selectAll();
@@ -60,7 +62,8 @@ struct Fixture {
     }
     QString sheetTexts() const {
         QStringList t;
-        for (const auto& s : device->log->sheets) t << s.text();
+        for (const auto& s : device->log->sheets)
+            t << s.text();
         return t.join(QLatin1Char(','));
     }
 };
@@ -129,7 +132,8 @@ void TstPreview::buttonsMoveThroughThePages() {
 
 void TstPreview::onePageDisablesNavigation() {
     Fixture f(1);
-    for (const char* b : {"FirstBtn", "PrevBtn", "NextBtn", "LastBtn"}) QVERIFY2(!f.button(b)->isEnabled(), b);
+    for (const char* b : {"FirstBtn", "PrevBtn", "NextBtn", "LastBtn"})
+        QVERIFY2(!f.button(b)->isEnabled(), b);
     QCOMPARE(f.preview->PageCountLabel()->text(), QStringLiteral("จาก 1 หน้า"));
 }
 
@@ -184,7 +188,8 @@ void TstPreview::thumbnails() {
     QListWidget* thumbs = f.preview->Thumbs();
     QCOMPARE(thumbs->count(), 4);
     QCOMPARE(thumbs->width(), 230);
-    for (int i = 0; i < 4; ++i) QCOMPARE(thumbs->item(i)->data(Qt::UserRole).toInt(), i + 1);
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(thumbs->item(i)->data(Qt::UserRole).toInt(), i + 1);
     // Thumbnail box 160 wide, as tall as the printable area in proportion.
     const QRect r = thumbs->visualItemRect(thumbs->item(2));
     QVERIFY(r.height() >= int(3358 * (160.0 / 2360)));
@@ -225,11 +230,15 @@ void TstPreview::wheelScrollsOneStepPerNotch() {
     QTest::mouseClick(img, Qt::LeftButton, {}, img->rect().center());
     QScrollBar* bar = f.preview->PreviewBox()->verticalScrollBar();
     bar->setValue(0);
-    QVERIFY2(bar->maximum() > 4 * bar->singleStep(), qPrintable(QStringLiteral("%1 %2 %3").arg(bar->maximum()).arg(bar->singleStep()).arg(f.preview->PageImage()->height())));
+    QVERIFY2(bar->maximum() > 4 * bar->singleStep(),
+             qPrintable(QStringLiteral("%1 %2 %3")
+                            .arg(bar->maximum())
+                            .arg(bar->singleStep())
+                            .arg(f.preview->PageImage()->height())));
     QWidget* vp = f.preview->PreviewBox()->viewport();
     auto wheel = [&](int delta) {
-        QWheelEvent e(QPointF(50, 50), vp->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, delta), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QWheelEvent e(QPointF(50, 50), vp->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, delta),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(vp, &e);
     };
     const int start = bar->value();
@@ -293,7 +302,8 @@ void TstPreview::printChoice() {
     QCOMPARE(f.sheetTexts(), sheets);
     // Printing again from the same window works: the pages are kept.
     QTest::mouseClick(f.button("PrintBtn"), Qt::LeftButton);
-    QCOMPARE(int(f.device->log->sheets.size()), sheets.isEmpty() ? 0 : 2 * int(sheets.count(',') + 1));
+    QCOMPARE(int(f.device->log->sheets.size()),
+             sheets.isEmpty() ? 0 : 2 * int(sheets.count(',') + 1));
 }
 
 void TstPreview::printWithoutPrinterPointsToPdf() {
@@ -344,9 +354,13 @@ void TstPreview::opensReadablyOnA4() {
     preview.show();
     QVERIFY(QTest::qWaitForWindowExposed(&preview));
     const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
-    QVERIFY2(preview.width() >= avail.width() * 85 / 100 && preview.height() >= avail.height() * 85 / 100,
-             qPrintable(QStringLiteral("%1 x %2 on %3 x %4").arg(preview.width()).arg(preview.height())
-                            .arg(avail.width()).arg(avail.height())));
+    QVERIFY2(preview.width() >= avail.width() * 85 / 100 &&
+                 preview.height() >= avail.height() * 85 / 100,
+             qPrintable(QStringLiteral("%1 x %2 on %3 x %4")
+                            .arg(preview.width())
+                            .arg(preview.height())
+                            .arg(avail.width())
+                            .arg(avail.height())));
     // The whole page, as tall as the box allows.
     const QRect img = preview.PageImage()->geometry();
     QVERIFY(img.height() > preview.PreviewBox()->viewport()->height() - 40);
@@ -382,7 +396,8 @@ void TstPreview::lookAtIt() {
     QTest::mouseClick(p.findChild<QToolButton*>("NextBtn"), Qt::LeftButton);
     QVERIFY(p.grab().save(folder + "/preview.png"));
     QTest::mouseClick(p.findChild<QToolButton*>("GridBtn"), Qt::LeftButton);
-    QTest::mouseClick(p.PageImage(), Qt::LeftButton, {}, QPoint(p.PageImage()->width() / 3, p.PageImage()->height() / 3));
+    QTest::mouseClick(p.PageImage(), Qt::LeftButton, {},
+                      QPoint(p.PageImage()->width() / 3, p.PageImage()->height() / 3));
     QVERIFY(p.grab().save(folder + "/preview-zoom-grid.png"));
 }
 

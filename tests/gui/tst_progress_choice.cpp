@@ -32,8 +32,10 @@ void TstProgressChoice::progressSteps_data() {
     QTest::addColumn<QString>("caption");
     QTest::newRow("3 of 10") << 10 << 3 << 3 << 2 << "กำลังคำนวณ - ข้อมูลหลัก  [3 of 10].";
     QTest::newRow("all of 10") << 10 << 10 << 10 << 6 << "กำลังคำนวณ - ข้อมูลหลัก  [10 of 10].";
-    QTest::newRow("not beyond the maximum") << 10 << 14 << 10 << 6 << "กำลังคำนวณ - ข้อมูลหลัก  [10 of 10].";
-    QTest::newRow("5 steps keep the colour") << 5 << 4 << 4 << 0 << "กำลังคำนวณ - ข้อมูลหลัก  [4 of 5].";
+    QTest::newRow("not beyond the maximum")
+        << 10 << 14 << 10 << 6 << "กำลังคำนวณ - ข้อมูลหลัก  [10 of 10].";
+    QTest::newRow("5 steps keep the colour")
+        << 5 << 4 << 4 << 0 << "กำลังคำนวณ - ข้อมูลหลัก  [4 of 5].";
     QTest::newRow("no steps") << 200 << 0 << 0 << 0 << "กำลังคำนวณ - ข้อมูลหลัก  [0 of 200].";
 }
 
@@ -46,7 +48,8 @@ void TstProgressChoice::progressSteps() {
     TProFrm p;
     p.SetMax(max);
     p.SetCaption(QStringLiteral("กำลังคำนวณ - ข้อมูลหลัก"));
-    for (int i = 0; i < steps; ++i) p.StepIt();
+    for (int i = 0; i < steps; ++i)
+        p.StepIt();
     QCOMPARE(p.Position(), position);
     QCOMPARE(p.Panel()->tag(), tag);
     QCOMPARE(p.Panel()->caption(), caption);
@@ -62,7 +65,8 @@ void TstProgressChoice::progressKeepsTheGuiLive() {
     p.SetMax(3);
     bool ran = false;
     QObject target;
-    QMetaObject::invokeMethod(&target, [&ran] { ran = true; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &target, [&ran] { ran = true; }, Qt::QueuedConnection);
     QVERIFY(!ran);
     p.StepIt();
     QVERIFY(ran); // pending events were processed inside the step
@@ -97,7 +101,8 @@ void TstProgressChoice::choiceNeedsASelection() {
     Msg::ScriptedResponder responder;
     QStringList seen;
     auto done = gui::OnModal<TSelFrm>([&seen](TSelFrm* f) {
-        seen << f->windowTitle() << f->RadioGroup()->title() << f->Item(0)->text() << f->Item(1)->text();
+        seen << f->windowTitle() << f->RadioGroup()->title() << f->Item(0)->text()
+             << f->Item(1)->text();
         seen << QString::number(f->Item(0)->isChecked() + f->Item(1)->isChecked());
         f->OkButton()->click(); // nothing chosen: warned, stays open
         seen << QString::number(f->isVisible());
@@ -105,8 +110,9 @@ void TstProgressChoice::choiceNeedsASelection() {
         f->OkButton()->click();
     });
     int index = 7;
-    const bool ok = AskChoice(QStringLiteral("ปรับปรุงยอดคงเหลือ"), QStringLiteral("ปรับปรุงเฉพาะกิจกรรมที่เลือกอยู่"),
-                              QStringLiteral("ปรับปรุงทุกกิจกรรม กิจกรรมย่อย"), index);
+    const bool ok =
+        AskChoice(QStringLiteral("ปรับปรุงยอดคงเหลือ"), QStringLiteral("ปรับปรุงเฉพาะกิจกรรมที่เลือกอยู่"),
+                  QStringLiteral("ปรับปรุงทุกกิจกรรม กิจกรรมย่อย"), index);
     QVERIFY(*done);
     QCOMPARE(seen, (QStringList{"กำหนดเงื่อนไขเพิ่มเติม . . .", "ปรับปรุงยอดคงเหลือ",
                                 "ปรับปรุงเฉพาะกิจกรรมที่เลือกอยู่", "ปรับปรุงทุกกิจกรรม กิจกรรมย่อย", "0", "1"}));

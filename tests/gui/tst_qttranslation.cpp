@@ -42,8 +42,10 @@ void TstQtTranslation::questionBoxButtons() {
     QStringList texts;
     QString clicked;
     const auto shown = gui::OnModal<QMessageBox>([&](QMessageBox* box) {
-        for (QAbstractButton* b : box->buttons()) texts << b->text();
-        QObject::connect(box, &QMessageBox::buttonClicked, box, [&](QAbstractButton* b) { clicked = b->text(); });
+        for (QAbstractButton* b : box->buttons())
+            texts << b->text();
+        QObject::connect(box, &QMessageBox::buttonClicked, box,
+                         [&](QAbstractButton* b) { clicked = b->text(); });
         // The underlined letter answers, as on a Thai keyboard with the
         // Latin letters of its keys.
         QTest::keyClick(box, yes ? Qt::Key_Y : Qt::Key_N);
@@ -59,7 +61,8 @@ void TstQtTranslation::questionBoxButtons() {
 void TstQtTranslation::errorBoxButton() {
     QStringList texts;
     const auto shown = gui::OnModal<QMessageBox>([&](QMessageBox* box) {
-        for (QAbstractButton* b : box->buttons()) texts << b->text();
+        for (QAbstractButton* b : box->buttons())
+            texts << b->text();
         box->accept();
     });
     Msg::Error(QStringLiteral("ยังไม่ได้ระบุจำนวนเงิน"));
@@ -72,12 +75,15 @@ void TstQtTranslation::fileDialogTexts() {
     dlg.setOption(QFileDialog::DontUseNativeDialog);
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     QStringList labels;
-    for (QLabel* l : dlg.findChildren<QLabel*>()) labels << l->text();
+    for (QLabel* l : dlg.findChildren<QLabel*>())
+        labels << l->text();
     QVERIFY2(labels.contains(QStringLiteral("ค้นหาใน:")), qPrintable(labels.join(u'|')));
     QVERIFY2(labels.contains(QStringLiteral("ชื่อแฟ้ม (&N):")), qPrintable(labels.join(u'|')));
     QVERIFY2(labels.contains(QStringLiteral("ชนิดแฟ้ม:")), qPrintable(labels.join(u'|')));
     QStringList buttons;
-    for (QPushButton* b : dlg.findChildren<QDialogButtonBox*>().value(0)->findChildren<QPushButton*>()) buttons << b->text();
+    for (QPushButton* b :
+         dlg.findChildren<QDialogButtonBox*>().value(0)->findChildren<QPushButton*>())
+        buttons << b->text();
     QVERIFY2(buttons.contains(QStringLiteral("บันทึก (&S)")), qPrintable(buttons.join(u'|')));
     QVERIFY2(buttons.contains(QStringLiteral("ยกเลิก")), qPrintable(buttons.join(u'|')));
 }
@@ -107,23 +113,29 @@ void TstQtTranslation::fileListInThai() {
         QStringList texts;
         for (int r = 0; r < m->rowCount(view->rootIndex()); ++r) {
             if (m->index(r, 0, view->rootIndex()).data().toString() != name) continue;
-            for (int c = 0; c < 4; ++c) texts << m->index(r, c, view->rootIndex()).data().toString();
+            for (int c = 0; c < 4; ++c)
+                texts << m->index(r, c, view->rootIndex()).data().toString();
         }
         return texts;
     };
-    QVERIFY(QTest::qWaitFor([&] { return !row(QStringLiteral("สมุดเงินสด.pdf")).isEmpty() && !row(QStringLiteral("ปี 2569")).isEmpty(); }));
+    QVERIFY(QTest::qWaitFor([&] {
+        return !row(QStringLiteral("สมุดเงินสด.pdf")).isEmpty() &&
+               !row(QStringLiteral("ปี 2569")).isEmpty();
+    }));
     QCOMPARE(row(QStringLiteral("สมุดเงินสด.pdf")),
-             (QStringList{QStringLiteral("สมุดเงินสด.pdf"), QStringLiteral("1.5 กิโลไบต์"), QStringLiteral("แฟ้ม PDF"),
-                          QStringLiteral("05/01/2569 14:30")}));
+             (QStringList{QStringLiteral("สมุดเงินสด.pdf"), QStringLiteral("1.5 กิโลไบต์"),
+                          QStringLiteral("แฟ้ม PDF"), QStringLiteral("05/01/2569 14:30")}));
     QCOMPARE(row(QStringLiteral("ปี 2569")).value(2), QStringLiteral("โฟลเดอร์"));
 }
 
 void TstQtTranslation::accelerators() {
-    QCOMPARE(WithAccelerator(QStringLiteral("บันทึก"), QLatin1Char('S')), QStringLiteral("บันทึก (&S)"));
+    QCOMPARE(WithAccelerator(QStringLiteral("บันทึก"), QLatin1Char('S')),
+             QStringLiteral("บันทึก (&S)"));
     QCOMPARE(WithoutAccelerator(QStringLiteral("บันทึก (&S)")), QStringLiteral("บันทึก"));
     QCOMPARE(WithoutAccelerator(QStringLiteral("ไ&ม่ใช่")), QStringLiteral("ไม่ใช่"));
     QCOMPARE(WithoutAccelerator(QStringLiteral("ก && ข")), QStringLiteral("ก & ข"));
-    QCOMPARE(WithAccelerator(QStringLiteral("ลบ (&D)"), QLatin1Char('X')), QStringLiteral("ลบ (&X)"));
+    QCOMPARE(WithAccelerator(QStringLiteral("ลบ (&D)"), QLatin1Char('X')),
+             QStringLiteral("ลบ (&X)"));
     QCOMPARE(MenuAcceleratorKey(0), QLatin1Char('1'));
     QCOMPARE(MenuAcceleratorKey(9), QLatin1Char('A'));
     QVERIFY(MenuAcceleratorKey(35).isNull());

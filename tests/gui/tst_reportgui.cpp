@@ -1,29 +1,29 @@
 // The desktop entry to the reports: the date dialog, the report's own
 // questions, the progress window, the preview, and the error boxes.
 
-#include "reports/reportkit.h"
 #include "gui/print/printwindows.h"
+#include "reports/reportkit.h"
 
+#include "data/datautil.h"
 #include "gui/askchoice.h"
 #include "gui/guidriver.h"
 #include "gui/messages.h"
-#include "gui/progressfrm.h"
-#include "data/datautil.h"
 #include "gui/print/preview.h"
+#include "gui/progressfrm.h"
 #include "gui/reports/datefrm.h"
 #include "gui/reports/reportprint.h"
 
-#include "gui/datefield.h"
 #include "common/fiscaldates.h"
+#include "gui/datefield.h"
 
-#include <QLineEdit>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QInputDialog>
 #include <QTest>
 
 using rt::D;
@@ -62,7 +62,8 @@ TDatFrm& TstReportGui::Dm() {
         m_year = std::make_unique<LedgerYear>();
         m_year->Receipt({1, 0}, "25681101", B(1000));
         m_year->Expense({1, 0}, "25681105", B(200), 3);
-        m_dm = std::make_unique<TDatFrm>(QFileInfo(m_year->db().ConnectedDatabase()).absolutePath());
+        m_dm =
+            std::make_unique<TDatFrm>(QFileInfo(m_year->db().ConnectedDatabase()).absolutePath());
         m_dm->OpenYear(LedgerYear::Year);
     }
     return *m_dm;
@@ -73,8 +74,10 @@ void TstReportGui::dateDialog_data() {
     QTest::addColumn<bool>("confirm");
     QTest::addColumn<QString>("label1");
     QTest::addColumn<QString>("label2");
-    QTest::newRow("range, confirmed") << true << true << QStringLiteral("ตั้งแต่วันที่") << QStringLiteral("ถึงวันที่");
-    QTest::newRow("range, cancelled") << true << false << QStringLiteral("ตั้งแต่วันที่") << QStringLiteral("ถึงวันที่");
+    QTest::newRow("range, confirmed")
+        << true << true << QStringLiteral("ตั้งแต่วันที่") << QStringLiteral("ถึงวันที่");
+    QTest::newRow("range, cancelled")
+        << true << false << QStringLiteral("ตั้งแต่วันที่") << QStringLiteral("ถึงวันที่");
     QTest::newRow("one day, confirmed")
         << false << true << QStringLiteral("สำหรับวันที่") << QStringLiteral("ระบุวันที่ข้อมูลที่ต้องการ");
     QTest::newRow("one day, cancelled")
@@ -127,7 +130,8 @@ void TstReportGui::dateDialogKeepsToTheYear() {
         };
         type(f->Date1(), QStringLiteral("30/09/2568"));
         QTest::keyClick(f, Qt::Key_O, Qt::AltModifier); // "ตกลง (O)"
-        QTest::qWaitFor([&] { return !answers.texts(Msg::Kind::Error).isEmpty(); }, 30000); // an animated click
+        QTest::qWaitFor([&] { return !answers.texts(Msg::Kind::Error).isEmpty(); },
+                        30000); // an animated click
         type(f->Date2(), QStringLiteral("31/02/2569"));
         f->Date1()->setDate(D("25681001"));
         f->OkButton()->click();
@@ -173,7 +177,8 @@ void TstReportGui::startRegister() {
         count = p->PageCountLabel()->text();
         p->reject();
     });
-    QVERIFY(StartReport(dm, TReportParams::Register(1, 0, QDate(), QDate()), nullptr, D("25690115")));
+    QVERIFY(
+        StartReport(dm, TReportParams::Register(1, 0, QDate(), QDate()), nullptr, D("25690115")));
     QVERIFY(*dates);
     QVERIFY(*preview);
     QCOMPARE(proposedFrom, D("25681001"));
@@ -202,8 +207,9 @@ void TstReportGui::dailyChoices() {
     QVERIFY(*first);
     QVERIFY(second && *second);
     QVERIFY(*preview);
-    QCOMPARE(asked, (QStringList{"เลือกรูปแบบข้อมูล", "เฉพาะกิจกรรม/กิจกรรมย่อยที่มีเงิน", "ทุกกิจกรรม/กิจกรรมย่อย",
-                                 "กรณีจำนวนเงินเป็น 0 (ศูนย์)", "ให้พิมพ์ 0.00", "ให้พิมพ์เป็นช่องว่าง"}));
+    QCOMPARE(asked,
+             (QStringList{"เลือกรูปแบบข้อมูล", "เฉพาะกิจกรรม/กิจกรรมย่อยที่มีเงิน", "ทุกกิจกรรม/กิจกรรมย่อย",
+                          "กรณีจำนวนเงินเป็น 0 (ศูนย์)", "ให้พิมพ์ 0.00", "ให้พิมพ์เป็นช่องว่าง"}));
 }
 
 void TstReportGui::choiceCancelled() {
@@ -224,8 +230,11 @@ void TstReportGui::choiceCancelled() {
 // either way.
 void TstReportGui::safekeepingAsksTheOfficer() {
     TDatFrm& dm = Dm();
-    const auto stored = [&] { return dm.Config().ReadString(QStringLiteral("System"), QStringLiteral("Money"), QString()); };
-    dm.Config().WriteString(QStringLiteral("System"), QStringLiteral("Money"), QStringLiteral("นายเดิม"));
+    const auto stored = [&] {
+        return dm.Config().ReadString(QStringLiteral("System"), QStringLiteral("Money"), QString());
+    };
+    dm.Config().WriteString(QStringLiteral("System"), QStringLiteral("Money"),
+                            QStringLiteral("นายเดิม"));
     const TReportParams p = TReportParams::Numbered(12, D("25681130"), D("25681130"));
     QStringList asked;
     auto box = gui::OnModal<QInputDialog>([&](QInputDialog* d) {
@@ -259,7 +268,8 @@ void TstReportGui::errors_data() {
     QTest::addColumn<int>("number");
     QTest::addColumn<qint64>("main");
     QTest::addColumn<QString>("message");
-    QTest::newRow("report number outside the table") << 0 << 21 << qint64(0) << QStringLiteral("รายงานนี้ยังไม่เปิดให้ใช้งาน");
+    QTest::newRow("report number outside the table")
+        << 0 << 21 << qint64(0) << QStringLiteral("รายงานนี้ยังไม่เปิดให้ใช้งาน");
     QTest::newRow("activity that does not exist")
         << 1 << 0 << qint64(99) << QStringLiteral("Report: activity 99 does not exist");
 }
@@ -298,9 +308,11 @@ void TstReportGui::progressWindow() {
     const int rows = TReportProgressWindow::MaxSteps * 4 + 3;
     progress.Start(QStringLiteral("สมุดเงินสด"), rows);
     QCOMPARE(progress.Window()->Max(), TReportProgressWindow::MaxSteps);
-    for (int i = 0; i < rows / 2; ++i) progress.Step();
+    for (int i = 0; i < rows / 2; ++i)
+        progress.Step();
     QCOMPARE(progress.Window()->Position(), TReportProgressWindow::MaxSteps * (rows / 2) / rows);
-    for (int i = rows / 2; i < rows + 5; ++i) progress.Step();
+    for (int i = rows / 2; i < rows + 5; ++i)
+        progress.Step();
     QCOMPARE(progress.Window()->Position(), TReportProgressWindow::MaxSteps);
     progress.Finish();
 }

@@ -25,7 +25,9 @@
 
 namespace {
 
-QDate D(const char* text) { return TextToDate(QString::fromLatin1(text)); }
+QDate D(const char* text) {
+    return TextToDate(QString::fromLatin1(text));
+}
 
 void SelectKey(QComboBox* c, qint64 key) {
     for (int i = 0; i < c->count(); ++i)
@@ -105,7 +107,8 @@ void TstRewFrm::receiptTypedAndSaved() {
     f.RadioButton(2)->setChecked(true);
     QVERIFY(f.ComboBox(3)->isEnabled());
     SelectKey(f.ComboBox(3), bank);
-    QCOMPARE(f.Edit(3)->text(), QStringLiteral("รับขายเอกสารเป็นเงินฝากธนาคาร ตามเอกสารเลขที่ 12 ลว.5 พ.ย.68"));
+    QCOMPARE(f.Edit(3)->text(),
+             QStringLiteral("รับขายเอกสารเป็นเงินฝากธนาคาร ตามเอกสารเลขที่ 12 ลว.5 พ.ย.68"));
     f.Edit(2)->setText(QStringLiteral("1,250.50"));
     f.SpeedButton7Click();
     QCOMPARE(msg->texts(Msg::Kind::Error), QStringList());
@@ -140,10 +143,13 @@ void TstRewFrm::receiptChecks_data() {
     QTest::addColumn<bool>("bankPurse");
     QTest::addColumn<QString>("error");
     QTest::addColumn<QString>("question");
-    QTest::newRow("no amount") << "" << true << false << "ยังไม่ได้ระบุจำนวนเงิน" << "";
-    QTest::newRow("not a number") << "สิบ" << true << false << "ยังไม่ได้ระบุจำนวนเงิน" << "";
-    QTest::newRow("no type") << "10" << false << false << ""
-                             << "ยังไม่ได้เลือกประเภทของเงินรายได้แผ่นดิน ต้องการเพิ่มประเภทเงินรายได้แผ่นดินก่อนหรือไม่ ?";
+    QTest::newRow("no amount") << "" << true << false << "ยังไม่ได้ระบุจำนวนเงิน"
+                               << "";
+    QTest::newRow("not a number") << "สิบ" << true << false << "ยังไม่ได้ระบุจำนวนเงิน"
+                                  << "";
+    QTest::newRow("no type")
+        << "10" << false << false << ""
+        << "ยังไม่ได้เลือกประเภทของเงินรายได้แผ่นดิน ต้องการเพิ่มประเภทเงินรายได้แผ่นดินก่อนหรือไม่ ?";
     QTest::newRow("bank without account") << "10" << true << true << ""
                                           << "ยังไม่ได้เลือกบัญชีธนาคาร ต้องการเพิ่มบัญชีธนาคารก่อนหรือไม่ ?";
 }
@@ -167,7 +173,8 @@ void TstRewFrm::receiptChecks() {
     const QStringList before = y->snapshot();
     f.SpeedButton7Click();
     QCOMPARE(msg->texts(Msg::Kind::Error), error.isEmpty() ? QStringList() : QStringList{error});
-    QCOMPARE(msg->texts(Msg::Kind::Question), question.isEmpty() ? QStringList() : QStringList{question});
+    QCOMPARE(msg->texts(Msg::Kind::Question),
+             question.isEmpty() ? QStringList() : QStringList{question});
     QCOMPARE(f.CurrentMode(), TRewFrm::mdReceipt);
     QCOMPARE(y->snapshot(), before);
 }
@@ -234,7 +241,8 @@ void TstRewFrm::remittancePreselectsCash() {
     QCOMPARE(f.Label(46)->text(), QStringLiteral("150.00"));
     f.ComboBox(7)->setCurrentIndex(-1);
     f.SpeedButton7Click();
-    QCOMPARE(msg->texts(Msg::Kind::Error), QStringList{QStringLiteral("มียอดส่งจากธนาคาร และยังไม่ได้ระบุบัญชีธนาคาร")});
+    QCOMPARE(msg->texts(Msg::Kind::Error),
+             QStringList{QStringLiteral("มียอดส่งจากธนาคาร และยังไม่ได้ระบุบัญชีธนาคาร")});
     QCOMPARE(f.CurrentMode(), TRewFrm::mdRemittance);
     msg->clear();
     SelectKey(f.ComboBox(7), bank);
@@ -276,7 +284,8 @@ void TstRewFrm::sharedDocumentsAreNotEditedAsReceipts() {
     f.List()->setCurrentCell(1, 0);
     msg->queueAnswers({true});
     f.MenuItem3Click();
-    QCOMPARE(msg->texts(Msg::Kind::Question), QStringList{QStringLiteral("ลบ \"เลขที่ ฝ1\" ใช่หรือไม่ ?")});
+    QCOMPARE(msg->texts(Msg::Kind::Question),
+             QStringList{QStringLiteral("ลบ \"เลขที่ ฝ1\" ใช่หรือไม่ ?")});
     QCOMPARE(f.List()->rowCount(), 1);
     QCOMPARE(y->money("TB_BANK", bank, "BALANCE"), Money());
     QCOMPARE(y->differences(), QStringList());

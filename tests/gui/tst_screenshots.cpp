@@ -4,6 +4,7 @@
 // always show the current windows. The pictures go to $ORV_SHOTS_DIR, else
 // to the build's guide/shots.
 
+#include "data/datamodule.h"
 #include "gui/aboutfrm.h"
 #include "gui/entry/entryforms.h"
 #include "gui/entry/payfrm.h"
@@ -21,7 +22,6 @@
 #include "gui/reports/exportmenus.h"
 #include "gui/reports/reportmenus.h"
 #include "gui/year/yearforms.h"
-#include "data/datamodule.h"
 #include "registers/bankaccounts.h"
 #include "support/testsupport.h"
 
@@ -49,7 +49,8 @@ QString ShotsFolder() {
 
 // Lets the window lay itself out and paint, then saves its picture.
 void Save(QWidget* w, const QString& name) {
-    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
     QTest::qWait(30);
     w->grab().save(QDir(ShotsFolder()).filePath(name + QStringLiteral(".png")), "PNG");
 }
@@ -109,7 +110,9 @@ void TstScreenshots::everyWindow() {
     w->show();
     QVERIFY(QTest::qWaitFor([&] { return *login && w->LoggedIn(); }, kWait));
     TDataUtil& db = dm->Data();
-    const qint64 account = SaveBankAccount(db, kYear, -1, {QStringLiteral("012-3-45678-9"), QStringLiteral("กรุงไทย ออมทรัพย์"), Money()});
+    const qint64 account = SaveBankAccount(
+        db, kYear, -1,
+        {QStringLiteral("012-3-45678-9"), QStringLiteral("กรุงไทย ออมทรัพย์"), Money()});
     SelectItemByKey(w->ComboBox1(), 1);
 
     // The bookings are made through the forms, pictured as filled in.
@@ -146,10 +149,12 @@ void TstScreenshots::everyWindow() {
         const char* picture;
     };
     const Shot shots[] = {
-        {"MenuItem11", "bankmove"},   {"MenuItem20", "registers"},    {"MenuItem17", "guarantee"},
-        {"MenuItem18", "revenue"},    {"MenuItem23", "opening"},      {"MenuItem65", "reconciliation"},
-        {"MenuItem28", "agency"},     {"MenuItem29", "openingcode"},  {"MenuItem24", "closing"},
-        {"MenuItem2", "yearchoice"},  {"MenuAbout", "about"},
+        {"MenuItem11", "bankmove"},  {"MenuItem20", "registers"},
+        {"MenuItem17", "guarantee"}, {"MenuItem18", "revenue"},
+        {"MenuItem23", "opening"},   {"MenuItem65", "reconciliation"},
+        {"MenuItem28", "agency"},    {"MenuItem29", "openingcode"},
+        {"MenuItem24", "closing"},   {"MenuItem2", "yearchoice"},
+        {"MenuAbout", "about"},
     };
     for (const Shot& s : shots) {
         const QString picture = QString::fromLatin1(s.picture);

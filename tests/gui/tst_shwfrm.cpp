@@ -26,15 +26,20 @@
 
 namespace {
 
-QString Cell(QTableView* g, int row, int col) { return g->model()->index(row, col).data().toString(); }
+QString Cell(QTableView* g, int row, int col) {
+    return g->model()->index(row, col).data().toString();
+}
 
 QStringList Row(QTableView* g, int row) {
     QStringList out;
-    for (int c = 0; c < g->model()->columnCount(); ++c) out << Cell(g, row, c);
+    for (int c = 0; c < g->model()->columnCount(); ++c)
+        out << Cell(g, row, c);
     return out;
 }
 
-QString Title(QTableView* g, int col) { return g->model()->headerData(col, Qt::Horizontal).toString(); }
+QString Title(QTableView* g, int col) {
+    return g->model()->headerData(col, Qt::Horizontal).toString();
+}
 // "group|title" for a column under a group heading, else the title.
 QString Heading(QTableView* g, int col) {
     const QString group = g->model()->headerData(col, Qt::Horizontal, Qt::UserRole + 1).toString();
@@ -133,9 +138,10 @@ void TstShwFrm::windowAndFirstPage() {
     f.Load();
     QCOMPARE(f.windowTitle(), QStringLiteral("ทะเบียนคุมเงินที่เกี่ยวข้อง"));
     QCOMPARE(f.PageControl1()->count(), 5);
-    const QStringList tabs = {"บัญชีเงินฝากธนาคาร", "เงินคงเหลือหมวดรายจ่าย", "ลูกหนี้เงินยืม", "รายการส่งฝากต้นสังกัด",
-                              "รายการยืมระหว่างกิจกรรม"};
-    for (int i = 0; i < 5; ++i) QCOMPARE(f.PageControl1()->tabText(i), tabs[i]);
+    const QStringList tabs = {"บัญชีเงินฝากธนาคาร", "เงินคงเหลือหมวดรายจ่าย", "ลูกหนี้เงินยืม",
+                              "รายการส่งฝากต้นสังกัด", "รายการยืมระหว่างกิจกรรม"};
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(f.PageControl1()->tabText(i), tabs[i]);
     QCOMPARE(f.SpeedButton3()->text(), QStringLiteral("บันทึกเอ็กเซล"));
     QCOMPARE(f.SpeedButton1()->text(), QStringLiteral("พิมพ์"));
     QCOMPARE(f.SpeedButton2()->text(), QStringLiteral("ยกเลิก"));
@@ -172,26 +178,32 @@ void TstShwFrm::pages_data() {
     QTest::addColumn<QStringList>("first");
     QTest::addColumn<QString>("totals");
 
-    QTest::newRow("categories") << 1 << 7 << QStringList{"ชื่อหมวดรายจ่าย", "จำนวนเงิน"}
-                                << QStringList{"ลูกจ้างชั่วคราว", "300.00"}
-                                << QStringLiteral("รวมทุกหมวดรายจ่าย 600.00 บาท"); // with the advance's 300 cleared by documents
-    QTest::newRow("advances") << 2 << 1 << QStringList{"รายการยืม|กิจกรรม", "รายการยืม|ที่เอกสาร", "รายการยืม|วันที่", "รายการยืม|ผู้ยืม",
-                                             "รายการยืม|ยอดยืม", "ส่งใช้เป็นเอกสาร|เลขที่", "ส่งใช้เป็นเอกสาร|วันที่",
-                                             "ส่งใช้เป็นเอกสาร|จำนวนเงิน", "ส่งใช้เป็นเงินสด|ที่เอกสาร", "ส่งใช้เป็นเงินสด|วันที่",
-                                             "ส่งใช้เป็นเงินสด|จำนวนเงิน", "คงเหลือ"}
-                              << QStringList{"กิจกรรมหนึ่ง", "D5", "10 พ.ย.68", "ผู้ยืม", "1,000.00", "บค.1", "20 พ.ย.68",
-                                             "300.00", "ใบเสร็จ 9", "25 พ.ย.68", "200.00", "500.00"}
-                              << QStringLiteral("ยอดยืม 1,000.00  ส่งใช้เป็นเอกสาร 300.00  ส่งใช้เป็นเงินสด 200.00  คงเหลือ 500.00 บาท");
+    QTest::newRow("categories")
+        << 1 << 7 << QStringList{"ชื่อหมวดรายจ่าย", "จำนวนเงิน"} << QStringList{"ลูกจ้างชั่วคราว", "300.00"}
+        << QStringLiteral(
+               "รวมทุกหมวดรายจ่าย 600.00 บาท"); // with the advance's 300 cleared by documents
+    QTest::newRow("advances")
+        << 2 << 1
+        << QStringList{"รายการยืม|กิจกรรม",   "รายการยืม|ที่เอกสาร",       "รายการยืม|วันที่",
+                       "รายการยืม|ผู้ยืม",      "รายการยืม|ยอดยืม",         "ส่งใช้เป็นเอกสาร|เลขที่",
+                       "ส่งใช้เป็นเอกสาร|วันที่", "ส่งใช้เป็นเอกสาร|จำนวนเงิน", "ส่งใช้เป็นเงินสด|ที่เอกสาร",
+                       "ส่งใช้เป็นเงินสด|วันที่",  "ส่งใช้เป็นเงินสด|จำนวนเงิน",  "คงเหลือ"}
+        << QStringList{"กิจกรรมหนึ่ง", "D5",     "10 พ.ย.68", "ผู้ยืม",       "1,000.00", "บค.1",
+                       "20 พ.ย.68", "300.00", "ใบเสร็จ 9",  "25 พ.ย.68", "200.00",   "500.00"}
+        << QStringLiteral(
+               "ยอดยืม 1,000.00  ส่งใช้เป็นเอกสาร 300.00  ส่งใช้เป็นเงินสด 200.00  คงเหลือ 500.00 บาท");
     QTest::newRow("parent-agency deposits")
         << 3 << 2 << QStringList{"กิจกรรม", "ที่เอกสาร"}
-        << QStringList{"กิจกรรมหนึ่ง", "S", "5 พ.ย.68", "เงินสด", "400.00", "1 ธ.ค.68", "ถอน 1", "400.00", ""}
+        << QStringList{"กิจกรรมหนึ่ง", "S",     "5 พ.ย.68", "เงินสด", "400.00",
+                       "1 ธ.ค.68",  "ถอน 1", "400.00",   ""}
         << QStringLiteral("ส่งฝาก 650.00  ถอนแล้ว 400.00  คงเหลือ 250.00 บาท");
-    QTest::newRow("borrowing") << 4 << 1 << QStringList{"กิจกรรมผู้ยืม|กิจกรรมหลัก", "กิจกรรมผู้ยืม|กิจกรรมย่อย", "กิจกรรมให้ยืม|กิจกรรมหลัก",
-                                              "กิจกรรมให้ยืม|กิจกรรมย่อย", "รายละเอียดการยืม/คืนเงิน|ที่เอกสาร",
-                                              "รายละเอียดการยืม/คืนเงิน|ลว.", "รายละเอียดการยืม/คืนเงิน|จำนวนเงิน",
-                                              "รายละเอียดการยืม/คืนเงิน|คืนเมื่อ"}
-                               << QStringList{"ผู้ยืม", "", "ผู้ให้ยืม", "", "L", "10 พ.ย.68", "700.00", ""}
-                               << QStringLiteral("ยืมรวม 1 รายการ 700.00  ยังไม่คืน 700.00 บาท");
+    QTest::newRow("borrowing")
+        << 4 << 1 << QStringList{"กิจกรรมผู้ยืม|กิจกรรมหลัก",           "กิจกรรมผู้ยืม|กิจกรรมย่อย",
+                                 "กิจกรรมให้ยืม|กิจกรรมหลัก",          "กิจกรรมให้ยืม|กิจกรรมย่อย",
+                                 "รายละเอียดการยืม/คืนเงิน|ที่เอกสาร",  "รายละเอียดการยืม/คืนเงิน|ลว.",
+                                 "รายละเอียดการยืม/คืนเงิน|จำนวนเงิน", "รายละเอียดการยืม/คืนเงิน|คืนเมื่อ"}
+        << QStringList{"ผู้ยืม", "", "ผู้ให้ยืม", "", "L", "10 พ.ย.68", "700.00", ""}
+        << QStringLiteral("ยืมรวม 1 รายการ 700.00  ยังไม่คืน 700.00 บาท");
 }
 
 void TstShwFrm::pages() {
@@ -205,7 +217,8 @@ void TstShwFrm::pages() {
     f.PageControl1()->setCurrentIndex(page);
     QTableView* g = f.PageGrid(page);
     QCOMPARE(g->model()->rowCount(), rows);
-    for (int c = 0; c < titles.size(); ++c) QCOMPARE(Heading(g, c), titles[c]);
+    for (int c = 0; c < titles.size(); ++c)
+        QCOMPARE(Heading(g, c), titles[c]);
     QCOMPARE(Row(g, 0), first);
     QCOMPARE(f.TotalsLabel()->text(), totals);
     QCOMPARE(msg->texts(), QStringList());
@@ -221,7 +234,8 @@ void TstShwFrm::withdrawnTick() {
     QCOMPARE(Title(f.GGov(), 8), QStringLiteral("ถอนแล้ว"));
     QCOMPARE(m->index(0, 8).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
     QCOMPARE(m->index(1, 8).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
-    QCOMPARE(Row(f.GGov(), 1), (QStringList{"กิจกรรมหนึ่ง", "S", "6 พ.ย.68", "เงินสด", "250.00", "", "", "", ""}));
+    QCOMPARE(Row(f.GGov(), 1),
+             (QStringList{"กิจกรรมหนึ่ง", "S", "6 พ.ย.68", "เงินสด", "250.00", "", "", "", ""}));
 }
 
 void TstShwFrm::deleteOrphanRow() {
@@ -231,7 +245,8 @@ void TstShwFrm::deleteOrphanRow() {
     ChooseRow(f.DBGrid2(), s.orphan);
     msg->queueAnswers({false});
     f.DBGrid2DblClick();
-    QCOMPARE(msg->texts(Msg::Kind::Question), QStringList{QStringLiteral("ลบ \"D2 ลว.5 พ.ย.68\" ใช่หรือไม่ ?")});
+    QCOMPARE(msg->texts(Msg::Kind::Question),
+             QStringList{QStringLiteral("ลบ \"D2 ลว.5 พ.ย.68\" ใช่หรือไม่ ?")});
     QVERIFY(y->exists("TB_DEPOSIT", s.orphan));
 
     msg->clear();
@@ -258,15 +273,18 @@ void TstShwFrm::ownedRowIsRefused() {
     f.DBGrid2DblClick();
     QCOMPARE(msg->texts(Msg::Kind::Question), QStringList());
     QCOMPARE(msg->texts(Msg::Kind::Error),
-             QStringList{QStringLiteral("ลบรายการนี้ไม่ได้ เพราะเป็นของรายการบัญชี \"%1 ลว.6 พ.ย.68\" กิจกรรม \"กิจกรรมหนึ่ง\"\n"
-                                        "ให้แก้ไขหรือลบที่รายการบัญชีนั้น")
-                             .arg(s.ownedNo)});
+             QStringList{
+                 QStringLiteral(
+                     "ลบรายการนี้ไม่ได้ เพราะเป็นของรายการบัญชี \"%1 ลว.6 พ.ย.68\" กิจกรรม \"กิจกรรมหนึ่ง\"\n"
+                     "ให้แก้ไขหรือลบที่รายการบัญชีนั้น")
+                     .arg(s.ownedNo)});
     // The carry-forward row is the account's opening balance.
     msg->clear();
     f.DBGrid2()->setCurrentIndex(f.DBGrid2()->model()->index(0, 0));
     f.DBGrid2DblClick();
     QCOMPARE(msg->texts(Msg::Kind::Error),
-             QStringList{QStringLiteral("ลบรายการนี้ไม่ได้ เพราะเป็นยอดยกมาของบัญชี\nให้แก้ไขยอดยกมาที่ทะเบียนบัญชีเงินฝากธนาคาร")});
+             QStringList{QStringLiteral(
+                 "ลบรายการนี้ไม่ได้ เพราะเป็นยอดยกมาของบัญชี\nให้แก้ไขยอดยกมาที่ทะเบียนบัญชีเงินฝากธนาคาร")});
     QCOMPARE(y->snapshot(), before);
 }
 
@@ -326,7 +344,8 @@ void TstShwFrm::print() {
     TReportParams expected = TReportParams::Numbered(report, QDate(), QDate());
     if (!ReportAvailable(expected)) {
         QCOMPARE(msg->texts(Msg::Kind::Error),
-                 QStringList{QStringLiteral("รายงาน \"") + info->Title + QStringLiteral("\" ยังไม่เปิดให้ใช้งาน")});
+                 QStringList{QStringLiteral("รายงาน \"") + info->Title +
+                             QStringLiteral("\" ยังไม่เปิดให้ใช้งาน")});
         QCOMPARE(printed.size(), 0);
         QCOMPARE(asked, 0);
         return;

@@ -3,6 +3,7 @@
 #include "common/errors.h"
 #include "common/thai.h"
 #include "data/datautil.h"
+#include "data/privateserver.h"
 #include "data/query.h"
 #include "entry/payment.h"
 #include "entry/receipt.h"
@@ -11,12 +12,11 @@
 #include "registers/bankaccounts.h"
 #include "registers/categories.h"
 #include "support/testservers.h"
-#include "data/privateserver.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
-#include <QSqlQuery>
 #include <QSqlField>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
 
@@ -32,7 +32,8 @@ QStringList RowTexts(TDataUtil& db, const QString& statement) {
         QStringList cells;
         for (int i = 0; i < q.record().count(); ++i) {
             const QVariant v = q.value(i);
-            cells << (v.typeId() == QMetaType::Double ? Money::fromSqlValue(v).toFixedString(2) : v.toString().trimmed());
+            cells << (v.typeId() == QMetaType::Double ? Money::fromSqlValue(v).toFixedString(2)
+                                                      : v.toString().trimmed());
         }
         out << cells.join(u'|');
     }
@@ -50,9 +51,10 @@ bool operator==(const LedgerYear::P& a, const LedgerYear::P& b) {
 }
 
 char* toString(const LedgerYear::P& p) {
-    const QByteArray b = QStringLiteral("(cash %1, bank %2, goven %3)")
-                             .arg(p.cash.toFixedString(2), p.bank.toFixedString(2), p.goven.toFixedString(2))
-                             .toUtf8();
+    const QByteArray b =
+        QStringLiteral("(cash %1, bank %2, goven %3)")
+            .arg(p.cash.toFixedString(2), p.bank.toFixedString(2), p.goven.toFixedString(2))
+            .toUtf8();
     return qstrdup(b.constData());
 }
 
@@ -63,7 +65,9 @@ QVariant Sql(const QVariant& v) {
     return v;
 }
 
-QVariant Mv(Money m) { return QVariant::fromValue(m); }
+QVariant Mv(Money m) {
+    return QVariant::fromValue(m);
+}
 
 // A test database need not survive a power cut: without forced writes the
 // engine does not wait for the disk at every commit, which makes the long
@@ -102,7 +106,11 @@ std::vector<ServerSlot> g_servers;
 void DropServerYear(const TestServer& server, const QString& name) {
     if (server.Kind() == tdtFirebird) {
         const QString file = server.YearLocation(QString(), name);
-        const QByteArray path = QStringLiteral("%1/%2:%3").arg(server.Host()).arg(server.Port()).arg(file).toLocal8Bit();
+        const QByteArray path = QStringLiteral("%1/%2:%3")
+                                    .arg(server.Host())
+                                    .arg(server.Port())
+                                    .arg(file)
+                                    .toLocal8Bit();
         const QByteArray user = server.UserName().toLatin1();
         const QByteArray password = server.Password().toLatin1();
         std::string dpb;
@@ -115,7 +123,9 @@ void DropServerYear(const TestServer& server, const QString& name) {
         dpb += password.toStdString();
         ISC_STATUS_ARRAY status;
         isc_db_handle handle = 0;
-        if (isc_attach_database(status, 0, path.constData(), &handle, short(dpb.size()), dpb.data())) return; // none
+        if (isc_attach_database(status, 0, path.constData(), &handle, short(dpb.size()),
+                                dpb.data()))
+            return; // none
         if (isc_drop_database(status, &handle)) {
             isc_detach_database(status, &handle);
             qFatal("cannot remove the year %s left on the Firebird server", path.constData());
@@ -137,12 +147,15 @@ void DropServerYear(const TestServer& server, const QString& name) {
                 why = c.lastError().text();
             } else {
                 QSqlQuery q(c);
-                if (!q.exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(name))) why = q.lastError().text();
+                if (!q.exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(name)))
+                    why = q.lastError().text();
             }
             c.close();
         }
         QSqlDatabase::removeDatabase(connection);
-        if (!why.isEmpty()) qFatal("cannot remove the year %s on the MariaDB server: %s", qPrintable(name), qPrintable(why));
+        if (!why.isEmpty())
+            qFatal("cannot remove the year %s on the MariaDB server: %s", qPrintable(name),
+                   qPrintable(why));
     }
 }
 
@@ -153,7 +166,8 @@ QString LedgerYear::UseEngine(TDataType kind) {
     if (kind == tdtEmbed) return QString();
     const QString missing = TestServer::MissingPrograms(kind);
     if (!missing.isEmpty()) return missing;
-    if (g_servers.empty() || g_servers.front().server->Kind() != kind || !g_servers.front().server->Running()) {
+    if (g_servers.empty() || g_servers.front().server->Kind() != kind ||
+        !g_servers.front().server->Running()) {
         g_servers.clear();
         auto server = std::make_unique<TestServer>(kind);
         const QString why = server->Start();
@@ -163,19 +177,25 @@ QString LedgerYear::UseEngine(TDataType kind) {
     return QString();
 }
 
-QString LedgerYear::MissingEngine(TDataType kind) { return TestServer::MissingPrograms(kind); }
+QString LedgerYear::MissingEngine(TDataType kind) {
+    return TestServer::MissingPrograms(kind);
+}
 
 void LedgerYear::StopEngine() {
-    for (ServerSlot& s : g_servers) s.server->Stop();
+    for (ServerSlot& s : g_servers)
+        s.server->Stop();
     g_servers.clear();
     g_engine = tdtEmbed;
 }
 
-TDataType LedgerYear::Engine() { return g_engine; }
+TDataType LedgerYear::Engine() {
+    return g_engine;
+}
 
 LedgerYear::LedgerYear() {
     if (g_engine != tdtEmbed) {
-        if (g_servers.empty()) qFatal("the fixture's server is not running (LedgerYear::UseEngine)");
+        if (g_servers.empty())
+            qFatal("the fixture's server is not running (LedgerYear::UseEngine)");
         m_slot = -1;
         for (size_t i = 0; i < g_servers.size() && m_slot < 0; ++i)
             if (!g_servers[i].inUse) m_slot = int(i);
@@ -191,8 +211,10 @@ LedgerYear::LedgerYear() {
         server.WriteConnectFile(m_dir.path());
         m_dm = std::make_unique<TDatFrm>(m_dir.path());
         m_dm->Data().SetServerPortOverride(server.Port());
-        if (server.PrivateServer()) m_dm->Data().SetPrivateServerFolder(server.PrivateServer()->Folder());
-        if (m_dm->Data().DataType() != g_engine) qFatal("CONNECT.conf does not name the fixture's engine");
+        if (server.PrivateServer())
+            m_dm->Data().SetPrivateServerFolder(server.PrivateServer()->Folder());
+        if (m_dm->Data().DataType() != g_engine)
+            qFatal("CONNECT.conf does not name the fixture's engine");
         DropServerYear(server, TDatFrm::YearDatabaseName(Year));
         m_dm->OpenYear(Year);
         return;
@@ -216,18 +238,25 @@ LedgerYear::~LedgerYear() {
     if (m_slot >= 0 && m_slot < int(g_servers.size())) g_servers[m_slot].inUse = false;
 }
 
-QString LedgerYear::OneRowTable() { return OnMySQL() ? QStringLiteral("DUAL") : QStringLiteral("RDB$DATABASE"); }
+QString LedgerYear::OneRowTable() {
+    return OnMySQL() ? QStringLiteral("DUAL") : QStringLiteral("RDB$DATABASE");
+}
 
-TDataUtil& LedgerYear::db() { return m_dm->Data(); }
+TDataUtil& LedgerYear::db() {
+    return m_dm->Data();
+}
 
-QString LedgerYear::file() { return db().FullDatabaseName(TDatFrm::YearDatabaseName(Year)); }
+QString LedgerYear::file() {
+    return db().FullDatabaseName(TDatFrm::YearDatabaseName(Year));
+}
 
 std::unique_ptr<TDatFrm> LedgerYear::OpenSession(bool reading) {
     auto dm = std::make_unique<TDatFrm>(m_dir.path());
     if (m_slot >= 0) {
         const TestServer& server = *g_servers[m_slot].server;
         dm->Data().SetServerPortOverride(server.Port());
-        if (server.PrivateServer()) dm->Data().SetPrivateServerFolder(server.PrivateServer()->Folder());
+        if (server.PrivateServer())
+            dm->Data().SetPrivateServerFolder(server.PrivateServer()->Folder());
     }
     if (reading)
         dm->OpenYearForReading(Year);
@@ -243,7 +272,8 @@ void LedgerYear::close() {
 
 void LedgerYear::exec(const QString& statement, const QVariantList& params) {
     QVariantList p;
-    for (const QVariant& v : params) p << Sql(v);
+    for (const QVariant& v : params)
+        p << Sql(v);
     db().QueryExecSQL(statement, p);
 }
 
@@ -260,23 +290,28 @@ qint64 LedgerYear::insert(const QString& table, const QVariantMap& columns) {
 // --- registers -------------------------------------------------------------------
 
 qint64 LedgerYear::AddMain(const QString& name) {
-    return insert("TB_REGIS1", {{"RNAME", name}, {"CASH", 0}, {"BANK", 0}, {"GOVEN", 0}, {"FLAGS", 0}});
+    return insert("TB_REGIS1",
+                  {{"RNAME", name}, {"CASH", 0}, {"BANK", 0}, {"GOVEN", 0}, {"FLAGS", 0}});
 }
 
 qint64 LedgerYear::AddSub(qint64 main, const QString& name) {
-    return insert("TB_REGIS2",
-                  {{"R1ID", main}, {"RNAME", name}, {"CASH", 0}, {"BANK", 0}, {"GOVEN", 0}, {"FLAGS", 0}});
+    return insert(
+        "TB_REGIS2",
+        {{"R1ID", main}, {"RNAME", name}, {"CASH", 0}, {"BANK", 0}, {"GOVEN", 0}, {"FLAGS", 0}});
 }
 
 qint64 LedgerYear::AddBank(const QString& number, Money opening) {
     return SaveBankAccount(db(), Year, -1, {number, QStringLiteral("บัญชี ") + number, opening});
 }
 
-qint64 LedgerYear::AddRevenueKind(const QString& name) { return SaveCategory(db(), cmRevenue, -1, name); }
+qint64 LedgerYear::AddRevenueKind(const QString& name) {
+    return SaveCategory(db(), cmRevenue, -1, name);
+}
 
 qint64 LedgerYear::SchoolSub(int n) {
     QSqlQuery q = db().NewQuery();
-    q.exec(QStringLiteral("SELECT ID FROM TB_REGIS2 WHERE R1ID=%1 ORDER BY ID ASC").arg(SchoolMain));
+    q.exec(
+        QStringLiteral("SELECT ID FROM TB_REGIS2 WHERE R1ID=%1 ORDER BY ID ASC").arg(SchoolMain));
     for (int i = 0; i < n; ++i)
         if (!q.next()) qFatal("no sub-activity %d", n);
     return q.value(0).toLongLong();
@@ -284,7 +319,9 @@ qint64 LedgerYear::SchoolSub(int n) {
 
 // --- bookings -------------------------------------------------------------------------
 
-void LedgerYear::recalc(Act a, qint64 line) { RecalcActivity(db(), a.main, a.sub, line); }
+void LedgerYear::recalc(Act a, qint64 line) {
+    RecalcActivity(db(), a.main, a.sub, line);
+}
 
 qint64 LedgerYear::RawLine(Act a, const QString& date, int flags, const QVariantMap& columns) {
     QVariantMap c = columns;
@@ -312,10 +349,16 @@ qint64 LedgerYear::Receipt(Act a, const QString& date, Money amount, int purse, 
 
 qint64 LedgerYear::Interest(Act a, const QString& date, Money amount, qint64 bank) {
     TTransaction tx(db());
-    const qint64 line = RawLine(a, date, bfReceipt,
-                                {{"RECEIVE", Mv(amount)}, {"RESERV1", 1}, {"RESERV3", 1}, {"RESERV4", Mv(amount)}});
-    const qint64 dep = insert("TB_DEPOSIT", {{"BKID", bank}, {"R1ID", a.main}, {"R2ID", a.sub}, {"BILLNO", "I"},
-                                             {"BILLDATE", date}, {"SCRIPT", "ดอกเบี้ย"}, {"RECEIVE", Mv(amount)},
+    const qint64 line =
+        RawLine(a, date, bfReceipt,
+                {{"RECEIVE", Mv(amount)}, {"RESERV1", 1}, {"RESERV3", 1}, {"RESERV4", Mv(amount)}});
+    const qint64 dep = insert("TB_DEPOSIT", {{"BKID", bank},
+                                             {"R1ID", a.main},
+                                             {"R2ID", a.sub},
+                                             {"BILLNO", "I"},
+                                             {"BILLDATE", date},
+                                             {"SCRIPT", "ดอกเบี้ย"},
+                                             {"RECEIVE", Mv(amount)},
                                              {"RESERV", line}});
     exec("UPDATE TB_BUDGET SET RESERV2=? WHERE ID=?", {dep, line});
     AdjustBankBalance(db(), bank, amount, Year);
@@ -324,7 +367,8 @@ qint64 LedgerYear::Interest(Act a, const QString& date, Money amount, qint64 ban
     return line;
 }
 
-TPayment LedgerYear::payment(Act a, const QString& date, Money amount, qint64 category, qint64 bank) {
+TPayment LedgerYear::payment(Act a, const QString& date, Money amount, qint64 category,
+                             qint64 bank) {
     TPayment p;
     p.Main = a.main;
     p.Sub = a.sub;
@@ -344,8 +388,8 @@ qint64 LedgerYear::Expense(Act a, const QString& date, Money amount, qint64 cate
     return SavePayment(db(), Year, -1, payment(a, date, amount, category, bank));
 }
 
-qint64 LedgerYear::Advance(Act a, const QString& date, Money amount, qint64 category, qint64 bank, qint64* debtor,
-                           bool withContract) {
+qint64 LedgerYear::Advance(Act a, const QString& date, Money amount, qint64 category, qint64 bank,
+                           qint64* debtor, bool withContract) {
     TPayment p = payment(a, date, amount, category, bank);
     p.Advance = true;
     p.Borrower = QStringLiteral("ผู้ยืม");
@@ -353,27 +397,39 @@ qint64 LedgerYear::Advance(Act a, const QString& date, Money amount, qint64 cate
     TTransaction tx(db());
     // The loan-contract form saves its contract before the payment is saved.
     if (withContract)
-        p.Contract = insert("TB_8500", {{"R1ID", a.main}, {"R2ID", a.sub}, {"BDID", 0}, {"BLNO", 1},
-                                        {"NAME", "ผู้ยืม"}, {"PRICE", Mv(amount)}});
+        p.Contract = insert("TB_8500", {{"R1ID", a.main},
+                                        {"R2ID", a.sub},
+                                        {"BDID", 0},
+                                        {"BLNO", 1},
+                                        {"NAME", "ผู้ยืม"},
+                                        {"PRICE", Mv(amount)}});
     const qint64 line = SavePayment(db(), Year, -1, p);
     tx.Commit();
     if (debtor) *debtor = AdvanceOfLine(db(), line);
     return line;
 }
 
-qint64 LedgerYear::Clearing(qint64 debtor, const QString& date, Money amount, int kind, const QString& no) {
+qint64 LedgerYear::Clearing(qint64 debtor, const QString& date, Money amount, int kind,
+                            const QString& no) {
     TTransaction tx(db());
-    const Act a{value("TB_DEBT", debtor, "R1ID").toLongLong(), value("TB_DEBT", debtor, "R2ID").toLongLong()};
+    const Act a{value("TB_DEBT", debtor, "R1ID").toLongLong(),
+                value("TB_DEBT", debtor, "R2ID").toLongLong()};
     qint64 mcode = 0;
     if (DebtorIsLinked(db(), debtor))
-        mcode = value("TB_BUDGET", value("TB_DEBT", debtor, "RESERV").toLongLong(), "MCODE").toLongLong();
+        mcode = value("TB_BUDGET", value("TB_DEBT", debtor, "RESERV").toLongLong(), "MCODE")
+                    .toLongLong();
     const QString billNo = no.isEmpty() ? QStringLiteral("K%1").arg(++m_docNo) : no;
-    QVariantMap c{{"BILLNO", billNo}, {"DEBT", Mv(-amount)}, {"MCODE", mcode}, {"RESERV1", kind},
-                  {"RESERV4", Mv(amount)}, {"MATNAME", "หมวด"}};
+    QVariantMap c{{"BILLNO", billNo}, {"DEBT", Mv(-amount)},   {"MCODE", mcode},
+                  {"RESERV1", kind},  {"RESERV4", Mv(amount)}, {"MATNAME", "หมวด"}};
     if (kind == 1) c["MATCH"] = Mv(amount);
     const qint64 line = RawLine(a, date, bfRepayment, c);
-    insert("TB_DOCUMENT", {{"BID", line}, {"DID", debtor}, {"BILLDATE", date}, {"BILLNO", billNo},
-                           {"SCRIPT", "ส่งใช้"}, {"RECEIVE", Mv(amount)}, {"FLAGS", kind}});
+    insert("TB_DOCUMENT", {{"BID", line},
+                           {"DID", debtor},
+                           {"BILLDATE", date},
+                           {"BILLNO", billNo},
+                           {"SCRIPT", "ส่งใช้"},
+                           {"RECEIVE", Mv(amount)},
+                           {"FLAGS", kind}});
     if (kind == 1 && mcode > 0) AdjustCategoryBalance(db(), mcode, amount);
     RebuildDebtor(db(), debtor);
     recalc(a, line);
@@ -383,9 +439,10 @@ qint64 LedgerYear::Clearing(qint64 debtor, const QString& date, Money amount, in
 
 qint64 LedgerYear::BankMove(Act a, const QString& date, Money amount, int direction, qint64 bank) {
     TTransaction tx(db());
-    const qint64 line = RawLine(a, date, bfBankMove, {{"RESERV1", direction}, {"RESERV4", Mv(amount)}});
-    QVariantMap d{{"BKID", bank}, {"R1ID", a.main}, {"R2ID", a.sub}, {"BILLNO", "B"}, {"BILLDATE", date},
-                  {"SCRIPT", "ฝากถอน"}, {"RESERV", line}};
+    const qint64 line =
+        RawLine(a, date, bfBankMove, {{"RESERV1", direction}, {"RESERV4", Mv(amount)}});
+    QVariantMap d{{"BKID", bank},     {"R1ID", a.main},     {"R2ID", a.sub}, {"BILLNO", "B"},
+                  {"BILLDATE", date}, {"SCRIPT", "ฝากถอน"}, {"RESERV", line}};
     d[direction == 0 ? "RECEIVE" : "PAY"] = Mv(amount);
     LinkLastDeposit(db(), line, insert("TB_DEPOSIT", d));
     AdjustBankBalance(db(), bank, direction == 0 ? amount : -amount, Year);
@@ -396,16 +453,32 @@ qint64 LedgerYear::BankMove(Act a, const QString& date, Money amount, int direct
 
 qint64 LedgerYear::Send(Act a, const QString& date, Money amount, qint64 source, qint64* deposit) {
     TTransaction tx(db());
-    const qint64 line = RawLine(a, date, bfParentMove,
-                                {{"RESERV1", 0}, {"RESERV2", source ? 1 : 0}, {"RESERV4", Mv(amount)}, {"FLAGX", source}});
-    const qint64 g = insert("TB_GOVEN", {{"R1ID", a.main}, {"R2ID", a.sub}, {"BILLNO", "S"}, {"BILLDATE", date},
-                                         {"SCRIPT", "ฝากต้นสังกัด"}, {"RECEIVE", Mv(amount)}, {"FLAGS1", source ? 1 : 0},
-                                         {"FLAGS2", 0}, {"RESERV", line}, {"WITHDRAWAL", 0}});
+    const qint64 line = RawLine(
+        a, date, bfParentMove,
+        {{"RESERV1", 0}, {"RESERV2", source ? 1 : 0}, {"RESERV4", Mv(amount)}, {"FLAGX", source}});
+    const qint64 g = insert("TB_GOVEN", {{"R1ID", a.main},
+                                         {"R2ID", a.sub},
+                                         {"BILLNO", "S"},
+                                         {"BILLDATE", date},
+                                         {"SCRIPT", "ฝากต้นสังกัด"},
+                                         {"RECEIVE", Mv(amount)},
+                                         {"FLAGS1", source ? 1 : 0},
+                                         {"FLAGS2", 0},
+                                         {"RESERV", line},
+                                         {"WITHDRAWAL", 0}});
     exec("UPDATE TB_BUDGET SET RESERV3=? WHERE ID=?", {g, line});
     if (source) {
-        insert("TB_DEPOSIT", {{"BKID", source}, {"R1ID", a.main}, {"R2ID", a.sub}, {"BILLNO", "S"}, {"BILLDATE", date},
-                              {"SCRIPT", "ส่ง"}, {"PAY", Mv(amount)}, {"RESERV", line}, {"CHECKNO", " "},
-                              {"USECHECK", 0}, {"PAYCHECK", 0}});
+        insert("TB_DEPOSIT", {{"BKID", source},
+                              {"R1ID", a.main},
+                              {"R2ID", a.sub},
+                              {"BILLNO", "S"},
+                              {"BILLDATE", date},
+                              {"SCRIPT", "ส่ง"},
+                              {"PAY", Mv(amount)},
+                              {"RESERV", line},
+                              {"CHECKNO", " "},
+                              {"USECHECK", 0},
+                              {"PAYCHECK", 0}});
         AdjustBankBalance(db(), source, -amount, Year);
     }
     recalc(a, line);
@@ -414,18 +487,32 @@ qint64 LedgerYear::Send(Act a, const QString& date, Money amount, qint64 source,
     return line;
 }
 
-qint64 LedgerYear::Withdraw(Act a, const QString& date, qint64 deposit, Money amount, qint64 target, const QString& no) {
+qint64 LedgerYear::Withdraw(Act a, const QString& date, qint64 deposit, Money amount, qint64 target,
+                            const QString& no) {
     TTransaction tx(db());
     const QString billNo = no.isEmpty() ? QStringLiteral("W%1").arg(++m_docNo) : no;
     const qint64 line = RawLine(a, date, bfParentMove,
-                                {{"BILLNO", billNo}, {"RESERV1", 1}, {"RESERV2", value("TB_GOVEN", deposit, "FLAGS1")},
-                                 {"RESERV3", deposit}, {"RESERV4", Mv(amount)}, {"FLAGX", target}});
+                                {{"BILLNO", billNo},
+                                 {"RESERV1", 1},
+                                 {"RESERV2", value("TB_GOVEN", deposit, "FLAGS1")},
+                                 {"RESERV3", deposit},
+                                 {"RESERV4", Mv(amount)},
+                                 {"FLAGX", target}});
     const Money withdrawn = money("TB_GOVEN", deposit, "WITHDRAWAL") + amount;
-    exec("UPDATE TB_GOVEN SET WITHDRAWAL=?, WNUMB=?, WDATE=? WHERE ID=?", {Mv(withdrawn), billNo, date, deposit});
+    exec("UPDATE TB_GOVEN SET WITHDRAWAL=?, WNUMB=?, WDATE=? WHERE ID=?",
+         {Mv(withdrawn), billNo, date, deposit});
     if (target) {
-        insert("TB_DEPOSIT", {{"BKID", target}, {"R1ID", a.main}, {"R2ID", a.sub}, {"BILLNO", billNo},
-                              {"BILLDATE", date}, {"SCRIPT", "ถอน"}, {"RECEIVE", Mv(amount)}, {"RESERV", line},
-                              {"CHECKNO", " "}, {"USECHECK", 0}, {"PAYCHECK", 0}});
+        insert("TB_DEPOSIT", {{"BKID", target},
+                              {"R1ID", a.main},
+                              {"R2ID", a.sub},
+                              {"BILLNO", billNo},
+                              {"BILLDATE", date},
+                              {"SCRIPT", "ถอน"},
+                              {"RECEIVE", Mv(amount)},
+                              {"RESERV", line},
+                              {"CHECKNO", " "},
+                              {"USECHECK", 0},
+                              {"PAYCHECK", 0}});
         AdjustBankBalance(db(), target, amount, Year);
     }
     recalc(a, line);
@@ -436,7 +523,10 @@ qint64 LedgerYear::Withdraw(Act a, const QString& date, qint64 deposit, Money am
 qint64 LedgerYear::Refund(Act a, const QString& date, Money amount, qint64 category) {
     TTransaction tx(db());
     const qint64 line = RawLine(a, date, bfRefund,
-                                {{"MATCH", Mv(-amount)}, {"MCODE", category}, {"MATNAME", "หมวด"}, {"RESERV1", 0},
+                                {{"MATCH", Mv(-amount)},
+                                 {"MCODE", category},
+                                 {"MATNAME", "หมวด"},
+                                 {"RESERV1", 0},
                                  {"RESERV4", Mv(amount)}});
     AdjustCategoryBalance(db(), category, -amount);
     recalc(a, line);
@@ -449,8 +539,14 @@ qint64 LedgerYear::Opening(Act a, Money cash, Money bank, Money goven, qint64 ac
     const qint64 line = RawLine(a, QStringLiteral("25681001"), bfOpening,
                                 {{"CASH", Mv(cash)}, {"BANK", Mv(bank)}, {"GOVEN", Mv(goven)}});
     if (account && !bank.isZero()) {
-        insert("TB_DEPOSIT", {{"BKID", account}, {"R1ID", a.main}, {"R2ID", a.sub}, {"BILLNO", "O"},
-                              {"BILLDATE", "25681001"}, {"SCRIPT", "ยอดยกมา"}, {"RECEIVE", Mv(bank)}, {"RESERV", line}});
+        insert("TB_DEPOSIT", {{"BKID", account},
+                              {"R1ID", a.main},
+                              {"R2ID", a.sub},
+                              {"BILLNO", "O"},
+                              {"BILLDATE", "25681001"},
+                              {"SCRIPT", "ยอดยกมา"},
+                              {"RECEIVE", Mv(bank)},
+                              {"RESERV", line}});
         AdjustBankBalance(db(), account, bank, Year);
     }
     recalc(a, line);
@@ -459,24 +555,46 @@ qint64 LedgerYear::Opening(Act a, Money cash, Money bank, Money goven, qint64 ac
 }
 
 qint64 LedgerYear::OpeningAdvance(Act a, Money amount) {
-    return insert("TB_DEBT", {{"R1ID", a.main}, {"R2ID", a.sub}, {"BILLNO", "OA"}, {"BILLDATE", "25681001"},
-                              {"SCRIPT", "ลูกหนี้ยกมา"}, {"RECEIVE", Mv(amount)}, {"RESERV", 7}, {"CASH", 0},
+    return insert("TB_DEBT", {{"R1ID", a.main},
+                              {"R2ID", a.sub},
+                              {"BILLNO", "OA"},
+                              {"BILLDATE", "25681001"},
+                              {"SCRIPT", "ลูกหนี้ยกมา"},
+                              {"RECEIVE", Mv(amount)},
+                              {"RESERV", 7},
+                              {"CASH", 0},
                               {"DOCU", 0}});
 }
 
 qint64 LedgerYear::Borrow(Act borrower, Act lender, const QString& date, Money amount, int types) {
     TTransaction tx(db());
-    const qint64 rec = insert("TB_BDDEBT", {{"R1ID_1", borrower.main}, {"R2ID_1", borrower.sub}, {"R1NM_1", "ผู้ยืม"},
-                                            {"R2NM_1", " "}, {"R1ID_2", lender.main}, {"R2ID_2", lender.sub},
-                                            {"R1NM_2", "ผู้ให้ยืม"}, {"R2NM_2", " "}, {"BILLNO", "L"},
-                                            {"BILLDATE", date}, {"SCRIPT", "ยืม"}, {"CASH", Mv(amount)},
-                                            {"PAYDATE", " "}, {"PAYNO", " "}, {"TYPES", types}, {"FLAGS", 0},
-                                            {"BD1ID", 0}, {"BD2ID", 0}, {"BD3ID", 0}, {"BD4ID", 0}});
-    const qint64 l1 = RawLine(borrower, date, bfBorrowIn,
-                              {{"RECEIVE", Mv(amount)}, {"RESERV1", types}, {"RESERV2", rec}, {"RESERV4", Mv(amount)}});
+    const qint64 rec = insert("TB_BDDEBT", {{"R1ID_1", borrower.main},
+                                            {"R2ID_1", borrower.sub},
+                                            {"R1NM_1", "ผู้ยืม"},
+                                            {"R2NM_1", " "},
+                                            {"R1ID_2", lender.main},
+                                            {"R2ID_2", lender.sub},
+                                            {"R1NM_2", "ผู้ให้ยืม"},
+                                            {"R2NM_2", " "},
+                                            {"BILLNO", "L"},
+                                            {"BILLDATE", date},
+                                            {"SCRIPT", "ยืม"},
+                                            {"CASH", Mv(amount)},
+                                            {"PAYDATE", " "},
+                                            {"PAYNO", " "},
+                                            {"TYPES", types},
+                                            {"FLAGS", 0},
+                                            {"BD1ID", 0},
+                                            {"BD2ID", 0},
+                                            {"BD3ID", 0},
+                                            {"BD4ID", 0}});
+    const qint64 l1 = RawLine(
+        borrower, date, bfBorrowIn,
+        {{"RECEIVE", Mv(amount)}, {"RESERV1", types}, {"RESERV2", rec}, {"RESERV4", Mv(amount)}});
     recalc(borrower, l1);
-    const qint64 l2 = RawLine(lender, date, bfBorrowOut,
-                              {{"DEBT", Mv(amount)}, {"RESERV1", types}, {"RESERV2", rec}, {"RESERV4", Mv(amount)}});
+    const qint64 l2 = RawLine(
+        lender, date, bfBorrowOut,
+        {{"DEBT", Mv(amount)}, {"RESERV1", types}, {"RESERV2", rec}, {"RESERV4", Mv(amount)}});
     recalc(lender, l2);
     exec("UPDATE TB_BDDEBT SET BD1ID=?, BD2ID=? WHERE ID=?", {l1, l2, rec});
     tx.Commit();
@@ -485,16 +603,21 @@ qint64 LedgerYear::Borrow(Act borrower, Act lender, const QString& date, Money a
 
 void LedgerYear::Repay(qint64 rec, const QString& date) {
     TTransaction tx(db());
-    const Act borrower{value("TB_BDDEBT", rec, "R1ID_1").toLongLong(), value("TB_BDDEBT", rec, "R2ID_1").toLongLong()};
-    const Act lender{value("TB_BDDEBT", rec, "R1ID_2").toLongLong(), value("TB_BDDEBT", rec, "R2ID_2").toLongLong()};
+    const Act borrower{value("TB_BDDEBT", rec, "R1ID_1").toLongLong(),
+                       value("TB_BDDEBT", rec, "R2ID_1").toLongLong()};
+    const Act lender{value("TB_BDDEBT", rec, "R1ID_2").toLongLong(),
+                     value("TB_BDDEBT", rec, "R2ID_2").toLongLong()};
     const Money amount = money("TB_BDDEBT", rec, "CASH");
     const int types = value("TB_BDDEBT", rec, "TYPES").toInt();
-    exec("UPDATE TB_BDDEBT SET PAYNO=?, PAYDATE=?, FLAGS=1 WHERE ID=?", {QStringLiteral("RP"), date, rec});
-    const qint64 l3 = RawLine(borrower, date, bfBorrowOut,
-                              {{"MATCH", Mv(amount)}, {"RESERV1", types}, {"RESERV2", rec}, {"RESERV4", Mv(amount)}});
+    exec("UPDATE TB_BDDEBT SET PAYNO=?, PAYDATE=?, FLAGS=1 WHERE ID=?",
+         {QStringLiteral("RP"), date, rec});
+    const qint64 l3 = RawLine(
+        borrower, date, bfBorrowOut,
+        {{"MATCH", Mv(amount)}, {"RESERV1", types}, {"RESERV2", rec}, {"RESERV4", Mv(amount)}});
     recalc(borrower, l3);
-    const qint64 l4 = RawLine(lender, date, bfBorrowIn,
-                              {{"DEBT", Mv(-amount)}, {"RESERV1", types}, {"RESERV2", rec}, {"RESERV4", Mv(amount)}});
+    const qint64 l4 = RawLine(
+        lender, date, bfBorrowIn,
+        {{"DEBT", Mv(-amount)}, {"RESERV1", types}, {"RESERV2", rec}, {"RESERV4", Mv(amount)}});
     recalc(lender, l4);
     exec("UPDATE TB_BDDEBT SET BD3ID=?, BD4ID=? WHERE ID=?", {l3, l4, rec});
     tx.Commit();
@@ -506,8 +629,13 @@ qint64 LedgerYear::GuaranteeLine(const QString& date, int subKind, int purse, Mo
     QVariantMap c{{"RESERV1", purse}, {"RESERV2", subKind}, {"RESERV4", Mv(amount)}};
     c[subKind == 1 || subKind == 3 ? "RECEIVE" : "MATCH"] = Mv(amount);
     const qint64 line = RawLine(a, date, bfGuarantee, c);
-    const qint64 ins = insert("TB_INSURE", {{"R1ID", Insure}, {"R2ID", 0}, {"BID", line}, {"BILLNO", "G"},
-                                            {"BILLDATE", date}, {"RECEIVE", Mv(amount)}, {"RESERV", 1}});
+    const qint64 ins = insert("TB_INSURE", {{"R1ID", Insure},
+                                            {"R2ID", 0},
+                                            {"BID", line},
+                                            {"BILLNO", "G"},
+                                            {"BILLDATE", date},
+                                            {"RECEIVE", Mv(amount)},
+                                            {"RESERV", 1}});
     exec("UPDATE TB_BUDGET SET RESERV3=? WHERE ID=?", {ins, line});
     recalc(a, line);
     tx.Commit();
@@ -533,8 +661,13 @@ qint64 LedgerYear::RevenueLine(const QString& date, int subKind, int purse, Mone
 
 qint64 LedgerYear::RevenueRow(qint64 kind, const QString& date, Money receive, Money pay) {
     TTransaction tx(db());
-    const qint64 id = insert("TB_RDETAIL", {{"RID", kind}, {"RNAME", "รายได้"}, {"BILLNO", "RV"}, {"BILLDATE", date},
-                                            {"SCRIPT", "รายได้"}, {"RECEIVE", Mv(receive)}, {"PAY", Mv(pay)},
+    const qint64 id = insert("TB_RDETAIL", {{"RID", kind},
+                                            {"RNAME", "รายได้"},
+                                            {"BILLNO", "RV"},
+                                            {"BILLDATE", date},
+                                            {"SCRIPT", "รายได้"},
+                                            {"RECEIVE", Mv(receive)},
+                                            {"PAY", Mv(pay)},
                                             {"FLAGS", 0}});
     RecalcRevenue(db(), kind);
     tx.Commit();
@@ -547,8 +680,11 @@ QVariant LedgerYear::value(const QString& table, qint64 id, const QString& colum
     QSqlQuery q = db().NewQuery();
     q.prepare(db().Sql(QStringLiteral("SELECT %1 FROM %2 WHERE ID=?").arg(column, table)));
     q.addBindValue(qlonglong(id));
-    if (!q.exec()) throw OrvError(QStringLiteral("fixture: cannot read %1.%2: %3").arg(table, column, q.lastError().text()));
-    if (!q.next()) throw OrvError(QStringLiteral("fixture: %1 %2 does not exist").arg(table).arg(id));
+    if (!q.exec())
+        throw OrvError(QStringLiteral("fixture: cannot read %1.%2: %3")
+                           .arg(table, column, q.lastError().text()));
+    if (!q.next())
+        throw OrvError(QStringLiteral("fixture: %1 %2 does not exist").arg(table).arg(id));
     return q.value(0);
 }
 
@@ -570,7 +706,8 @@ bool LedgerYear::exists(const QString& table, qint64 id) {
 }
 
 LedgerYear::P LedgerYear::line(qint64 id) {
-    return {money("TB_BUDGET", id, "CASH"), money("TB_BUDGET", id, "BANK"), money("TB_BUDGET", id, "GOVEN")};
+    return {money("TB_BUDGET", id, "CASH"), money("TB_BUDGET", id, "BANK"),
+            money("TB_BUDGET", id, "GOVEN")};
 }
 
 LedgerYear::P LedgerYear::regis(int level, qint64 id) {
@@ -580,9 +717,9 @@ LedgerYear::P LedgerYear::regis(int level, qint64 id) {
 
 QStringList LedgerYear::snapshot() {
     QStringList out;
-    for (const char* t : {"TB_BUDGET", "TB_REGIS1", "TB_REGIS2", "TB_MATH", "TB_BANK", "TB_DEPOSIT", "TB_DEBT",
-                          "TB_DOCUMENT", "TB_GOVEN", "TB_INSURE", "TB_RREWD", "TB_RDETAIL", "TB_BDDEBT", "TB_CHEQUE",
-                          "TB_8500", "TB_ACCOUNT"}) {
+    for (const char* t : {"TB_BUDGET", "TB_REGIS1", "TB_REGIS2", "TB_MATH", "TB_BANK", "TB_DEPOSIT",
+                          "TB_DEBT", "TB_DOCUMENT", "TB_GOVEN", "TB_INSURE", "TB_RREWD",
+                          "TB_RDETAIL", "TB_BDDEBT", "TB_CHEQUE", "TB_8500", "TB_ACCOUNT"}) {
         QSqlQuery q = db().NewQuery();
         if (!q.exec(QStringLiteral("SELECT * FROM %1 ORDER BY ID").arg(QString::fromLatin1(t))))
             throw OrvError(QStringLiteral("fixture: cannot read %1").arg(QString::fromLatin1(t)));
@@ -591,9 +728,9 @@ QStringList LedgerYear::snapshot() {
             const QSqlRecord r = q.record();
             for (int i = 0; i < r.count(); ++i)
                 cells << (q.value(i).isNull() ? QStringLiteral("NULL")
-                                              : r.field(i).metaType().id() == QMetaType::Double
-                                                    ? Money::fromSqlValue(q.value(i)).toFixedString(4)
-                                                    : q.value(i).toString());
+                          : r.field(i).metaType().id() == QMetaType::Double
+                              ? Money::fromSqlValue(q.value(i)).toFixedString(4)
+                              : q.value(i).toString());
             out << QString::fromLatin1(t) + u':' + cells.join(u'|');
         }
     }
@@ -603,30 +740,40 @@ QStringList LedgerYear::snapshot() {
 QStringList LedgerYear::orphans() {
     const QList<QPair<QString, QString>> checks = {
         {"passbook row of a missing line",
-         "SELECT COUNT(*) FROM TB_DEPOSIT d WHERE d.RESERV>0 AND NOT EXISTS (SELECT 1 FROM TB_BUDGET b WHERE b.ID=d.RESERV)"},
-        {"passbook row of a missing account",
-         "SELECT COUNT(*) FROM TB_DEPOSIT d WHERE NOT EXISTS (SELECT 1 FROM TB_BANK k WHERE k.ID=d.BKID)"},
+         "SELECT COUNT(*) FROM TB_DEPOSIT d WHERE d.RESERV>0 AND NOT EXISTS (SELECT 1 FROM "
+         "TB_BUDGET b WHERE b.ID=d.RESERV)"},
+        {"passbook row of a missing account", "SELECT COUNT(*) FROM TB_DEPOSIT d WHERE NOT EXISTS "
+                                              "(SELECT 1 FROM TB_BANK k WHERE k.ID=d.BKID)"},
         {"line linked to a missing passbook row",
-         "SELECT COUNT(*) FROM TB_BUDGET b WHERE ((b.FLAGS=1 AND b.RESERV1=1) OR b.FLAGS=3 OR (b.FLAGS=2 AND b.RESERV1=1)) "
+         "SELECT COUNT(*) FROM TB_BUDGET b WHERE ((b.FLAGS=1 AND b.RESERV1=1) OR b.FLAGS=3 OR "
+         "(b.FLAGS=2 AND b.RESERV1=1)) "
          "AND NOT EXISTS (SELECT 1 FROM TB_DEPOSIT d WHERE d.ID=b.RESERV2 AND d.RESERV=b.ID)"},
         {"clearing document of a missing line",
-         "SELECT COUNT(*) FROM TB_DOCUMENT c WHERE NOT EXISTS (SELECT 1 FROM TB_BUDGET b WHERE b.ID=c.BID)"},
+         "SELECT COUNT(*) FROM TB_DOCUMENT c WHERE NOT EXISTS (SELECT 1 FROM TB_BUDGET b WHERE "
+         "b.ID=c.BID)"},
         {"clearing document of a missing advance",
-         "SELECT COUNT(*) FROM TB_DOCUMENT c WHERE NOT EXISTS (SELECT 1 FROM TB_DEBT d WHERE d.ID=c.DID)"},
+         "SELECT COUNT(*) FROM TB_DOCUMENT c WHERE NOT EXISTS (SELECT 1 FROM TB_DEBT d WHERE "
+         "d.ID=c.DID)"},
         {"repayment line without its document",
-         "SELECT COUNT(*) FROM TB_BUDGET b WHERE b.FLAGS=6 AND NOT EXISTS (SELECT 1 FROM TB_DOCUMENT c WHERE c.BID=b.ID)"},
+         "SELECT COUNT(*) FROM TB_BUDGET b WHERE b.FLAGS=6 AND NOT EXISTS (SELECT 1 FROM "
+         "TB_DOCUMENT c WHERE c.BID=b.ID)"},
         {"advance of a missing payment line",
-         "SELECT COUNT(*) FROM TB_DEBT d WHERE d.RESERV<>7 AND NOT EXISTS (SELECT 1 FROM TB_BUDGET b WHERE b.ID=d.RESERV)"},
+         "SELECT COUNT(*) FROM TB_DEBT d WHERE d.RESERV<>7 AND NOT EXISTS (SELECT 1 FROM TB_BUDGET "
+         "b WHERE b.ID=d.RESERV)"},
         {"payment line linked to a missing advance",
-         "SELECT COUNT(*) FROM TB_BUDGET b WHERE b.FLAGS=2 AND b.RESERV3>0 AND NOT EXISTS (SELECT 1 FROM TB_DEBT d WHERE d.ID=b.RESERV3)"},
+         "SELECT COUNT(*) FROM TB_BUDGET b WHERE b.FLAGS=2 AND b.RESERV3>0 AND NOT EXISTS (SELECT "
+         "1 FROM TB_DEBT d WHERE d.ID=b.RESERV3)"},
         {"parent-agency deposit of a missing line",
-         "SELECT COUNT(*) FROM TB_GOVEN g WHERE g.FLAGS2<>7 AND NOT EXISTS (SELECT 1 FROM TB_BUDGET b WHERE b.ID=g.RESERV)"},
+         "SELECT COUNT(*) FROM TB_GOVEN g WHERE g.FLAGS2<>7 AND NOT EXISTS (SELECT 1 FROM "
+         "TB_BUDGET b WHERE b.ID=g.RESERV)"},
         {"parent-agency line of a missing deposit",
-         "SELECT COUNT(*) FROM TB_BUDGET b WHERE b.FLAGS=4 AND NOT EXISTS (SELECT 1 FROM TB_GOVEN g WHERE g.ID=b.RESERV3)"},
-        {"loan contract of a missing line",
-         "SELECT COUNT(*) FROM TB_8500 c WHERE c.BDID>0 AND NOT EXISTS (SELECT 1 FROM TB_BUDGET b WHERE b.ID=c.BDID)"},
+         "SELECT COUNT(*) FROM TB_BUDGET b WHERE b.FLAGS=4 AND NOT EXISTS (SELECT 1 FROM TB_GOVEN "
+         "g WHERE g.ID=b.RESERV3)"},
+        {"loan contract of a missing line", "SELECT COUNT(*) FROM TB_8500 c WHERE c.BDID>0 AND NOT "
+                                            "EXISTS (SELECT 1 FROM TB_BUDGET b WHERE b.ID=c.BDID)"},
         {"borrowing line of a missing record",
-         "SELECT COUNT(*) FROM TB_BUDGET b WHERE (b.FLAGS=13 OR b.FLAGS=14) AND NOT EXISTS (SELECT 1 FROM TB_BDDEBT r WHERE r.ID=b.RESERV2)"},
+         "SELECT COUNT(*) FROM TB_BUDGET b WHERE (b.FLAGS=13 OR b.FLAGS=14) AND NOT EXISTS (SELECT "
+         "1 FROM TB_BDDEBT r WHERE r.ID=b.RESERV2)"},
         {"borrowing record with a missing line",
          "SELECT COUNT(*) FROM TB_BDDEBT r WHERE "
          "(r.BD1ID>0 AND NOT EXISTS (SELECT 1 FROM TB_BUDGET b WHERE b.ID=r.BD1ID)) OR "
@@ -636,17 +783,24 @@ QStringList LedgerYear::orphans() {
         // Earlier repayments of a loan paid back in parts are told by their
         // lines naming each other.
         {"borrowing line not noted in its record",
-         "SELECT COUNT(*) FROM TB_BUDGET b JOIN TB_BDDEBT r ON r.ID=b.RESERV2 WHERE (b.FLAGS=13 OR b.FLAGS=14) "
-         "AND b.ID<>r.BD1ID AND b.ID<>r.BD2ID AND b.ID<>r.BD3ID AND b.ID<>r.BD4ID AND NOT EXISTS (SELECT 1 FROM "
-         "TB_BUDGET p WHERE p.ID=b.RESERV3 AND p.RESERV3=b.ID AND p.RESERV2=b.RESERV2 AND p.ID<>b.ID)"},
+         "SELECT COUNT(*) FROM TB_BUDGET b JOIN TB_BDDEBT r ON r.ID=b.RESERV2 WHERE (b.FLAGS=13 OR "
+         "b.FLAGS=14) "
+         "AND b.ID<>r.BD1ID AND b.ID<>r.BD2ID AND b.ID<>r.BD3ID AND b.ID<>r.BD4ID AND NOT EXISTS "
+         "(SELECT 1 FROM "
+         "TB_BUDGET p WHERE p.ID=b.RESERV3 AND p.RESERV3=b.ID AND p.RESERV2=b.RESERV2 AND "
+         "p.ID<>b.ID)"},
         {"repayment line without its other line",
-         "SELECT COUNT(*) FROM TB_BUDGET b JOIN TB_BDDEBT r ON r.ID=b.RESERV2 WHERE (b.FLAGS=13 OR b.FLAGS=14) "
-         "AND b.RESERV3>0 AND NOT EXISTS (SELECT 1 FROM TB_BUDGET p WHERE p.ID=b.RESERV3 AND p.RESERV3=b.ID)"},
+         "SELECT COUNT(*) FROM TB_BUDGET b JOIN TB_BDDEBT r ON r.ID=b.RESERV2 WHERE (b.FLAGS=13 OR "
+         "b.FLAGS=14) "
+         "AND b.RESERV3>0 AND NOT EXISTS (SELECT 1 FROM TB_BUDGET p WHERE p.ID=b.RESERV3 AND "
+         "p.RESERV3=b.ID)"},
         // Compared by size: the random sequences also write loans of negative
         // amounts straight into the tables, which no booking would accept.
         {"loan repaid beyond its amount",
-         "SELECT COUNT(*) FROM TB_BDDEBT r WHERE ABS(r.CASH) < ABS((SELECT COALESCE(SUM(b.RESERV4), 0) FROM TB_BUDGET b "
-         "WHERE b.RESERV2=r.ID AND b.FLAGS=14 AND b.ID<>r.BD2ID AND b.R1ID=r.R1ID_1 AND b.R2ID=r.R2ID_1))"},
+         "SELECT COUNT(*) FROM TB_BDDEBT r WHERE ABS(r.CASH) < ABS((SELECT "
+         "COALESCE(SUM(b.RESERV4), 0) FROM TB_BUDGET b "
+         "WHERE b.RESERV2=r.ID AND b.FLAGS=14 AND b.ID<>r.BD2ID AND b.R1ID=r.R1ID_1 AND "
+         "b.R2ID=r.R2ID_1))"},
     };
     QStringList out;
     for (const auto& [what, sql] : checks) {
@@ -658,18 +812,22 @@ QStringList LedgerYear::orphans() {
 
 QStringList LedgerYear::differences() {
     QStringList out;
-    for (const TDifference& d : CheckConsistency(db(), [](const QString&, int, int) {})) out << d.Text();
+    for (const TDifference& d : CheckConsistency(db(), [](const QString&, int, int) {}))
+        out << d.Text();
     return out;
 }
 
 void LedgerYear::failOn(const QString& table, const QString& event, qint64 id) {
     if (OnMySQL()) {
         const QString name = QStringLiteral("TST_FAIL_%1").arg(m_triggers.size() + 1);
-        const QString rec = event.compare(QLatin1String("INSERT"), Qt::CaseInsensitive) == 0 ? QStringLiteral("NEW")
-                                                                                                : QStringLiteral("OLD");
-        const QString cond = id < 0 ? QStringLiteral("1=1") : QStringLiteral("%1.ID=%2").arg(rec).arg(id);
-        exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW BEGIN IF (%4) THEN "
-                            "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT='injected failure'; END IF; END")
+        const QString rec = event.compare(QLatin1String("INSERT"), Qt::CaseInsensitive) == 0
+                                ? QStringLiteral("NEW")
+                                : QStringLiteral("OLD");
+        const QString cond =
+            id < 0 ? QStringLiteral("1=1") : QStringLiteral("%1.ID=%2").arg(rec).arg(id);
+        exec(QStringLiteral(
+                 "CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW BEGIN IF (%4) THEN "
+                 "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT='injected failure'; END IF; END")
                  .arg(name, event, table, cond));
         m_triggers << name;
         return;
@@ -677,15 +835,19 @@ void LedgerYear::failOn(const QString& table, const QString& event, qint64 id) {
     if (count("SELECT COUNT(*) FROM RDB$EXCEPTIONS WHERE RDB$EXCEPTION_NAME='TST_FAIL'") == 0)
         exec("CREATE EXCEPTION TST_FAIL 'injected failure'");
     const QString name = QStringLiteral("TST_FAIL_%1").arg(m_triggers.size() + 1);
-    const QString rec = event.compare(QLatin1String("INSERT"), Qt::CaseInsensitive) == 0 ? QStringLiteral("NEW")
-                                                                                            : QStringLiteral("OLD");
-    const QString cond = id < 0 ? QStringLiteral("1=1") : QStringLiteral("%1.ID=%2").arg(rec).arg(id);
-    exec(QStringLiteral("CREATE TRIGGER %1 FOR %2 ACTIVE BEFORE %3 POSITION 5 AS BEGIN IF (%4) THEN EXCEPTION TST_FAIL; END")
+    const QString rec = event.compare(QLatin1String("INSERT"), Qt::CaseInsensitive) == 0
+                            ? QStringLiteral("NEW")
+                            : QStringLiteral("OLD");
+    const QString cond =
+        id < 0 ? QStringLiteral("1=1") : QStringLiteral("%1.ID=%2").arg(rec).arg(id);
+    exec(QStringLiteral("CREATE TRIGGER %1 FOR %2 ACTIVE BEFORE %3 POSITION 5 AS BEGIN IF (%4) "
+                        "THEN EXCEPTION TST_FAIL; END")
              .arg(name, table, event, cond));
     m_triggers << name;
 }
 
 void LedgerYear::clearFailures() {
-    for (const QString& t : m_triggers) exec(QStringLiteral("DROP TRIGGER ") + t);
+    for (const QString& t : m_triggers)
+        exec(QStringLiteral("DROP TRIGGER ") + t);
     m_triggers.clear();
 }

@@ -7,8 +7,8 @@
 // inserts, then the ledger operations).
 
 #include "common/money.h"
-#include "data/datautil.h"
 #include "data/datamodule.h"
+#include "data/datautil.h"
 #include "entry/payment.h"
 #include "support/testsupport.h"
 
@@ -26,7 +26,9 @@ struct Act {
     qint64 sub = 0;
 };
 
-inline Money B(qint64 baht) { return Money::fromBaht(baht); }
+inline Money B(qint64 baht) {
+    return Money::fromBaht(baht);
+}
 // "12.34" style amounts.
 Money Amt(const char* text);
 
@@ -37,9 +39,9 @@ QStringList RowTexts(TDataUtil& db, const QString& statement);
 
 class LedgerYear {
 public:
-    static constexpr int Year = 2569;       // fiscal year: 1 Oct 2568 .. 30 Sep 2569
-    static constexpr qint64 Reward = 7;     // seeded state-revenue activity
-    static constexpr qint64 Insure = 8;     // seeded guarantee activity
+    static constexpr int Year = 2569;        // fiscal year: 1 Oct 2568 .. 30 Sep 2569
+    static constexpr qint64 Reward = 7;      // seeded state-revenue activity
+    static constexpr qint64 Insure = 8;      // seeded guarantee activity
     static constexpr qint64 SchoolMain = 11; // seeded main activity with 16 sub-activities
 
     LedgerYear();
@@ -94,11 +96,13 @@ public:
     qint64 Advance(Act a, const QString& date, Money amount, qint64 category, qint64 bank = 0,
                    qint64* debtor = nullptr, bool withContract = false);
     // Clearing of an advance: kind 0 cash, 1 expense documents.
-    qint64 Clearing(qint64 debtor, const QString& date, Money amount, int kind, const QString& no = QString());
+    qint64 Clearing(qint64 debtor, const QString& date, Money amount, int kind,
+                    const QString& no = QString());
     // Bank deposit (direction 0) or withdrawal (1).
     qint64 BankMove(Act a, const QString& date, Money amount, int direction, qint64 bank);
     // Send to the parent agency from cash (source 0) or an account; *deposit gets the TB_GOVEN row.
-    qint64 Send(Act a, const QString& date, Money amount, qint64 source = 0, qint64* deposit = nullptr);
+    qint64 Send(Act a, const QString& date, Money amount, qint64 source = 0,
+                qint64* deposit = nullptr);
     // Take back from a parent-agency deposit into cash (target 0) or an account.
     qint64 Withdraw(Act a, const QString& date, qint64 deposit, Money amount, qint64 target = 0,
                     const QString& no = QString());
@@ -166,11 +170,11 @@ private:
     } while (0)
 #define LEDGER_STOP_ENGINE() LedgerYear::StopEngine()
 #else
-#define LEDGER_SELECT_ENGINE() \
-    do {                       \
+#define LEDGER_SELECT_ENGINE()                                                                     \
+    do {                                                                                           \
     } while (0)
-#define LEDGER_STOP_ENGINE() \
-    do {                     \
+#define LEDGER_STOP_ENGINE()                                                                       \
+    do {                                                                                           \
     } while (0)
 #endif
 

@@ -2,8 +2,8 @@
 // balances with their passbooks, categories, state revenue, display fields.
 
 #include "common/errors.h"
-#include "data/query.h"
 #include "data/datautil.h"
+#include "data/query.h"
 #include "ledger/ledger.h"
 #include "ledgerfixture.h"
 
@@ -83,13 +83,16 @@ void TstLedger::kindRule_data() {
     QTest::addColumn<QString>("dBank");
     QTest::addColumn<QString>("dGoven");
 
-    auto row = [](const char* name, int f, int r1, int r2, int fx, const char* rec, const char* debt, const char* match,
-                  const char* r4, const char* c, const char* b, const char* g) {
-        QTest::newRow(name) << f << r1 << r2 << fx << QString::fromLatin1(rec) << QString::fromLatin1(debt)
-                            << QString::fromLatin1(match) << QString::fromLatin1(r4) << QString::fromLatin1(c)
+    auto row = [](const char* name, int f, int r1, int r2, int fx, const char* rec,
+                  const char* debt, const char* match, const char* r4, const char* c, const char* b,
+                  const char* g) {
+        QTest::newRow(name) << f << r1 << r2 << fx << QString::fromLatin1(rec)
+                            << QString::fromLatin1(debt) << QString::fromLatin1(match)
+                            << QString::fromLatin1(r4) << QString::fromLatin1(c)
                             << QString::fromLatin1(b) << QString::fromLatin1(g);
     };
-    //   name                                 kind r1 r2 fx receive debt  match  r4     cash     bank    goven
+    //   name                                 kind r1 r2 fx receive debt  match  r4     cash bank
+    //   goven
     row("receipt into cash", 1, 0, 0, 0, "100", "0", "0", "100", "100", "0", "0");
     row("receipt into bank", 1, 1, 0, 0, "100", "0", "0", "100", "0", "100", "0");
     row("receipt into parent agency", 1, 2, 0, 0, "100", "0", "0", "100", "0", "0", "100");
@@ -149,8 +152,12 @@ void TstLedger::kindRule() {
     const Act a = fresh();
     y->RawLine(a, "25681001", bfOpening, {{"CASH", "1000"}, {"BANK", "2000"}, {"GOVEN", "3000"}});
     const qint64 line = y->RawLine(a, "25681115", flags,
-                                   {{"RESERV1", r1}, {"RESERV2", r2}, {"FLAGX", flagx}, {"RECEIVE", m(receive).toSqlValue()},
-                                    {"DEBT", m(debt).toSqlValue()}, {"MATCH", m(match).toSqlValue()},
+                                   {{"RESERV1", r1},
+                                    {"RESERV2", r2},
+                                    {"FLAGX", flagx},
+                                    {"RECEIVE", m(receive).toSqlValue()},
+                                    {"DEBT", m(debt).toSqlValue()},
+                                    {"MATCH", m(match).toSqlValue()},
                                     {"RESERV4", m(r4).toSqlValue()}});
     const TPurses total = RecalcActivity(y->db(), a.main, 0, line);
     const LedgerYear::P expected{B(1000) + m(dCash), B(2000) + m(dBank), B(3000) + m(dGoven)};
@@ -205,7 +212,8 @@ void TstLedger::subActivitiesRollUp() {
     const qint64 s2 = y->AddSub(main, "ย่อย 2");
     const qint64 s3 = y->AddSub(main, "ย่อย 3");
     // A line of s1 booked without recomputation, and a stale total on s2.
-    const qint64 raw = y->RawLine({main, s1}, "25681105", bfReceipt, {{"RECEIVE", "100"}, {"RESERV1", 0}, {"RESERV4", "100"}});
+    const qint64 raw = y->RawLine({main, s1}, "25681105", bfReceipt,
+                                  {{"RECEIVE", "100"}, {"RESERV1", 0}, {"RESERV4", "100"}});
     y->exec("UPDATE TB_REGIS2 SET CASH=999, BANK=1, GOVEN=2 WHERE ID=?", {s2});
     const qint64 bank = y->AddBank("SUB-1");
     y->Receipt({main, s3}, "25681106", B(50), 1, bank);
@@ -226,7 +234,9 @@ void TstLedger::subActivitiesRollUp() {
 void TstLedger::refreshIsSignalled() {
     const Act a = fresh();
     QList<QList<qint64>> calls;
-    LedgerEvents().ActivityRecalculated = [&](qint64 m, qint64 s, qint64 l) { calls.append({m, s, l}); };
+    LedgerEvents().ActivityRecalculated = [&](qint64 m, qint64 s, qint64 l) {
+        calls.append({m, s, l});
+    };
     const qint64 l = y->Receipt(a, "25681105", B(1));
     LedgerEvents().ActivityRecalculated = nullptr;
     QCOMPARE(calls, (QList<QList<qint64>>{{a.main, 0, l}}));
@@ -236,10 +246,12 @@ void TstLedger::refreshIsSignalled() {
 
 namespace {
 qint64 CarryRows(LedgerYear& y, qint64 bank) {
-    return y.count(QStringLiteral("SELECT COUNT(*) FROM TB_DEPOSIT WHERE BKID=%1 AND RESERV<0").arg(bank));
+    return y.count(
+        QStringLiteral("SELECT COUNT(*) FROM TB_DEPOSIT WHERE BKID=%1 AND RESERV<0").arg(bank));
 }
 qint64 CarryRow(LedgerYear& y, qint64 bank) {
-    return y.count(QStringLiteral("SELECT MIN(ID) FROM TB_DEPOSIT WHERE BKID=%1 AND RESERV<0").arg(bank));
+    return y.count(
+        QStringLiteral("SELECT MIN(ID) FROM TB_DEPOSIT WHERE BKID=%1 AND RESERV<0").arg(bank));
 }
 } // namespace
 
@@ -249,7 +261,8 @@ void TstLedger::carryForwardCreatedOnceThenUpdated() {
     QCOMPARE(CarryRows(*y, bank), 1);
     const qint64 carry = CarryRow(*y, bank);
     QCOMPARE(y->value("TB_DEPOSIT", carry, "BILLDATE").toString(), QStringLiteral("25681001"));
-    QCOMPARE(y->value("TB_DEPOSIT", carry, "SCRIPT").toString().trimmed(), QStringLiteral("ยอดยกมา"));
+    QCOMPARE(y->value("TB_DEPOSIT", carry, "SCRIPT").toString().trimmed(),
+             QStringLiteral("ยอดยกมา"));
     QCOMPARE(y->value("TB_DEPOSIT", carry, "RESERV").toInt(), -1);
     QCOMPARE(y->money("TB_DEPOSIT", carry, "BALANCE"), B(500));
     QCOMPARE(y->money("TB_BANK", bank, "BALANCE"), B(500));
@@ -305,7 +318,8 @@ void TstLedger::passbookDerivedNewestFirst() {
 
 void TstLedger::zeroDeltaChangesNothing() {
     const qint64 bank = y->AddBank("Z-1", B(100));
-    y->exec("UPDATE TB_DEPOSIT SET BALANCE=5 WHERE BKID=?", {bank}); // would be rewritten by any walk
+    y->exec("UPDATE TB_DEPOSIT SET BALANCE=5 WHERE BKID=?",
+            {bank}); // would be rewritten by any walk
     const QStringList before = y->snapshot();
     AdjustBankBalance(y->db(), bank, Money(), LedgerYear::Year);
     QCOMPARE(y->snapshot(), before);
@@ -331,8 +345,14 @@ void TstLedger::revenueRunningBalances() {
     const qint64 ka = y->AddRevenueKind("ค่าปรับ");
     const qint64 kb = y->AddRevenueKind("ดอกเบี้ย");
     auto row = [&](qint64 k, const char* date, const char* rec, const char* pay) {
-        return y->insert("TB_RDETAIL", {{"RID", k}, {"RNAME", "x"}, {"BILLNO", "x"}, {"BILLDATE", date}, {"SCRIPT", "x"},
-                                        {"RECEIVE", rec}, {"PAY", pay}, {"FLAGS", 0}});
+        return y->insert("TB_RDETAIL", {{"RID", k},
+                                        {"RNAME", "x"},
+                                        {"BILLNO", "x"},
+                                        {"BILLDATE", date},
+                                        {"SCRIPT", "x"},
+                                        {"RECEIVE", rec},
+                                        {"PAY", pay},
+                                        {"FLAGS", 0}});
     };
     const qint64 a1 = row(ka, "25681105", "100", "0");
     const qint64 b1 = row(kb, "25681103", "30", "10");
@@ -355,10 +375,12 @@ void TstLedger::linkLastDeposit() {
     const Act a = fresh();
     const qint64 line = y->RawLine(a, "25681105", bfReceipt, {{"RESERV2", 0}});
     const qint64 bank = y->AddBank("LL-1");
-    const qint64 dep = y->insert("TB_DEPOSIT", {{"BKID", bank}, {"RESERV", line}, {"BILLDATE", "25681105"}});
+    const qint64 dep =
+        y->insert("TB_DEPOSIT", {{"BKID", bank}, {"RESERV", line}, {"BILLDATE", "25681105"}});
     // Another client's passbook row lands before the link is made: the line
     // still points at its own row.
-    const qint64 other = y->insert("TB_DEPOSIT", {{"BKID", bank}, {"RESERV", 0}, {"BILLDATE", "25681105"}});
+    const qint64 other =
+        y->insert("TB_DEPOSIT", {{"BKID", bank}, {"RESERV", 0}, {"BILLDATE", "25681105"}});
     QVERIFY(other != dep);
     LinkLastDeposit(y->db(), line, dep);
     QCOMPARE(y->value("TB_BUDGET", line, "RESERV2").toLongLong(), dep);
@@ -368,12 +390,24 @@ void TstLedger::revenuePurses_data() {
     QTest::addColumn<QString>("rows"); // "bd1,bd2,amount;..."
     QTest::addColumn<QString>("cash");
     QTest::addColumn<QString>("bank");
-    QTest::newRow("no rows") << "" << "0" << "0";
-    QTest::newRow("received in cash and bank") << "1,1,100;2,1,40" << "100" << "40";
-    QTest::newRow("cash paid into bank") << "1,1,100;0,2,30" << "70" << "30";
-    QTest::newRow("bank to cash") << "2,1,100;0,3,30" << "30" << "70";
-    QTest::newRow("remitted") << "1,1,100;2,1,50;1,4,60;2,4,50" << "40" << "0";
-    QTest::newRow("unknown sub-kind and purse") << "1,7,100;3,1,100" << "0" << "0";
+    QTest::newRow("no rows") << ""
+                             << "0"
+                             << "0";
+    QTest::newRow("received in cash and bank") << "1,1,100;2,1,40"
+                                               << "100"
+                                               << "40";
+    QTest::newRow("cash paid into bank") << "1,1,100;0,2,30"
+                                         << "70"
+                                         << "30";
+    QTest::newRow("bank to cash") << "2,1,100;0,3,30"
+                                  << "30"
+                                  << "70";
+    QTest::newRow("remitted") << "1,1,100;2,1,50;1,4,60;2,4,50"
+                              << "40"
+                              << "0";
+    QTest::newRow("unknown sub-kind and purse") << "1,7,100;3,1,100"
+                                                << "0"
+                                                << "0";
 }
 
 void TstLedger::revenuePurses() {
@@ -383,12 +417,13 @@ void TstLedger::revenuePurses() {
     QStringList parts;
     for (const QString& r : rows.split(u';', Qt::SkipEmptyParts)) {
         const QStringList f = r.split(u',');
-        parts << QStringLiteral("SELECT %1 AS BD1, %2 AS BD2, CAST(%3 AS DECIMAL(10,4)) AS RESERV4 FROM %4")
+        parts << QStringLiteral(
+                     "SELECT %1 AS BD1, %2 AS BD2, CAST(%3 AS DECIMAL(10,4)) AS RESERV4 FROM %4")
                      .arg(f[0], f[1], f[2], LedgerYear::OneRowTable());
     }
     if (parts.isEmpty())
-        parts << "SELECT 0 AS BD1, 0 AS BD2, CAST(0 AS DECIMAL(10,4)) AS RESERV4 FROM " + LedgerYear::OneRowTable() +
-                     " WHERE 1=0";
+        parts << "SELECT 0 AS BD1, 0 AS BD2, CAST(0 AS DECIMAL(10,4)) AS RESERV4 FROM " +
+                     LedgerYear::OneRowTable() + " WHERE 1=0";
     QSqlQuery q = y->db().NewQuery();
     QVERIFY(q.exec(parts.join(QStringLiteral(" UNION ALL "))));
     const TCashBank r = RevenuePurses(q);
@@ -405,7 +440,8 @@ void TstLedger::revenuePursesOfClosedQuery() {
 
 void TstLedger::activityNames() {
     QCOMPARE(ActivityName(y->db(), 1, LedgerYear::SchoolMain), QStringLiteral("เงินรายได้สถานศึกษา"));
-    QCOMPARE(ActivityName(y->db(), 2, y->SchoolSub(1)), QStringLiteral("บำรุงการศึกษา - ระดมทรัพยากร"));
+    QCOMPARE(ActivityName(y->db(), 2, y->SchoolSub(1)),
+             QStringLiteral("บำรุงการศึกษา - ระดมทรัพยากร"));
     QCOMPARE(ActivityName(y->db(), 1, 0), QString());
     QCOMPARE(ActivityName(y->db(), 2, 999999), QString());
     const qint64 m = y->AddMain("  ชื่อมีช่องว่าง  ");
@@ -415,24 +451,38 @@ void TstLedger::activityNames() {
 void TstLedger::calcFields_data() {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("text");
-    QTest::newRow("P_RECEIVE") << "P_RECEIVE" << "1,500.00";
-    QTest::newRow("P_DEBT") << "P_DEBT" << "100.00";
-    QTest::newRow("P_MATCH") << "P_MATCH" << "250.50";
-    QTest::newRow("P_CASH") << "P_CASH" << "1,000.00";
-    QTest::newRow("P_BANK negative") << "P_BANK" << "(200.00)";
-    QTest::newRow("P_GOVEN zero is empty") << "P_GOVEN" << "";
-    QTest::newRow("P_BALANCE") << "P_BALANCE" << "800.00";
-    QTest::newRow("T_MATCH") << "T_MATCH" << "350.50";
-    QTest::newRow("BDATE") << "BDATE" << "31 ม.ค.69";
-    QTest::newRow("unknown") << "X" << "";
+    QTest::newRow("P_RECEIVE") << "P_RECEIVE"
+                               << "1,500.00";
+    QTest::newRow("P_DEBT") << "P_DEBT"
+                            << "100.00";
+    QTest::newRow("P_MATCH") << "P_MATCH"
+                             << "250.50";
+    QTest::newRow("P_CASH") << "P_CASH"
+                            << "1,000.00";
+    QTest::newRow("P_BANK negative") << "P_BANK"
+                                     << "(200.00)";
+    QTest::newRow("P_GOVEN zero is empty") << "P_GOVEN"
+                                           << "";
+    QTest::newRow("P_BALANCE") << "P_BALANCE"
+                               << "800.00";
+    QTest::newRow("T_MATCH") << "T_MATCH"
+                             << "350.50";
+    QTest::newRow("BDATE") << "BDATE"
+                           << "31 ม.ค.69";
+    QTest::newRow("unknown") << "X"
+                             << "";
 }
 
 void TstLedger::calcFields() {
     QFETCH(QString, field);
     QFETCH(QString, text);
     const qint64 l = y->RawLine(fresh(), "25690131", bfPayment,
-                                {{"RECEIVE", "1500"}, {"DEBT", "100"}, {"MATCH", "250.5"}, {"CASH", "1000"},
-                                 {"BANK", "-200"}, {"GOVEN", "0"}});
+                                {{"RECEIVE", "1500"},
+                                 {"DEBT", "100"},
+                                 {"MATCH", "250.5"},
+                                 {"CASH", "1000"},
+                                 {"BANK", "-200"},
+                                 {"GOVEN", "0"}});
     QSqlQuery q = y->db().NewQuery();
     QVERIFY(q.exec(QStringLiteral("SELECT * FROM TB_BUDGET WHERE ID=%1").arg(l)));
     QVERIFY(q.next());
@@ -453,9 +503,13 @@ void TstLedger::debtorRebuiltFromClearings() {
     QCOMPARE(y->value("TB_DEBT", debtor, "CDATE").toString().trimmed(), QStringLiteral("25681120"));
     QCOMPARE(y->value("TB_DEBT", debtor, "DNUMB").toString().trimmed(), QStringLiteral("D-1"));
     QSqlQuery q = y->db().NewQuery();
-    QVERIFY(q.exec(QStringLiteral("SELECT BILLNO, BALANCE FROM TB_DOCUMENT WHERE DID=%1 ORDER BY BILLDATE").arg(debtor)));
+    QVERIFY(q.exec(
+        QStringLiteral("SELECT BILLNO, BALANCE FROM TB_DOCUMENT WHERE DID=%1 ORDER BY BILLDATE")
+            .arg(debtor)));
     QStringList got;
-    while (q.next()) got << q.value(0).toString().trimmed() + u'=' + Money::fromSqlValue(q.value(1)).toFixedString(0);
+    while (q.next())
+        got << q.value(0).toString().trimmed() + u'=' +
+                   Money::fromSqlValue(q.value(1)).toFixedString(0);
     QCOMPARE(got, (QStringList{"C-EARLY=4000", "D-1=2500", "C-LATE=500"}));
 }
 
@@ -475,8 +529,10 @@ void TstLedger::debtorLinkNeedsBothDirections() {
 
 void TstLedger::recalcRollsBackOnFailure() {
     const Act a = fresh();
-    const qint64 l1 = y->RawLine(a, "25681101", bfReceipt, {{"RECEIVE", "10"}, {"RESERV1", 0}, {"RESERV4", "10"}});
-    const qint64 l2 = y->RawLine(a, "25681102", bfReceipt, {{"RECEIVE", "20"}, {"RESERV1", 0}, {"RESERV4", "20"}});
+    const qint64 l1 = y->RawLine(a, "25681101", bfReceipt,
+                                 {{"RECEIVE", "10"}, {"RESERV1", 0}, {"RESERV4", "10"}});
+    const qint64 l2 = y->RawLine(a, "25681102", bfReceipt,
+                                 {{"RECEIVE", "20"}, {"RESERV1", 0}, {"RESERV4", "20"}});
     y->failOn("TB_BUDGET", "UPDATE", l2); // the first line is written, then the second fails
     const QStringList before = y->snapshot();
     QVERIFY_THROWS_EXCEPTION(OrvError, RecalcActivity(y->db(), a.main, 0, -1));
@@ -523,44 +579,57 @@ void TstLedger::amountsTravelExactly_data() {
 void TstLedger::amountsTravelExactly() {
     QFETCH(QString, amount);
     QFETCH(bool, mysql);
-    if (LedgerYear::OnMySQL() && !mysql) QSKIP("the MySQL kinds' amount columns hold two decimals below 100,000,000");
+    if (LedgerYear::OnMySQL() && !mysql)
+        QSKIP("the MySQL kinds' amount columns hold two decimals below 100,000,000");
     const Money m = *Money::parse(amount);
     const Act a = fresh();
-    const qint64 line = y->RawLine(a, QStringLiteral("25681105"), bfReceipt, {{"RECEIVE", QVariant::fromValue(m)}});
+    const qint64 line =
+        y->RawLine(a, QStringLiteral("25681105"), bfReceipt, {{"RECEIVE", QVariant::fromValue(m)}});
     // Split in whole satang, so both parts fit the MySQL kinds' columns too.
     const Money half = Money::fromUnits(m.units() / 200 * 100), rest = m - half;
     y->RawLine(a, QStringLiteral("25681106"), bfReceipt, {{"RECEIVE", QVariant::fromValue(half)}});
     y->RawLine(a, QStringLiteral("25681107"), bfReceipt, {{"RECEIVE", QVariant::fromValue(rest)}});
-    QCOMPARE(Money::fromSqlValue(Scalar(y->db(), QStringLiteral("SELECT RECEIVE FROM TB_BUDGET WHERE ID=?"), {line})), m);
+    QCOMPARE(Money::fromSqlValue(Scalar(
+                 y->db(), QStringLiteral("SELECT RECEIVE FROM TB_BUDGET WHERE ID=?"), {line})),
+             m);
     // The engine's own text of what it holds.
-    QCOMPARE(Money::parse(Scalar(y->db(), QStringLiteral("SELECT CAST(RECEIVE AS CHAR(40)) FROM TB_BUDGET WHERE ID=?"),
+    QCOMPARE(Money::parse(Scalar(y->db(),
+                                 QStringLiteral(
+                                     "SELECT CAST(RECEIVE AS CHAR(40)) FROM TB_BUDGET WHERE ID=?"),
                                  {line})
                               .toString()
                               .trimmed()),
              m);
-    QCOMPARE(Money::fromSqlValue(Scalar(y->db(),
-                                        QStringLiteral("SELECT SUM(RECEIVE) FROM TB_BUDGET WHERE R1ID=? AND ID<>?"),
-                                        {a.main, line})),
+    QCOMPARE(Money::fromSqlValue(
+                 Scalar(y->db(),
+                        QStringLiteral("SELECT SUM(RECEIVE) FROM TB_BUDGET WHERE R1ID=? AND ID<>?"),
+                        {a.main, line})),
              m);
     // And written back through an update.
     Run(y->db(), QStringLiteral("UPDATE TB_BUDGET SET DEBT=? WHERE ID=?"), {m.toSqlValue(), line});
-    QCOMPARE(Money::fromSqlValue(Scalar(y->db(), QStringLiteral("SELECT DEBT FROM TB_BUDGET WHERE ID=?"), {line})), m);
+    QCOMPARE(Money::fromSqlValue(
+                 Scalar(y->db(), QStringLiteral("SELECT DEBT FROM TB_BUDGET WHERE ID=?"), {line})),
+             m);
 }
 
 // A booking at or past the limit is refused before anything is stored.
 void TstLedger::amountsPastTheLimitAreRefused_data() {
     QTest::addColumn<QString>("amount");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("the limit") << "100000000000" << "100,000,000,000.00";
-    QTest::newRow("where doubles no longer part") << "500000000000.0001" << "500,000,000,000.00";
-    QTest::newRow("the old limit") << "899999999999.9999" << "900,000,000,000.00";
+    QTest::newRow("the limit") << "100000000000"
+                               << "100,000,000,000.00";
+    QTest::newRow("where doubles no longer part") << "500000000000.0001"
+                                                  << "500,000,000,000.00";
+    QTest::newRow("the old limit") << "899999999999.9999"
+                                   << "900,000,000,000.00";
 }
 
 void TstLedger::amountsPastTheLimitAreRefused() {
     QFETCH(QString, amount);
     QFETCH(QString, shown);
     const Act a = fresh();
-    const qint64 lines = Scalar(y->db(), QStringLiteral("SELECT COUNT(*) FROM TB_BUDGET")).toLongLong();
+    const qint64 lines =
+        Scalar(y->db(), QStringLiteral("SELECT COUNT(*) FROM TB_BUDGET")).toLongLong();
     try {
         y->Receipt(a, QStringLiteral("25681105"), *Money::parse(amount));
         QFAIL("the amount was booked");

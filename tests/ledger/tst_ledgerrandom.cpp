@@ -6,9 +6,9 @@
 
 #include "common/errors.h"
 #include "data/datautil.h"
+#include "entry/payment.h"
 #include "ledger/ledger.h"
 #include "ledger/linedelete.h"
-#include "entry/payment.h"
 #include "ledgerfixture.h"
 
 #include <QDate>
@@ -24,10 +24,12 @@ public:
     Scenario(LedgerYear& y, quint32 seed) : y(y), rnd(seed) {}
 
     void setUp() {
-        for (int i = 1; i <= 4; ++i) acts.push_back({y.AddMain(QStringLiteral("สุ่ม %1").arg(i)), 0});
+        for (int i = 1; i <= 4; ++i)
+            acts.push_back({y.AddMain(QStringLiteral("สุ่ม %1").arg(i)), 0});
         acts.push_back({1, 0});
         acts.push_back({2, 0});
-        for (int i = 1; i <= 5; ++i) acts.push_back({LedgerYear::SchoolMain, y.SchoolSub(i)});
+        for (int i = 1; i <= 5; ++i)
+            acts.push_back({LedgerYear::SchoolMain, y.SchoolSub(i)});
         const qint64 m = y.AddMain("สุ่มมีย่อย");
         acts.push_back({m, y.AddSub(m, "ย่อย ก")});
         acts.push_back({m, y.AddSub(m, "ย่อย ข")});
@@ -56,33 +58,41 @@ public:
         if (pick < 31) {
             qint64 debtor = 0;
             const Money m = amount();
-            return note("advance", y.Advance(a, d, m, category(), cheque(rnd.bounded(3) == 0, m), &debtor, rnd.bounded(2)));
+            return note("advance", y.Advance(a, d, m, category(), cheque(rnd.bounded(3) == 0, m),
+                                             &debtor, rnd.bounded(2)));
         }
         if (pick < 39) {
             const qint64 debtor = anyOf("SELECT ID FROM TB_DEBT");
             if (!debtor) return QStringLiteral("clearing: no advance");
             return note("clearing", y.Clearing(debtor, d, amount(), int(rnd.bounded(2))));
         }
-        if (pick < 46) return note("bank move", y.BankMove(a, d, amount(), int(rnd.bounded(2)), anyBank()));
+        if (pick < 46)
+            return note("bank move", y.BankMove(a, d, amount(), int(rnd.bounded(2)), anyBank()));
         if (pick < 51) return note("send", y.Send(a, d, amount(), rnd.bounded(2) ? anyBank() : 0));
         if (pick < 56) {
             const qint64 g = anyOf("SELECT ID FROM TB_GOVEN");
             if (!g) return QStringLiteral("withdrawal: no deposit");
-            const Act owner{y.value("TB_GOVEN", g, "R1ID").toLongLong(), y.value("TB_GOVEN", g, "R2ID").toLongLong()};
-            return note("withdrawal", y.Withdraw(owner, d, g, amount(), rnd.bounded(2) ? anyBank() : 0));
+            const Act owner{y.value("TB_GOVEN", g, "R1ID").toLongLong(),
+                            y.value("TB_GOVEN", g, "R2ID").toLongLong()};
+            return note("withdrawal",
+                        y.Withdraw(owner, d, g, amount(), rnd.bounded(2) ? anyBank() : 0));
         }
         if (pick < 60) return note("refund", y.Refund(a, d, amount(), category()));
         if (pick < 62) {
-            if (y.count(QStringLiteral("SELECT COUNT(*) FROM TB_BUDGET WHERE FLAGS=7 AND R1ID=%1 AND R2ID=%2")
+            if (y.count(QStringLiteral(
+                            "SELECT COUNT(*) FROM TB_BUDGET WHERE FLAGS=7 AND R1ID=%1 AND R2ID=%2")
                             .arg(a.main)
                             .arg(a.sub)))
                 return QStringLiteral("opening advance %1").arg(y.OpeningAdvance(a, amount()));
-            return note("opening", y.Opening(a, amount(), amount(), amount(), rnd.bounded(2) ? anyBank() : 0));
+            return note("opening",
+                        y.Opening(a, amount(), amount(), amount(), rnd.bounded(2) ? anyBank() : 0));
         }
         if (pick < 66) {
             Act lender = act();
-            if (lender.main == a.main && lender.sub == a.sub) return QStringLiteral("borrowing: same activity");
-            return QStringLiteral("borrowing record %1").arg(y.Borrow(a, lender, d, amount(), int(rnd.bounded(2))));
+            if (lender.main == a.main && lender.sub == a.sub)
+                return QStringLiteral("borrowing: same activity");
+            return QStringLiteral("borrowing record %1")
+                .arg(y.Borrow(a, lender, d, amount(), int(rnd.bounded(2))));
         }
         if (pick < 69) {
             const qint64 rec = anyOf("SELECT ID FROM TB_BDDEBT WHERE FLAGS=0");
@@ -90,22 +100,32 @@ public:
             y.Repay(rec, d);
             return QStringLiteral("repayment of record %1").arg(rec);
         }
-        if (pick < 71) return note("guarantee", y.GuaranteeLine(d, int(rnd.bounded(1, 6)), int(rnd.bounded(3)), amount()));
-        if (pick < 73) return note("revenue", y.RevenueLine(d, int(rnd.bounded(1, 6)), int(rnd.bounded(3)), amount()));
+        if (pick < 71)
+            return note("guarantee",
+                        y.GuaranteeLine(d, int(rnd.bounded(1, 6)), int(rnd.bounded(3)), amount()));
+        if (pick < 73)
+            return note("revenue",
+                        y.RevenueLine(d, int(rnd.bounded(1, 6)), int(rnd.bounded(3)), amount()));
         if (pick < 76) {
             const qint64 k = kinds[rnd.bounded(int(kinds.size()))];
             const bool pay = rnd.bounded(3) == 0;
-            return QStringLiteral("revenue row %1").arg(y.RevenueRow(k, d, pay ? Money() : amount(), pay ? amount() : Money()));
+            return QStringLiteral("revenue row %1")
+                .arg(y.RevenueRow(k, d, pay ? Money() : amount(), pay ? amount() : Money()));
         }
         const qint64 line = anyOf("SELECT ID FROM TB_BUDGET WHERE FLAGS<>11 AND FLAGS<>12");
         if (!line) return QStringLiteral("delete: no line");
         const int kind = y.value("TB_BUDGET", line, "FLAGS").toInt();
         const TDeleteResult r = DeleteLine(y.db(), line, LedgerYear::Year);
-        return QStringLiteral("delete line %1 of kind %2 (%3 lines)").arg(line).arg(kind).arg(r.LinesDeleted);
+        return QStringLiteral("delete line %1 of kind %2 (%3 lines)")
+            .arg(line)
+            .arg(kind)
+            .arg(r.LinesDeleted);
     }
 
 private:
-    QString note(const char* what, qint64 line) { return QStringLiteral("%1 line %2").arg(QString::fromLatin1(what)).arg(line); }
+    QString note(const char* what, qint64 line) {
+        return QStringLiteral("%1 line %2").arg(QString::fromLatin1(what)).arg(line);
+    }
     Act act() { return acts[rnd.bounded(int(acts.size()))]; }
     qint64 anyBank() { return banks[rnd.bounded(int(banks.size()))]; }
     // The account a payment is drawn on, when by cheque; cash when the
@@ -133,9 +153,11 @@ private:
     }
     qint64 anyOf(const char* statement) {
         QSqlQuery q = y.db().NewQuery();
-        if (!q.exec(QString::fromLatin1(statement) + QStringLiteral(" ORDER BY ID"))) throw OrvError("cannot pick");
+        if (!q.exec(QString::fromLatin1(statement) + QStringLiteral(" ORDER BY ID")))
+            throw OrvError("cannot pick");
         std::vector<qint64> ids;
-        while (q.next()) ids.push_back(q.value(0).toLongLong());
+        while (q.next())
+            ids.push_back(q.value(0).toLongLong());
         return ids.empty() ? 0 : ids[rnd.bounded(int(ids.size()))];
     }
 
@@ -147,7 +169,8 @@ private:
 };
 
 // What is wrong after the first n steps; empty when sound.
-QStringList Problems(quint32 seed, int n, QString* lastStep = nullptr, QMap<QString, int>* tally = nullptr) {
+QStringList Problems(quint32 seed, int n, QString* lastStep = nullptr,
+                     QMap<QString, int>* tally = nullptr) {
     LedgerYear y;
     Scenario s(y, seed);
     s.setUp();
@@ -156,8 +179,9 @@ QStringList Problems(quint32 seed, int n, QString* lastStep = nullptr, QMap<QStr
             const QString what = s.step();
             if (lastStep) *lastStep = what;
             if (tally)
-                ++(*tally)[what.startsWith(QLatin1String("delete line")) ? QStringLiteral("delete kind ") + what.section(u' ', 5, 5)
-                                                                         : what.section(u' ', 0, 0)];
+                ++(*tally)[what.startsWith(QLatin1String("delete line"))
+                               ? QStringLiteral("delete kind ") + what.section(u' ', 5, 5)
+                               : what.section(u' ', 0, 0)];
         } catch (const OrvError& e) {
             return {QStringLiteral("step %1 failed: %2").arg(i + 1).arg(e.message())};
         }
@@ -176,14 +200,18 @@ private Q_SLOTS:
 };
 
 void TstLedgerRandom::randomBookingsStayConsistent() {
-    const quint32 seed = qEnvironmentVariableIsSet("ORV_LEDGER_SEED") ? quint32(qEnvironmentVariableIntValue("ORV_LEDGER_SEED"))
-                                                                      : 20251001u;
-    const int steps = qEnvironmentVariableIsSet("ORV_LEDGER_STEPS") ? qEnvironmentVariableIntValue("ORV_LEDGER_STEPS") : 3000;
+    const quint32 seed = qEnvironmentVariableIsSet("ORV_LEDGER_SEED")
+                             ? quint32(qEnvironmentVariableIntValue("ORV_LEDGER_SEED"))
+                             : 20251001u;
+    const int steps = qEnvironmentVariableIsSet("ORV_LEDGER_STEPS")
+                          ? qEnvironmentVariableIntValue("ORV_LEDGER_STEPS")
+                          : 3000;
     qInfo("seed %u, %d steps", seed, steps);
     QMap<QString, int> tally;
     const QStringList problems = Problems(seed, steps, nullptr, &tally);
     QStringList counts;
-    for (auto it = tally.begin(); it != tally.end(); ++it) counts << QStringLiteral("%1: %2").arg(it.key()).arg(it.value());
+    for (auto it = tally.begin(); it != tally.end(); ++it)
+        counts << QStringLiteral("%1: %2").arg(it.key()).arg(it.value());
     qInfo("%s", qPrintable(counts.join(QStringLiteral(", "))));
     if (problems.isEmpty()) return;
 
@@ -191,8 +219,10 @@ void TstLedgerRandom::randomBookingsStayConsistent() {
     int good = 0, bad = steps;
     while (bad - good > 1) {
         const int mid = (good + bad) / 2;
-        if (Problems(seed, mid).isEmpty()) good = mid;
-        else bad = mid;
+        if (Problems(seed, mid).isEmpty())
+            good = mid;
+        else
+            bad = mid;
     }
     QString last;
     const QStringList first = Problems(seed, bad, &last);

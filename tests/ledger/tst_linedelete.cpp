@@ -39,7 +39,9 @@ private:
     int m_n = 0;
     Act fresh() { return {y->AddMain(QStringLiteral("ลบ %1").arg(++m_n)), 0}; }
     qint64 lines(Act a) {
-        return y->count(QStringLiteral("SELECT COUNT(*) FROM TB_BUDGET WHERE R1ID=%1 AND R2ID=%2").arg(a.main).arg(a.sub));
+        return y->count(QStringLiteral("SELECT COUNT(*) FROM TB_BUDGET WHERE R1ID=%1 AND R2ID=%2")
+                            .arg(a.main)
+                            .arg(a.sub));
     }
 };
 
@@ -88,16 +90,26 @@ void TstLineDelete::leavesNothingBehind() {
     const qint64 cat = 3;
     y->Receipt(a, "25681002", B(5000)); // something to spend
     qint64 target = 0;
-    if (booking == "cash receipt") target = y->Receipt(a, "25681105", B(100));
-    else if (booking == "bank receipt") target = y->Receipt(a, "25681105", B(100), 1, bank);
-    else if (booking == "interest") target = y->Interest(a, "25681105", Amt("12.34"), bank);
-    else if (booking == "parent receipt") target = y->Receipt(a, "25681105", B(100), 2);
-    else if (booking == "cash expense") target = y->Expense(a, "25681105", B(100), cat);
-    else if (booking == "cheque expense") target = y->Expense(a, "25681105", B(100), cat, bank);
-    else if (booking == "bank deposit") target = y->BankMove(a, "25681105", B(100), 0, bank);
-    else if (booking == "bank withdrawal") target = y->BankMove(a, "25681105", B(100), 1, bank);
-    else if (booking == "refund") target = y->Refund(a, "25681105", B(40), cat);
-    else if (booking == "cash send") target = y->Send(a, "25681105", B(100));
+    if (booking == "cash receipt")
+        target = y->Receipt(a, "25681105", B(100));
+    else if (booking == "bank receipt")
+        target = y->Receipt(a, "25681105", B(100), 1, bank);
+    else if (booking == "interest")
+        target = y->Interest(a, "25681105", Amt("12.34"), bank);
+    else if (booking == "parent receipt")
+        target = y->Receipt(a, "25681105", B(100), 2);
+    else if (booking == "cash expense")
+        target = y->Expense(a, "25681105", B(100), cat);
+    else if (booking == "cheque expense")
+        target = y->Expense(a, "25681105", B(100), cat, bank);
+    else if (booking == "bank deposit")
+        target = y->BankMove(a, "25681105", B(100), 0, bank);
+    else if (booking == "bank withdrawal")
+        target = y->BankMove(a, "25681105", B(100), 1, bank);
+    else if (booking == "refund")
+        target = y->Refund(a, "25681105", B(40), cat);
+    else if (booking == "cash send")
+        target = y->Send(a, "25681105", B(100));
     else if (booking == "bank send") {
         qint64 g = 0;
         target = y->Send(a, "25681105", B(100), bank, &g);
@@ -111,19 +123,22 @@ void TstLineDelete::leavesNothingBehind() {
         target = y->Advance(a, "25681105", B(1000), cat, 0, &debtor, true);
         y->Clearing(debtor, "25681110", B(300), 0);
         y->Clearing(debtor, "25681111", B(200), 1);
-    } else if (booking == "cheque advance") target = y->Advance(a, "25681105", B(1000), cat, bank);
+    } else if (booking == "cheque advance")
+        target = y->Advance(a, "25681105", B(1000), cat, bank);
     else if (booking == "cash repayment" || booking == "document clearing") {
         qint64 debtor = 0;
         y->Advance(a, "25681105", B(1000), cat, 0, &debtor);
         y->Clearing(debtor, "25681110", B(300), 1);
         target = y->Clearing(debtor, "25681112", B(200), booking == "cash repayment" ? 0 : 1);
-    } else if (booking == "opening") target = y->Opening(a, B(1), B(700), B(0), bank);
+    } else if (booking == "opening")
+        target = y->Opening(a, B(1), B(700), B(0), bank);
     else if (booking == "borrowing" || booking == "repayment") {
         const Act lender = fresh();
         y->Receipt(lender, "25681002", B(3000));
         const qint64 rec = y->Borrow(a, lender, "25681105", B(1000));
         y->Repay(rec, "25681120");
-        target = y->value("TB_BDDEBT", rec, booking == "borrowing" ? "BD2ID" : "BD3ID").toLongLong();
+        target =
+            y->value("TB_BDDEBT", rec, booking == "borrowing" ? "BD2ID" : "BD3ID").toLongLong();
     }
     QVERIFY(target > 0);
     QCOMPARE(y->differences(), QStringList());
@@ -152,7 +167,8 @@ void TstLineDelete::advanceGoesWithItsClearings() {
     QVERIFY(!y->exists("TB_BUDGET", c1));
     QVERIFY(!y->exists("TB_BUDGET", c2));
     QVERIFY(!y->exists("TB_DEBT", debtor));
-    QCOMPARE(y->count(QStringLiteral("SELECT COUNT(*) FROM TB_DOCUMENT WHERE DID=%1").arg(debtor)), 0);
+    QCOMPARE(y->count(QStringLiteral("SELECT COUNT(*) FROM TB_DOCUMENT WHERE DID=%1").arg(debtor)),
+             0);
     QCOMPARE(y->count(QStringLiteral("SELECT COUNT(*) FROM TB_8500 WHERE BDID=%1").arg(pay)), 0);
     QCOMPARE(y->money("TB_MATH", cat, "BALANCE"), before);
     QCOMPARE(lines(a), 0);
@@ -183,12 +199,18 @@ void TstLineDelete::negativeAmountsMoveBack() {
     const Money catBefore = y->money("TB_MATH", cat, "BALANCE");
     const Money withdrawnBefore = g ? y->money("TB_GOVEN", g, "WITHDRAWAL") : Money();
     qint64 line = 0;
-    if (booking == "expense") line = y->Expense(a, "25681105", -Amt("150.50"), cat);
-    else if (booking == "refund") line = y->Refund(a, "25681105", -B(40), cat);
-    else if (booking == "clearing") line = y->Clearing(debtor, "25681105", -B(70), 1);
-    else line = y->Withdraw(a, "25681105", g, -B(30));
-    if (booking == "withdrawal") QCOMPARE(y->money("TB_GOVEN", g, "WITHDRAWAL"), withdrawnBefore - B(30));
-    else QVERIFY(y->money("TB_MATH", cat, "BALANCE") != catBefore);
+    if (booking == "expense")
+        line = y->Expense(a, "25681105", -Amt("150.50"), cat);
+    else if (booking == "refund")
+        line = y->Refund(a, "25681105", -B(40), cat);
+    else if (booking == "clearing")
+        line = y->Clearing(debtor, "25681105", -B(70), 1);
+    else
+        line = y->Withdraw(a, "25681105", g, -B(30));
+    if (booking == "withdrawal")
+        QCOMPARE(y->money("TB_GOVEN", g, "WITHDRAWAL"), withdrawnBefore - B(30));
+    else
+        QVERIFY(y->money("TB_MATH", cat, "BALANCE") != catBefore);
 
     DeleteLine(y->db(), line, LedgerYear::Year);
     QCOMPARE(y->money("TB_MATH", cat, "BALANCE"), catBefore);
@@ -212,7 +234,8 @@ void TstLineDelete::sendTakesItsWithdrawalsAlong() {
     QVERIFY(!y->exists("TB_BUDGET", w1));
     QVERIFY(!y->exists("TB_BUDGET", w2));
     QVERIFY(!y->exists("TB_GOVEN", g));
-    QCOMPARE(y->count(QStringLiteral("SELECT COUNT(*) FROM TB_DEPOSIT WHERE RESERV=%1").arg(w1)), 0);
+    QCOMPARE(y->count(QStringLiteral("SELECT COUNT(*) FROM TB_DEPOSIT WHERE RESERV=%1").arg(w1)),
+             0);
     QCOMPARE(y->money("TB_BANK", bank, "BALANCE"), B(500));
     QCOMPARE(y->regis(1, a.main), (LedgerYear::P{B(2000), Money(), Money()}));
     QCOMPARE(y->orphans(), QStringList());
@@ -224,9 +247,12 @@ void TstLineDelete::sendTakesItsWithdrawalsAlong() {
 void TstLineDelete::sendWithoutDepositLeavesOtherLines() {
     const Act a = fresh();
     const Act other = fresh();
-    const qint64 half = y->RawLine(a, "25681105", bfParentMove, {{"RESERV1", 0}, {"RESERV3", 0}, {"RESERV4", "100"}});
-    const qint64 o1 = y->RawLine(other, "25681106", bfParentMove, {{"RESERV1", 0}, {"RESERV3", 0}, {"RESERV4", "10"}});
-    const qint64 o2 = y->RawLine(other, "25681107", bfParentMove, {{"RESERV1", 1}, {"RESERV3", 0}, {"RESERV4", "5"}});
+    const qint64 half = y->RawLine(a, "25681105", bfParentMove,
+                                   {{"RESERV1", 0}, {"RESERV3", 0}, {"RESERV4", "100"}});
+    const qint64 o1 = y->RawLine(other, "25681106", bfParentMove,
+                                 {{"RESERV1", 0}, {"RESERV3", 0}, {"RESERV4", "10"}});
+    const qint64 o2 = y->RawLine(other, "25681107", bfParentMove,
+                                 {{"RESERV1", 1}, {"RESERV3", 0}, {"RESERV4", "5"}});
     const TDeleteResult r = DeleteLine(y->db(), half, LedgerYear::Year);
     QCOMPARE(r.LinesDeleted, 1);
     QVERIFY(y->exists("TB_BUDGET", o1));
@@ -269,7 +295,8 @@ void TstLineDelete::undoingOneRepaymentKeepsTheOthers() {
     const Money catBefore = y->money("TB_MATH", cat, "BALANCE");
     const qint64 first = y->Clearing(debtor, "25681110", B(1000), kind, "R-1000");
     const qint64 second = y->Clearing(debtor, "25681115", B(500), kind, "R-500");
-    const qint64 firstDoc = y->count(QStringLiteral("SELECT ID FROM TB_DOCUMENT WHERE BID=%1").arg(first));
+    const qint64 firstDoc =
+        y->count(QStringLiteral("SELECT ID FROM TB_DOCUMENT WHERE BID=%1").arg(first));
     DeleteLine(y->db(), second, LedgerYear::Year);
 
     const char* total = kind ? "DOCU" : "CASH";
@@ -304,11 +331,15 @@ void TstLineDelete::openingMarkerIsNotALink() {
     QFETCH(QString, line7);
     LedgerYear z;
     const Act a{z.AddMain("ลูกหนี้ยกมา"), 0};
-    while (z.count("SELECT COUNT(*) FROM TB_BUDGET") < 6) z.Receipt(a, "25681002", B(1000));
+    while (z.count("SELECT COUNT(*) FROM TB_BUDGET") < 6)
+        z.Receipt(a, "25681002", B(1000));
     qint64 own = 0, seven = 0;
-    if (line7 == "receipt") seven = z.Receipt(a, "25681003", B(10));
-    else if (line7 == "expense") seven = z.Expense(a, "25681003", B(10), 1);
-    else seven = z.Advance(a, "25681003", B(10), 1, 0, &own);
+    if (line7 == "receipt")
+        seven = z.Receipt(a, "25681003", B(10));
+    else if (line7 == "expense")
+        seven = z.Expense(a, "25681003", B(10), 1);
+    else
+        seven = z.Advance(a, "25681003", B(10), 1, 0, &own);
     QCOMPARE(seven, 7);
     const qint64 carried = z.OpeningAdvance(a, B(900));
     const qint64 cash = z.Clearing(carried, "25681110", B(100), 0);
@@ -319,7 +350,8 @@ void TstLineDelete::openingMarkerIsNotALink() {
     QVERIFY(z.exists("TB_DEBT", carried));
     QVERIFY(z.exists("TB_BUDGET", cash));
     QVERIFY(z.exists("TB_BUDGET", docs));
-    QCOMPARE(z.count(QStringLiteral("SELECT COUNT(*) FROM TB_DOCUMENT WHERE DID=%1").arg(carried)), 2);
+    QCOMPARE(z.count(QStringLiteral("SELECT COUNT(*) FROM TB_DOCUMENT WHERE DID=%1").arg(carried)),
+             2);
     QCOMPARE(z.money("TB_DEBT", carried, "CASH"), B(100));
     if (own) QVERIFY(!z.exists("TB_DEBT", own));
     QCOMPARE(z.differences(), QStringList());
@@ -354,7 +386,9 @@ void TstLineDelete::borrowingMovements() {
     QCOMPARE(y->regis(1, borrower.main).cash, Money());
 
     DeleteLine(y->db(), target, LedgerYear::Year);
-    const qint64 left = y->count(QStringLiteral("SELECT COUNT(*) FROM TB_BUDGET WHERE RESERV2=%1 AND (FLAGS=13 OR FLAGS=14)").arg(rec));
+    const qint64 left = y->count(
+        QStringLiteral("SELECT COUNT(*) FROM TB_BUDGET WHERE RESERV2=%1 AND (FLAGS=13 OR FLAGS=14)")
+            .arg(rec));
     if (recordStays) {
         QVERIFY(y->exists("TB_BDDEBT", rec));
         QCOMPARE(left, 2);

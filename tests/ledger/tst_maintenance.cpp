@@ -37,8 +37,12 @@ private:
     void book(LedgerYear& y);
 };
 
-void TstMaintenance::initTestCase() { LEDGER_SELECT_ENGINE(); }
-void TstMaintenance::cleanupTestCase() { LEDGER_STOP_ENGINE(); }
+void TstMaintenance::initTestCase() {
+    LEDGER_SELECT_ENGINE();
+}
+void TstMaintenance::cleanupTestCase() {
+    LEDGER_STOP_ENGINE();
+}
 
 void TstMaintenance::book(LedgerYear& y) {
     const qint64 bank1 = y.AddBank("M-1", B(2500));
@@ -104,19 +108,32 @@ void TstMaintenance::recalcAllRestoresEveryBalance() {
 void TstMaintenance::checkNamesTheAlteredValue_data() {
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("column");
-    QTest::newRow("running cash of a line") << "TB_BUDGET" << "CASH";
-    QTest::newRow("sub-activity total") << "TB_REGIS2" << "BANK";
-    QTest::newRow("main activity total") << "TB_REGIS1" << "GOVEN";
-    QTest::newRow("passbook balance") << "TB_DEPOSIT" << "BALANCE";
-    QTest::newRow("account balance") << "TB_BANK" << "BALANCE";
-    QTest::newRow("revenue running balance") << "TB_RDETAIL" << "BALANCE";
-    QTest::newRow("revenue balance of its kind") << "TB_RDETAIL" << "SBALANCE";
-    QTest::newRow("revenue kind balance") << "TB_RREWD" << "BALANCE";
-    QTest::newRow("category total") << "TB_MATH" << "BALANCE";
-    QTest::newRow("advance repaid in cash") << "TB_DEBT" << "CASH";
-    QTest::newRow("advance cleared by documents") << "TB_DEBT" << "DOCU";
-    QTest::newRow("owed after a clearing") << "TB_DOCUMENT" << "BALANCE";
-    QTest::newRow("taken back from the parent agency") << "TB_GOVEN" << "WITHDRAWAL";
+    QTest::newRow("running cash of a line") << "TB_BUDGET"
+                                            << "CASH";
+    QTest::newRow("sub-activity total") << "TB_REGIS2"
+                                        << "BANK";
+    QTest::newRow("main activity total") << "TB_REGIS1"
+                                         << "GOVEN";
+    QTest::newRow("passbook balance") << "TB_DEPOSIT"
+                                      << "BALANCE";
+    QTest::newRow("account balance") << "TB_BANK"
+                                     << "BALANCE";
+    QTest::newRow("revenue running balance") << "TB_RDETAIL"
+                                             << "BALANCE";
+    QTest::newRow("revenue balance of its kind") << "TB_RDETAIL"
+                                                 << "SBALANCE";
+    QTest::newRow("revenue kind balance") << "TB_RREWD"
+                                          << "BALANCE";
+    QTest::newRow("category total") << "TB_MATH"
+                                    << "BALANCE";
+    QTest::newRow("advance repaid in cash") << "TB_DEBT"
+                                            << "CASH";
+    QTest::newRow("advance cleared by documents") << "TB_DEBT"
+                                                  << "DOCU";
+    QTest::newRow("owed after a clearing") << "TB_DOCUMENT"
+                                           << "BALANCE";
+    QTest::newRow("taken back from the parent agency") << "TB_GOVEN"
+                                                       << "WITHDRAWAL";
 }
 
 void TstMaintenance::checkNamesTheAlteredValue() {
@@ -124,14 +141,17 @@ void TstMaintenance::checkNamesTheAlteredValue() {
     QFETCH(QString, column);
     LedgerYear y;
     book(y);
-    const QString pick = table == "TB_BUDGET"  ? "SELECT MAX(ID) FROM TB_BUDGET WHERE FLAGS<>7"
-                         : table == "TB_REGIS2" ? QStringLiteral("SELECT MIN(ID) FROM TB_REGIS2 WHERE ID=%1").arg(y.SchoolSub(1))
-                         : table == "TB_REGIS1" ? "SELECT MAX(ID) FROM TB_REGIS1"
-                         : table == "TB_DEPOSIT" ? "SELECT MAX(ID) FROM TB_DEPOSIT WHERE RESERV>0"
-                                                 : "SELECT MIN(ID) FROM " + table;
+    const QString pick =
+        table == "TB_BUDGET" ? "SELECT MAX(ID) FROM TB_BUDGET WHERE FLAGS<>7"
+        : table == "TB_REGIS2"
+            ? QStringLiteral("SELECT MIN(ID) FROM TB_REGIS2 WHERE ID=%1").arg(y.SchoolSub(1))
+        : table == "TB_REGIS1"  ? "SELECT MAX(ID) FROM TB_REGIS1"
+        : table == "TB_DEPOSIT" ? "SELECT MAX(ID) FROM TB_DEPOSIT WHERE RESERV>0"
+                                : "SELECT MIN(ID) FROM " + table;
     const qint64 id = y.count(pick);
     const Money right = y.money(table, id, column);
-    y.exec(QStringLiteral("UPDATE %1 SET %2=? WHERE ID=?").arg(table, column), {Amt("123.45").toSqlValue(), id});
+    y.exec(QStringLiteral("UPDATE %1 SET %2=? WHERE ID=?").arg(table, column),
+           {Amt("123.45").toSqlValue(), id});
     const QList<TDifference> d = CheckConsistency(y.db());
     QCOMPARE(d.size(), 1);
     QCOMPARE(d[0].Table, table);
@@ -139,7 +159,10 @@ void TstMaintenance::checkNamesTheAlteredValue() {
     QCOMPARE(d[0].Column, column);
     QCOMPARE(d[0].Stored, std::optional<Money>(Amt("123.45")));
     QCOMPARE(d[0].Expected, right);
-    QCOMPARE(d[0].Text(), QStringLiteral("%1 %2 %3: stored 123.4500, expected %4").arg(table).arg(id).arg(column, right.toFixedString(4)));
+    QCOMPARE(d[0].Text(), QStringLiteral("%1 %2 %3: stored 123.4500, expected %4")
+                              .arg(table)
+                              .arg(id)
+                              .arg(column, right.toFixedString(4)));
 }
 
 // The opening balance of an account lives in its carry-forward row; a
@@ -206,8 +229,10 @@ void TstMaintenance::recalcOfOneActivityStaysInside() {
     QVERIFY(!left.isEmpty());
     // Everything spoiled outside the chosen main activity is still spoiled;
     // its own sub-activity was put right.
-    for (const QString& d : left) QVERIFY2(outside.contains(d), qPrintable(d));
-    QCOMPARE(left.size(), outside.size() - 2); // TB_REGIS2 of sub 1 and TB_REGIS1 of the chosen main
+    for (const QString& d : left)
+        QVERIFY2(outside.contains(d), qPrintable(d));
+    QCOMPARE(left.size(),
+             outside.size() - 2); // TB_REGIS2 of sub 1 and TB_REGIS1 of the chosen main
 }
 
 void TstMaintenance::recalcAllRollsBackOnFailure() {
@@ -234,8 +259,10 @@ void TstMaintenance::garbageCheck() {
     const qint64 ofMissingSub = y.RawLine({own.main, 999}, "25681105", bfReceipt);
     const qint64 bank = y.AddBank("G-1", B(100));
     const qint64 lost = y.AddBank("G-2", B(100));
-    const qint64 keptRow = y.count(QStringLiteral("SELECT MIN(ID) FROM TB_DEPOSIT WHERE BKID=%1").arg(bank));
-    const qint64 lostRow = y.count(QStringLiteral("SELECT MIN(ID) FROM TB_DEPOSIT WHERE BKID=%1").arg(lost));
+    const qint64 keptRow =
+        y.count(QStringLiteral("SELECT MIN(ID) FROM TB_DEPOSIT WHERE BKID=%1").arg(bank));
+    const qint64 lostRow =
+        y.count(QStringLiteral("SELECT MIN(ID) FROM TB_DEPOSIT WHERE BKID=%1").arg(lost));
     y.exec("DELETE FROM TB_REGIS2 WHERE ID=?", {sub});
     y.exec("DELETE FROM TB_BANK WHERE ID=?", {lost});
     y.exec("UPDATE TB_REGIS1 SET CASH=777 WHERE ID=?", {own.main}); // balances are left alone
@@ -271,7 +298,9 @@ void TstMaintenance::garbageCheckTakesTheLinesRowsAlong() {
     const QStringList keptRows = [&] {
         QStringList out;
         for (const QString& row : y.snapshot())
-            if (!row.startsWith("TB_BANK:") && !row.startsWith("TB_REGIS") && !row.startsWith("TB_MATH:")) out << row;
+            if (!row.startsWith("TB_BANK:") && !row.startsWith("TB_REGIS") &&
+                !row.startsWith("TB_MATH:"))
+                out << row;
         return out;
     }();
     const Money keptBalance = y.money("TB_BANK", bank, "BALANCE");
@@ -301,11 +330,17 @@ void TstMaintenance::garbageCheckTakesTheLinesRowsAlong() {
     QCOMPARE(y.money("TB_BANK", bank, "BALANCE"), keptBalance);
     QCOMPARE(y.money("TB_MATH", 3, "BALANCE"), keptCategory);
     for (const char* table : {"TB_DEBT", "TB_GOVEN", "TB_DEPOSIT", "TB_8500"})
-        QCOMPARE(y.count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE R1ID=%2").arg(table).arg(goneMain)), qint64(0));
-    QCOMPARE(y.count(QStringLiteral("SELECT COUNT(*) FROM TB_DOCUMENT WHERE DID=%1").arg(debtor)), qint64(0));
+        QCOMPARE(
+            y.count(
+                QStringLiteral("SELECT COUNT(*) FROM %1 WHERE R1ID=%2").arg(table).arg(goneMain)),
+            qint64(0));
+    QCOMPARE(y.count(QStringLiteral("SELECT COUNT(*) FROM TB_DOCUMENT WHERE DID=%1").arg(debtor)),
+             qint64(0));
     QStringList after;
     for (const QString& row : y.snapshot())
-        if (!row.startsWith("TB_BANK:") && !row.startsWith("TB_REGIS") && !row.startsWith("TB_MATH:")) after << row;
+        if (!row.startsWith("TB_BANK:") && !row.startsWith("TB_REGIS") &&
+            !row.startsWith("TB_MATH:"))
+            after << row;
     QCOMPARE(after, keptRows);
 }
 
@@ -334,12 +369,16 @@ void TstMaintenance::eraseAll() {
     const qint64 kinds = y.count("SELECT COUNT(*) FROM TB_RREWD");
 
     QStringList steps;
-    EraseAll(y.db(), [&](const QString& c, int step, int total) { steps << QStringLiteral("%1 %2/%3").arg(c).arg(step).arg(total); });
+    EraseAll(y.db(), [&](const QString& c, int step, int total) {
+        steps << QStringLiteral("%1 %2/%3").arg(c).arg(step).arg(total);
+    });
     QCOMPARE(steps.first(), QStringLiteral("ยกเลิกข้อมูล 0/16"));
     QVERIFY(steps.contains(QStringLiteral("ยกเลิกข้อมูล 16/16")));
-    for (const char* t : {"TB_BUDGET", "TB_INSURE", "TB_DEPOSIT", "TB_DEBT", "TB_GOVEN", "TB_ACCOUNT", "TB_RDETAIL",
-                          "TB_DOCUMENT", "TB_BDDEBT", "TB_CHEQUE", "TB_8500"})
-        QVERIFY2(y.count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(t))) == 0, t);
+    for (const char* t :
+         {"TB_BUDGET", "TB_INSURE", "TB_DEPOSIT", "TB_DEBT", "TB_GOVEN", "TB_ACCOUNT", "TB_RDETAIL",
+          "TB_DOCUMENT", "TB_BDDEBT", "TB_CHEQUE", "TB_8500"})
+        QVERIFY2(
+            y.count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(t))) == 0, t);
     QCOMPARE(y.count("SELECT COUNT(*) FROM TB_REGIS1"), mains);
     QCOMPARE(y.count("SELECT COUNT(*) FROM TB_REGIS2"), subs);
     QCOMPARE(y.count("SELECT COUNT(*) FROM TB_BANK"), banks);
@@ -347,14 +386,16 @@ void TstMaintenance::eraseAll() {
     QCOMPARE(y.count("SELECT COUNT(*) FROM TB_MATH"), 7);
     for (const char* sql : {"SELECT COUNT(*) FROM TB_REGIS1 WHERE CASH<>0 OR BANK<>0 OR GOVEN<>0",
                             "SELECT COUNT(*) FROM TB_REGIS2 WHERE CASH<>0 OR BANK<>0 OR GOVEN<>0",
-                            "SELECT COUNT(*) FROM TB_MATH WHERE BALANCE<>0", "SELECT COUNT(*) FROM TB_BANK WHERE BALANCE<>0",
+                            "SELECT COUNT(*) FROM TB_MATH WHERE BALANCE<>0",
+                            "SELECT COUNT(*) FROM TB_BANK WHERE BALANCE<>0",
                             "SELECT COUNT(*) FROM TB_RREWD WHERE BALANCE<>0"})
         QVERIFY2(y.count(sql) == 0, sql);
 
     // Numbering starts again, and nothing old attaches to the new records.
     const Act a{LedgerYear::SchoolMain, y.SchoolSub(1)};
     qint64 line = 0;
-    while (line < oldLine) line = y.Advance(a, "25681201", B(10), 1);
+    while (line < oldLine)
+        line = y.Advance(a, "25681201", B(10), 1);
     QCOMPARE(y.count("SELECT MIN(ID) FROM TB_BUDGET"), 1);
     QCOMPARE(y.count(QStringLiteral("SELECT COUNT(*) FROM TB_8500 WHERE BDID=%1").arg(oldLine)), 0);
     QCOMPARE(y.Borrow(a, {1, 0}, "25681201", B(1)), qint64(1));
@@ -384,13 +425,19 @@ void TstMaintenance::outOfRangeAmountNamesTheLine_data() {
     QTest::addColumn<QString>("spoil");
     QTest::addColumn<QString>("operation");
     QTest::addColumn<QString>("shown");
-    const QString receive = QStringLiteral("UPDATE TB_BUDGET SET RECEIVE=950000000000.5 WHERE ID=?");
+    const QString receive =
+        QStringLiteral("UPDATE TB_BUDGET SET RECEIVE=950000000000.5 WHERE ID=?");
     const QString cash = QStringLiteral("UPDATE TB_BUDGET SET CASH=950000000000.5 WHERE ID=?");
-    QTest::newRow("a booking takes the running cash to the limit") << QString() << "booking" << "100,000,000,000.00";
-    QTest::newRow("recalc meets an amount past the limit") << receive << "recalc" << "950,000,000,000.50";
-    QTest::newRow("check meets an amount past the limit") << receive << "check" << "950,000,000,000.50";
-    QTest::newRow("recalc meets a running balance past the limit") << cash << "recalc" << "950,000,000,000.50";
-    QTest::newRow("check meets a running balance past the limit") << cash << "check" << "950,000,000,000.50";
+    QTest::newRow("a booking takes the running cash to the limit") << QString() << "booking"
+                                                                   << "100,000,000,000.00";
+    QTest::newRow("recalc meets an amount past the limit") << receive << "recalc"
+                                                           << "950,000,000,000.50";
+    QTest::newRow("check meets an amount past the limit") << receive << "check"
+                                                          << "950,000,000,000.50";
+    QTest::newRow("recalc meets a running balance past the limit") << cash << "recalc"
+                                                                   << "950,000,000,000.50";
+    QTest::newRow("check meets a running balance past the limit") << cash << "check"
+                                                                  << "950,000,000,000.50";
 }
 
 void TstMaintenance::outOfRangeAmountNamesTheLine() {
@@ -398,16 +445,20 @@ void TstMaintenance::outOfRangeAmountNamesTheLine() {
     QFETCH(QString, operation);
     QFETCH(QString, shown);
     if (LedgerYear::OnMySQL())
-        QSKIP("MySQL's amount columns end at 99,999,999.99: amounts near the limit cannot be stored there "
+        QSKIP("MySQL's amount columns end at 99,999,999.99: amounts near the limit cannot be "
+              "stored there "
               "(the server refuses them, see tst_servers)");
     LedgerYear y;
     const Act a{y.AddMain("ทดสอบ"), 0};
     // The stored amounts as the engine's own text: an amount past the limit
     // cannot be read as money, which is the point.
     const auto stored = [&y] {
-        return RowTexts(y.db(), "SELECT ID, CAST(RECEIVE AS VARCHAR(40)), CAST(CASH AS VARCHAR(40)) FROM TB_BUDGET "
-                                "UNION ALL SELECT ID, CAST(CASH AS VARCHAR(40)), CAST(BANK AS VARCHAR(40)) FROM TB_REGIS1 "
-                                "ORDER BY 1");
+        return RowTexts(
+            y.db(),
+            "SELECT ID, CAST(RECEIVE AS VARCHAR(40)), CAST(CASH AS VARCHAR(40)) FROM TB_BUDGET "
+            "UNION ALL SELECT ID, CAST(CASH AS VARCHAR(40)), CAST(BANK AS VARCHAR(40)) FROM "
+            "TB_REGIS1 "
+            "ORDER BY 1");
     };
     qint64 second = 0;
     QStringList before;
@@ -422,8 +473,10 @@ void TstMaintenance::outOfRangeAmountNamesTheLine() {
             second = y.Receipt(a, "25681106", B(50)); // document D2
             y.exec(spoil, {second});
             before = stored();
-            if (operation == "recalc") RecalcAll(y.db());
-            else CheckConsistency(y.db());
+            if (operation == "recalc")
+                RecalcAll(y.db());
+            else
+                CheckConsistency(y.db());
         }
     } catch (const OrvError& e) {
         message = e.message();
@@ -431,8 +484,10 @@ void TstMaintenance::outOfRangeAmountNamesTheLine() {
     // The refused booking's line is gone again; its record number was the
     // last one handed out.
     if (spoil.isEmpty()) second = y.db().GetSequence("TB_BUDGET");
-    QCOMPARE(message, Money::LimitMessage.arg(shown) +
-                          QStringLiteral(" (รายการเลขที่ %1, วันที่ 6 พ.ย.68, เลขที่เอกสาร D2, กิจกรรม ทดสอบ)").arg(second));
+    QCOMPARE(message,
+             Money::LimitMessage.arg(shown) +
+                 QStringLiteral(" (รายการเลขที่ %1, วันที่ 6 พ.ย.68, เลขที่เอกสาร D2, กิจกรรม ทดสอบ)")
+                     .arg(second));
     QCOMPARE(stored(), before);
 }
 

@@ -1,22 +1,22 @@
-#include "gui/guidriver.h"
 #include "common/errors.h"
 #include "common/installsettings.h"
-#include "gui/messages.h"
 #include "data/datamodule.h"
+#include "gui/guidriver.h"
 #include "gui/logfrm.h"
-#include "ledger/opencode.h"
+#include "gui/messages.h"
 #include "gui/pasfrm.h"
+#include "ledger/opencode.h"
 #include "support/testsupport.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QProcess>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <QTemporaryDir>
 
 // The program-open code of a year, the installation's master code, the login
 // window and the code form.
@@ -65,7 +65,8 @@ void TstOpenCode::init() {
 }
 
 QString TstOpenCode::storedYearCode(TDatFrm& dm) {
-    return dm.Config().ReadString(QStringLiteral("System"), QStringLiteral("Password"), QStringLiteral("<none>"));
+    return dm.Config().ReadString(QStringLiteral("System"), QStringLiteral("Password"),
+                                  QStringLiteral("<none>"));
 }
 
 void TstOpenCode::hashIsSaltedAndVerified() {
@@ -87,17 +88,28 @@ void TstOpenCode::login_data() {
     QTest::addColumn<QString>("stored"); // "#" + code: stored hashed
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("accepted");
-    QTest::newRow("no code, empty entry") << "" << "" << true;
-    QTest::newRow("no code, some entry") << "" << "abc" << false;
-    QTest::newRow("lower-case code as set") << "#abc" << "abc" << true;
-    QTest::newRow("lower-case code in upper case") << "#abc" << "ABC" << false;
-    QTest::newRow("code with a leading blank") << "#abc" << " abc" << false;
-    QTest::newRow("empty entry with a code set") << "#abc" << "" << false;
-    QTest::newRow("plain stored code") << "abc" << "abc" << true;
-    QTest::newRow("plain stored code, other case") << "abc" << "Abc" << false;
-    QTest::newRow("master code, lower case with blanks") << "#abc" << "  trum " << true;
-    QTest::newRow("master code mixed case") << "" << "TrUm" << true;
-    QTest::newRow("not the master code") << "#abc" << "TRUMP" << false;
+    QTest::newRow("no code, empty entry") << ""
+                                          << "" << true;
+    QTest::newRow("no code, some entry") << ""
+                                         << "abc" << false;
+    QTest::newRow("lower-case code as set") << "#abc"
+                                            << "abc" << true;
+    QTest::newRow("lower-case code in upper case") << "#abc"
+                                                   << "ABC" << false;
+    QTest::newRow("code with a leading blank") << "#abc"
+                                               << " abc" << false;
+    QTest::newRow("empty entry with a code set") << "#abc"
+                                                 << "" << false;
+    QTest::newRow("plain stored code") << "abc"
+                                       << "abc" << true;
+    QTest::newRow("plain stored code, other case") << "abc"
+                                                   << "Abc" << false;
+    QTest::newRow("master code, lower case with blanks") << "#abc"
+                                                         << "  trum " << true;
+    QTest::newRow("master code mixed case") << ""
+                                            << "TrUm" << true;
+    QTest::newRow("not the master code") << "#abc"
+                                         << "TRUMP" << false;
 }
 
 void TstOpenCode::login() {
@@ -186,7 +198,10 @@ void TstOpenCode::masterCodeCommand() {
     QCOMPARE(r.out, QByteArray("master code changed\n"));
     QVERIFY(LoginAccepted(QStringLiteral("kru2569"), QStringLiteral("x")));
     QVERIFY(!LoginAccepted(QStringLiteral("TRUM"), QStringLiteral("x")));
-    QVERIFY(!InstallSettings()->value(QString::fromLatin1(MasterCodeKey)).toString().contains(QStringLiteral("KRU")));
+    QVERIFY(!InstallSettings()
+                 ->value(QString::fromLatin1(MasterCodeKey))
+                 .toString()
+                 .contains(QStringLiteral("KRU")));
     QCOMPARE(FileMode(InstallSettingsFile()), 0600);
 
     r = MasterCodeCommand("\n");
@@ -206,7 +221,8 @@ void TstOpenCode::damagedSettingsAreLeftAlone_data() {
     QTest::addColumn<QByteArray>("content");
     QTest::newRow("section not closed") << QByteArray("[Security\nOther=abc\n");
     QTest::newRow("binary bytes") << QByteArray("\x01\x02\xff\xfe\n[Database]\nAdminPassword=x\n");
-    QTest::newRow("a line that is no setting") << QByteArray("just a note\n[Database]\nAdminPassword=x\n");
+    QTest::newRow("a line that is no setting")
+        << QByteArray("just a note\n[Database]\nAdminPassword=x\n");
 }
 
 void TstOpenCode::damagedSettingsAreLeftAlone() {
@@ -238,7 +254,8 @@ void TstOpenCode::unwritableSettingsFail() {
     QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     qputenv("ORVANTA_SETTINGS", QFile::encodeName(dir.filePath(QStringLiteral("orvanta.ini"))));
     const CommandRun r = MasterCodeCommand("new1\n");
-    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(dir.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("ORVANTA_SETTINGS", saved.toLocal8Bit());
     QCOMPARE(r.code, 1);
     QVERIFY(r.out.isEmpty());
@@ -254,7 +271,8 @@ void TstOpenCode::unwritableSettingsFailAsRoot() {
         QFile blocker(dir.filePath(QStringLiteral("blocker")));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
     }
-    qputenv("ORVANTA_SETTINGS", QFile::encodeName(dir.filePath(QStringLiteral("blocker/orvanta.ini"))));
+    qputenv("ORVANTA_SETTINGS",
+            QFile::encodeName(dir.filePath(QStringLiteral("blocker/orvanta.ini"))));
     const CommandRun r = MasterCodeCommand("new1\n");
     qputenv("ORVANTA_SETTINGS", saved.toLocal8Bit());
     QCOMPARE(r.code, 1);
@@ -268,15 +286,32 @@ void TstOpenCode::codeChange_data() {
     QTest::addColumn<QString>("newText");
     QTest::addColumn<QString>("repeat");
     QTest::addColumn<int>("result");
-    const int ok = int(TCodeCheck::Ok), wrong = int(TCodeCheck::WrongOld), mismatch = int(TCodeCheck::RepeatMismatch);
-    QTest::newRow("no code set") << false << "ไม่ได้กำหนดรหัส" << "new1" << "new1" << ok;
-    QTest::newRow("old code right") << true << "abc" << "new1" << "new1" << ok;
-    QTest::newRow("old code in other case") << true << "ABC" << "new1" << "new1" << wrong;
-    QTest::newRow("master code upper-cased") << true << "trum" << "new1" << "new1" << ok;
-    QTest::newRow("master code is not trimmed here") << true << " trum" << "new1" << "new1" << wrong;
-    QTest::newRow("repeat differs") << true << "abc" << "new1" << "new2" << mismatch;
-    QTest::newRow("wrong old wins over mismatch") << true << "x" << "new1" << "new2" << wrong;
-    QTest::newRow("empty new code") << true << "abc" << "" << "" << ok;
+    const int ok = int(TCodeCheck::Ok), wrong = int(TCodeCheck::WrongOld),
+              mismatch = int(TCodeCheck::RepeatMismatch);
+    QTest::newRow("no code set") << false << "ไม่ได้กำหนดรหัส"
+                                 << "new1"
+                                 << "new1" << ok;
+    QTest::newRow("old code right") << true << "abc"
+                                    << "new1"
+                                    << "new1" << ok;
+    QTest::newRow("old code in other case") << true << "ABC"
+                                            << "new1"
+                                            << "new1" << wrong;
+    QTest::newRow("master code upper-cased") << true << "trum"
+                                             << "new1"
+                                             << "new1" << ok;
+    QTest::newRow("master code is not trimmed here") << true << " trum"
+                                                     << "new1"
+                                                     << "new1" << wrong;
+    QTest::newRow("repeat differs") << true << "abc"
+                                    << "new1"
+                                    << "new2" << mismatch;
+    QTest::newRow("wrong old wins over mismatch") << true << "x"
+                                                  << "new1"
+                                                  << "new2" << wrong;
+    QTest::newRow("empty new code") << true << "abc"
+                                    << ""
+                                    << "" << ok;
 }
 
 void TstOpenCode::codeChange() {
@@ -361,14 +396,14 @@ void TstOpenCode::codeFormRefusals_data() {
     QTest::addColumn<QString>("oldText");
     QTest::addColumn<QString>("repeat");
     QTest::addColumn<QStringList>("messages");
-    QTest::newRow("answered no") << false << "abc" << "xyz"
-                                 << QStringList{"ต้องการตั้งรหัสเปิดโปรแกรมใช่หรือไม่ ?"};
-    QTest::newRow("wrong old code") << true << "abd" << "xyz"
-                                    << QStringList{"ต้องการตั้งรหัสเปิดโปรแกรมใช่หรือไม่ ?",
-                                                   "ใส่รหัสเก่าไม่ถูกต้อง ใส่ใหม่"};
-    QTest::newRow("repeat mismatch") << true << "abc" << "xyy"
-                                     << QStringList{"ต้องการตั้งรหัสเปิดโปรแกรมใช่หรือไม่ ?",
-                                                    "ทวนรหัสใหม่ไม่ถูกต้อง ใส่ใหม่"};
+    QTest::newRow("answered no") << false << "abc"
+                                 << "xyz" << QStringList{"ต้องการตั้งรหัสเปิดโปรแกรมใช่หรือไม่ ?"};
+    QTest::newRow("wrong old code")
+        << true << "abd"
+        << "xyz" << QStringList{"ต้องการตั้งรหัสเปิดโปรแกรมใช่หรือไม่ ?", "ใส่รหัสเก่าไม่ถูกต้อง ใส่ใหม่"};
+    QTest::newRow("repeat mismatch")
+        << true << "abc"
+        << "xyy" << QStringList{"ต้องการตั้งรหัสเปิดโปรแกรมใช่หรือไม่ ?", "ทวนรหัสใหม่ไม่ถูกต้อง ใส่ใหม่"};
 }
 
 void TstOpenCode::codeFormRefusals() {
@@ -413,7 +448,8 @@ void TstOpenCode::codeFormAcceptsPlainStoredCode() {
     TestFolder dir;
     TDatFrm dm(dir.path());
     dm.OpenYear(2569);
-    dm.Config().WriteString(QStringLiteral("System"), QStringLiteral("Password"), QStringLiteral("old5"));
+    dm.Config().WriteString(QStringLiteral("System"), QStringLiteral("Password"),
+                            QStringLiteral("old5"));
     dm.Data().Disconnect();
     TDatFrm again(dir.path());
     again.OpenYear(2569);

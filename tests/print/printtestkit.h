@@ -39,7 +39,8 @@ public:
         runs.push_back({ti.text(), xf.map(p), ti.font(), ti.font().pixelSize() * xf.m22()});
     }
     void drawLines(const QLineF* l, int n) override {
-        for (int i = 0; i < n; ++i) lines.push_back(xf.map(l[i]));
+        for (int i = 0; i < n; ++i)
+            lines.push_back(xf.map(l[i]));
     }
     void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
     void drawPath(const QPainterPath&) override {}
@@ -60,16 +61,29 @@ public:
 protected:
     int metric(PaintDeviceMetric m) const override {
         switch (m) {
-        case PdmWidth: return m_size.width();
-        case PdmHeight: return m_size.height();
-        case PdmWidthMM: return int(m_size.width() * 25.4 / m_dpi);
-        case PdmHeightMM: return int(m_size.height() * 25.4 / m_dpi);
-        case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return m_dpi;
-        case PdmDepth: return 32;
-        case PdmNumColors: return INT_MAX;
-        case PdmDevicePixelRatio: return 1;
-        case PdmDevicePixelRatioScaled: return int(QPaintDevice::devicePixelRatioFScale());
-        default: return 0;
+        case PdmWidth:
+            return m_size.width();
+        case PdmHeight:
+            return m_size.height();
+        case PdmWidthMM:
+            return int(m_size.width() * 25.4 / m_dpi);
+        case PdmHeightMM:
+            return int(m_size.height() * 25.4 / m_dpi);
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return m_dpi;
+        case PdmDepth:
+            return 32;
+        case PdmNumColors:
+            return INT_MAX;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(QPaintDevice::devicePixelRatioFScale());
+        default:
+            return 0;
         }
     }
 
@@ -85,7 +99,8 @@ struct Sheet {
     std::vector<QLineF> lines;
     QString text() const {
         QStringList t;
-        for (const auto& r : runs) t << r.text;
+        for (const auto& r : runs)
+            t << r.text;
         return t.join(QLatin1Char('|'));
     }
 };
@@ -99,7 +114,8 @@ struct PrintLog {
 
 class CaptureSink : public TPrintSink {
 public:
-    CaptureSink(QSize printable, int dpi, PrintLog& log) : m_printable(printable), m_dpi(dpi), m_log(log) {}
+    CaptureSink(QSize printable, int dpi, PrintLog& log)
+        : m_printable(printable), m_dpi(dpi), m_log(log) {}
     ~CaptureSink() override { flush(); }
     QPainter* begin() override {
         startSheet();
@@ -156,8 +172,11 @@ public:
 
     bool hasPrinter() const override { return setup.printer; }
     QStringList paperNames() const override { return setup.printer ? setup.papers : QStringList(); }
-    QString currentPaperName() const override { return setup.printer ? setup.papers.value(0) : QString(); }
-    bool readGeometry(const QString& paper, TPrinterOrientation o, const QString&, TDeviceGeometry& g) override {
+    QString currentPaperName() const override {
+        return setup.printer ? setup.papers.value(0) : QString();
+    }
+    bool readGeometry(const QString& paper, TPrinterOrientation o, const QString&,
+                      TDeviceGeometry& g) override {
         if (!setup.printer) return false;
         lastPaper = paper;
         g.xDpi = g.yDpi = setup.dpi;
@@ -165,8 +184,8 @@ public:
         g.printable = setup.printable;
         if (o == TPrinterOrientation::Landscape || o == TPrinterOrientation::ReverseLandscape) {
             g.paper.transpose();
-            g.printable = QRect(setup.printable.top(), setup.printable.left(), setup.printable.height(),
-                                setup.printable.width());
+            g.printable = QRect(setup.printable.top(), setup.printable.left(),
+                                setup.printable.height(), setup.printable.width());
         }
         return true;
     }
@@ -214,9 +233,12 @@ public:
 // Loads the Thai faces the tests compose with, so widths do not depend on
 // what fontconfig would pick.
 inline void LoadTestFonts() {
-    for (const char* f : {"/usr/share/fonts/truetype/tlwg/Laksaman.ttf", "/usr/share/fonts/truetype/tlwg/Laksaman-Bold.ttf",
-                          "/usr/share/fonts/truetype/tlwg/Garuda.ttf", "/usr/share/fonts/truetype/tlwg/Kinnari.ttf"}) {
-        if (QFontDatabase::addApplicationFont(QString::fromLatin1(f)) < 0) qFatal("cannot load the test font %s", f);
+    for (const char* f : {"/usr/share/fonts/truetype/tlwg/Laksaman.ttf",
+                          "/usr/share/fonts/truetype/tlwg/Laksaman-Bold.ttf",
+                          "/usr/share/fonts/truetype/tlwg/Garuda.ttf",
+                          "/usr/share/fonts/truetype/tlwg/Kinnari.ttf"}) {
+        if (QFontDatabase::addApplicationFont(QString::fromLatin1(f)) < 0)
+            qFatal("cannot load the test font %s", f);
     }
 }
 
@@ -235,8 +257,9 @@ inline std::vector<PageText> Texts(const TPrintControl& c, int page) {
     const TPageRecording* p = c.Pages().page(page);
     if (!p) return out;
     for (const auto& t : p->texts())
-        out.push_back({t.text, (t.topLeft.x() + m.leftOffset) / m.xDpi, (t.topLeft.y() + m.topOffset) / m.yDpi,
-                       t.font.family(), t.pointSize, t.font.bold()});
+        out.push_back({t.text, (t.topLeft.x() + m.leftOffset) / m.xDpi,
+                       (t.topLeft.y() + m.topOffset) / m.yDpi, t.font.family(), t.pointSize,
+                       t.font.bold()});
     return out;
 }
 
@@ -247,8 +270,9 @@ inline std::vector<QLineF> Lines(const TPrintControl& c, int page) {
     const TPageRecording* p = c.Pages().page(page);
     if (!p) return out;
     for (const auto& l : p->lines())
-        out.push_back(QLineF((l.line.x1() + m.leftOffset) / m.xDpi, (l.line.y1() + m.topOffset) / m.yDpi,
-                             (l.line.x2() + m.leftOffset) / m.xDpi, (l.line.y2() + m.topOffset) / m.yDpi));
+        out.push_back(
+            QLineF((l.line.x1() + m.leftOffset) / m.xDpi, (l.line.y1() + m.topOffset) / m.yDpi,
+                   (l.line.x2() + m.leftOffset) / m.xDpi, (l.line.y2() + m.topOffset) / m.yDpi));
     return out;
 }
 

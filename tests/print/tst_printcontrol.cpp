@@ -4,8 +4,8 @@
 #include "printtestkit.h"
 
 #include "common/errors.h"
-#include "gui/print/printwindows.h"
 #include "gui/messages.h"
+#include "gui/print/printwindows.h"
 
 #include <QTest>
 
@@ -26,7 +26,9 @@ std::unique_ptr<TPrintControl> Open(FixedDevice::Setup s = {}) {
     c->SetFont(kFont, 16, fsNone, Qt::black);
     return c;
 }
-double WidthIn(const TPrintControl& c, const QString& t) { return double(c.TextWidth(t)) / c.Metrics().xDpi; }
+double WidthIn(const TPrintControl& c, const QString& t) {
+    return double(c.TextWidth(t)) / c.Metrics().xDpi;
+}
 } // namespace
 
 class TstPrintControl : public QObject {
@@ -273,7 +275,8 @@ void TstPrintControl::alignment() {
     QCOMPARE(t.y, 3.0);
     const double w = WidthIn(*c, text);
     const double at = edge == "start" ? t.x : edge == "middle" ? t.x + w / 2 : t.x + w;
-    QVERIFY2(qAbs(at - anchor) <= 2 * kPx, qPrintable(QStringLiteral("%1 vs %2").arg(at).arg(anchor)));
+    QVERIFY2(qAbs(at - anchor) <= 2 * kPx,
+             qPrintable(QStringLiteral("%1 vs %2").arg(at).arg(anchor)));
 }
 
 void TstPrintControl::textWiderThanItsRoomStaysOnThePage_data() {
@@ -315,10 +318,14 @@ void TstPrintControl::margins_data() {
     const double w = 2480.0 / 300, h = 3508.0 / 300;
     // Offsets: left 0.2, top 0.3, right 0.2, bottom 0.2.
     QTest::newRow("plain") << 0.5 << 0.5 << 0.75 << 0.5 << 0.75 << 0.5 << h - 0.5 << w - 0.5;
-    QTest::newRow("left and right fill the paper") << 0.5 << 0.5 << 6.0 << 6.0 << 0.2 << 0.5 << h - 0.5 << w - 0.2;
-    QTest::newRow("top and bottom fill the paper") << 6.0 << 6.0 << 1.0 << 1.0 << 1.0 << 0.3 << h - 0.2 << w - 1.0;
-    QTest::newRow("zero and negative") << 0.0 << -1.0 << 0.0 << -0.5 << 0.2 << 0.3 << h - 0.2 << w - 0.2;
-    QTest::newRow("inside the offsets") << 0.5 << 0.1 << 0.1 << 0.05 << 0.2 << 0.5 << h - 0.2 << w - 0.2;
+    QTest::newRow("left and right fill the paper")
+        << 0.5 << 0.5 << 6.0 << 6.0 << 0.2 << 0.5 << h - 0.5 << w - 0.2;
+    QTest::newRow("top and bottom fill the paper")
+        << 6.0 << 6.0 << 1.0 << 1.0 << 1.0 << 0.3 << h - 0.2 << w - 1.0;
+    QTest::newRow("zero and negative")
+        << 0.0 << -1.0 << 0.0 << -0.5 << 0.2 << 0.3 << h - 0.2 << w - 0.2;
+    QTest::newRow("inside the offsets")
+        << 0.5 << 0.1 << 0.1 << 0.05 << 0.2 << 0.5 << h - 0.2 << w - 0.2;
 }
 
 void TstPrintControl::margins() {
@@ -430,7 +437,8 @@ void TstPrintControl::pageNumbers() {
     c->SetMargins(0.5, 0.5, 0.75, 0.5);
     c->SetPageNumber(true);
     const QColor silver(192, 192, 192);
-    c->SetPageNumberFormat(QStringLiteral("หน้า"), align, 0.5, QStringLiteral("Garuda"), 14, fsNone, silver);
+    c->SetPageNumberFormat(QStringLiteral("หน้า"), align, 0.5, QStringLiteral("Garuda"), 14, fsNone,
+                           silver);
     c->BeginDoc();
     c->SetFont(kFont, 16, fsBold, Qt::black);
     c->PrintAt(QStringLiteral("หนึ่ง"), 1, 2);
@@ -450,11 +458,14 @@ void TstPrintControl::pageNumbers() {
         QCOMPARE(t->points, 14.0);
         QCOMPARE(c->Pages().page(p)->texts().back().color, silver);
         const double w = double(QFontMetricsF(c->Pages().page(p)->texts().back().font)
-                                    .horizontalAdvance(QStringLiteral("หน้า %1").arg(p))) / 300;
+                                    .horizontalAdvance(QStringLiteral("หน้า %1").arg(p))) /
+                         300;
         const double at = edge == "start" ? t->x : edge == "middle" ? t->x + w / 2 : t->x + w;
-        const double anchor = edge == "start" ? 0.75 : edge == "middle" ? (0.75 + 2480.0 / 300 - 0.5) / 2
-                                                                        : 2480.0 / 300 - 0.5;
-        QVERIFY2(qAbs(at - anchor) <= 2 * kPx, qPrintable(QStringLiteral("%1 vs %2").arg(at).arg(anchor)));
+        const double anchor = edge == "start"    ? 0.75
+                              : edge == "middle" ? (0.75 + 2480.0 / 300 - 0.5) / 2
+                                                 : 2480.0 / 300 - 0.5;
+        QVERIFY2(qAbs(at - anchor) <= 2 * kPx,
+                 qPrintable(QStringLiteral("%1 vs %2").arg(at).arg(anchor)));
     }
     // The body font is back after the number was drawn.
     QCOMPARE(c->CurrentFont().name, kFont);
@@ -481,8 +492,10 @@ void TstPrintControl::textWidthLeavesOutThaiMarks_data() {
     QTest::newRow("mai han akat") << QStringLiteral("นั้น") << QStringLiteral("นน");
     QTest::newRow("lower vowel and tone") << QStringLiteral("ผู้") << QStringLiteral("ผ");
     QTest::newRow("sara am keeps its width") << QStringLiteral("น้ำ") << QStringLiteral("นำ");
-    QTest::newRow("marks without a base") << QStringLiteral("\u0E48\u0E34\u0E4Cก") << QStringLiteral("ก");
-    QTest::newRow("phinthu and yamakkan") << QStringLiteral("\u0E3A\u0E47\u0E4D\u0E4Aก") << QStringLiteral("ก");
+    QTest::newRow("marks without a base")
+        << QStringLiteral("\u0E48\u0E34\u0E4Cก") << QStringLiteral("ก");
+    QTest::newRow("phinthu and yamakkan")
+        << QStringLiteral("\u0E3A\u0E47\u0E4D\u0E4Aก") << QStringLiteral("ก");
 }
 
 void TstPrintControl::textWidthLeavesOutThaiMarks() {
@@ -563,7 +576,8 @@ void TstPrintControl::drawColumnLines() {
     // Borders of columns 1 to 9 and the right edge of column 9, nothing beyond.
     for (int i = 0; i < 10; ++i) {
         const double x = 0.75 + 0.5 * i;
-        QVERIFY2(qAbs(lines[size_t(i)].x1() - x) <= kPx && lines[size_t(i)].x1() == lines[size_t(i)].x2(),
+        QVERIFY2(qAbs(lines[size_t(i)].x1() - x) <= kPx &&
+                     lines[size_t(i)].x1() == lines[size_t(i)].x2(),
                  qPrintable(QString::number(i)));
         QVERIFY(qAbs(lines[size_t(i)].y1() - 2.05) <= kPx);
         QVERIFY(qAbs(lines[size_t(i)].y2() - (bottom + 0.05)) <= kPx);
@@ -589,7 +603,8 @@ void TstPrintControl::drawLine() {
 
 void TstPrintControl::textBoxWrapsThaiInsideTheBox() {
     auto c = Open();
-    const QString text = QStringLiteral("ค่าจัดซื้อวัสดุการศึกษาสำหรับห้องเรียนชั้นประถมศึกษาปีที่หก จำนวนสามสิบเล่ม");
+    const QString text =
+        QStringLiteral("ค่าจัดซื้อวัสดุการศึกษาสำหรับห้องเรียนชั้นประถมศึกษาปีที่หก จำนวนสามสิบเล่ม");
     const double width = 1.5;
     QVERIFY(WidthIn(*c, text) > 2 * width);
     c->PrintTextBox(text, 0, 1, 2, width, false);
@@ -629,7 +644,8 @@ void TstPrintControl::textBoxAlignment() {
     const QString text = QStringLiteral("1,500.00");
     c->PrintTextBox(text, align, 2, 3, 2, false);
     const auto t = Texts(*c, 1).at(0);
-    const double w = QFontMetricsF(c->Pages().page(1)->texts()[0].font).horizontalAdvance(text) / 300;
+    const double w =
+        QFontMetricsF(c->Pages().page(1)->texts()[0].font).horizontalAdvance(text) / 300;
     const double at = edge == "start" ? t.x : edge == "middle" ? t.x + w / 2 : t.x + w;
     const double anchor = edge == "start" ? 2.03 : edge == "middle" ? 3.03 : 4.03;
     QVERIFY2(qAbs(at - anchor) <= kPx, qPrintable(QStringLiteral("%1 vs %2").arg(at).arg(anchor)));
@@ -674,8 +690,9 @@ void TstPrintControl::columnArrayRowGrowsWithTheTallestCell() {
     c->DefineColumns({1.0, 2.0, 1.2, 1.0});
     c->SetY(2);
     const QString longText = QStringLiteral("ค่าตอบแทนวิทยากรอบรมครูเรื่องการจัดการเรียนรู้เชิงรุก");
-    c->PrintColumnArray({1, 2, 3, 4}, {1, 0, 2, 0},
-                        {QStringLiteral("01/10/67"), longText, QStringLiteral("12,345.00"), QString()});
+    c->PrintColumnArray(
+        {1, 2, 3, 4}, {1, 0, 2, 0},
+        {QStringLiteral("01/10/67"), longText, QStringLiteral("12,345.00"), QString()});
     const auto texts = Texts(*c, 1);
     const double lh = c->LineHeight();
     int wrapped = 0;
@@ -690,8 +707,10 @@ void TstPrintControl::columnArrayRowGrowsWithTheTallestCell() {
     const PageText* date = Find(texts, QStringLiteral("01/10/67"));
     const PageText* amount = Find(texts, QStringLiteral("12,345.00"));
     QVERIFY(date && amount);
-    const double dw = QFontMetricsF(c->Pages().page(1)->texts()[0].font).horizontalAdvance(date->text) / 300;
-    const double aw = QFontMetricsF(c->Pages().page(1)->texts()[0].font).horizontalAdvance(amount->text) / 300;
+    const double dw =
+        QFontMetricsF(c->Pages().page(1)->texts()[0].font).horizontalAdvance(date->text) / 300;
+    const double aw =
+        QFontMetricsF(c->Pages().page(1)->texts()[0].font).horizontalAdvance(amount->text) / 300;
     QVERIFY(qAbs(date->x + dw / 2 - (0.78 + 0.5)) <= kPx);
     QVERIFY(qAbs(amount->x + aw - (3.78 + 1.2 - 0.05)) <= kPx);
 
@@ -706,13 +725,14 @@ void TstPrintControl::columnArrayErrors_data() {
     QTest::addColumn<QStringList>("texts");
     QTest::addColumn<QString>("message");
     QTest::addColumn<int>("drawn");
-    QTest::newRow("lengths differ") << QList<int>{1, 2} << QList<int>{0, 0} << QStringList{"ก", "ข", "ค"}
-                                    << "PrintColumnArray: Column count not match" << 0;
+    QTest::newRow("lengths differ")
+        << QList<int>{1, 2} << QList<int>{0, 0} << QStringList{"ก", "ข", "ค"}
+        << "PrintColumnArray: Column count not match" << 0;
     QTest::newRow("aligns differ") << QList<int>{1, 2} << QList<int>{0} << QStringList{"ก", "ข"}
                                    << "PrintColumnArray: Column count not match" << 0;
-    QTest::newRow("column above the count") << QList<int>{1, 10, 2} << QList<int>{0, 0, 0}
-                                            << QStringList{"ก", "ข", "ค"}
-                                            << "PrintColumnArray: Define invalid column (10/9)" << 1;
+    QTest::newRow("column above the count")
+        << QList<int>{1, 10, 2} << QList<int>{0, 0, 0} << QStringList{"ก", "ข", "ค"}
+        << "PrintColumnArray: Define invalid column (10/9)" << 1;
 }
 
 void TstPrintControl::columnArrayErrors() {
@@ -759,9 +779,12 @@ void TstPrintControl::labeledField() {
     const double s = int((1 + WidthIn(*c, label) + 0.001 + 0.01) * 300) / 300.0;
     c->SetFontStyle(fsNone);
     const double vw = WidthIn(*c, value);
-    const double at = edge == "start" ? texts[1].x : edge == "middle" ? texts[1].x + vw / 2 : texts[1].x + vw;
+    const double at = edge == "start"    ? texts[1].x
+                      : edge == "middle" ? texts[1].x + vw / 2
+                                         : texts[1].x + vw;
     const double anchor = edge == "start" ? s + 0.04 : edge == "middle" ? s + 1.5 : s + 3;
-    QVERIFY2(qAbs(at - anchor) <= 2 * kPx, qPrintable(QStringLiteral("%1 vs %2").arg(at).arg(anchor)));
+    QVERIFY2(qAbs(at - anchor) <= 2 * kPx,
+             qPrintable(QStringLiteral("%1 vs %2").arg(at).arg(anchor)));
     // A dotted rule under the field, three quarters of a line down.
     const auto& rule = c->Pages().page(1)->lines().at(0);
     QCOMPARE(rule.style, Qt::DotLine);
@@ -783,10 +806,12 @@ void TstPrintControl::textSetAgainIsMeasuredInItsOwnFontAndBox_data() {
     QTest::addColumn<double>("width");
     QTest::addColumn<int>("align");
     QTest::newRow("smaller size") << 16.0 << int(fsNone) << 1.5 << 12.0 << int(fsNone) << 1.5 << 0;
-    QTest::newRow("larger size, right") << 12.0 << int(fsNone) << 1.5 << 16.0 << int(fsNone) << 1.5 << 1;
+    QTest::newRow("larger size, right")
+        << 12.0 << int(fsNone) << 1.5 << 16.0 << int(fsNone) << 1.5 << 1;
     QTest::newRow("bold") << 14.0 << int(fsNone) << 1.5 << 14.0 << int(fsBold) << 1.5 << 2;
     QTest::newRow("narrower box") << 14.0 << int(fsNone) << 4.0 << 14.0 << int(fsNone) << 1.0 << 0;
-    QTest::newRow("wider box, centred") << 14.0 << int(fsNone) << 1.0 << 14.0 << int(fsNone) << 4.0 << 2;
+    QTest::newRow("wider box, centred")
+        << 14.0 << int(fsNone) << 1.0 << 14.0 << int(fsNone) << 4.0 << 2;
 }
 
 // A report sets the same texts on row after row; what was measured for one
@@ -877,7 +902,8 @@ void TstPrintControl::measureSetsNothing() {
     auto c = Open();
     c->DefineColumns({1.0, 0.8});
     c->SetXY(2.0, 3.0);
-    const QString longText = QStringLiteral("ค่าจัดซื้อวัสดุอุปกรณ์การเรียนการสอนสำหรับนักเรียนชั้นประถมศึกษาปีที่หก");
+    const QString longText =
+        QStringLiteral("ค่าจัดซื้อวัสดุอุปกรณ์การเรียนการสอนสำหรับนักเรียนชั้นประถมศึกษาปีที่หก");
     const auto row = [&] {
         c->SetFont(kFont, 12, fsBold, Qt::black);
         c->PrintColumnArray({1, 2}, {0, 2}, {longText, QStringLiteral("1,234.50")});

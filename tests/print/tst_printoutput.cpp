@@ -6,11 +6,11 @@
 #include "support/testsupport.h"
 
 #include "common/errors.h"
-#include "gui/print/printwindows.h"
 #include "gui/messages.h"
-#include "print/demodocument.h"
 #include "gui/print/preview.h"
+#include "gui/print/printwindows.h"
 #include "gui/print/progresswindow.h"
+#include "print/demodocument.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,8 +21,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include <sys/stat.h>
 #include <QTimer>
+#include <sys/stat.h>
 
 using namespace printtest;
 
@@ -55,7 +55,8 @@ Doc MakeDoc(int pages, FixedDevice::Setup s = {}) {
 
 QStringList SheetTitles(const PrintLog& log) {
     QStringList out;
-    for (const auto& s : log.sheets) out << s.text();
+    for (const auto& s : log.sheets)
+        out << s.text();
     return out;
 }
 
@@ -226,13 +227,15 @@ void TstPrintOutput::cancelStopsBeforeTheNextPage() {
     d.c->SetShowProgress(true);
     Msg::ScriptedResponder responder;
     d.c->PrintAll();
-    QCOMPARE(SheetTitles(*d.device->log), (QStringList{QStringLiteral("เนื้อหาหน้า 1"), QStringLiteral("เนื้อหาหน้า 2")}));
+    QCOMPARE(SheetTitles(*d.device->log),
+             (QStringList{QStringLiteral("เนื้อหาหน้า 1"), QStringLiteral("เนื้อหาหน้า 2")}));
     QCOMPARE(d.device->log->jobsEnded, 1); // the sheets already sent go out
     QCOMPARE(progress.captions.value(0), QStringLiteral("กำลังเตรียมพิมพ์"));
     QCOMPARE(progress.total, 5);
     QCOMPARE(progress.steps, (QList<int>{1, 2, 3}));
     QCOMPARE(progress.finished, 1);
-    QCOMPARE(responder.texts(Msg::Kind::Information), QStringList{QStringLiteral("ยกเลิกการพิมพ์แล้ว")});
+    QCOMPARE(responder.texts(Msg::Kind::Information),
+             QStringList{QStringLiteral("ยกเลิกการพิมพ์แล้ว")});
     // The next print starts afresh.
     progress.stopAt = 0;
     responder.clear();
@@ -258,7 +261,8 @@ void TstPrintOutput::progressWindowCancels() {
     QTest::mouseClick(cancel, Qt::LeftButton);
     QVERIFY(!window.step(QStringLiteral("กำลังเตรียมพิมพ์"), 3, 4));
     window.finish();
-    for (QWidget* w : QApplication::topLevelWidgets()) QVERIFY(!qobject_cast<QProgressDialog*>(w));
+    for (QWidget* w : QApplication::topLevelWidgets())
+        QVERIFY(!qobject_cast<QProgressDialog*>(w));
 }
 
 void TstPrintOutput::noPrinterPrintsNothing() {
@@ -334,7 +338,8 @@ void TstPrintOutput::previewPageWithGrid() {
         // The page itself, a quarter of its size, inside the printable area.
         const auto& run = dev.engine().runs.at(0);
         QCOMPARE(run.text, QStringLiteral("เนื้อหาหน้า 1"));
-        QVERIFY2(qAbs(run.baseline.x() - 300 / 4.0) <= 1.5, qPrintable(QString::number(run.baseline.x())));
+        QVERIFY2(qAbs(run.baseline.x() - 300 / 4.0) <= 1.5,
+                 qPrintable(QString::number(run.baseline.x())));
     }
 }
 
@@ -358,16 +363,19 @@ void TstPrintOutput::pdfHasThePagesAndTheThaiText() {
     const QStringList pages = text.split(QLatin1Char('\f'));
     QVERIFY(pages.size() >= 3);
     for (int p = 1; p <= 3; ++p)
-        QVERIFY2(ThaiLetters(pages[p - 1]).contains(ThaiLetters(QStringLiteral("เนื้อหาหน้า %1").arg(p))),
-                 qPrintable(pages[p - 1]));
+        QVERIFY2(
+            ThaiLetters(pages[p - 1]).contains(ThaiLetters(QStringLiteral("เนื้อหาหน้า %1").arg(p))),
+            qPrintable(pages[p - 1]));
     QVERIFY2(ThaiLetters(pages[2]).contains(ThaiLetters(kStacked)), qPrintable(pages[2]));
     QVERIFY(!ThaiLetters(pages[1]).contains(ThaiLetters(kStacked)));
     // Marks that keep their own glyph come through as they are.
-    QVERIFY2(pages[2].contains(QStringLiteral("ที่")) && pages[2].contains(QStringLiteral("นี่")), qPrintable(pages[2]));
+    QVERIFY2(pages[2].contains(QStringLiteral("ที่")) && pages[2].contains(QStringLiteral("นี่")),
+             qPrintable(pages[2]));
     const QString fonts = Run(QStringLiteral("pdffonts"), {file});
     const QStringList rows = fonts.split(QLatin1Char('\n')).filter(QStringLiteral("Laksaman"));
     QVERIFY2(!rows.isEmpty(), qPrintable(fonts));
-    for (const QString& r : rows) QVERIFY2(r.contains(QStringLiteral(" yes ")), qPrintable(r)); // embedded
+    for (const QString& r : rows)
+        QVERIFY2(r.contains(QStringLiteral(" yes ")), qPrintable(r)); // embedded
 }
 
 // The fonts' text maps as the PDF writer writes them, each private code
@@ -377,19 +385,26 @@ void TstPrintOutput::pdfTextNamesThePrivateGlyphs_data() {
     QTest::addColumn<QByteArray>("map");
     QTest::addColumn<QByteArray>("expected");
     QTest::newRow("glyph by glyph")
-        << QByteArray("2 beginbfrange\n<0000> <0000> <0000>\n<0001> <0004> [<0E2B> <0E19> <F70B> <0E32> ]\nendbfrange\n")
-        << QByteArray("2 beginbfrange\n<0000> <0000> <0000>\n<0001> <0004> [<0E2B> <0E19> <0E49> <0E32> ]\nendbfrange\n");
+        << QByteArray("2 beginbfrange\n<0000> <0000> <0000>\n<0001> <0004> [<0E2B> <0E19> <F70B> "
+                      "<0E32> ]\nendbfrange\n")
+        << QByteArray("2 beginbfrange\n<0000> <0000> <0000>\n<0001> <0004> [<0E2B> <0E19> <0E49> "
+                      "<0E32> ]\nendbfrange\n");
     QTest::newRow("every private code")
-        << QByteArray("1 beginbfrange\n<0001> <0006> [<F700> <F701> <F70F> <F711> <F713> <F71A> ]\nendbfrange\n")
-        << QByteArray("1 beginbfrange\n<0001> <0006> [<0E10> <0E34> <0E0D> <0E4D> <0E48> <0E3A> ]\nendbfrange\n");
-    QTest::newRow("one glyph, one code") << QByteArray("2 beginbfchar\n<0003> <F70A>\n<0004> <0E01>\nendbfchar\n")
-                                         << QByteArray("2 beginbfchar\n<0003> <0E48>\n<0004> <0E01>\nendbfchar\n");
-    QTest::newRow("a run in step") << QByteArray("1 beginbfrange\n<0010> <0012> <F70A>\nendbfrange\n")
-                                   << QByteArray("1 beginbfrange\n<0010> <0012> <0E48>\nendbfrange\n");
-    QTest::newRow("a run out of step") << QByteArray("1 beginbfrange\n<0010> <0012> <F709>\nendbfrange\n")
-                                       << QByteArray("1 beginbfrange\n<0010> <0012> <F709>\nendbfrange\n");
-    QTest::newRow("outside the maps") << QByteArray("<F70B> stream\nendstream\n")
-                                      << QByteArray("<F70B> stream\nendstream\n");
+        << QByteArray("1 beginbfrange\n<0001> <0006> [<F700> <F701> <F70F> <F711> <F713> <F71A> "
+                      "]\nendbfrange\n")
+        << QByteArray("1 beginbfrange\n<0001> <0006> [<0E10> <0E34> <0E0D> <0E4D> <0E48> <0E3A> "
+                      "]\nendbfrange\n");
+    QTest::newRow("one glyph, one code")
+        << QByteArray("2 beginbfchar\n<0003> <F70A>\n<0004> <0E01>\nendbfchar\n")
+        << QByteArray("2 beginbfchar\n<0003> <0E48>\n<0004> <0E01>\nendbfchar\n");
+    QTest::newRow("a run in step")
+        << QByteArray("1 beginbfrange\n<0010> <0012> <F70A>\nendbfrange\n")
+        << QByteArray("1 beginbfrange\n<0010> <0012> <0E48>\nendbfrange\n");
+    QTest::newRow("a run out of step")
+        << QByteArray("1 beginbfrange\n<0010> <0012> <F709>\nendbfrange\n")
+        << QByteArray("1 beginbfrange\n<0010> <0012> <F709>\nendbfrange\n");
+    QTest::newRow("outside the maps")
+        << QByteArray("<F70B> stream\nendstream\n") << QByteArray("<F70B> stream\nendstream\n");
     QTest::newRow("beyond the private codes")
         << QByteArray("1 beginbfrange\n<0001> <0002> [<F71B> <F6FF> ]\nendbfrange\n")
         << QByteArray("1 beginbfrange\n<0001> <0002> [<F71B> <F6FF> ]\nendbfrange\n");
@@ -406,7 +421,8 @@ void TstPrintOutput::pdfTextNamesThePrivateGlyphs() {
 // included, on the fonts the reports are printed with.
 void TstPrintOutput::pdfTextKeepsTheMarks() {
     const QString text = QStringLiteral("หน้า ผู้อำนวยการ ปู่ ญี่ปุ่น ฐาน ญาติ ฎีกา ปั้น น้ำ");
-    for (const QString& family : {QStringLiteral("Kinnari"), QStringLiteral("Laksaman"), QStringLiteral("Garuda")}) {
+    for (const QString& family :
+         {QStringLiteral("Kinnari"), QStringLiteral("Laksaman"), QStringLiteral("Garuda")}) {
         QTemporaryDir dir;
         Doc d = MakeDoc(1);
         d.c->SetFont(family, 16, {}, Qt::black);
@@ -416,8 +432,10 @@ void TstPrintOutput::pdfTextKeepsTheMarks() {
         QVERIFY(d.c->SaveAsPdf(file));
         // Read in the order the page is written (the layout heuristics may
         // set a raised mark on a line of its own).
-        const QString out = Run(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), file, QStringLiteral("-")});
-        QVERIFY2(!out.contains(QRegularExpression(QStringLiteral("[\\x{F700}-\\x{F71A}]"))), qPrintable(family + u' ' + out));
+        const QString out =
+            Run(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), file, QStringLiteral("-")});
+        QVERIFY2(!out.contains(QRegularExpression(QStringLiteral("[\\x{F700}-\\x{F71A}]"))),
+                 qPrintable(family + u' ' + out));
         QVERIFY2(ExtractedThai(out).contains(ExtractedThai(text)), qPrintable(family + u' ' + out));
     }
 }
@@ -441,17 +459,18 @@ void TstPrintOutput::pdfDrawsStackedMarksLikeTheScreen() {
         QPainter p(&img);
         p.setRenderHint(QPainter::Antialiasing);
         const double s = double(dpi) / 300;
-        d.c->Pages().page(1)->replay(p, QRectF(m.leftOffset * s, m.topOffset * s, m.printableWidth * s,
-                                               m.printableHeight * s));
+        d.c->Pages().page(1)->replay(p, QRectF(m.leftOffset * s, m.topOffset * s,
+                                               m.printableWidth * s, m.printableHeight * s));
         p.end();
         return InkOf(img, band);
     };
     Doc d = compose(kStacked);
     const QString file = dir.filePath(QStringLiteral("marks.pdf"));
     QVERIFY(d.c->SaveAsPdf(file));
-    QVERIFY(!Run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"),
-                                              QStringLiteral("-png"), QStringLiteral("-singlefile"), file,
-                                              dir.filePath(QStringLiteral("marks"))})
+    QVERIFY(!Run(QStringLiteral("pdftoppm"),
+                 {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"),
+                  QStringLiteral("-png"), QStringLiteral("-singlefile"), file,
+                  dir.filePath(QStringLiteral("marks"))})
                  .startsWith(QStringLiteral("<failed")));
     QImage rendered(dir.filePath(QStringLiteral("marks.png")));
     QVERIFY(!rendered.isNull());
@@ -460,7 +479,11 @@ void TstPrintOutput::pdfDrawsStackedMarksLikeTheScreen() {
     const Ink bare = qtInk(compose(StripThaiMarks(kStacked)));
     QVERIFY(qt.pixels > 0);
     QVERIFY2(qAbs(pdf.top - qt.top) <= 2 && qAbs(pdf.bottom - qt.bottom) <= 2,
-             qPrintable(QStringLiteral("pdf %1..%2, program %3..%4").arg(pdf.top).arg(pdf.bottom).arg(qt.top).arg(qt.bottom)));
+             qPrintable(QStringLiteral("pdf %1..%2, program %3..%4")
+                            .arg(pdf.top)
+                            .arg(pdf.bottom)
+                            .arg(qt.top)
+                            .arg(qt.bottom)));
     QVERIFY2(qAbs(pdf.pixels - qt.pixels) <= qt.pixels / 5,
              qPrintable(QStringLiteral("pdf %1, program %2").arg(pdf.pixels).arg(qt.pixels)));
     // Without its marks the same line looks measurably different.
@@ -475,10 +498,14 @@ void TstPrintOutput::pdfKeepsThePrintedLayout() {
     const QString file = dir.filePath(QStringLiteral("layout.pdf"));
     QVERIFY(d.c->SaveAsPdf(file));
     const QString info = Run(QStringLiteral("pdfinfo"), {file});
-    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+595(\\.\\d+)? x 842(\\.\\d+)? pts"))), qPrintable(info));
-    const QString box = Run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), file, QStringLiteral("-")});
-    const QRegularExpression word(QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" "
-                                                 "yMax=\"([0-9.]+)\">([^<]*)</word>"));
+    QVERIFY2(info.contains(QRegularExpression(
+                 QStringLiteral("Page size:\\s+595(\\.\\d+)? x 842(\\.\\d+)? pts"))),
+             qPrintable(info));
+    const QString box =
+        Run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), file, QStringLiteral("-")});
+    const QRegularExpression word(
+        QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" "
+                       "yMax=\"([0-9.]+)\">([^<]*)</word>"));
     QRegularExpressionMatch m;
     for (auto it = word.globalMatch(box); it.hasNext();) {
         const auto w = it.next();
@@ -523,7 +550,8 @@ void TstPrintOutput::stoppedPdfLeavesTheOldFile() {
     QFile old(file);
     QVERIFY(old.open(QIODevice::ReadOnly));
     QCOMPARE(old.readAll(), QByteArray("an earlier report"));
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("report.pdf")});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("report.pdf")});
     // Written in full the next time.
     progress.stopAt = 0;
     QVERIFY(d.c->SaveAsPdf(file));
@@ -547,7 +575,8 @@ void TstPrintOutput::unwritablePdfRaises() {
              QStringList{QStringLiteral("folder.pdf")});
     QVERIFY(QDir(target).isEmpty());
     // A file in a folder that does not exist.
-    QVERIFY_THROWS_EXCEPTION(OrvError, d.c->SaveAsPdf(dir.filePath(QStringLiteral("missing/x.pdf"))));
+    QVERIFY_THROWS_EXCEPTION(OrvError,
+                             d.c->SaveAsPdf(dir.filePath(QStringLiteral("missing/x.pdf"))));
 
     // A pipe (or a device) is never replaced by a plain file.
     const QString fifo = dir.filePath(QStringLiteral("pipe.pdf"));

@@ -28,13 +28,17 @@ inline const QString ChargeText = QStringLiteral("ค่าธรรมเนี
 inline const QString InterestText = QStringLiteral("ดอกเบี้ยเงินฝาก");
 constexpr qint64 Category = 3;
 
-inline TReconMonth March(qint64 account) { return TReconMonth{account, 2569, 3}; }
+inline TReconMonth March(qint64 account) {
+    return TReconMonth{account, 2569, 3};
+}
 
-inline Money Baht(const QString& text) { return Money::parse(text).value_or(Money()); }
+inline Money Baht(const QString& text) {
+    return Money::parse(text).value_or(Money());
+}
 
 // The account with the bookings of the scenario (not the steps after the set-up).
-inline qint64 Book(LedgerYear& y, const QStringList& steps, const QString& number = QStringLiteral("111-2-33333-4"),
-                   Act a = {1, 0}) {
+inline qint64 Book(LedgerYear& y, const QStringList& steps,
+                   const QString& number = QStringLiteral("111-2-33333-4"), Act a = {1, 0}) {
     const qint64 account = y.AddBank(number);
     y.Receipt(a, QStringLiteral("25690215"), B(10000), 1, account);
     for (const QString& step : steps) {
@@ -90,7 +94,8 @@ inline void Reconcile(LedgerYear& y, const TReconMonth& m, const QStringList& st
 // What an item is called in the tests: its number, or its description.
 inline QStringList Names(const QList<TChequeItem>& items) {
     QStringList out;
-    for (const TChequeItem& i : items) out << (i.ChequeNo.isEmpty() ? i.Script : i.ChequeNo);
+    for (const TChequeItem& i : items)
+        out << (i.ChequeNo.isEmpty() ? i.Script : i.ChequeNo);
     return out;
 }
 

@@ -3,19 +3,19 @@
 // would, with the message responder answering the questions.
 
 #include "common/errors.h"
-#include "gui/formconventions.h"
-#include "gui/messages.h"
 #include "common/thai.h"
 #include "data/config.h"
+#include "data/datamodule.h"
 #include "data/datautil.h"
 #include "entry/receipt.h"
-#include "data/datamodule.h"
+#include "gui/formconventions.h"
+#include "gui/messages.h"
+#include "gui/registers/ownfrm.h"
+#include "gui/registers/regfrm.h"
 #include "ledger/ledger.h"
 #include "ledgerfixture.h"
 #include "registers/activities.h"
 #include "registers/agency.h"
-#include "gui/registers/ownfrm.h"
-#include "gui/registers/regfrm.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -38,21 +38,29 @@ void ShowActive(QWidget& w) {
     QVERIFY(QTest::qWaitForWindowActive(&w));
 }
 
-QWidget* Focus() { return QApplication::focusWidget(); }
+QWidget* Focus() {
+    return QApplication::focusWidget();
+}
 
 QStringList GridColumn(QTableWidget* grid, int column) {
     QStringList out;
-    for (int r = 0; r < grid->rowCount(); ++r) out << (grid->item(r, column) ? grid->item(r, column)->text() : QString());
+    for (int r = 0; r < grid->rowCount(); ++r)
+        out << (grid->item(r, column) ? grid->item(r, column)->text() : QString());
     return out;
 }
 
-qint64 Key(QComboBox* c) { return ItemKeyNumber(c->currentText()).toLongLong(); }
-
-void Grab(QWidget& w, const QString& name) {
-    if (qEnvironmentVariableIsSet("ORV_GRAB_DIR")) w.grab().save(qEnvironmentVariable("ORV_GRAB_DIR") + u'/' + name + QStringLiteral(".png"));
+qint64 Key(QComboBox* c) {
+    return ItemKeyNumber(c->currentText()).toLongLong();
 }
 
-QString Unique(const QString& name) { return name + QStringLiteral(" %1").arg(++g_case); }
+void Grab(QWidget& w, const QString& name) {
+    if (qEnvironmentVariableIsSet("ORV_GRAB_DIR"))
+        w.grab().save(qEnvironmentVariable("ORV_GRAB_DIR") + u'/' + name + QStringLiteral(".png"));
+}
+
+QString Unique(const QString& name) {
+    return name + QStringLiteral(" %1").arg(++g_case);
+}
 
 qint64 Receipt(LedgerYear& y, qint64 main, qint64 sub, Money amount) {
     TReceipt r;
@@ -118,14 +126,18 @@ private:
 
 void TstActivities::mainWithTwoSubActivitiesTakesBookings() {
     LedgerYear& y = *g_year;
-    const qint64 main = SaveActivity(y.db(), alMain, 0, -1, QStringLiteral("  ") + Unique(QStringLiteral("กิจกรรมอาหารกลางวัน")));
-    QCOMPARE(y.value("TB_REGIS1", main, "RNAME").toString(), QStringLiteral("กิจกรรมอาหารกลางวัน %1").arg(g_case));
+    const qint64 main = SaveActivity(
+        y.db(), alMain, 0, -1, QStringLiteral("  ") + Unique(QStringLiteral("กิจกรรมอาหารกลางวัน")));
+    QCOMPARE(y.value("TB_REGIS1", main, "RNAME").toString(),
+             QStringLiteral("กิจกรรมอาหารกลางวัน %1").arg(g_case));
     QCOMPARE(y.regis(1, main), (LedgerYear::P{Money(), Money(), Money()}));
     const qint64 s1 = SaveActivity(y.db(), alSub, main, -1, QStringLiteral("ชั้นอนุบาล"));
-    const qint64 s2 = SaveActivity(y.db(), alSub, main, -1, QStringLiteral("ชั้นประถม \"ป.1\" ครู'สมศรี'"));
+    const qint64 s2 =
+        SaveActivity(y.db(), alSub, main, -1, QStringLiteral("ชั้นประถม \"ป.1\" ครู'สมศรี'"));
     QCOMPARE(y.value("TB_REGIS2", s1, "R1ID").toLongLong(), main);
     QCOMPARE(y.value("TB_REGIS2", s2, "R1ID").toLongLong(), main);
-    QCOMPARE(y.value("TB_REGIS2", s2, "RNAME").toString(), QStringLiteral("ชั้นประถม \"ป.1\" ครู'สมศรี'"));
+    QCOMPARE(y.value("TB_REGIS2", s2, "RNAME").toString(),
+             QStringLiteral("ชั้นประถม \"ป.1\" ครู'สมศรี'"));
     Receipt(y, main, s1, B(300));
     Receipt(y, main, s2, B(700));
     QCOMPARE(y.regis(2, s1), (LedgerYear::P{B(300), Money(), Money()}));
@@ -142,15 +154,27 @@ void TstActivities::mainWithTwoSubActivitiesTakesBookings() {
 void TstActivities::refusedActivities_data() {
     QTest::addColumn<QString>("what");
     QTest::addColumn<QString>("message");
-    QTest::newRow("empty main name") << "emptymain" << "ยังไม่ได้ระบุชื่อกิจกรรมหลัก";
-    QTest::newRow("blank sub name") << "emptysub" << "ยังไม่ได้ระบุชื่อกิจกรรมย่อย";
-    QTest::newRow("main name too long") << "longmain" << "ช่อง \"ชื่อกิจกรรมหลัก\" ยาวเกินไป ใส่ได้ไม่เกิน 200 ตัวอักษร";
-    QTest::newRow("sub name too long") << "longsub" << "ช่อง \"ชื่อกิจกรรมย่อย\" ยาวเกินไป ใส่ได้ไม่เกิน 200 ตัวอักษร";
-    QTest::newRow("sub of a main with lines of its own") << "ownlines" << "กิจกรรมหลักนี้มีรายการบัญชีของตนเองแล้ว เพิ่มกิจกรรมย่อยไม่ได้";
-    QTest::newRow("sub of the state-revenue activity") << "reward" << "กิจกรรมเงินรายได้แผ่นดินและกิจกรรมเงินประกันสัญญามีกิจกรรมย่อยไม่ได้";
-    QTest::newRow("sub of the guarantee activity") << "insure" << "กิจกรรมเงินรายได้แผ่นดินและกิจกรรมเงินประกันสัญญามีกิจกรรมย่อยไม่ได้";
-    QTest::newRow("sub of a missing main") << "nomain" << "ไม่พบกิจกรรมหลัก";
-    QTest::newRow("rename of a missing activity") << "norow" << "ไม่พบกิจกรรมที่แก้ไข";
+    QTest::newRow("empty main name") << "emptymain"
+                                     << "ยังไม่ได้ระบุชื่อกิจกรรมหลัก";
+    QTest::newRow("blank sub name") << "emptysub"
+                                    << "ยังไม่ได้ระบุชื่อกิจกรรมย่อย";
+    QTest::newRow("main name too long") << "longmain"
+                                        << "ช่อง \"ชื่อกิจกรรมหลัก\" ยาวเกินไป ใส่ได้ไม่เกิน 200 ตัวอักษร";
+    QTest::newRow("sub name too long") << "longsub"
+                                       << "ช่อง \"ชื่อกิจกรรมย่อย\" ยาวเกินไป ใส่ได้ไม่เกิน 200 ตัวอักษร";
+    QTest::newRow("sub of a main with lines of its own")
+        << "ownlines"
+        << "กิจกรรมหลักนี้มีรายการบัญชีของตนเองแล้ว เพิ่มกิจกรรมย่อยไม่ได้";
+    QTest::newRow("sub of the state-revenue activity")
+        << "reward"
+        << "กิจกรรมเงินรายได้แผ่นดินและกิจกรรมเงินประกันสัญญามีกิจกรรมย่อยไม่ได้";
+    QTest::newRow("sub of the guarantee activity")
+        << "insure"
+        << "กิจกรรมเงินรายได้แผ่นดินและกิจกรรมเงินประกันสัญญามีกิจกรรมย่อยไม่ได้";
+    QTest::newRow("sub of a missing main") << "nomain"
+                                           << "ไม่พบกิจกรรมหลัก";
+    QTest::newRow("rename of a missing activity") << "norow"
+                                                  << "ไม่พบกิจกรรมที่แก้ไข";
 }
 
 void TstActivities::refusedActivities() {
@@ -164,13 +188,33 @@ void TstActivities::refusedActivities() {
     qint64 parent = 0, id = -1;
     QString name = QStringLiteral("ชื่อ");
     if (what == "emptymain") name = QString();
-    if (what == "emptysub") { level = alSub; parent = LedgerYear::SchoolMain; name = QStringLiteral("   "); }
+    if (what == "emptysub") {
+        level = alSub;
+        parent = LedgerYear::SchoolMain;
+        name = QStringLiteral("   ");
+    }
     if (what == "longmain") name = QString(201, u'ก');
-    if (what == "longsub") { level = alSub; parent = LedgerYear::SchoolMain; name = QString(201, u'ก'); }
-    if (what == "ownlines") { level = alSub; parent = main; }
-    if (what == "reward") { level = alSub; parent = LedgerYear::Reward; }
-    if (what == "insure") { level = alSub; parent = LedgerYear::Insure; }
-    if (what == "nomain") { level = alSub; parent = 98765; }
+    if (what == "longsub") {
+        level = alSub;
+        parent = LedgerYear::SchoolMain;
+        name = QString(201, u'ก');
+    }
+    if (what == "ownlines") {
+        level = alSub;
+        parent = main;
+    }
+    if (what == "reward") {
+        level = alSub;
+        parent = LedgerYear::Reward;
+    }
+    if (what == "insure") {
+        level = alSub;
+        parent = LedgerYear::Insure;
+    }
+    if (what == "nomain") {
+        level = alSub;
+        parent = 98765;
+    }
     if (what == "norow") id = 98765;
     QCOMPARE(ActivityProblem(y.db(), level, parent, id, name), message);
     try {
@@ -185,12 +229,19 @@ void TstActivities::refusedActivities() {
 void TstActivities::refusedDeletes_data() {
     QTest::addColumn<QString>("what");
     QTest::addColumn<QString>("message");
-    QTest::newRow("main with sub-activities") << "subs" << "ลบกิจกรรมนี้ไม่ได้ เพราะมีกิจกรรมย่อยอยู่ 2 รายการ";
-    QTest::newRow("main with lines") << "lines" << "ลบกิจกรรมนี้ไม่ได้ เพราะมีรายการบัญชีอยู่ 2 รายการ";
-    QTest::newRow("sub with lines") << "sublines" << "ลบกิจกรรมนี้ไม่ได้ เพราะมีรายการบัญชีอยู่ 1 รายการ";
-    QTest::newRow("main with an opening advance only") << "advance" << "ลบกิจกรรมนี้ไม่ได้ เพราะมีรายการในทะเบียนที่เกี่ยวข้องอยู่ 1 รายการ";
-    QTest::newRow("the state-revenue activity") << "reward" << "ลบกิจกรรมนี้ไม่ได้ เพราะตั้งค่าไว้เป็นรหัสเงินรายได้แผ่นดิน";
-    QTest::newRow("the guarantee activity") << "insure" << "ลบกิจกรรมนี้ไม่ได้ เพราะตั้งค่าไว้เป็นรหัสเงินประกันสัญญา";
+    QTest::newRow("main with sub-activities") << "subs"
+                                              << "ลบกิจกรรมนี้ไม่ได้ เพราะมีกิจกรรมย่อยอยู่ 2 รายการ";
+    QTest::newRow("main with lines") << "lines"
+                                     << "ลบกิจกรรมนี้ไม่ได้ เพราะมีรายการบัญชีอยู่ 2 รายการ";
+    QTest::newRow("sub with lines") << "sublines"
+                                    << "ลบกิจกรรมนี้ไม่ได้ เพราะมีรายการบัญชีอยู่ 1 รายการ";
+    QTest::newRow("main with an opening advance only")
+        << "advance"
+        << "ลบกิจกรรมนี้ไม่ได้ เพราะมีรายการในทะเบียนที่เกี่ยวข้องอยู่ 1 รายการ";
+    QTest::newRow("the state-revenue activity") << "reward"
+                                                << "ลบกิจกรรมนี้ไม่ได้ เพราะตั้งค่าไว้เป็นรหัสเงินรายได้แผ่นดิน";
+    QTest::newRow("the guarantee activity") << "insure"
+                                            << "ลบกิจกรรมนี้ไม่ได้ เพราะตั้งค่าไว้เป็นรหัสเงินประกันสัญญา";
 }
 
 void TstActivities::refusedDeletes() {
@@ -287,12 +338,20 @@ void TstActivities::refusedAgencyDetails_data() {
     QTest::addColumn<QString>("what");
     QTest::addColumn<QString>("message");
     QTest::addColumn<int>("field");
-    QTest::newRow("no state-revenue activity") << "noreward" << "ยังไม่ได้เลือกรหัสเงินรายได้แผ่นดิน" << 6;
-    QTest::newRow("no guarantee activity") << "noinsure" << "ยังไม่ได้เลือกรหัสเงินประกันสัญญา" << 7;
-    QTest::newRow("the same activity twice") << "same" << "รหัสเงินรายได้แผ่นดินและรหัสเงินประกันสัญญาต้องเป็นคนละกิจกรรม" << 7;
-    QTest::newRow("an activity with sub-activities") << "subs" << "กิจกรรม \"มีย่อย\" มีกิจกรรมย่อย ใช้เป็นรหัสเงินประกันสัญญาไม่ได้" << 7;
-    QTest::newRow("a missing activity") << "missing" << "ยังไม่ได้เลือกรหัสเงินรายได้แผ่นดิน" << 6;
-    QTest::newRow("unit name too long") << "long" << "ช่อง \"ชื่อหน่วยงาน\" ยาวเกินไป ใส่ได้ไม่เกิน 250 ตัวอักษร" << 1;
+    QTest::newRow("no state-revenue activity") << "noreward"
+                                               << "ยังไม่ได้เลือกรหัสเงินรายได้แผ่นดิน" << 6;
+    QTest::newRow("no guarantee activity") << "noinsure"
+                                           << "ยังไม่ได้เลือกรหัสเงินประกันสัญญา" << 7;
+    QTest::newRow("the same activity twice")
+        << "same"
+        << "รหัสเงินรายได้แผ่นดินและรหัสเงินประกันสัญญาต้องเป็นคนละกิจกรรม" << 7;
+    QTest::newRow("an activity with sub-activities")
+        << "subs"
+        << "กิจกรรม \"มีย่อย\" มีกิจกรรมย่อย ใช้เป็นรหัสเงินประกันสัญญาไม่ได้" << 7;
+    QTest::newRow("a missing activity") << "missing"
+                                        << "ยังไม่ได้เลือกรหัสเงินรายได้แผ่นดิน" << 6;
+    QTest::newRow("unit name too long") << "long"
+                                        << "ช่อง \"ชื่อหน่วยงาน\" ยาวเกินไป ใส่ได้ไม่เกิน 250 ตัวอักษร" << 1;
 }
 
 void TstActivities::refusedAgencyDetails() {
@@ -333,8 +392,12 @@ void TstActivities::agencyWarnings() {
     Receipt(y, used, 0, B(5));
     Receipt(y, used, 0, B(6));
     d.Reward = used;
-    QCOMPARE(AgencyWarnings(y.db(), d),
-             QStringList{QStringLiteral("กิจกรรม \"%1\" มีรายการรับจ่ายทั่วไปอยู่แล้ว 2 รายการ ต้องการใช้เป็นรหัสเงินรายได้แผ่นดินใช่หรือไม่ ?").arg(name)});
+    QCOMPARE(
+        AgencyWarnings(y.db(), d),
+        QStringList{
+            QStringLiteral(
+                "กิจกรรม \"%1\" มีรายการรับจ่ายทั่วไปอยู่แล้ว 2 รายการ ต้องการใช้เป็นรหัสเงินรายได้แผ่นดินใช่หรือไม่ ?")
+                .arg(name)});
 }
 
 // --- the activity register window -------------------------------------------------------
@@ -372,7 +435,8 @@ void TstActivities::registerOfMainActivities() {
     // Deleted after the question.
     answers.queueAnswers({true});
     f.SpeedButton3Click();
-    QCOMPARE(answers.texts(Kind::Question), QStringList{QStringLiteral("ลบ \"%1\" ใช่หรือไม่ ?").arg(name)});
+    QCOMPARE(answers.texts(Kind::Question),
+             QStringList{QStringLiteral("ลบ \"%1\" ใช่หรือไม่ ?").arg(name)});
     QVERIFY(!y.exists("TB_REGIS1", id));
     QVERIFY(!GridColumn(f.DBGrid1(), 0).contains(name));
 }
@@ -395,9 +459,11 @@ void TstActivities::registerOfSubActivities() {
         f.Edit1()->setText(n);
         f.SpeedButton1Click();
     }
-    QCOMPARE(GridColumn(f.DBGrid1(), 0), (QStringList{QStringLiteral("ย่อยหนึ่ง"), QStringLiteral("ย่อยสอง")}));
+    QCOMPARE(GridColumn(f.DBGrid1(), 0),
+             (QStringList{QStringLiteral("ย่อยหนึ่ง"), QStringLiteral("ย่อยสอง")}));
     Grab(f, QStringLiteral("regfrm-subs"));
-    QCOMPARE(y.count(QStringLiteral("SELECT COUNT(*) FROM TB_REGIS2 WHERE R1ID=%1").arg(main)), qint64(2));
+    QCOMPARE(y.count(QStringLiteral("SELECT COUNT(*) FROM TB_REGIS2 WHERE R1ID=%1").arg(main)),
+             qint64(2));
     // After a delete only the sub-activities of the same main activity are listed.
     f.DBGrid1()->setCurrentCell(0, 0);
     answers.queueAnswers({true});
@@ -428,7 +494,8 @@ void TstActivities::registerFailedChecks() {
     answers.clear();
     f.Edit1()->setText(QString(201, u'ก'));
     f.SpeedButton1Click();
-    QCOMPARE(answers.texts(Kind::Error), QStringList{QStringLiteral("ช่อง \"ชื่อกิจกรรมย่อย\" ยาวเกินไป ใส่ได้ไม่เกิน 200 ตัวอักษร")});
+    QCOMPARE(answers.texts(Kind::Error),
+             QStringList{QStringLiteral("ช่อง \"ชื่อกิจกรรมย่อย\" ยาวเกินไป ใส่ได้ไม่เกิน 200 ตัวอักษร")});
     // Cancelled: nothing written.
     f.SpeedButton3Click();
     QVERIFY(f.Listing());
@@ -436,7 +503,8 @@ void TstActivities::registerFailedChecks() {
     answers.clear();
     f.SpeedButton3Click();
     QCOMPARE(answers.texts(Kind::Question), QStringList());
-    QCOMPARE(answers.texts(Kind::Error), QStringList{QStringLiteral("ลบกิจกรรมนี้ไม่ได้ เพราะมีรายการบัญชีอยู่ 1 รายการ")});
+    QCOMPARE(answers.texts(Kind::Error),
+             QStringList{QStringLiteral("ลบกิจกรรมนี้ไม่ได้ เพราะมีรายการบัญชีอยู่ 1 รายการ")});
     QCOMPARE(y.snapshot(), before);
 }
 
@@ -487,8 +555,10 @@ void TstActivities::ownFormSaves() {
     QCOMPARE(s.Company, QStringLiteral("โรงเรียนวัดใหม่"));
     QCOMPARE(s.BossName, QStringLiteral("นางสาวมาลี ดีงาม"));
     TConfig config(y.db());
-    QCOMPARE(config.ReadString(QStringLiteral("System"), QStringLiteral("Company"), QString()), QStringLiteral("โรงเรียนวัดใหม่"));
-    QCOMPARE(config.ReadString(QStringLiteral("System"), QStringLiteral("Reward"), QString()), QString::number(LedgerYear::Reward));
+    QCOMPARE(config.ReadString(QStringLiteral("System"), QStringLiteral("Company"), QString()),
+             QStringLiteral("โรงเรียนวัดใหม่"));
+    QCOMPARE(config.ReadString(QStringLiteral("System"), QStringLiteral("Reward"), QString()),
+             QString::number(LedgerYear::Reward));
 
     // Opened again, it shows what was saved.
     TOwnFrm g(y.db(), s);
@@ -560,9 +630,13 @@ void TstActivities::ownFormFailedChecks() {
     answers.clear();
     answers.queueAnswers({true, false});
     f.SpeedButton1Click();
-    QCOMPARE(answers.texts(Kind::Question),
-             (QStringList{QStringLiteral("บันทึกข้อมูลใช่หรือไม่ ?"),
-                          QStringLiteral("กิจกรรม \"%1\" มีรายการรับจ่ายทั่วไปอยู่แล้ว 1 รายการ ต้องการใช้เป็นรหัสเงินรายได้แผ่นดินใช่หรือไม่ ?").arg(name)}));
+    QCOMPARE(
+        answers.texts(Kind::Question),
+        (QStringList{
+            QStringLiteral("บันทึกข้อมูลใช่หรือไม่ ?"),
+            QStringLiteral(
+                "กิจกรรม \"%1\" มีรายการรับจ่ายทั่วไปอยู่แล้ว 1 รายการ ต้องการใช้เป็นรหัสเงินรายได้แผ่นดินใช่หรือไม่ ?")
+                .arg(name)}));
     QCOMPARE(answers.texts(Kind::Information), QStringList());
     QCOMPARE(Focus(), f.ComboBox1());
     QCOMPARE(y.snapshot(), withLine);

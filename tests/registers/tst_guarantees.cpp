@@ -54,10 +54,19 @@ struct World {
     qint64 opening(Money amount, int state, Money lineAmount) {
         openingLine = y.Opening({main, 0}, state == gsDeposited ? Money() : lineAmount, Money(),
                                 state == gsDeposited ? lineAmount : Money());
-        const qint64 id = y.insert("TB_INSURE", {{"R1ID", main}, {"R2ID", 0}, {"BID", openingLine}, {"BILLNO", "ยกมา 1"},
-                                                 {"BILLDATE", "25680915"}, {"SCRIPT", "บริษัทยกมา จำกัด"},
-                                                 {"RECEIVE", QVariant::fromValue(amount)}, {"PAY", 0}, {"SDATE", "25680915"},
-                                                 {"EDATE", "25690915"}, {"TBILL", 1}, {"RESERV", state}, {"RESERV2", 7}});
+        const qint64 id = y.insert("TB_INSURE", {{"R1ID", main},
+                                                 {"R2ID", 0},
+                                                 {"BID", openingLine},
+                                                 {"BILLNO", "ยกมา 1"},
+                                                 {"BILLDATE", "25680915"},
+                                                 {"SCRIPT", "บริษัทยกมา จำกัด"},
+                                                 {"RECEIVE", QVariant::fromValue(amount)},
+                                                 {"PAY", 0},
+                                                 {"SDATE", "25680915"},
+                                                 {"EDATE", "25690915"},
+                                                 {"TBILL", 1},
+                                                 {"RESERV", state},
+                                                 {"RESERV2", 7}});
         ids << id;
         return id;
     }
@@ -105,12 +114,17 @@ struct World {
         }
         return l.join(QLatin1Char(','));
     }
-    qint64 lines() { return y.count(QStringLiteral("SELECT COUNT(*) FROM TB_BUDGET WHERE FLAGS=11 AND R1ID=%1").arg(main)); }
+    qint64 lines() {
+        return y.count(
+            QStringLiteral("SELECT COUNT(*) FROM TB_BUDGET WHERE FLAGS=11 AND R1ID=%1").arg(main));
+    }
     P purses() { return y.regis(1, main); }
     QStringList problems() { return y.orphans() + y.differences(); }
 };
 
-P Pu(const char* cash, const char* goven) { return P{Amt(cash), Money(), Amt(goven)}; }
+P Pu(const char* cash, const char* goven) {
+    return P{Amt(cash), Money(), Amt(goven)};
+}
 
 } // namespace
 
@@ -149,26 +163,36 @@ void TstGuarantees::bookings_data() {
     QTest::addColumn<QString>("states");
     QTest::addColumn<int>("lines");
     QTest::newRow("received in cash") << "new:5000:1" << Pu("5000", "0") << "1" << 1;
-    QTest::newRow("state unknown is held in cash") << "new:1200.50:0" << Pu("1200.50", "0") << "0" << 1;
+    QTest::newRow("state unknown is held in cash")
+        << "new:1200.50:0" << Pu("1200.50", "0") << "0" << 1;
     QTest::newRow("sent on at once") << "new:5000:2" << Pu("0", "5000") << "2" << 1;
     QTest::newRow("sent later") << "new:5000:1 move:1" << Pu("0", "5000") << "2" << 2;
-    QTest::newRow("unknown state is offered the send") << "new:700:0 move:1" << Pu("0", "700") << "2" << 2;
-    QTest::newRow("sent and taken back") << "new:5000:1 move:1 move:1" << Pu("5000", "0") << "1" << 3;
+    QTest::newRow("unknown state is offered the send")
+        << "new:700:0 move:1" << Pu("0", "700") << "2" << 2;
+    QTest::newRow("sent and taken back")
+        << "new:5000:1 move:1 move:1" << Pu("5000", "0") << "1" << 3;
     QTest::newRow("returned from cash") << "new:5000:1 return:1" << Pu("0", "0") << "3" << 2;
-    QTest::newRow("unknown state returned from cash") << "new:300:0 return:1" << Pu("0", "0") << "3" << 2;
-    QTest::newRow("returned from the parent agency") << "new:5000:2 return:1" << Pu("0", "0") << "3" << 2;
-    QTest::newRow("taken back then returned") << "new:5000:1 move:1 move:1 return:1" << Pu("0", "0") << "3" << 4;
+    QTest::newRow("unknown state returned from cash")
+        << "new:300:0 return:1" << Pu("0", "0") << "3" << 2;
+    QTest::newRow("returned from the parent agency")
+        << "new:5000:2 return:1" << Pu("0", "0") << "3" << 2;
+    QTest::newRow("taken back then returned")
+        << "new:5000:1 move:1 move:1 return:1" << Pu("0", "0") << "3" << 4;
     QTest::newRow("three guarantees, one returned")
         << "new:5000:1 new:2500:2 new:1000.25:1 return:1" << Pu("1000.25", "2500") << "3,2,1" << 4;
     QTest::newRow("amount raised") << "new:5000:1 edit:1:6000" << Pu("6000", "0") << "1" << 1;
-    QTest::newRow("amount of a sent guarantee changed") << "new:5000:1 move:1 edit:1:4000" << Pu("0", "4000") << "2" << 2;
+    QTest::newRow("amount of a sent guarantee changed")
+        << "new:5000:1 move:1 edit:1:4000" << Pu("0", "4000") << "2" << 2;
     QTest::newRow("amount changed after taking back")
         << "new:5000:1 move:1 move:1 edit:1:4500" << Pu("4500", "0") << "1" << 3;
-    QTest::newRow("delete a held guarantee") << "new:5000:1 new:300:1 delete:1" << Pu("300", "0") << "-,1" << 1;
-    QTest::newRow("delete a returned guarantee") << "new:5000:2 return:1 delete:1" << Pu("0", "0") << "-" << 0;
+    QTest::newRow("delete a held guarantee")
+        << "new:5000:1 new:300:1 delete:1" << Pu("300", "0") << "-,1" << 1;
+    QTest::newRow("delete a returned guarantee")
+        << "new:5000:2 return:1 delete:1" << Pu("0", "0") << "-" << 0;
     QTest::newRow("opening guarantee held") << "open:4000:1" << Pu("4000", "0") << "1" << 0;
     QTest::newRow("opening guarantee sent") << "open:4000:1 move:1" << Pu("0", "4000") << "2" << 1;
-    QTest::newRow("opening guarantee returned") << "open:4000:1 return:1" << Pu("0", "0") << "3" << 1;
+    QTest::newRow("opening guarantee returned")
+        << "open:4000:1 return:1" << Pu("0", "0") << "3" << 1;
     QTest::newRow("opening guarantee with the parent agency returned")
         << "open:4000:2 return:1" << Pu("0", "0") << "3" << 1;
     QTest::newRow("opening guarantee and a new one")
@@ -198,22 +222,35 @@ void TstGuarantees::refusals_data() {
     QTest::addColumn<QString>("steps");
     QTest::addColumn<QString>("refused");
     QTest::addColumn<QString>("message");
-    QTest::newRow("no amount") << "" << "new:0:1" << GuaranteeNoAmount;
-    QTest::newRow("negative amount") << "" << "new:-5:1" << GuaranteeNegative;
-    QTest::newRow("returned twice") << "new:5000:1 return:1" << "return:1" << GuaranteeAlreadyReturned;
-    QTest::newRow("sending a returned guarantee") << "new:5000:1 return:1" << "move:1" << GuaranteeAlreadyReturned;
-    QTest::newRow("amount of a returned guarantee") << "new:5000:1 return:1" << "edit:1:4000" << GuaranteeAlreadyReturned;
-    QTest::newRow("edit to no amount") << "new:5000:1" << "edit:1:0" << GuaranteeNoAmount;
-    QTest::newRow("amount of an opening guarantee") << "open:4000:1" << "edit:1:4500" << GuaranteeOpeningAmount;
-    QTest::newRow("deleting an opening guarantee") << "open:4000:1" << "delete:1" << GuaranteeOpeningDelete;
+    QTest::newRow("no amount") << ""
+                               << "new:0:1" << GuaranteeNoAmount;
+    QTest::newRow("negative amount") << ""
+                                     << "new:-5:1" << GuaranteeNegative;
+    QTest::newRow("returned twice") << "new:5000:1 return:1"
+                                    << "return:1" << GuaranteeAlreadyReturned;
+    QTest::newRow("sending a returned guarantee") << "new:5000:1 return:1"
+                                                  << "move:1" << GuaranteeAlreadyReturned;
+    QTest::newRow("amount of a returned guarantee") << "new:5000:1 return:1"
+                                                    << "edit:1:4000" << GuaranteeAlreadyReturned;
+    QTest::newRow("edit to no amount") << "new:5000:1"
+                                       << "edit:1:0" << GuaranteeNoAmount;
+    QTest::newRow("amount of an opening guarantee") << "open:4000:1"
+                                                    << "edit:1:4500" << GuaranteeOpeningAmount;
+    QTest::newRow("deleting an opening guarantee") << "open:4000:1"
+                                                   << "delete:1" << GuaranteeOpeningDelete;
     QTest::newRow("returning more than cash holds")
-        << "open:4000:1:3000" << "return:1" << GuaranteeOverHeld(B(3000), B(4000));
+        << "open:4000:1:3000"
+        << "return:1" << GuaranteeOverHeld(B(3000), B(4000));
     QTest::newRow("returning more than the parent agency holds")
-        << "open:4000:2:1000" << "return:1" << GuaranteeOverHeld(B(1000), B(4000));
-    QTest::newRow("sending more than cash holds") << "open:4000:1:3999.99" << "move:1"
-                                                  << GuaranteeOverHeld(Amt("3999.99"), B(4000));
-    QTest::newRow("missing guarantee") << "" << "return:1" << GuaranteeMissing;
-    QTest::newRow("deleting a missing guarantee") << "" << "delete:1" << GuaranteeMissing;
+        << "open:4000:2:1000"
+        << "return:1" << GuaranteeOverHeld(B(1000), B(4000));
+    QTest::newRow("sending more than cash holds")
+        << "open:4000:1:3999.99"
+        << "move:1" << GuaranteeOverHeld(Amt("3999.99"), B(4000));
+    QTest::newRow("missing guarantee") << ""
+                                       << "return:1" << GuaranteeMissing;
+    QTest::newRow("deleting a missing guarantee") << ""
+                                                  << "delete:1" << GuaranteeMissing;
     // Every line of a guarantee is dated in the open year.
     const QString outside = DateOutsideYearMessage(LedgerYear::Year);
     QTest::newRow("contract before the year") << ""
@@ -231,7 +268,8 @@ void TstGuarantees::refusals() {
     QFETCH(QString, refused);
     QFETCH(QString, message);
     World w;
-    for (const QString& s : steps.split(QLatin1Char(' '), Qt::SkipEmptyParts)) w.step(s);
+    for (const QString& s : steps.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        w.step(s);
     const QStringList before = w.y.snapshot();
     try {
         w.step(refused);
@@ -256,7 +294,9 @@ void TstGuarantees::linesOfEveryMovement() {
     QCOMPARE(y.value("TB_INSURE", id, "RESERV2").toInt(), 1);
     QCOMPARE(y.value("TB_INSURE", id, "R1ID").toLongLong(), w.main);
     const qint64 receipt = g.Line;
-    auto text = [&](qint64 line, const char* c) { return y.value("TB_BUDGET", line, c).toString().trimmed(); };
+    auto text = [&](qint64 line, const char* c) {
+        return y.value("TB_BUDGET", line, c).toString().trimmed();
+    };
     auto num = [&](qint64 line, const char* c) { return y.value("TB_BUDGET", line, c).toInt(); };
     QCOMPARE(text(receipt, "BILLNO"), QStringLiteral("สัญญา 1/2569"));
     QCOMPARE(text(receipt, "BILLDATE"), QStringLiteral("25681106"));
@@ -280,7 +320,8 @@ void TstGuarantees::linesOfEveryMovement() {
     QCOMPARE(y.line(send), (P{Money(), Money(), B(5000)}));
 
     const qint64 back = MoveGuarantee(y.db(), id);
-    QCOMPARE(text(back, "SCRIPT"), QStringLiteral("ถอนสัญญา เลขที่ สัญญา 1/2569 ลว.6 พ.ย.68 จากต้นสังกัด"));
+    QCOMPARE(text(back, "SCRIPT"),
+             QStringLiteral("ถอนสัญญา เลขที่ สัญญา 1/2569 ลว.6 พ.ย.68 จากต้นสังกัด"));
     QCOMPARE(num(back, "RESERV1"), 1);
     QCOMPARE(num(back, "RESERV2"), 3);
     QCOMPARE(y.line(back), (P{B(5000), Money(), Money()}));
@@ -290,7 +331,8 @@ void TstGuarantees::linesOfEveryMovement() {
                                        QDate(2026, 5, 20));
     QCOMPARE(text(ret, "BILLNO"), QStringLiteral("ถ.15/2569"));
     QCOMPARE(text(ret, "BILLDATE"), QStringLiteral("25690520"));
-    QCOMPARE(text(ret, "SCRIPT"), QStringLiteral("หจก.ผู้รับจ้าง 1 ถอนสัญญา เลขที่ สัญญา 1/2569 ลว.6 พ.ย.68"));
+    QCOMPARE(text(ret, "SCRIPT"),
+             QStringLiteral("หจก.ผู้รับจ้าง 1 ถอนสัญญา เลขที่ สัญญา 1/2569 ลว.6 พ.ย.68"));
     QCOMPARE(num(ret, "RESERV1"), 2);
     QCOMPARE(num(ret, "RESERV2"), 4);
     QCOMPARE(y.money("TB_BUDGET", ret, "MATCH"), B(5000));
@@ -385,12 +427,16 @@ void TstGuarantees::deleteRemovesOnlyItsOwnLines() {
     MoveGuarantee(y.db(), b);
     MoveGuarantee(y.db(), a);
     ReturnGuarantee(y.db(), LedgerYear::Year, a, QStringLiteral("ถ.1"), QDate(2026, 6, 1));
-    const qint64 other = y.Receipt({y.AddMain(QStringLiteral("อื่น ๆ %1").arg(g_case)), 0}, QStringLiteral("25681201"), B(90));
+    const qint64 other = y.Receipt({y.AddMain(QStringLiteral("อื่น ๆ %1").arg(g_case)), 0},
+                                   QStringLiteral("25681201"), B(90));
     QCOMPARE(int(w.lines()), 6);
     DeleteGuarantee(y.db(), a);
     QVERIFY(!LoadGuarantee(y.db(), a));
     QCOMPARE(int(w.lines()), 2);
-    QCOMPARE(int(y.count(QStringLiteral("SELECT COUNT(*) FROM TB_BUDGET WHERE FLAGS=11 AND RESERV3=%1").arg(b))), 2);
+    QCOMPARE(
+        int(y.count(
+            QStringLiteral("SELECT COUNT(*) FROM TB_BUDGET WHERE FLAGS=11 AND RESERV3=%1").arg(b))),
+        2);
     QVERIFY(y.exists("TB_BUDGET", other));
     QCOMPARE(w.purses(), (P{Money(), Money(), B(700)}));
     QCOMPARE(w.problems(), QStringList());

@@ -49,7 +49,9 @@ void TstReconciliation::initTestCase() {
     LEDGER_SELECT_ENGINE();
 }
 
-void TstReconciliation::cleanupTestCase() { LEDGER_STOP_ENGINE(); }
+void TstReconciliation::cleanupTestCase() {
+    LEDGER_STOP_ENGINE();
+}
 
 void TstReconciliation::month_data() {
     QTest::addColumn<QStringList>("bookings");
@@ -65,33 +67,42 @@ void TstReconciliation::month_data() {
 
     const QStringList none;
     QTest::newRow("cheque cashed in the month")
-        << QStringList{"pay C100 1000 25690305"} << QStringList{"both C100"} << "9000" << QStringList{"C100"} << none
-        << none << none << none << "9000" << "9000";
+        << QStringList{"pay C100 1000 25690305"} << QStringList{"both C100"} << "9000"
+        << QStringList{"C100"} << none << none << none << none << "9000"
+        << "9000";
     QTest::newRow("cheque cashed the next month")
-        << QStringList{"pay C200 2500 25690320", "pay C400 300 25690402"} << none << "10000" << QStringList{"C200"}
-        << QStringList{"C200"} << none << none << none << "7500" << "7500";
+        << QStringList{"pay C200 2500 25690320", "pay C400 300 25690402"} << none << "10000"
+        << QStringList{"C200"} << QStringList{"C200"} << none << none << none << "7500"
+        << "7500";
     QTest::newRow("receipt not yet on the statement")
-        << QStringList{"rcv R300 4000 25690330"} << none << "10000" << QStringList{"R300"} << none << none
-        << QStringList{"R300"} << none << "14000" << "14000";
+        << QStringList{"rcv R300 4000 25690330"} << none << "10000" << QStringList{"R300"} << none
+        << none << QStringList{"R300"} << none << "14000"
+        << "14000";
     QTest::newRow("receipt without a number is no item")
-        << QStringList{"rcv - 700 25690310"} << none << "10700" << none << none << none << none << none << "10700"
+        << QStringList{"rcv - 700 25690310"} << none << "10700" << none << none << none << none
+        << none << "10700"
         << "10700";
-    QTest::newRow("bank charge") << none << QStringList{"charge 50"} << "9950" << none << none << none << none
-                                 << QStringList{ChargeText} << "10000" << "10000";
+    QTest::newRow("bank charge") << none << QStringList{"charge 50"} << "9950" << none << none
+                                 << none << none << QStringList{ChargeText} << "10000"
+                                 << "10000";
     QTest::newRow("interest the unit has not booked")
-        << none << QStringList{"interest 30"} << "10030" << none << none << QStringList{InterestText} << none << none
-        << "10000" << "10000";
-    QTest::newRow("all of them")
-        << QStringList{"pay C100 1000 25690305", "pay C200 2500 25690320", "rcv R300 4000 25690330",
-                       "rcv - 700 25690310", "pay C400 300 25690402", "pay C050 80 25690228"}
-        << QStringList{"both C100", "charge 50", "interest 30"} << "9600" << QStringList{"C100", "C200", "R300"}
-        << QStringList{"C200"} << QStringList{InterestText} << QStringList{"R300"} << QStringList{ChargeText}
-        << "11120" << "11120";
+        << none << QStringList{"interest 30"} << "10030" << none << none
+        << QStringList{InterestText} << none << none << "10000"
+        << "10000";
+    QTest::newRow("all of them") << QStringList{"pay C100 1000 25690305", "pay C200 2500 25690320",
+                                                "rcv R300 4000 25690330", "rcv - 700 25690310",
+                                                "pay C400 300 25690402",  "pay C050 80 25690228"}
+                                 << QStringList{"both C100", "charge 50", "interest 30"} << "9600"
+                                 << QStringList{"C100", "C200", "R300"} << QStringList{"C200"}
+                                 << QStringList{InterestText} << QStringList{"R300"}
+                                 << QStringList{ChargeText} << "11120"
+                                 << "11120";
     // The cheque was marked as cashed although the bank has not paid it: the
     // balances disagree by its amount.
     QTest::newRow("an item wrongly marked")
-        << QStringList{"pay C200 2500 25690320"} << QStringList{"both C200"} << "10000" << QStringList{"C200"} << none
-        << none << none << none << "7500" << "10000";
+        << QStringList{"pay C200 2500 25690320"} << QStringList{"both C200"} << "10000"
+        << QStringList{"C200"} << none << none << none << none << "7500"
+        << "10000";
 }
 
 void TstReconciliation::month() {
@@ -119,8 +130,10 @@ void TstReconciliation::month() {
     for (const TChequeItem& i : first) {
         QCOMPARE(i.XFlags, int(crUnitOnly));
         QVERIFY(i.Deposit > 0);
-        QCOMPARE(i.Flags, y.money("TB_DEPOSIT", i.Deposit, "RECEIVE").isZero() ? int(cdOut) : int(cdIn));
-        QCOMPARE(i.Price, y.money("TB_DEPOSIT", i.Deposit, "RECEIVE") + y.money("TB_DEPOSIT", i.Deposit, "PAY"));
+        QCOMPARE(i.Flags,
+                 y.money("TB_DEPOSIT", i.Deposit, "RECEIVE").isZero() ? int(cdOut) : int(cdIn));
+        QCOMPARE(i.Price, y.money("TB_DEPOSIT", i.Deposit, "RECEIVE") +
+                              y.money("TB_DEPOSIT", i.Deposit, "PAY"));
         QCOMPARE(i.DateText.left(6), QStringLiteral("256903"));
     }
     Reconcile(y, m, steps);
@@ -145,7 +158,8 @@ void TstReconciliation::month() {
     QCOMPARE(again.BankName, QStringLiteral("กรุงไทย สาขาทดสอบ"));
     QCOMPARE(again.StatementDate, QDate(2026, 3, 31));
 
-    const TReconStatement s = ComposeReconStatement(ReconItems(y.db(), m), again.Statement, again.Register);
+    const TReconStatement s =
+        ComposeReconStatement(ReconItems(y.db(), m), again.Statement, again.Register);
     QCOMPARE(Names(s.Uncashed), uncashed);
     QCOMPARE(Names(s.BankIn), bankIn);
     QCOMPARE(Names(s.UnitIn), unitIn);
@@ -225,7 +239,8 @@ void TstReconciliation::balancesOfAMonthNeverStored() {
     LedgerYear y;
     const qint64 account = Book(y, {"pay C100 1000 25690305", "rcv - 700 25690401"});
     // Opening balance 250 in the carry-forward row, dated 1 October.
-    y.exec("INSERT INTO TB_DEPOSIT (BKID, R1ID, R2ID, BILLNO, BILLDATE, SCRIPT, RECEIVE, PAY, BALANCE, RESERV) "
+    y.exec("INSERT INTO TB_DEPOSIT (BKID, R1ID, R2ID, BILLNO, BILLDATE, SCRIPT, RECEIVE, PAY, "
+           "BALANCE, RESERV) "
            "VALUES (?, 0, 0, ' ', '25681001', 'ยอดยกมา', 0, 0, 250, -1)",
            {account});
     const TReconMonth february{account, 2569, 2};
@@ -254,10 +269,20 @@ void TstReconciliation::refusedItemWritesNothing_data() {
     QTest::addColumn<QString>("cheque");
     QTest::addColumn<QString>("message");
     QTest::addColumn<int>("field");
-    QTest::newRow("no amount") << "0" << "25690331" << "" << "จำนวนเงินต้องมากกว่า 0" << 3;
-    QTest::newRow("negative amount") << "-5" << "25690331" << "" << "จำนวนเงินต้องมากกว่า 0" << 3;
-    QTest::newRow("no date") << "5" << "" << "" << "วันที่ไม่ถูกต้อง" << 1;
-    QTest::newRow("number too long") << "5" << "25690331" << QString(31, u'9')
+    QTest::newRow("no amount") << "0"
+                               << "25690331"
+                               << ""
+                               << "จำนวนเงินต้องมากกว่า 0" << 3;
+    QTest::newRow("negative amount") << "-5"
+                                     << "25690331"
+                                     << ""
+                                     << "จำนวนเงินต้องมากกว่า 0" << 3;
+    QTest::newRow("no date") << "5"
+                             << ""
+                             << ""
+                             << "วันที่ไม่ถูกต้อง" << 1;
+    QTest::newRow("number too long") << "5"
+                                     << "25690331" << QString(31, u'9')
                                      << "ช่อง \"เลขที่เช็ค/ใบโอน\" ยาวเกินไป ใส่ได้ไม่เกิน 30 ตัวอักษร" << 2;
 }
 
@@ -303,7 +328,8 @@ namespace {
 
 QStringList GridRow(QTableWidget* grid, int row) {
     QStringList out;
-    for (int c = 0; c < grid->columnCount(); ++c) out << (grid->item(row, c) ? grid->item(row, c)->text() : QString());
+    for (int c = 0; c < grid->columnCount(); ++c)
+        out << (grid->item(row, c) ? grid->item(row, c)->text() : QString());
     return out;
 }
 
@@ -344,7 +370,8 @@ void TstReconciliation::windowReconcilesAMonth() {
         grid->setCurrentCell(RowOf(grid, "C100"), 0);
         w.MenuItem6Click();
         QVERIFY(!w.Panel3()->isHidden());
-        QCOMPARE(w.Label21()->text(), QStringLiteral("(ID: %1)").arg(ReconItems(y.db(), March(account)).at(0).Id));
+        QCOMPARE(w.Label21()->text(),
+                 QStringLiteral("(ID: %1)").arg(ReconItems(y.db(), March(account)).at(0).Id));
         QCOMPARE(w.Edit6()->text(), QStringLiteral("C100"));
         QVERIFY(w.RadioButton2()->isChecked());
         QVERIFY(!w.CheckBox1()->isChecked());
@@ -370,7 +397,8 @@ void TstReconciliation::windowReconcilesAMonth() {
         w.Edit2()->setText(QStringLiteral("8950"));
         w.Edit4()->setText(QStringLiteral("กรุงไทย"));
         w.Date1()->setDate(QDate(2026, 3, 31));
-        QCOMPARE(w.Label20()->text(), QStringLiteral("ยอดหลังปรับปรุง 6,500.00 บาท  ตรงกับยอดตามทะเบียน"));
+        QCOMPARE(w.Label20()->text(),
+                 QStringLiteral("ยอดหลังปรับปรุง 6,500.00 บาท  ตรงกับยอดตามทะเบียน"));
         answers.queueAnswers({true});
         w.SpeedButton1Click();
         QCOMPARE(answers.texts(), QStringList{"พิมพ์งบเปรียบเทียบธนาคารใช่หรือไม่ ?"});
@@ -442,8 +470,9 @@ void TstReconciliation::windowRestartsAndRefuses() {
     answers.clear();
     answers.queueAnswers({true});
     w.MenuItem7Click();
-    QCOMPARE(answers.texts(), (QStringList{"ยืนยันจะยกเลิกรายการที่มีอยู่ทั้งหมดเพื่อเริ่มต้นสร้างรายการใหม่ใช่หรือไม่ ?",
-                                           "เริ่มต้นรายการใหม่แล้ว"}));
+    QCOMPARE(answers.texts(),
+             (QStringList{"ยืนยันจะยกเลิกรายการที่มีอยู่ทั้งหมดเพื่อเริ่มต้นสร้างรายการใหม่ใช่หรือไม่ ?",
+                          "เริ่มต้นรายการใหม่แล้ว"}));
     QCOMPARE(grid->rowCount(), 1);
     QCOMPARE(grid->item(0, 2)->text(), QStringLiteral("C100"));
 

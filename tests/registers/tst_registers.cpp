@@ -2,15 +2,15 @@
 // real year database, and the windows driven as a user would.
 
 #include "common/errors.h"
+#include "data/datautil.h"
 #include "gui/formconventions.h"
 #include "gui/messages.h"
-#include "data/datautil.h"
+#include "gui/registers/banfrm.h"
+#include "gui/registers/matfrm.h"
 #include "ledger/ledger.h"
 #include "ledgerfixture.h"
-#include "gui/registers/banfrm.h"
 #include "registers/bankaccounts.h"
 #include "registers/categories.h"
-#include "gui/registers/matfrm.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -26,18 +26,23 @@ LedgerYear* g_year = nullptr;
 int g_case = 0;
 
 // A number that sorts after every account made before it in this run.
-QString NextNumber(const QString& prefix) { return prefix + QStringLiteral("-%1").arg(++g_case, 4, 10, QLatin1Char('0')); }
+QString NextNumber(const QString& prefix) {
+    return prefix + QStringLiteral("-%1").arg(++g_case, 4, 10, QLatin1Char('0'));
+}
 
 qint64 CarryRows(LedgerYear& y, qint64 account) {
-    return y.count(QStringLiteral("SELECT COUNT(*) FROM TB_DEPOSIT WHERE BKID=%1 AND RESERV<0").arg(account));
+    return y.count(
+        QStringLiteral("SELECT COUNT(*) FROM TB_DEPOSIT WHERE BKID=%1 AND RESERV<0").arg(account));
 }
 qint64 CarryRow(LedgerYear& y, qint64 account) {
-    return y.count(QStringLiteral("SELECT MIN(ID) FROM TB_DEPOSIT WHERE BKID=%1 AND RESERV<0").arg(account));
+    return y.count(
+        QStringLiteral("SELECT MIN(ID) FROM TB_DEPOSIT WHERE BKID=%1 AND RESERV<0").arg(account));
 }
 
 QStringList GridColumn(QTableWidget* grid, int column) {
     QStringList out;
-    for (int r = 0; r < grid->rowCount(); ++r) out << (grid->item(r, column) ? grid->item(r, column)->text() : QString());
+    for (int r = 0; r < grid->rowCount(); ++r)
+        out << (grid->item(r, column) ? grid->item(r, column)->text() : QString());
     return out;
 }
 
@@ -90,7 +95,9 @@ void TstRegisters::cleanupTestCase() {
 
 void TstRegisters::newAccountGetsItsOpeningRow() {
     LedgerYear& y = *g_year;
-    const qint64 id = SaveBankAccount(y.db(), LedgerYear::Year, -1, {NextNumber("981"), QStringLiteral("กรุงไทย ออมทรัพย์"), Amt("500.25")});
+    const qint64 id =
+        SaveBankAccount(y.db(), LedgerYear::Year, -1,
+                        {NextNumber("981"), QStringLiteral("กรุงไทย ออมทรัพย์"), Amt("500.25")});
     QCOMPARE(y.money("TB_BANK", id, "BALANCE"), Amt("500.25"));
     QCOMPARE(CarryRows(y, id), qint64(1));
     const qint64 row = CarryRow(y, id);
@@ -105,7 +112,8 @@ void TstRegisters::newAccountGetsItsOpeningRow() {
     QCOMPARE(y.differences(), QStringList());
 
     // Without an opening balance there is no carry-forward row.
-    const qint64 plain = SaveBankAccount(y.db(), LedgerYear::Year, -1, {NextNumber("981"), QStringLiteral("ไม่มียอดยกมา"), Money()});
+    const qint64 plain = SaveBankAccount(
+        y.db(), LedgerYear::Year, -1, {NextNumber("981"), QStringLiteral("ไม่มียอดยกมา"), Money()});
     QCOMPARE(CarryRows(y, plain), qint64(0));
     QCOMPARE(y.money("TB_BANK", plain, "BALANCE"), Money());
 }
@@ -113,13 +121,17 @@ void TstRegisters::newAccountGetsItsOpeningRow() {
 void TstRegisters::openingZeroRemovesTheRowAndBack() {
     LedgerYear& y = *g_year;
     const QString number = NextNumber("982");
-    const qint64 id = SaveBankAccount(y.db(), LedgerYear::Year, -1, {number, QStringLiteral("บัญชี"), B(300)});
-    QCOMPARE(SaveBankAccount(y.db(), LedgerYear::Year, id, {number, QStringLiteral("บัญชี"), Money()}), id);
+    const qint64 id =
+        SaveBankAccount(y.db(), LedgerYear::Year, -1, {number, QStringLiteral("บัญชี"), B(300)});
+    QCOMPARE(
+        SaveBankAccount(y.db(), LedgerYear::Year, id, {number, QStringLiteral("บัญชี"), Money()}),
+        id);
     QCOMPARE(CarryRows(y, id), qint64(0));
     QCOMPARE(y.money("TB_BANK", id, "BALANCE"), Money());
     SaveBankAccount(y.db(), LedgerYear::Year, id, {number, QStringLiteral("บัญชี"), B(75)});
     QCOMPARE(CarryRows(y, id), qint64(1));
-    QCOMPARE(y.value("TB_DEPOSIT", CarryRow(y, id), "BILLDATE").toString(), QStringLiteral("25681001"));
+    QCOMPARE(y.value("TB_DEPOSIT", CarryRow(y, id), "BILLDATE").toString(),
+             QStringLiteral("25681001"));
     QCOMPARE(y.money("TB_BANK", id, "BALANCE"), B(75));
     QCOMPARE(y.differences(), QStringList());
 }
@@ -127,7 +139,8 @@ void TstRegisters::openingZeroRemovesTheRowAndBack() {
 void TstRegisters::editingChangesTheOpeningNotTheCurrentBalance() {
     LedgerYear& y = *g_year;
     const QString number = NextNumber("983");
-    const qint64 id = SaveBankAccount(y.db(), LedgerYear::Year, -1, {number, QStringLiteral("บัญชีเดิม"), B(1000)});
+    const qint64 id =
+        SaveBankAccount(y.db(), LedgerYear::Year, -1, {number, QStringLiteral("บัญชีเดิม"), B(1000)});
     const Act act{y.AddMain(QStringLiteral("ฝากเงิน")), 0};
     const qint64 line = y.Receipt(act, QStringLiteral("25681110"), B(300), 1, id);
     const qint64 row = y.value("TB_BUDGET", line, "RESERV2").toLongLong();
@@ -163,9 +176,15 @@ void TstRegisters::refusedAccountWritesNothing_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("opening");
     QTest::addColumn<QString>("message");
-    QTest::newRow("negative opening") << "984-1" << "บัญชี" << "-0.01" << "ยอดยกมาต้องไม่ติดลบ";
-    QTest::newRow("number too long") << QString(31, u'9') << "บัญชี" << "0" << "ช่อง \"เลขบัญชี\" ยาวเกินไป ใส่ได้ไม่เกิน 30 ตัวอักษร";
-    QTest::newRow("name too long") << "984-2" << QString(151, u'ข') << "0" << "ช่อง \"ชื่อบัญชี\" ยาวเกินไป ใส่ได้ไม่เกิน 150 ตัวอักษร";
+    QTest::newRow("negative opening") << "984-1"
+                                      << "บัญชี"
+                                      << "-0.01"
+                                      << "ยอดยกมาต้องไม่ติดลบ";
+    QTest::newRow("number too long") << QString(31, u'9') << "บัญชี"
+                                     << "0"
+                                     << "ช่อง \"เลขบัญชี\" ยาวเกินไป ใส่ได้ไม่เกิน 30 ตัวอักษร";
+    QTest::newRow("name too long") << "984-2" << QString(151, u'ข') << "0"
+                                   << "ช่อง \"ชื่อบัญชี\" ยาวเกินไป ใส่ได้ไม่เกิน 150 ตัวอักษร";
 }
 
 void TstRegisters::refusedAccountWritesNothing() {
@@ -174,11 +193,13 @@ void TstRegisters::refusedAccountWritesNothing() {
     QFETCH(QString, opening);
     QFETCH(QString, message);
     LedgerYear& y = *g_year;
-    const qint64 saved = SaveBankAccount(y.db(), LedgerYear::Year, -1, {NextNumber("984"), QStringLiteral("เดิม"), B(10)});
+    const qint64 saved = SaveBankAccount(y.db(), LedgerYear::Year, -1,
+                                         {NextNumber("984"), QStringLiteral("เดิม"), B(10)});
     for (qint64 id : {qint64(-1), saved}) {
         const QStringList before = y.snapshot();
         try {
-            SaveBankAccount(y.db(), LedgerYear::Year, id, {number, name, Amt(opening.toLatin1().constData())});
+            SaveBankAccount(y.db(), LedgerYear::Year, id,
+                            {number, name, Amt(opening.toLatin1().constData())});
             QFAIL("the account was saved");
         } catch (const OrvError& e) {
             QCOMPARE(e.message(), message);
@@ -186,14 +207,16 @@ void TstRegisters::refusedAccountWritesNothing() {
         QCOMPARE(y.snapshot(), before);
     }
     // The widest texts that fit are saved whole.
-    const qint64 wide = SaveBankAccount(y.db(), LedgerYear::Year, -1, {QString(30, u'9'), QString(150, u'ข'), Money()});
+    const qint64 wide = SaveBankAccount(y.db(), LedgerYear::Year, -1,
+                                        {QString(30, u'9'), QString(150, u'ข'), Money()});
     QCOMPARE(y.value("TB_BANK", wide, "BNAME").toString(), QString(150, u'ข'));
     DeleteBankAccount(y.db(), wide);
 }
 
 void TstRegisters::accountWithMovementsIsKept() {
     LedgerYear& y = *g_year;
-    const qint64 used = SaveBankAccount(y.db(), LedgerYear::Year, -1, {NextNumber("985"), QStringLiteral("ใช้แล้ว"), B(100)});
+    const qint64 used = SaveBankAccount(y.db(), LedgerYear::Year, -1,
+                                        {NextNumber("985"), QStringLiteral("ใช้แล้ว"), B(100)});
     y.Expense({y.AddMain(QStringLiteral("จ่ายเช็ค")), 0}, QStringLiteral("25681201"), B(40), 1, used);
     const QStringList before = y.snapshot();
     try {
@@ -204,11 +227,13 @@ void TstRegisters::accountWithMovementsIsKept() {
     }
     QCOMPARE(y.snapshot(), before);
 
-    const qint64 unused = SaveBankAccount(y.db(), LedgerYear::Year, -1, {NextNumber("985"), QStringLiteral("ว่าง"), B(100)});
+    const qint64 unused = SaveBankAccount(y.db(), LedgerYear::Year, -1,
+                                          {NextNumber("985"), QStringLiteral("ว่าง"), B(100)});
     QCOMPARE(BankAccountUses(y.db(), unused), 0);
     DeleteBankAccount(y.db(), unused);
     QVERIFY(!y.exists("TB_BANK", unused));
-    QCOMPARE(y.count(QStringLiteral("SELECT COUNT(*) FROM TB_DEPOSIT WHERE BKID=%1").arg(unused)), qint64(0));
+    QCOMPARE(y.count(QStringLiteral("SELECT COUNT(*) FROM TB_DEPOSIT WHERE BKID=%1").arg(unused)),
+             qint64(0));
     QCOMPARE(y.differences(), QStringList());
 }
 
@@ -299,7 +324,8 @@ void TstRegisters::bankWindowAddsInOrder() {
     QCOMPARE(f.CurrentId(), id);
     numbers = GridColumn(f.DBGrid1(), 0);
     QCOMPARE(numbers.indexOf(middle), f.DBGrid1()->currentRow());
-    QVERIFY(numbers.indexOf(low) < numbers.indexOf(middle) && numbers.indexOf(middle) < numbers.indexOf(high));
+    QVERIFY(numbers.indexOf(low) < numbers.indexOf(middle) &&
+            numbers.indexOf(middle) < numbers.indexOf(high));
     QCOMPARE(f.DBGrid1()->item(f.DBGrid1()->currentRow(), 2)->text(), QStringLiteral("1,234.50"));
     QCOMPARE(y.money("TB_BANK", id, "BALANCE"), Amt("1234.5"));
     QCOMPARE(ReadBankAccount(y.db(), id).Opening, Amt("1234.5"));
@@ -311,7 +337,8 @@ void TstRegisters::bankWindowEditsTheOpeningBalance() {
     LedgerYear& y = *g_year;
     Msg::ScriptedResponder answers;
     const QString number = NextNumber("986");
-    const qint64 id = SaveBankAccount(y.db(), LedgerYear::Year, -1, {number, QStringLiteral("กรุงเทพ กระแสรายวัน"), B(1000)});
+    const qint64 id = SaveBankAccount(y.db(), LedgerYear::Year, -1,
+                                      {number, QStringLiteral("กรุงเทพ กระแสรายวัน"), B(1000)});
     y.Receipt({y.AddMain(QStringLiteral("เข้าบัญชี")), 0}, QStringLiteral("25681110"), B(300), 1, id);
 
     TBanFrm f(y.db(), LedgerYear::Year);
@@ -389,9 +416,11 @@ void TstRegisters::bankWindowRefusals() {
 void TstRegisters::bankWindowDeletes() {
     LedgerYear& y = *g_year;
     Msg::ScriptedResponder answers;
-    const qint64 used = SaveBankAccount(y.db(), LedgerYear::Year, -1, {NextNumber("988"), QStringLiteral("มีรายการ"), B(50)});
+    const qint64 used = SaveBankAccount(y.db(), LedgerYear::Year, -1,
+                                        {NextNumber("988"), QStringLiteral("มีรายการ"), B(50)});
     y.Receipt({y.AddMain(QStringLiteral("รับเข้า")), 0}, QStringLiteral("25681110"), B(5), 1, used);
-    const qint64 spare = SaveBankAccount(y.db(), LedgerYear::Year, -1, {NextNumber("988"), QStringLiteral("  ว่างเปล่า "), B(50)});
+    const qint64 spare = SaveBankAccount(y.db(), LedgerYear::Year, -1,
+                                         {NextNumber("988"), QStringLiteral("  ว่างเปล่า "), B(50)});
     TBanFrm f(y.db(), LedgerYear::Year);
     f.Load();
     ShowActive(f);
@@ -399,7 +428,8 @@ void TstRegisters::bankWindowDeletes() {
     f.Locate(spare);
     answers.queueAnswers({false});
     f.SpeedButton3Click();
-    QCOMPARE(answers.texts(Msg::Kind::Question), QStringList{QStringLiteral("ลบ \"ว่างเปล่า\" ใช่หรือไม่ ?")});
+    QCOMPARE(answers.texts(Msg::Kind::Question),
+             QStringList{QStringLiteral("ลบ \"ว่างเปล่า\" ใช่หรือไม่ ?")});
     QVERIFY(y.exists("TB_BANK", spare));
 
     answers.clear();
@@ -410,7 +440,8 @@ void TstRegisters::bankWindowDeletes() {
     answers.clear();
     f.Locate(used);
     f.SpeedButton3Click();
-    QCOMPARE(answers.texts(Msg::Kind::Error), QStringList{QStringLiteral("ลบบัญชีนี้ไม่ได้ เพราะมีรายการฝาก/ถอนอยู่ 1 รายการ")});
+    QCOMPARE(answers.texts(Msg::Kind::Error),
+             QStringList{QStringLiteral("ลบบัญชีนี้ไม่ได้ เพราะมีรายการฝาก/ถอนอยู่ 1 รายการ")});
     QVERIFY(y.exists("TB_BANK", used));
     QCOMPARE(y.differences(), QStringList());
 }
@@ -445,7 +476,8 @@ void TstRegisters::categoryWindowModes() {
     f.SpeedButton1Click();
     f.Edit1()->setText(QStringLiteral("ค่าปรับผิดสัญญา"));
     f.SpeedButton1Click();
-    QCOMPARE(y.value("TB_RREWD", f.LastSavedId(), "RNAME").toString(), QStringLiteral("ค่าปรับผิดสัญญา"));
+    QCOMPARE(y.value("TB_RREWD", f.LastSavedId(), "RNAME").toString(),
+             QStringLiteral("ค่าปรับผิดสัญญา"));
     if (qEnvironmentVariableIsSet("ORV_GRAB_DIR")) {
         f.DBGrid1DblClick();
         f.grab().save(qEnvironmentVariable("ORV_GRAB_DIR") + QStringLiteral("/matfrm-edit.png"));

@@ -20,14 +20,12 @@ namespace {
 LedgerYear* g_year = nullptr;
 int g_case = 0;
 
-template <class Row>
-const Row* Find(const QList<Row>& rows, qint64 id) {
+template <class Row> const Row* Find(const QList<Row>& rows, qint64 id) {
     auto it = std::find_if(rows.begin(), rows.end(), [id](const Row& r) { return r.Id == id; });
     return it == rows.end() ? nullptr : &*it;
 }
 
-template <class Row>
-QList<Row> Only(const QList<Row>& rows, const QList<qint64>& ids) {
+template <class Row> QList<Row> Only(const QList<Row>& rows, const QList<qint64>& ids) {
     QList<Row> out;
     for (const Row& r : rows)
         if (ids.contains(r.Id)) out << r;
@@ -37,8 +35,14 @@ QList<Row> Only(const QList<Row>& rows, const QList<qint64>& ids) {
 // A passbook row written straight into an account, the way the program
 // writes one, with the account moved along.
 qint64 LooseRow(LedgerYear& y, qint64 bank, const QString& date, Money receive, qint64 owner = 0) {
-    const qint64 id = y.insert("TB_DEPOSIT", {{"BKID", bank}, {"R1ID", 0}, {"R2ID", 0}, {"BILLNO", "X1"}, {"BILLDATE", date},
-                                              {"SCRIPT", "เงินโอน"}, {"RECEIVE", QVariant::fromValue(receive)}, {"PAY", 0},
+    const qint64 id = y.insert("TB_DEPOSIT", {{"BKID", bank},
+                                              {"R1ID", 0},
+                                              {"R2ID", 0},
+                                              {"BILLNO", "X1"},
+                                              {"BILLDATE", date},
+                                              {"SCRIPT", "เงินโอน"},
+                                              {"RECEIVE", QVariant::fromValue(receive)},
+                                              {"PAY", 0},
                                               {"RESERV", owner}});
     AdjustBankBalance(y.db(), bank, receive, LedgerYear::Year);
     return id;
@@ -94,7 +98,8 @@ void TstRelated::passbookInDateOrder() {
     QVERIFY(PassbookLines(y.db(), 0).isEmpty());
 
     const QList<TBankAccountRow> accounts = ListBankAccounts(y.db());
-    auto it = std::find_if(accounts.begin(), accounts.end(), [bank](const TBankAccountRow& a) { return a.Id == bank; });
+    auto it = std::find_if(accounts.begin(), accounts.end(),
+                           [bank](const TBankAccountRow& a) { return a.Id == bank; });
     QVERIFY(it != accounts.end());
     QCOMPARE(it->Balance, Amt("850.25"));
     QCOMPARE(BankAccountsTotalText({*it}), QStringLiteral("รวม 1 บัญชี  ยอดเงินฝากคงเหลือ 850.25 บาท"));
@@ -111,11 +116,14 @@ void TstRelated::categoryTotals() {
     y.Expense({main, 0}, "25681102", Amt("1234.50"), category);
     const QList<TCategoryTotal> after = CategoryTotals(y.db());
     QCOMPARE(after.size(), before.size());
-    for (int i = 1; i < after.size(); ++i) QVERIFY(after[i - 1].Id < after[i].Id);
+    for (int i = 1; i < after.size(); ++i)
+        QVERIFY(after[i - 1].Id < after[i].Id);
     QCOMPARE(after[2].Name, QStringLiteral("ค่าใช้สอย"));
     QCOMPARE(after[2].Balance, before[2].Balance + Amt("1234.50"));
-    QCOMPARE(CategoryTotalsText({after[2]}), QStringLiteral("รวมทุกหมวดรายจ่าย %1 บาท").arg(RelatedAmountCell(after[2].Balance)));
-    QCOMPARE(CategoryTotalsText({{1, "a", B(1000)}, {2, "b", Amt("0.5")}}), QStringLiteral("รวมทุกหมวดรายจ่าย 1,000.50 บาท"));
+    QCOMPARE(CategoryTotalsText({after[2]}),
+             QStringLiteral("รวมทุกหมวดรายจ่าย %1 บาท").arg(RelatedAmountCell(after[2].Balance)));
+    QCOMPARE(CategoryTotalsText({{1, "a", B(1000)}, {2, "b", Amt("0.5")}}),
+             QStringLiteral("รวมทุกหมวดรายจ่าย 1,000.50 บาท"));
 }
 
 void TstRelated::advancesWithTheirClearing() {
@@ -149,7 +157,8 @@ void TstRelated::advancesWithTheirClearing() {
     const int iu = int(u - all.constData()), id = int(d - all.constData());
     QVERIFY(iu < id);
     QCOMPARE(AdvanceTotalsText(Only(all, {debtor, untouched})),
-             QStringLiteral("ยอดยืม 1,400.00  ส่งใช้เป็นเอกสาร 300.00  ส่งใช้เป็นเงินสด 200.00  คงเหลือ 900.00 บาท"));
+             QStringLiteral(
+                 "ยอดยืม 1,400.00  ส่งใช้เป็นเอกสาร 300.00  ส่งใช้เป็นเงินสด 200.00  คงเหลือ 900.00 บาท"));
 }
 
 void TstRelated::agencyDeposits() {
@@ -214,15 +223,16 @@ void TstRelated::borrowing() {
     QCOMPARE(r->Open, Money());
     QCOMPARE(RelatedDateCell(r->PayDate), QStringLiteral("15 ธ.ค.68"));
     QVERIFY(o - all.constData() < r - all.constData());
-    QCOMPARE(BorrowingTotalsText(Only(all, {open, repaid})), QStringLiteral("ยืมรวม 2 รายการ 950.00  ยังไม่คืน 700.00 บาท"));
+    QCOMPARE(BorrowingTotalsText(Only(all, {open, repaid})),
+             QStringLiteral("ยืมรวม 2 รายการ 950.00  ยังไม่คืน 700.00 บาท"));
 }
 
 // Each case sets up an account with an opening balance of 500 and one
 // passbook row to delete, then deletes it: allowed only when nothing owns it.
 void TstRelated::deletePassbookRow_data() {
     QTest::addColumn<QString>("setup");
-    QTest::addColumn<QString>("message");  // empty: deleted
-    QTest::addColumn<QString>("balance");  // the account's balance afterwards
+    QTest::addColumn<QString>("message"); // empty: deleted
+    QTest::addColumn<QString>("balance"); // the account's balance afterwards
 
     QTest::newRow("ledger line deleted since") << "orphan-line" << QString() << "500";
     QTest::newRow("row of no entry") << "loose" << QString() << "500";
@@ -233,13 +243,17 @@ void TstRelated::deletePassbookRow_data() {
         << "700";
     QTest::newRow("row of a state-revenue row")
         << "revenue"
-        << QStringLiteral("ลบรายการนี้ไม่ได้ เพราะเป็นของรายการเงินรายได้แผ่นดิน \"RV ลว.5 พ.ย.68\" ประเภท \"รายได้\"\n"
-                          "ให้แก้ไขหรือลบที่ทะเบียนเงินรายได้แผ่นดิน")
+        << QStringLiteral(
+               "ลบรายการนี้ไม่ได้ เพราะเป็นของรายการเงินรายได้แผ่นดิน \"RV ลว.5 พ.ย.68\" ประเภท \"รายได้\"\n"
+               "ให้แก้ไขหรือลบที่ทะเบียนเงินรายได้แผ่นดิน")
         << "700";
     QTest::newRow("carry-forward row")
         << "opening"
-        << QStringLiteral("ลบรายการนี้ไม่ได้ เพราะเป็นยอดยกมาของบัญชี\nให้แก้ไขยอดยกมาที่ทะเบียนบัญชีเงินฝากธนาคาร") << "500";
-    QTest::newRow("row gone already") << "missing" << QStringLiteral("ไม่พบรายการฝาก/ถอนนี้ อาจถูกลบไปแล้ว") << "500";
+        << QStringLiteral(
+               "ลบรายการนี้ไม่ได้ เพราะเป็นยอดยกมาของบัญชี\nให้แก้ไขยอดยกมาที่ทะเบียนบัญชีเงินฝากธนาคาร")
+        << "500";
+    QTest::newRow("row gone already")
+        << "missing" << QStringLiteral("ไม่พบรายการฝาก/ถอนนี้ อาจถูกลบไปแล้ว") << "500";
 }
 
 void TstRelated::deletePassbookRow() {
@@ -275,7 +289,8 @@ void TstRelated::deletePassbookRow() {
         DeletePassbookRow(y.db(), row);
     }
     QVERIFY(row > 0);
-    const QString expected = message.contains(QLatin1String("%1")) ? message.arg(billNo, name) : message;
+    const QString expected =
+        message.contains(QLatin1String("%1")) ? message.arg(billNo, name) : message;
     const QStringList before = y.snapshot();
     const TPassbookOwner owner = PassbookRowOwner(y.db(), row);
     QCOMPARE(PassbookOwnerMessage(owner), setup == QLatin1String("missing") ? QString() : expected);
@@ -308,7 +323,8 @@ void TstRelated::deleteKeepsLaterRows() {
     const qint64 loose = LooseRow(y, bank, "25681105", B(200));
     y.Receipt({main, 0}, "25681120", Amt("100.50"), 1, bank);
     QCOMPARE(y.money("TB_BANK", bank, "BALANCE"), Amt("800.50"));
-    QCOMPARE(PassbookDeleteQuestion(*Find(PassbookLines(y.db(), bank), loose)), QStringLiteral("ลบ \"X1 ลว.5 พ.ย.68\" ใช่หรือไม่ ?"));
+    QCOMPARE(PassbookDeleteQuestion(*Find(PassbookLines(y.db(), bank), loose)),
+             QStringLiteral("ลบ \"X1 ลว.5 พ.ย.68\" ใช่หรือไม่ ?"));
     DeletePassbookRow(y.db(), loose);
     const QList<TPassbookLine> left = PassbookLines(y.db(), bank);
     QCOMPARE(left.size(), 2);

@@ -23,7 +23,9 @@
 namespace rt {
 
 // A date of the test year from its Buddhist-era date text.
-inline QDate D(const char* text) { return TextToDate(QString::fromLatin1(text)); }
+inline QDate D(const char* text) {
+    return TextToDate(QString::fromLatin1(text));
+}
 
 // The settings the reports print with.
 inline TYearSettings Settings() {
@@ -79,8 +81,7 @@ struct CountingProgress : TReportProgress {
 // use, and kept until a test asks for a year under another key.
 class SharedYear {
 public:
-    template <class Build>
-    LedgerYear& get(const QString& key, Build build) {
+    template <class Build> LedgerYear& get(const QString& key, Build build) {
         if (!m_year || key != m_key) {
             m_year.reset();
             m_year = std::make_unique<LedgerYear>();
@@ -101,27 +102,31 @@ struct Row {
     std::vector<printtest::PageText> runs;
     QString text() const {
         QStringList t;
-        for (const auto& r : runs) t << r.text;
+        for (const auto& r : runs)
+            t << r.text;
         return t.join(QStringLiteral(" | "));
     }
     bool bold() const {
         return std::all_of(runs.begin(), runs.end(), [](const auto& r) { return r.bold; });
     }
     bool contains(const QString& s) const {
-        return std::any_of(runs.begin(), runs.end(), [&](const auto& r) { return r.text.contains(s); });
+        return std::any_of(runs.begin(), runs.end(),
+                           [&](const auto& r) { return r.text.contains(s); });
     }
 };
 
 inline std::vector<Row> Rows(const TPrintControl& c, int page) {
     auto texts = printtest::Texts(c, page);
-    std::stable_sort(texts.begin(), texts.end(), [](const auto& a, const auto& b) { return a.y < b.y; });
+    std::stable_sort(texts.begin(), texts.end(),
+                     [](const auto& a, const auto& b) { return a.y < b.y; });
     std::vector<Row> rows;
     for (const auto& t : texts) {
         if (rows.empty() || t.y - rows.back().y > 0.02) rows.push_back(Row{t.y, {}});
         rows.back().runs.push_back(t);
     }
     for (Row& r : rows)
-        std::sort(r.runs.begin(), r.runs.end(), [](const auto& a, const auto& b) { return a.x < b.x; });
+        std::sort(r.runs.begin(), r.runs.end(),
+                  [](const auto& a, const auto& b) { return a.x < b.x; });
     return rows;
 }
 
@@ -130,7 +135,8 @@ inline QString Dump(const TPrintControl& c) {
     QStringList out;
     for (int p = 1; p <= c.PageCount(); ++p) {
         out << QStringLiteral("--- page %1").arg(p);
-        for (const Row& r : Rows(c, p)) out << QStringLiteral("%1: %2").arg(r.y, 0, 'f', 2).arg(r.text());
+        for (const Row& r : Rows(c, p))
+            out << QStringLiteral("%1: %2").arg(r.y, 0, 'f', 2).arg(r.text());
     }
     return out.join(u'\n');
 }
@@ -141,7 +147,8 @@ struct Grid {
     double left = 0.5;
     double Left(int col) const {
         double x = left;
-        for (int i = 1; i < col; ++i) x += widths.value(i - 1);
+        for (int i = 1; i < col; ++i)
+            x += widths.value(i - 1);
         return x;
     }
     double Right(int col) const { return Left(col) + widths.value(col - 1); }
@@ -154,7 +161,8 @@ struct Grid {
     }
     QStringList Cells(const Row& r) const {
         QStringList out;
-        for (int c = 1; c <= widths.size(); ++c) out << Cell(r, c);
+        for (int c = 1; c <= widths.size(); ++c)
+            out << Cell(r, c);
         return out;
     }
 };
@@ -167,7 +175,8 @@ inline int FindRow(const std::vector<Row>& rows, const QString& text, int from =
 }
 
 inline int CountRows(const std::vector<Row>& rows, const QString& text) {
-    return int(std::count_if(rows.begin(), rows.end(), [&](const Row& r) { return r.contains(text); }));
+    return int(
+        std::count_if(rows.begin(), rows.end(), [&](const Row& r) { return r.contains(text); }));
 }
 
 } // namespace rt

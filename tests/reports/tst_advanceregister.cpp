@@ -24,12 +24,14 @@ const rt::Grid RegisterCols{{0.9, 0.7, 2.4, 0.9, 0.7, 0.9, 0.9, 0.9, 0.9, 0.8}};
 const rt::Grid ListCols{{0.5, 1.0, 1.2, 0.9, 0.9, 2.0, 1.0}};
 
 // The table rows of a page below the heading row holding `after`.
-QStringList TableRows(const TPrintControl& c, int page, const rt::Grid& cols, const QString& after) {
+QStringList TableRows(const TPrintControl& c, int page, const rt::Grid& cols,
+                      const QString& after) {
     QStringList out;
     bool in = false;
     for (const rt::Row& r : rt::Rows(c, page)) {
         QStringList cells = cols.Cells(r);
-        for (QString& s : cells) s = s.trimmed();
+        for (QString& s : cells)
+            s = s.trimmed();
         if (in) out << cells.join(u'|');
         if (cells.contains(after)) in = true;
     }
@@ -106,7 +108,8 @@ void TstAdvanceRegister::registerOfAdvances() {
     QCOMPARE(progress.steps, 2);
     if (qEnvironmentVariableIsSet("ORV_DUMP")) qDebug().noquote() << rt::Dump(*c);
     const std::vector<rt::Row> rows = rt::Rows(*c, 1);
-    QVERIFY2(rt::FindRow(rows, QStringLiteral("บัญชีลูกหนี้เงินยืม  ปีงบประมาณ  2569")) >= 0, qPrintable(rt::Dump(*c)));
+    QVERIFY2(rt::FindRow(rows, QStringLiteral("บัญชีลูกหนี้เงินยืม  ปีงบประมาณ  2569")) >= 0,
+             qPrintable(rt::Dump(*c)));
     QVERIFY(rt::FindRow(rows, QStringLiteral("เอกสารยืม")) >= 0);
     QVERIFY(rt::FindRow(rows, QStringLiteral("การส่งใช้เงินยืม")) >= 0);
     QVERIFY(rt::FindRow(rows, QStringLiteral("ชื่อผู้ยืมเงิน")) >= 0);
@@ -124,7 +127,8 @@ void TstAdvanceRegister::longRegisterBreaksAmongClearings() {
     y.Receipt(a, "25681001", B(100000));
     qint64 debtor = 0;
     y.Advance(a, "25681002", B(50000), 1, 0, &debtor);
-    for (int i = 1; i <= 40; ++i) Clear(y, debtor, "ค", "25681105", B(100), i % 2);
+    for (int i = 1; i <= 40; ++i)
+        Clear(y, debtor, "ค", "25681105", B(100), i % 2);
     const auto c = rt::Compose(rt::Env(y), Report(3));
     QVERIFY2(c->PageCount() >= 2, qPrintable(rt::Dump(*c)));
     int clearings = 0;
@@ -135,7 +139,8 @@ void TstAdvanceRegister::longRegisterBreaksAmongClearings() {
     }
     QCOMPARE(clearings, 40);
     const QStringList last = TableRows(*c, c->PageCount(), RegisterCols, QStringLiteral("คงเหลือ"));
-    QVERIFY2(!last.isEmpty() && last.last().endsWith(QStringLiteral("|46,000.00|")), qPrintable(last.join(u'\n')));
+    QVERIFY2(!last.isEmpty() && last.last().endsWith(QStringLiteral("|46,000.00|")),
+             qPrintable(last.join(u'\n')));
 }
 
 void TstAdvanceRegister::repaymentList() {
@@ -169,9 +174,12 @@ void TstAdvanceRegister::emptyRepaymentList() {
 void TstAdvanceRegister::loanContract() {
     LedgerYear y;
     const Act a{y.AddMain(QStringLiteral("กิจกรรมสัญญา")), 0};
-    TLoanContract k = NewLoanContract(-1, a.main, 0, QStringLiteral("7"), QStringLiteral("นางสมศรี ใจดี"),
-                                      QStringLiteral("โรงเรียนบ้านทดสอบ"), D("25681215"));
-    k.Items = {{QStringLiteral("ค่าพาหนะ"), Amt("250.50")}, {QString(), B(5)}, {QStringLiteral("ค่าที่พัก"), B(1000)}};
+    TLoanContract k =
+        NewLoanContract(-1, a.main, 0, QStringLiteral("7"), QStringLiteral("นางสมศรี ใจดี"),
+                        QStringLiteral("โรงเรียนบ้านทดสอบ"), D("25681215"));
+    k.Items = {{QStringLiteral("ค่าพาหนะ"), Amt("250.50")},
+               {QString(), B(5)},
+               {QStringLiteral("ค่าที่พัก"), B(1000)}};
     k.Purpose = QStringLiteral("ประชุมวิชาการ");
     const qint64 id = SaveLoanContract(y.db(), LedgerYear::Year, k);
     const auto c = rt::Compose(rt::Env(y), Report(19, id));
@@ -182,14 +190,17 @@ void TstAdvanceRegister::loanContract() {
     if (qEnvironmentVariableIsSet("ORV_DUMP")) qDebug().noquote() << rt::Dump(*c);
     std::vector<rt::Row> rows = rt::Rows(*c, 1);
     if (c->PageCount() == 2)
-        for (const rt::Row& r : rt::Rows(*c, 2)) rows.push_back(r);
+        for (const rt::Row& r : rt::Rows(*c, 2))
+            rows.push_back(r);
     QVERIFY2(rt::FindRow(rows, QStringLiteral("สัญญาการยืมเงิน")) >= 0, qPrintable(rt::Dump(*c)));
     QVERIFY(rt::FindRow(rows, QStringLiteral("เลขที่  7/2569")) >= 0);
     QVERIFY(rt::FindRow(rows, QStringLiteral("นางสมศรี ใจดี")) >= 0);
     QVERIFY(rt::FindRow(rows, QStringLiteral("ประชุมวิชาการ")) >= 0);
     // The items with a description; the blank one only counts in the total.
-    QVERIFY(rows[size_t(rt::FindRow(rows, QStringLiteral("ค่าพาหนะ")))].contains(QStringLiteral("250.50")));
-    QVERIFY(rows[size_t(rt::FindRow(rows, QStringLiteral("ค่าที่พัก")))].contains(QStringLiteral("1,000.00")));
+    QVERIFY(rows[size_t(rt::FindRow(rows, QStringLiteral("ค่าพาหนะ")))].contains(
+        QStringLiteral("250.50")));
+    QVERIFY(rows[size_t(rt::FindRow(rows, QStringLiteral("ค่าที่พัก")))].contains(
+        QStringLiteral("1,000.00")));
     const QString words = BahtText(Amt("1255.50"));
     QCOMPARE(rt::CountRows(rows, words), 4); // total line, recommendation, approval, receipt
     QVERIFY(rt::FindRow(rows, QStringLiteral("รวมเงิน (บาท)")) >= 0);
@@ -209,30 +220,37 @@ void TstAdvanceRegister::commandLineWritesThePdfs() {
 #endif
     LedgerYear y;
     const Built b = Build(y);
-    TLoanContract k = NewLoanContract(y.value("TB_DEBT", b.first, "RESERV").toLongLong(), 1, 0, QStringLiteral("12"),
-                                      QStringLiteral("นางสมศรี ใจดี"), QStringLiteral("โรงเรียนบ้านทดสอบ"), D("25681105"));
+    TLoanContract k = NewLoanContract(y.value("TB_DEBT", b.first, "RESERV").toLongLong(), 1, 0,
+                                      QStringLiteral("12"), QStringLiteral("นางสมศรี ใจดี"),
+                                      QStringLiteral("โรงเรียนบ้านทดสอบ"), D("25681105"));
     k.Items = {{QStringLiteral("ค่าพาหนะ"), B(2000)}, {QStringLiteral("ค่าที่พัก"), B(3000)}};
     const qint64 contract = SaveLoanContract(y.db(), LedgerYear::Year, k);
     const QString folder = QFileInfo(y.db().ConnectedDatabase()).absolutePath();
     y.db().Disconnect();
     QTemporaryDir out;
-    const QString dir = qEnvironmentVariableIsSet("ORV_PDF_DIR") ? qEnvironmentVariable("ORV_PDF_DIR") : out.path();
+    const QString dir =
+        qEnvironmentVariableIsSet("ORV_PDF_DIR") ? qEnvironmentVariable("ORV_PDF_DIR") : out.path();
     const struct {
         const char* report;
         qint64 record;
         const char* expected;
     } runs[] = {{"3", 0, "3,000.00"}, {"20", b.first, "2,000.00"}, {"19", contract, "5,000.00"}};
     for (const auto& r : runs) {
-        const QString pdf = dir + QStringLiteral("/report%1.pdf").arg(QString::fromLatin1(r.report));
-        QStringList args{"--data-dir", folder, "report", "2569", QString::fromLatin1(r.report), "--pdf", pdf};
+        const QString pdf =
+            dir + QStringLiteral("/report%1.pdf").arg(QString::fromLatin1(r.report));
+        QStringList args{"--data-dir", folder, "report", "2569", QString::fromLatin1(r.report),
+                         "--pdf",      pdf};
         if (r.record) args << "--record" << QString::number(r.record);
         QProcess p;
         p.start(BuildProgramFolder() + QStringLiteral("/orvanta"), args);
         QVERIFY(p.waitForFinished(120000));
         QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
-        QVERIFY(QString::fromUtf8(p.readAllStandardOutput()).trimmed().startsWith(pdf + QStringLiteral(": ")));
+        QVERIFY(QString::fromUtf8(p.readAllStandardOutput())
+                    .trimmed()
+                    .startsWith(pdf + QStringLiteral(": ")));
         QProcess text;
-        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        text.start(QStringLiteral("pdftotext"),
+                   {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
         QVERIFY(text.waitForFinished(60000));
         const QString t = QString::fromUtf8(text.readAllStandardOutput());
         QVERIFY2(t.contains(QString::fromLatin1(r.expected)), qPrintable(t));

@@ -18,7 +18,8 @@ namespace {
 constexpr qint64 Wages = 1;
 
 struct Names {
-    qint64 act = 0, parent = 0, sub1 = 0, sub2 = 0, bank1 = 0, bank2 = 0, deposit1 = 0, deposit2 = 0;
+    qint64 act = 0, parent = 0, sub1 = 0, sub2 = 0, bank1 = 0, bank2 = 0, deposit1 = 0,
+           deposit2 = 0;
 };
 
 // Cash, bank and parent-agency money in one activity, cash in one
@@ -51,7 +52,8 @@ QStringList TableRows(const TPrintControl& c, int page, const rt::Grid& g, const
     bool in = false;
     for (const rt::Row& r : rt::Rows(c, page)) {
         QStringList cells = g.Cells(r);
-        for (QString& s : cells) s = s.trimmed();
+        for (QString& s : cells)
+            s = s.trimmed();
         if (!in) {
             in = cells.contains(heading);
             continue;
@@ -66,20 +68,24 @@ QString RowOf(const TPrintControl& c, const rt::Grid& g, const QString& label) {
     for (int p = 1; p <= c.PageCount(); ++p)
         for (const rt::Row& row : rt::Rows(c, p)) {
             QStringList cells = g.Cells(row);
-            for (QString& s : cells) s = s.trimmed();
+            for (QString& s : cells)
+                s = s.trimmed();
             if (cells.value(0).startsWith(label)) return cells.join(u'|');
         }
     return QString();
 }
 
-TReportParams Numbered(int no) { return TReportParams::Numbered(no, D("25681001"), D("25690930")); }
+TReportParams Numbered(int no) {
+    return TReportParams::Numbered(no, D("25681001"), D("25690930"));
+}
 
 // With ORV_PDF_DIR set, the composed report is kept there as a PDF to be
 // looked at, named after the test and its data row.
 void Keep(TPrintControl& c) {
     if (!qEnvironmentVariableIsSet("ORV_PDF_DIR")) return;
     QString name = QString::fromLatin1(QTest::currentTestFunction());
-    if (QTest::currentDataTag()) name += u'-' + QString::fromUtf8(QTest::currentDataTag()).replace(u' ', u'_');
+    if (QTest::currentDataTag())
+        name += u'-' + QString::fromUtf8(QTest::currentDataTag()).replace(u' ', u'_');
     c.SaveAsPdf(qEnvironmentVariable("ORV_PDF_DIR") + u'/' + name + QStringLiteral(".pdf"));
 }
 
@@ -105,7 +111,8 @@ private:
     rt::SharedYear m_year;
     Names m_names;
     LedgerYear& Year() {
-        return m_year.get(QStringLiteral("balances"), [this](LedgerYear& y) { m_names = Build(y); });
+        return m_year.get(QStringLiteral("balances"),
+                          [this](LedgerYear& y) { m_names = Build(y); });
     }
 };
 
@@ -119,7 +126,8 @@ void TstBalanceReports::bankBalances() {
     QCOMPARE(c->PageCount(), 1);
     QCOMPARE(progress.caption, QStringLiteral("สรุปบัญชีธนาคาร"));
     QCOMPARE(progress.steps, 2);
-    QVERIFY(rt::FindRow(rt::Rows(*c, 1), QStringLiteral("ยอดคงเหลือบัญชีเงินฝากธนาคาร  ปีงบประมาณ  2569")) >= 0);
+    QVERIFY(rt::FindRow(rt::Rows(*c, 1),
+                        QStringLiteral("ยอดคงเหลือบัญชีเงินฝากธนาคาร  ปีงบประมาณ  2569")) >= 0);
     // The unused account's zero balance is an empty cell.
     QCOMPARE(TableRows(*c, 1, rt::Grid{{1.5, 3.0, 1.5, 1.3}}, QStringLiteral("ชื่อบัญชีธนาคาร")),
              (QStringList{"111-1|บัญชี 111-1|500.00|", "222-2|บัญชี 222-2||", "|รวมทั้งสิ้น|500.00|"}));
@@ -127,7 +135,8 @@ void TstBalanceReports::bankBalances() {
 
 void TstBalanceReports::manyAccountsBreakPages() {
     LedgerYear y;
-    for (int i = 1; i <= 45; ++i) y.AddBank(QStringLiteral("A-%1").arg(i), B(i));
+    for (int i = 1; i <= 45; ++i)
+        y.AddBank(QStringLiteral("A-%1").arg(i), B(i));
     const auto c = rt::Compose(rt::Env(y), Numbered(0));
     QVERIFY2(c->PageCount() >= 2, qPrintable(rt::Dump(*c)));
     const rt::Grid g{{1.5, 3.0, 1.5, 1.3}};
@@ -154,10 +163,12 @@ void TstBalanceReports::bankMovements() {
     Keep(*c);
     QVERIFY(ReportLandscape(p));
     QCOMPARE(progress.caption, QStringLiteral("รายละเอียดบัญชีธนาคาร"));
-    QCOMPARE(TableRows(*c, 1, rt::Grid{{1.8, 1.5, 3.0, 1.5, 1.3}}, QStringLiteral("เลขบัญชีธนาคาร")).value(0),
+    QCOMPARE(TableRows(*c, 1, rt::Grid{{1.8, 1.5, 3.0, 1.5, 1.3}}, QStringLiteral("เลขบัญชีธนาคาร"))
+                 .value(0),
              QStringLiteral("|111-1|บัญชี 111-1|500.00|"));
-    QCOMPARE(TableRows(*c, 1, rt::Grid{{0.7, 3.2, 0.95, 0.95, 1.1, 2.5, 0.7}}, QStringLiteral("คงเหลือ")),
-             (QStringList{"6 ต.ค.68|รายการ|500.00||500.00|กิจกรรมเงิน|"}));
+    QCOMPARE(
+        TableRows(*c, 1, rt::Grid{{0.7, 3.2, 0.95, 0.95, 1.1, 2.5, 0.7}}, QStringLiteral("คงเหลือ")),
+        (QStringList{"6 ต.ค.68|รายการ|500.00||500.00|กิจกรรมเงิน|"}));
 
     // An account that does not exist is an error, not an empty report.
     p.Record = 999;
@@ -170,12 +181,15 @@ void TstBalanceReports::parentDeposits() {
     if (qEnvironmentVariableIsSet("ORV_DUMP")) qDebug().noquote() << rt::Dump(*c);
     Keep(*c);
     QVERIFY(rt::FindRow(rt::Rows(*c, 1), QStringLiteral("บัญชีเงินฝากต้นสังกัด  ปีงบประมาณ  2569")) >= 0);
-    QCOMPARE(TableRows(*c, 1, rt::Grid{{0.7, 0.8, 2.4, 0.9, 0.9, 0.8, 0.7, 2.1, 0.8}}, QStringLiteral("เลขที่")),
+    QCOMPARE(TableRows(*c, 1, rt::Grid{{0.7, 0.8, 2.4, 0.9, 0.9, 0.8, 0.7, 2.1, 0.8}},
+                       QStringLiteral("เลขที่")),
              (QStringList{"10 ต.ค.68|S|ฝากต้นสังกัด|200.00|เงินสด|||กิจกรรมเงิน|ถืออยู่",
                           "11 ต.ค.68|S|ฝากต้นสังกัด|70.00|เงินสด|W9|20 ต.ค.68|กิจกรรมเงิน|ถอนแล้ว"}));
     // A deposit sent before the range is left out, even though taken back in it.
-    const auto later = rt::Compose(rt::Env(y), TReportParams::Numbered(2, D("25681011"), D("25681031")));
-    QCOMPARE(TableRows(*later, 1, rt::Grid{{0.7, 0.8, 2.4, 0.9, 0.9, 0.8, 0.7, 2.1, 0.8}}, QStringLiteral("เลขที่"))
+    const auto later =
+        rt::Compose(rt::Env(y), TReportParams::Numbered(2, D("25681011"), D("25681031")));
+    QCOMPARE(TableRows(*later, 1, rt::Grid{{0.7, 0.8, 2.4, 0.9, 0.9, 0.8, 0.7, 2.1, 0.8}},
+                       QStringLiteral("เลขที่"))
                  .size(),
              1);
 }
@@ -187,18 +201,23 @@ void TstBalanceReports::balanceSummary() {
     Keep(*c);
     QVERIFY(!ReportLandscape(Numbered(8)));
     const rt::Grid g{{3.2, 1.0, 1.0, 1.0, 1.0}};
-    QVERIFY(rt::FindRow(rt::Rows(*c, 1), QStringLiteral("บัญชีสรุปยอดเงินคงเหลือ  ปีงบประมาณ  2569")) >= 0);
+    QVERIFY(rt::FindRow(rt::Rows(*c, 1), QStringLiteral("บัญชีสรุปยอดเงินคงเหลือ  ปีงบประมาณ  2569")) >=
+            0);
     // Main activities are numbered in record order after the seeded ones.
-    const qint64 n = y.count(QStringLiteral("SELECT COUNT(*) FROM TB_REGIS1 WHERE ID<=%1").arg(m_names.act));
+    const qint64 n =
+        y.count(QStringLiteral("SELECT COUNT(*) FROM TB_REGIS1 WHERE ID<=%1").arg(m_names.act));
     const QString a = QString::number(n), b = QString::number(n + 1);
     QCOMPARE(RowOf(*c, g, a + QStringLiteral(".  กิจกรรมเงิน")),
              a + QStringLiteral(".  กิจกรรมเงิน|1,799.00|500.00|200.00|2,499.00"));
     QCOMPARE(RowOf(*c, g, b + QStringLiteral(".  มีกิจกรรมย่อย")),
              b + QStringLiteral(".  มีกิจกรรมย่อย|250.00|||250.00"));
-    QCOMPARE(RowOf(*c, g, b + QStringLiteral(".1  ย่อยหนึ่ง")), b + QStringLiteral(".1  ย่อยหนึ่ง|300.00|||300.00"));
-    QCOMPARE(RowOf(*c, g, b + QStringLiteral(".2  ย่อยสอง")), b + QStringLiteral(".2  ย่อยสอง|(50.00)|||(50.00)"));
+    QCOMPARE(RowOf(*c, g, b + QStringLiteral(".1  ย่อยหนึ่ง")),
+             b + QStringLiteral(".1  ย่อยหนึ่ง|300.00|||300.00"));
+    QCOMPARE(RowOf(*c, g, b + QStringLiteral(".2  ย่อยสอง")),
+             b + QStringLiteral(".2  ย่อยสอง|(50.00)|||(50.00)"));
     // The grand total counts each main activity once, its sub-activities not again.
-    QCOMPARE(RowOf(*c, g, QStringLiteral("รวมทั้งสิ้น")), QStringLiteral("รวมทั้งสิ้น|2,049.00|500.00|200.00|2,749.00"));
+    QCOMPARE(RowOf(*c, g, QStringLiteral("รวมทั้งสิ้น")),
+             QStringLiteral("รวมทั้งสิ้น|2,049.00|500.00|200.00|2,749.00"));
 }
 
 void TstBalanceReports::safekeeping_data() {
@@ -207,8 +226,9 @@ void TstBalanceReports::safekeeping_data() {
     QTest::addColumn<QString>("total");
     QTest::addColumn<QString>("words");
     QTest::addColumn<QString>("acknowledged");
-    QTest::newRow("money on the day") << false << QStringList() << QStringLiteral("1,050.00")
-                                      << QStringLiteral("=หนึ่งพันห้าสิบบาทถ้วน=") << QStringLiteral("1,050.00");
+    QTest::newRow("money on the day")
+        << false << QStringList() << QStringLiteral("1,050.00")
+        << QStringLiteral("=หนึ่งพันห้าสิบบาทถ้วน=") << QStringLiteral("1,050.00");
     // Only an overdrawn purse: the total is negative and spelled with "ลบ".
     QTest::newRow("overdrawn") << true << QStringList() << QStringLiteral("(100.00)")
                                << QStringLiteral("=ลบหนึ่งร้อยบาทถ้วน=") << QStringLiteral("-100.00");
@@ -235,12 +255,14 @@ void TstBalanceReports::safekeeping() {
     const rt::Grid g{{4.5, 1.2, 1.5}};
     QString text;
     for (int i = 1; i <= c->PageCount(); ++i)
-        for (const rt::Row& r : rt::Rows(*c, i)) text += r.text() + u'\n';
+        for (const rt::Row& r : rt::Rows(*c, i))
+            text += r.text() + u'\n';
     QVERIFY2(text.contains(QStringLiteral("บันทึกการรับเงินเพื่อเก็บรักษา")), qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("วันที่  31 ตุลาคม 2568")));
     QVERIFY(text.contains(QStringLiteral("โรงเรียนบ้านทดสอบ    สำนักงานเขตทดสอบ")));
     QVERIFY(text.contains(words));
-    QVERIFY(text.contains(QStringLiteral("ข้าพเจ้าได้รับเงินจำนวน    ") + acknowledged + QStringLiteral("    บาท")));
+    QVERIFY(text.contains(QStringLiteral("ข้าพเจ้าได้รับเงินจำนวน    ") + acknowledged +
+                          QStringLiteral("    บาท")));
     QVERIFY(text.contains(QStringLiteral("นายใหญ่ ใจดี")));
     QVERIFY(text.contains(QStringLiteral("นางการเงิน ดีมาก")));
     QCOMPARE(RowOf(*c, g, QStringLiteral("รวมทั้งสิ้น")), QStringLiteral("รวมทั้งสิ้น|") + total + u'|');
@@ -258,7 +280,8 @@ void TstBalanceReports::safekeeping() {
         if (r != QStringLiteral("||")) rows << r;
     }
     QCOMPARE(rows.size(), 5);
-    QVERIFY2(rows.at(0).startsWith(QStringLiteral("1.   ")) && rows.at(0).endsWith(QStringLiteral("||")),
+    QVERIFY2(rows.at(0).startsWith(QStringLiteral("1.   ")) &&
+                 rows.at(0).endsWith(QStringLiteral("||")),
              qPrintable(rows.join(u'\n')));
     QCOMPARE(rows.mid(1), (QStringList{"2.   กิจกรรมเงิน|800.00|", "3.   มีกิจกรรมย่อย|250.00|",
                                        "3.1    ย่อยหนึ่ง|300.00|", "3.2    ย่อยสอง|(50.00)|"}));

@@ -24,7 +24,8 @@ struct Names {
     qint64 lender = 0, first = 0, third = 0, parent = 0, sub1 = 0, sub2 = 0;
 };
 
-qint64 Loan(LedgerYear& y, Act to, Act from, const char* no, const char* date, Money amount, int purse = bpCash) {
+qint64 Loan(LedgerYear& y, Act to, Act from, const char* no, const char* date, Money amount,
+            int purse = bpCash) {
     TBorrowing b;
     b.Main = to.main;
     b.Sub = to.sub;
@@ -38,7 +39,8 @@ qint64 Loan(LedgerYear& y, Act to, Act from, const char* no, const char* date, M
     return SaveBorrowing(y.db(), LedgerYear::Year, b);
 }
 
-void Repay(LedgerYear& y, qint64 record, const char* no, const char* date, Money amount, int purse = bpCash) {
+void Repay(LedgerYear& y, qint64 record, const char* no, const char* date, Money amount,
+           int purse = bpCash) {
     TRepayment p;
     p.Record = record;
     p.BillNo = QString::fromUtf8(no);
@@ -68,7 +70,8 @@ Names Build(LedgerYear& y) {
     Repay(y, l1, "ค2", "25681120", B(3000));
     const qint64 l4 = Loan(y, {n.third, 0}, {n.lender, 0}, "ก4", "25681107", B(400));
     Repay(y, l4, "ค4", "25681108", B(400));
-    const qint64 l3 = Loan(y, {n.parent, n.sub1}, {n.parent, n.sub2}, "ก3", "25681109", B(300), bpBank);
+    const qint64 l3 =
+        Loan(y, {n.parent, n.sub1}, {n.parent, n.sub2}, "ก3", "25681109", B(300), bpBank);
     Repay(y, l3, "ค3", "25681110", B(100), bpBank);
     // From a main activity: its empty sub-activity name shows as a dash.
     Loan(y, {n.parent, n.sub1}, {n.lender, 0}, "ก5", "25681112", B(50));
@@ -82,7 +85,8 @@ QStringList TableRows(const TPrintControl& c, int page) {
     bool in = false;
     for (const rt::Row& r : rt::Rows(c, page)) {
         QStringList cells = Cols.Cells(r);
-        for (QString& s : cells) s = s.trimmed();
+        for (QString& s : cells)
+            s = s.trimmed();
         if (cells.contains(QStringLiteral("ที่เอกสารยืม"))) {
             in = true;
             continue;
@@ -92,7 +96,9 @@ QStringList TableRows(const TPrintControl& c, int page) {
     return out;
 }
 
-TReportParams Register14() { return TReportParams::Numbered(14, D("25681001"), D("25690930")); }
+TReportParams Register14() {
+    return TReportParams::Numbered(14, D("25681001"), D("25690930"));
+}
 
 } // namespace
 
@@ -117,7 +123,8 @@ void TstBorrowRegister::loansByBorrower() {
     QCOMPARE(progress.maximum, 5);
     QCOMPARE(progress.steps, 5);
     const std::vector<rt::Row> rows = rt::Rows(*c, 1);
-    QVERIFY2(rt::FindRow(rows, QStringLiteral("ทะเบียนการยืมเงินระหว่างกิจกรรม")) >= 0, qPrintable(rt::Dump(*c)));
+    QVERIFY2(rt::FindRow(rows, QStringLiteral("ทะเบียนการยืมเงินระหว่างกิจกรรม")) >= 0,
+             qPrintable(rt::Dump(*c)));
     QVERIFY(rt::FindRow(rows, QStringLiteral("หน่วย โรงเรียนบ้านทดสอบ  สังกัด สำนักงานเขตทดสอบ")) >= 0);
     QVERIFY(rt::FindRow(rows, QStringLiteral("รายการยืม")) >= 0);
     QVERIFY(rt::FindRow(rows, QStringLiteral("รายการใช้คืน")) >= 0);
@@ -150,11 +157,13 @@ void TstBorrowRegister::loansByBorrower() {
 // last loan.
 void TstBorrowRegister::longRegisterBreaksPages() {
     LedgerYear y;
-    const qint64 lender = y.AddMain(QStringLiteral("ผู้ให้ยืม")), borrower = y.AddMain(QStringLiteral("ผู้ยืม"));
+    const qint64 lender = y.AddMain(QStringLiteral("ผู้ให้ยืม")),
+                 borrower = y.AddMain(QStringLiteral("ผู้ยืม"));
     y.Receipt({lender, 0}, "25681001", B(100000));
     for (int i = 1; i <= 60; ++i) {
         const qint64 rec =
-            Loan(y, {borrower, 0}, {lender, 0}, QStringLiteral("ก%1").arg(i).toUtf8().constData(), "25681105", B(i));
+            Loan(y, {borrower, 0}, {lender, 0}, QStringLiteral("ก%1").arg(i).toUtf8().constData(),
+                 "25681105", B(i));
         if (i % 2 == 0) Repay(y, rec, "ค", "25681106", B(i));
     }
     const auto c = rt::Compose(rt::Env(y), Register14());
@@ -176,8 +185,8 @@ void TstBorrowRegister::longRegisterBreaksPages() {
     QCOMPARE(sums, 1);
     // The odd loans 1 + 3 + ... + 59 are open.
     const QStringList last = TableRows(*c, c->PageCount());
-    QCOMPARE(last.mid(last.size() - 2),
-             (QStringList{"|ค้างชำระคืน|||900.00|30 รายการ|", "|ค้างชำระคืนทั้งหมด|||900.00|30 รายการ|"}));
+    QCOMPARE(last.mid(last.size() - 2), (QStringList{"|ค้างชำระคืน|||900.00|30 รายการ|",
+                                                     "|ค้างชำระคืนทั้งหมด|||900.00|30 รายการ|"}));
 }
 
 void TstBorrowRegister::emptyRegister() {
@@ -203,20 +212,24 @@ void TstBorrowRegister::commandLineWritesThePdf() {
     const QString folder = QFileInfo(y.db().ConnectedDatabase()).absolutePath();
     y.db().Disconnect();
     QTemporaryDir out;
-    const QString dir = qEnvironmentVariableIsSet("ORV_PDF_DIR") ? qEnvironmentVariable("ORV_PDF_DIR") : out.path();
+    const QString dir =
+        qEnvironmentVariableIsSet("ORV_PDF_DIR") ? qEnvironmentVariable("ORV_PDF_DIR") : out.path();
     const QString pdf = dir + QStringLiteral("/report14.pdf");
     QProcess p;
     p.start(BuildProgramFolder() + QStringLiteral("/orvanta"),
             {"--data-dir", folder, "report", "2569", "14", "--pdf", pdf});
     QVERIFY(p.waitForFinished(120000));
     QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
-    QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()).trimmed(), pdf + QStringLiteral(": 1 page"));
+    QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()).trimmed(),
+             pdf + QStringLiteral(": 1 page"));
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     QVERIFY(text.waitForFinished(60000));
     const QString t = QString::fromUtf8(text.readAllStandardOutput());
-    for (const char* s : {"5,000.00", "2,000.00", "1,250.00"}) QVERIFY2(t.contains(QString::fromLatin1(s)), qPrintable(t));
-    QVERIFY2(t.contains(QRegularExpression(QStringLiteral("1,250\\.00\\s+3 "))), qPrintable(t)); // the grand total
+    for (const char* s : {"5,000.00", "2,000.00", "1,250.00"})
+        QVERIFY2(t.contains(QString::fromLatin1(s)), qPrintable(t));
+    QVERIFY2(t.contains(QRegularExpression(QStringLiteral("1,250\\.00\\s+3 "))),
+             qPrintable(t)); // the grand total
 }
 
 QTEST_MAIN(TstBorrowRegister)

@@ -43,7 +43,8 @@ QStringList TableRows(const TPrintControl& c, int page, const rt::Grid& g, const
     bool in = false;
     for (const rt::Row& r : rt::Rows(c, page)) {
         QStringList cells = g.Cells(r);
-        for (QString& s : cells) s = s.trimmed();
+        for (QString& s : cells)
+            s = s.trimmed();
         if (!in) {
             in = cells.contains(heading);
             continue;
@@ -54,7 +55,8 @@ QStringList TableRows(const TPrintControl& c, int page, const rt::Grid& g, const
             (out.isEmpty() || !r.bold())) {
             if (out.isEmpty()) continue; // the heading's own second line
             QStringList previous = out.takeLast().split(u'|');
-            for (int i = 0; i < cells.size(); ++i) previous[i] += cells[i];
+            for (int i = 0; i < cells.size(); ++i)
+                previous[i] += cells[i];
             out << previous.join(u'|');
             continue;
         }
@@ -63,14 +65,17 @@ QStringList TableRows(const TPrintControl& c, int page, const rt::Grid& g, const
     return out;
 }
 
-TReportParams Numbered(int no) { return TReportParams::Numbered(no, D("25681001"), D("25690930")); }
+TReportParams Numbered(int no) {
+    return TReportParams::Numbered(no, D("25681001"), D("25690930"));
+}
 
 // The grid of the report by category: document, date, description and one
 // column per category sharing the rest of the paper.
 rt::Grid CategoryGrid(const TPrintControl& c, int categories) {
     rt::Grid g{{0.7, 0.6, 2.5}};
     const double w = (c.RightLimit() - c.LeftMargin() - 3.8) / std::max(1, categories);
-    for (int i = 0; i < std::max(1, categories); ++i) g.widths << w;
+    for (int i = 0; i < std::max(1, categories); ++i)
+        g.widths << w;
     return g;
 }
 
@@ -79,7 +84,8 @@ rt::Grid CategoryGrid(const TPrintControl& c, int categories) {
 void Keep(TPrintControl& c) {
     if (!qEnvironmentVariableIsSet("ORV_PDF_DIR")) return;
     QString name = QString::fromLatin1(QTest::currentTestFunction());
-    if (QTest::currentDataTag()) name += u'-' + QString::fromUtf8(QTest::currentDataTag()).replace(u' ', u'_');
+    if (QTest::currentDataTag())
+        name += u'-' + QString::fromUtf8(QTest::currentDataTag()).replace(u' ', u'_');
     c.SaveAsPdf(qEnvironmentVariable("ORV_PDF_DIR") + u'/' + name + QStringLiteral(".pdf"));
 }
 
@@ -105,7 +111,8 @@ private:
     rt::SharedYear m_year;
     Names m_names;
     LedgerYear& Year() {
-        return m_year.get(QStringLiteral("categories"), [this](LedgerYear& y) { m_names = Build(y); });
+        return m_year.get(QStringLiteral("categories"),
+                          [this](LedgerYear& y) { m_names = Build(y); });
     }
 };
 
@@ -115,17 +122,18 @@ void TstCategoryReports::summaries_data() {
     QTest::addColumn<QStringList>("rows");
     // Stored totals: the refund took back 20 from wages; the advance is not
     // an expense.
-    QTest::newRow("4 stored totals") << 4 << QStringLiteral("บัญชีสรุปรายจ่ายตามหมวดรายจ่าย  ปีงบประมาณ  2569")
-                                     << QStringList{"1.|ลูกจ้างชั่วคราว|95.00|", "2.|ค่าตอบแทน||",
-                                                    "3.|ค่าใช้สอย|40.00|",    "4.|ค่าวัสดุ||",
-                                                    "5.|ค่าสาธารณูปโภค||",   "6.|ค่าครุภัณฑ์||",
-                                                    "7.|ค่าที่ดินสิ่งก่อสร้าง|70.00|", "|รวมทั้งสิ้น|205.00|"};
+    QTest::newRow("4 stored totals")
+        << 4 << QStringLiteral("บัญชีสรุปรายจ่ายตามหมวดรายจ่าย  ปีงบประมาณ  2569")
+        << QStringList{"1.|ลูกจ้างชั่วคราว|95.00|",   "2.|ค่าตอบแทน||",
+                       "3.|ค่าใช้สอย|40.00|",       "4.|ค่าวัสดุ||",
+                       "5.|ค่าสาธารณูปโภค||",       "6.|ค่าครุภัณฑ์||",
+                       "7.|ค่าที่ดินสิ่งก่อสร้าง|70.00|", "|รวมทั้งสิ้น|205.00|"};
     // Spent by the lines: the state-revenue remittance is not land.
     QTest::newRow("16 spent by the lines")
         << 16 << QStringLiteral("บัญชีสรุปการจ่ายเงินนอกงบประมาณ ตามหมวดรายจ่าย")
-        << QStringList{"ลูกจ้างชั่วคราว|95.00|", "ค่าตอบแทน||",   "ค่าใช้สอย|40.00|",
-                       "ค่าวัสดุ||",           "ค่าสาธารณูปโภค||", "ค่าครุภัณฑ์||",
-                       "ค่าที่ดินสิ่งก่อสร้าง|70.00|", "รวมทั้งสิ้น|205.00|"};
+        << QStringList{
+               "ลูกจ้างชั่วคราว|95.00|", "ค่าตอบแทน||", "ค่าใช้สอย|40.00|",       "ค่าวัสดุ||",
+               "ค่าสาธารณูปโภค||",     "ค่าครุภัณฑ์||",  "ค่าที่ดินสิ่งก่อสร้าง|70.00|", "รวมทั้งสิ้น|205.00|"};
 }
 
 void TstCategoryReports::summaries() {
@@ -146,9 +154,11 @@ void TstCategoryReports::summaries() {
 namespace {
 // A row of the report by category: three texts, then the seven category
 // cells with the amounts given by category number.
-QString R(const QString& no, const QString& date, const QString& text, const QMap<int, QString>& amounts) {
+QString R(const QString& no, const QString& date, const QString& text,
+          const QMap<int, QString>& amounts) {
     QStringList cells{no, date, text};
-    for (int k = 1; k <= 7; ++k) cells << amounts.value(k);
+    for (int k = 1; k <= 7; ++k)
+        cells << amounts.value(k);
     return cells.join(u'|');
 }
 } // namespace
@@ -158,28 +168,31 @@ void TstCategoryReports::byCategory_data() {
     QTest::addColumn<QString>("from");
     QTest::addColumn<QStringList>("rows");
     const QString item = QStringLiteral("รายการ"), october = QStringLiteral("รวมเดือนตุลาคม 2568"),
-                  november = QStringLiteral("รวมเดือนพฤศจิกายน 2568"), year = QStringLiteral("รวมตั้งแต่ต้นปี");
+                  november = QStringLiteral("รวมเดือนพฤศจิกายน 2568"),
+                  year = QStringLiteral("รวมตั้งแต่ต้นปี");
     // The advance (nothing spent yet) and the remittance of state revenue
     // are not listed.
     QTest::newRow("whole year") << 0 << QStringLiteral("25681001")
-                                << QStringList{R("D3", "5 ต.ค.68", item, {{1, "100.00"}}),
-                                               R("D4", "6 ต.ค.68", item, {{7, "70.00"}}),
-                                               R("D7", "10 ต.ค.68", item, {{1, "(20.00)"}}),
-                                               R("", "", october, {{1, "80.00"}, {7, "70.00"}}),
-                                               R("", "", year, {{1, "80.00"}, {7, "70.00"}}),
-                                               R("D9", "5 พ.ย.68", item, {{3, "40.00"}}),
-                                               R("", "", november, {{3, "40.00"}}),
-                                               R("", "", year, {{1, "80.00"}, {3, "40.00"}, {7, "70.00"}})};
+                                << QStringList{
+                                       R("D3", "5 ต.ค.68", item, {{1, "100.00"}}),
+                                       R("D4", "6 ต.ค.68", item, {{7, "70.00"}}),
+                                       R("D7", "10 ต.ค.68", item, {{1, "(20.00)"}}),
+                                       R("", "", october, {{1, "80.00"}, {7, "70.00"}}),
+                                       R("", "", year, {{1, "80.00"}, {7, "70.00"}}),
+                                       R("D9", "5 พ.ย.68", item, {{3, "40.00"}}),
+                                       R("", "", november, {{3, "40.00"}}),
+                                       R("", "", year, {{1, "80.00"}, {3, "40.00"}, {7, "70.00"}})};
     // What was spent before the range is brought forward.
-    QTest::newRow("from November") << 0 << QStringLiteral("25681101")
-                                   << QStringList{R("", "", QStringLiteral("ยอดยกมา"), {{1, "80.00"}, {7, "70.00"}}),
-                                                  R("D9", "5 พ.ย.68", item, {{3, "40.00"}}),
-                                                  R("", "", november, {{3, "40.00"}}),
-                                                  R("", "", year, {{1, "80.00"}, {3, "40.00"}, {7, "70.00"}})};
+    QTest::newRow("from November")
+        << 0 << QStringLiteral("25681101")
+        << QStringList{R("", "", QStringLiteral("ยอดยกมา"), {{1, "80.00"}, {7, "70.00"}}),
+                       R("D9", "5 พ.ย.68", item, {{3, "40.00"}}),
+                       R("", "", november, {{3, "40.00"}}),
+                       R("", "", year, {{1, "80.00"}, {3, "40.00"}, {7, "70.00"}})};
     QTest::newRow("main activity with its sub-activity")
         << 1 << QStringLiteral("25681001")
-        << QStringList{R("D8", "9 ต.ค.68", item, {{1, "15.00"}}), R("", "", october, {{1, "15.00"}}),
-                       R("", "", year, {{1, "15.00"}})};
+        << QStringList{R("D8", "9 ต.ค.68", item, {{1, "15.00"}}),
+                       R("", "", october, {{1, "15.00"}}), R("", "", year, {{1, "15.00"}})};
 }
 
 void TstCategoryReports::byCategory() {
@@ -187,8 +200,8 @@ void TstCategoryReports::byCategory() {
     QFETCH(QString, from);
     QFETCH(QStringList, rows);
     LedgerYear& y = Year();
-    const TReportParams p =
-        TReportParams::RegisterByCategory(who == 0 ? m_names.act : m_names.parent, 0, TextToDate(from), D("25690930"));
+    const TReportParams p = TReportParams::RegisterByCategory(
+        who == 0 ? m_names.act : m_names.parent, 0, TextToDate(from), D("25690930"));
     rt::CountingProgress progress;
     const auto c = rt::Compose(rt::Env(y, &progress), p);
     if (qEnvironmentVariableIsSet("ORV_DUMP")) qDebug().noquote() << rt::Dump(*c);
@@ -198,7 +211,8 @@ void TstCategoryReports::byCategory() {
     QCOMPARE(progress.caption, QStringLiteral("ทะเบียนเงินนอกงบประมาณ"));
     const QString name = who == 0 ? QStringLiteral("กิจกรรมหมวด") : QStringLiteral("มีกิจกรรมย่อย");
     QVERIFY2(rt::FindRow(rt::Rows(*c, 1), QStringLiteral("บัญชีจ่ายเงินนอกงบประมาณ ") + name +
-                                              QStringLiteral(" ตามหมวดรายจ่าย  ปีงบประมาณ  2569")) >= 0,
+                                              QStringLiteral(" ตามหมวดรายจ่าย  ปีงบประมาณ  2569")) >=
+                 0,
              qPrintable(rt::Dump(*c)));
     const rt::Grid g = CategoryGrid(*c, 7);
     QCOMPARE(TableRows(*c, 1, g, QStringLiteral("วันที่")), rows);
@@ -223,8 +237,9 @@ void TstCategoryReports::noCategories() {
     const qint64 a = y.AddMain(QStringLiteral("กิจกรรม"));
     y.Receipt({a, 0}, "25681001", B(100));
     y.exec(QStringLiteral("DELETE FROM TB_MATH"));
-    const TReportParams p = report < 0 ? TReportParams::RegisterByCategory(a, 0, D("25681001"), D("25690930"))
-                                       : Numbered(report);
+    const TReportParams p =
+        report < 0 ? TReportParams::RegisterByCategory(a, 0, D("25681001"), D("25690930"))
+                   : Numbered(report);
     const auto c = rt::Compose(rt::Env(y), p);
     QCOMPARE(c->PageCount(), 1);
     const std::vector<rt::Row> rows = rt::Rows(*c, 1);
@@ -247,8 +262,10 @@ void TstCategoryReports::longRegisterBreaksPages() {
     LedgerYear y;
     const qint64 a = y.AddMain(QStringLiteral("กิจกรรมยาว"));
     y.Receipt({a, 0}, "25681001", B(100000));
-    for (int i = 1; i <= 80; ++i) y.Expense({a, 0}, i <= 40 ? "25681015" : "25681115", B(i), i % 2 ? Wages : Use);
-    const auto c = rt::Compose(rt::Env(y), TReportParams::RegisterByCategory(a, 0, D("25681101"), D("25690930")));
+    for (int i = 1; i <= 80; ++i)
+        y.Expense({a, 0}, i <= 40 ? "25681015" : "25681115", B(i), i % 2 ? Wages : Use);
+    const auto c = rt::Compose(
+        rt::Env(y), TReportParams::RegisterByCategory(a, 0, D("25681101"), D("25690930")));
     QVERIFY2(c->PageCount() >= 2, qPrintable(rt::Dump(*c)));
     const rt::Grid g = CategoryGrid(*c, 7);
     int lines = 0;
@@ -263,13 +280,16 @@ void TstCategoryReports::longRegisterBreaksPages() {
     }
     QCOMPARE(lines, 40);
     // Odd amounts are wages, even ones use: October 1..40, November 41..80.
-    QCOMPARE(forward.value(0), R("", "", QStringLiteral("ยอดยกมา"), {{1, "400.00"}, {3, "420.00"}}));
+    QCOMPARE(forward.value(0),
+             R("", "", QStringLiteral("ยอดยกมา"), {{1, "400.00"}, {3, "420.00"}}));
     for (int p = 1; p < forward.size(); ++p) {
         QVERIFY2(forward[p].startsWith(QStringLiteral("||ยอดยกมา|")), qPrintable(forward[p]));
         QVERIFY(forward[p] != forward[p - 1]); // the pages before count
     }
-    QCOMPARE(totals, (QStringList{R("", "", QStringLiteral("รวมเดือนพฤศจิกายน 2568"), {{1, "1,200.00"}, {3, "1,220.00"}}),
-                                  R("", "", QStringLiteral("รวมตั้งแต่ต้นปี"), {{1, "1,600.00"}, {3, "1,640.00"}})}));
+    QCOMPARE(totals, (QStringList{R("", "", QStringLiteral("รวมเดือนพฤศจิกายน 2568"),
+                                    {{1, "1,200.00"}, {3, "1,220.00"}}),
+                                  R("", "", QStringLiteral("รวมตั้งแต่ต้นปี"),
+                                    {{1, "1,600.00"}, {3, "1,640.00"}})}));
 }
 
 QTEST_MAIN(TstCategoryReports)

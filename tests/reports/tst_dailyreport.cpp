@@ -18,9 +18,17 @@ const rt::Grid Cols{{3.3, 1.0, 1.0, 1.0, 1.0}};
 
 // A year with money in several activities on 31 December 2568.
 void Revenue(LedgerYear& y, qint64 kind, qint64 line, const char* date) {
-    y.insert("TB_RDETAIL", {{"RID", kind}, {"RNAME", "รายได้"}, {"BILLNO", "RV"}, {"BILLDATE", date},
-                            {"SCRIPT", "รายได้"}, {"RECEIVE", y.money("TB_BUDGET", line, "RESERV4").toSqlValue()},
-                            {"PAY", 0}, {"FLAGS", 0}, {"RESERV1", line}, {"RESERV2", 0}, {"RESERV3", 0},
+    y.insert("TB_RDETAIL", {{"RID", kind},
+                            {"RNAME", "รายได้"},
+                            {"BILLNO", "RV"},
+                            {"BILLDATE", date},
+                            {"SCRIPT", "รายได้"},
+                            {"RECEIVE", y.money("TB_BUDGET", line, "RESERV4").toSqlValue()},
+                            {"PAY", 0},
+                            {"FLAGS", 0},
+                            {"RESERV1", line},
+                            {"RESERV2", 0},
+                            {"RESERV3", 0},
                             {"RESERV4", 0}});
 }
 
@@ -47,10 +55,13 @@ TReportParams Daily(int scope, int zeros) {
     return p;
 }
 
-QString Squeezed(QString s) { return s.remove(u' '); }
+QString Squeezed(QString s) {
+    return s.remove(u' ');
+}
 
 QStringList Squeezed(QStringList l) {
-    for (QString& s : l) s = Squeezed(s);
+    for (QString& s : l)
+        s = Squeezed(s);
     return l;
 }
 
@@ -66,10 +77,12 @@ QStringList TableRows(const TPrintControl& c, int page) {
             continue;
         }
         if (!in) continue;
-        if (cells.at(0) == QStringLiteral("รวมทั้งสิ้น") || cells.at(0) == QStringLiteral("ยอดยกไป")) break;
+        if (cells.at(0) == QStringLiteral("รวมทั้งสิ้น") || cells.at(0) == QStringLiteral("ยอดยกไป"))
+            break;
         // A label too long for its cell goes on over the next line.
         static const QRegularExpression numbered(QStringLiteral("^ *\\d+\\.\\d* "));
-        if (!out.isEmpty() && !numbered.match(cells.at(0)).hasMatch() && cells.mid(1).join(QString()).isEmpty()) {
+        if (!out.isEmpty() && !numbered.match(cells.at(0)).hasMatch() &&
+            cells.mid(1).join(QString()).isEmpty()) {
             QStringList previous = out.takeLast().split(u'|');
             previous[0] += cells.at(0);
             out << previous.join(u'|');
@@ -78,7 +91,8 @@ QStringList TableRows(const TPrintControl& c, int page) {
         out << cells.join(u'|');
     }
     // Where a long label breaks depends on the font: compare labels without blanks.
-    for (QString& r : out) r = Squeezed(r);
+    for (QString& r : out)
+        r = Squeezed(r);
     return out;
 }
 
@@ -113,22 +127,27 @@ private:
 void TstDailyReport::activitiesWithMoney_data() {
     QTest::addColumn<int>("zeros");
     QTest::addColumn<QStringList>("rows");
-    const QString activity1 = QStringLiteral("1.   เงินอุดหนุนการจัดการศึกษาขั้นพื้นฐาน - รายหัว|800.00|500.00|200.00|1,500.00");
+    const QString activity1 =
+        QStringLiteral("1.   เงินอุดหนุนการจัดการศึกษาขั้นพื้นฐาน - รายหัว|800.00|500.00|200.00|1,500.00");
     const QString revenue = QStringLiteral("4.   เงินรายได้แผ่นดิน|80.00|40.00||120.00");
     const QString school = QStringLiteral("5.   เงินรายได้สถานศึกษา|500.00|0.00|0.00|500.00");
     QTest::newRow("zero as 0.00")
         << 0
-        << QStringList{activity1,
-                       // activity 3 is 100 short: no row, but its number is used up
-                       QStringLiteral("3.   เงินอุดหนุนโรงเรียนในฝัน|50.00|0.00|0.00|50.00"), revenue,
-                       QStringLiteral("      4.1   ค่าปรับ|80.00|0.00||80.00"),
-                       QStringLiteral("      4.2   ค่าขายของ|0.00|40.00||40.00"), school,
-                       QStringLiteral("      5.1   บำรุงการศึกษา - ระดมทรัพยากร|300.00|0.00|0.00|300.00"),
-                       QStringLiteral("      5.2   รายได้จากการหาประโยชน์ในทรัพย์สินฯ|200.00|0.00|0.00|200.00")};
+        << QStringList{
+               activity1,
+               // activity 3 is 100 short: no row, but its number is used up
+               QStringLiteral("3.   เงินอุดหนุนโรงเรียนในฝัน|50.00|0.00|0.00|50.00"), revenue,
+               QStringLiteral("      4.1   ค่าปรับ|80.00|0.00||80.00"),
+               QStringLiteral("      4.2   ค่าขายของ|0.00|40.00||40.00"), school,
+               QStringLiteral("      5.1   บำรุงการศึกษา - ระดมทรัพยากร|300.00|0.00|0.00|300.00"),
+               QStringLiteral("      5.2   รายได้จากการหาประโยชน์ในทรัพย์สินฯ|200.00|0.00|0.00|200.00")};
     QTest::newRow("zero as a blank")
         << 1
-        << QStringList{activity1, QStringLiteral("3.   เงินอุดหนุนโรงเรียนในฝัน|50.00|||50.00"), revenue,
-                       QStringLiteral("      4.1   ค่าปรับ|80.00|||80.00"), QStringLiteral("      4.2   ค่าขายของ||40.00||40.00"),
+        << QStringList{activity1,
+                       QStringLiteral("3.   เงินอุดหนุนโรงเรียนในฝัน|50.00|||50.00"),
+                       revenue,
+                       QStringLiteral("      4.1   ค่าปรับ|80.00|||80.00"),
+                       QStringLiteral("      4.2   ค่าขายของ||40.00||40.00"),
                        QStringLiteral("5.   เงินรายได้สถานศึกษา|500.00|||500.00"),
                        QStringLiteral("      5.1   บำรุงการศึกษา - ระดมทรัพยากร|300.00|||300.00"),
                        QStringLiteral("      5.2   รายได้จากการหาประโยชน์ในทรัพย์สินฯ|200.00|||200.00")};
@@ -142,7 +161,8 @@ void TstDailyReport::activitiesWithMoney() {
     auto c = rt::Compose(rt::Env(y, &progress), Daily(dsWithMoney, zeros));
     QVERIFY2(c->PageCount() == 1, qPrintable(rt::Dump(*c)));
     QCOMPARE(TableRows(*c, 1), Squeezed(rows));
-    QVERIFY(rt::FindRow(rt::Rows(*c, 1), QStringLiteral("      5.1   ")) > 0); // sub-activities indented
+    QVERIFY(rt::FindRow(rt::Rows(*c, 1), QStringLiteral("      5.1   ")) >
+            0); // sub-activities indented
     // Sub-activities and revenue kinds in italics, activities upright.
     QVERIFY(Italic(*c, 1, QStringLiteral("      4.1   ")));
     QVERIFY(Italic(*c, 1, QStringLiteral("      5.2   ")));
@@ -158,7 +178,8 @@ void TstDailyReport::activitiesWithMoney() {
 void TstDailyReport::everyActivity_data() {
     QTest::addColumn<int>("zeros");
     QTest::addColumn<QString>("empty"); // the row of an activity without lines
-    QTest::newRow("zero as 0.00") << 0 << QStringLiteral("2.   เงินอุดหนุนปัจจัยพื้นฐาน|0.00|0.00|0.00|0.00");
+    QTest::newRow("zero as 0.00") << 0
+                                  << QStringLiteral("2.   เงินอุดหนุนปัจจัยพื้นฐาน|0.00|0.00|0.00|0.00");
     QTest::newRow("zero as a blank") << 1 << QStringLiteral("2.   เงินอุดหนุนปัจจัยพื้นฐาน||||");
 }
 
@@ -170,11 +191,15 @@ void TstDailyReport::everyActivity() {
     const QString dump = rt::Dump(*c);
     QVERIFY2(c->PageCount() >= 2, qPrintable(dump));
     QStringList rows;
-    for (int p = 1; p <= c->PageCount(); ++p) rows << TableRows(*c, p);
-    QVERIFY2(rows.size() == 14 + 2 + 16, qPrintable(dump)); // activities, revenue kinds, sub-activities
+    for (int p = 1; p <= c->PageCount(); ++p)
+        rows << TableRows(*c, p);
+    QVERIFY2(rows.size() == 14 + 2 + 16,
+             qPrintable(dump)); // activities, revenue kinds, sub-activities
     QCOMPARE(rows.at(1), Squeezed(empty));
-    QVERIFY2(rows.at(2).startsWith(Squeezed(QStringLiteral("3.   เงินอุดหนุนอาหารกลางวัน|-100.00|"))), qPrintable(rows.at(2)));
-    QVERIFY(rows.at(6).startsWith(Squeezed(QStringLiteral("7.   เงินรายได้แผ่นดิน|80.00|40.00||120.00"))));
+    QVERIFY2(rows.at(2).startsWith(Squeezed(QStringLiteral("3.   เงินอุดหนุนอาหารกลางวัน|-100.00|"))),
+             qPrintable(rows.at(2)));
+    QVERIFY(
+        rows.at(6).startsWith(Squeezed(QStringLiteral("7.   เงินรายได้แผ่นดิน|80.00|40.00||120.00"))));
     const QString nothing = empty.mid(empty.indexOf(u'|'));
     QVERIFY(rows.contains(Squeezed(QStringLiteral("14.   เงินอุดหนุนนักเรียนประจำพักนอน") + nothing)));
     QVERIFY(rows.contains(Squeezed(QStringLiteral("      11.16   เงินอื่น ๆ") + nothing)));
@@ -198,7 +223,8 @@ void TstDailyReport::everyActivity() {
         goven += amount(cells.at(3));
     }
     QCOMPARE(Cols.Cells(page1[size_t(carried)]).mid(1),
-             (QStringList{PlainAmount(cash), PlainAmount(bank), PlainAmount(goven), PlainAmount(cash + bank + goven)}));
+             (QStringList{PlainAmount(cash), PlainAmount(bank), PlainAmount(goven),
+                          PlainAmount(cash + bank + goven)}));
     const auto page2 = rt::Rows(*c, 2);
     QCOMPARE(page2[0].runs.front().text, QStringLiteral("รายงานเงินคงเหลือประจำวัน  ปีงบประมาณ  2569"));
     QVERIFY(page2[0].contains(QStringLiteral("หน้า 2")));
@@ -208,7 +234,8 @@ void TstDailyReport::everyActivity() {
     QStringList totals;
     for (int p = 1; p <= c->PageCount(); ++p)
         for (const rt::Row& r : rt::Rows(*c, p))
-            if (Cols.Cell(r, 1) == QStringLiteral("รวมทั้งสิ้น")) totals << Cols.Cells(r).mid(1).join(u'|');
+            if (Cols.Cell(r, 1) == QStringLiteral("รวมทั้งสิ้น"))
+                totals << Cols.Cells(r).mid(1).join(u'|');
     QCOMPARE(totals, QStringList{"1,330.00|540.00|200.00|2,070.00"});
 }
 
@@ -223,7 +250,8 @@ void TstDailyReport::totalsAndSignatures() {
     QVERIFY2(total > 0, qPrintable(dump));
     QVERIFY(rows[size_t(total)].bold());
     QVERIFY2(rows[size_t(total)].y >= 6.3 && rows[size_t(total)].y < 6.3 + 0.2, qPrintable(dump));
-    QCOMPARE(Cols.Cells(rows[size_t(total)]), (QStringList{"รวมทั้งสิ้น", "1,430.00", "540.00", "200.00", "2,170.00"}));
+    QCOMPARE(Cols.Cells(rows[size_t(total)]),
+             (QStringList{"รวมทั้งสิ้น", "1,430.00", "540.00", "200.00", "2,170.00"}));
 
     // The signature blocks, in order, on the pages that follow the total.
     QStringList texts;
@@ -242,12 +270,14 @@ void TstDailyReport::totalsAndSignatures() {
     };
     int at = 0;
     for (const QString& e : expected) {
-        while (at < texts.size() && !texts.at(at).contains(e)) ++at;
+        while (at < texts.size() && !texts.at(at).contains(e))
+            ++at;
         QVERIFY2(at < texts.size(), qPrintable(e + u'\n' + dump));
     }
     QVERIFY(texts.last().contains(QStringLiteral("ผู้จ่ายเงิน")));
     for (int p = 1; p <= c->PageCount(); ++p)
-        for (const rt::Row& r : rt::Rows(*c, p)) QVERIFY2(r.y + c->LineHeight() <= c->BottomLimit(), qPrintable(dump));
+        for (const rt::Row& r : rt::Rows(*c, p))
+            QVERIFY2(r.y + c->LineHeight() <= c->BottomLimit(), qPrintable(dump));
 }
 
 // A deposit of two revenue types in one document: each type's row shows
@@ -272,9 +302,10 @@ void TstDailyReport::revenueSplitByType() {
     t.Shares = {{fines, B(60), false}, {sales, B(20), false}};
     SaveRevenueTransfer(y.db(), LedgerYear::Year, t);
     auto c = rt::Compose(rt::Env(y), Daily(dsWithMoney, 0));
-    QCOMPARE(TableRows(*c, 1), Squeezed(QStringList{QStringLiteral("1.   เงินรายได้แผ่นดิน|70.00|80.00||150.00"),
-                                                    QStringLiteral("      1.1   ค่าปรับ|40.00|60.00||100.00"),
-                                                    QStringLiteral("      1.2   ค่าขายของ|30.00|20.00||50.00")}));
+    QCOMPARE(TableRows(*c, 1),
+             Squeezed(QStringList{QStringLiteral("1.   เงินรายได้แผ่นดิน|70.00|80.00||150.00"),
+                                  QStringLiteral("      1.1   ค่าปรับ|40.00|60.00||100.00"),
+                                  QStringLiteral("      1.2   ค่าขายของ|30.00|20.00||50.00")}));
 }
 
 QTEST_MAIN(TstDailyReport)

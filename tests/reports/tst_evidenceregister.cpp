@@ -14,7 +14,7 @@ using rt::D;
 
 namespace {
 
-constexpr qint64 Land = 7;  // seeded category "ค่าที่ดินสิ่งก่อสร้าง", numbered like the revenue activity
+constexpr qint64 Land = 7; // seeded category "ค่าที่ดินสิ่งก่อสร้าง", numbered like the revenue activity
 constexpr qint64 Wages = 1; // seeded category "ลูกจ้างชั่วคราว"
 
 const rt::Grid Receipts{{0.6, 0.8, 3.0, 0.9, 0.8, 0.8, 2.6, 0.8}};
@@ -22,7 +22,8 @@ const rt::Grid Payments{{0.6, 0.8, 3.0, 0.8, 0.9, 0.8, 2.6, 0.8}};
 const rt::Grid Payments17{{0.6, 0.8, 3.8, 0.9, 0.8, 2.6, 0.8}};
 const rt::Grid Vouchers{{0.7, 0.8, 0.8, 3.4, 1.0, 0.8}};
 
-qint64 Pay(LedgerYear& y, Act a, const char* date, Money amount, qint64 category, const QString& no) {
+qint64 Pay(LedgerYear& y, Act a, const char* date, Money amount, qint64 category,
+           const QString& no) {
     TPayment p = y.payment(a, QString::fromLatin1(date), amount, category);
     p.BillNo = no;
     return SavePayment(y.db(), LedgerYear::Year, -1, p);
@@ -53,7 +54,8 @@ QStringList TableRows(const TPrintControl& c, int page, const rt::Grid& g, const
     bool in = false;
     for (const rt::Row& r : rt::Rows(c, page)) {
         QStringList cells = g.Cells(r);
-        for (QString& s : cells) s = s.trimmed();
+        for (QString& s : cells)
+            s = s.trimmed();
         if (!in) {
             in = cells.contains(heading);
             continue;
@@ -64,7 +66,8 @@ QStringList TableRows(const TPrintControl& c, int page, const rt::Grid& g, const
             (out.isEmpty() || !r.bold())) {
             if (out.isEmpty()) continue; // the heading's own second line
             QStringList previous = out.takeLast().split(u'|');
-            for (int i = 0; i < cells.size(); ++i) previous[i] += cells[i];
+            for (int i = 0; i < cells.size(); ++i)
+                previous[i] += cells[i];
             out << previous.join(u'|');
             continue;
         }
@@ -73,14 +76,17 @@ QStringList TableRows(const TPrintControl& c, int page, const rt::Grid& g, const
     return out;
 }
 
-TReportParams Year(int no) { return TReportParams::Numbered(no, D("25681001"), D("25690930")); }
+TReportParams Year(int no) {
+    return TReportParams::Numbered(no, D("25681001"), D("25690930"));
+}
 
 // With ORV_PDF_DIR set, the composed report is kept there as a PDF to be
 // looked at, named after the test and its data row.
 void Keep(TPrintControl& c) {
     if (!qEnvironmentVariableIsSet("ORV_PDF_DIR")) return;
     QString name = QString::fromLatin1(QTest::currentTestFunction());
-    if (QTest::currentDataTag()) name += u'-' + QString::fromUtf8(QTest::currentDataTag()).replace(u' ', u'_');
+    if (QTest::currentDataTag())
+        name += u'-' + QString::fromUtf8(QTest::currentDataTag()).replace(u' ', u'_');
     c.SaveAsPdf(qEnvironmentVariable("ORV_PDF_DIR") + u'/' + name + QStringLiteral(".pdf"));
 }
 
@@ -165,8 +171,10 @@ void TstEvidenceRegister::registers() {
     QCOMPARE(progress.caption, QStringLiteral("ทะเบียนเงินนอกงบประมาณ"));
     QCOMPARE(progress.steps, report == 5 ? 5 : 4);
     const std::vector<rt::Row> page = rt::Rows(*c, 1);
-    QVERIFY2(rt::FindRow(page, title + QStringLiteral("  ปีงบประมาณ  2569")) >= 0, qPrintable(rt::Dump(*c)));
-    QVERIFY(rt::FindRow(page, QStringLiteral("ระหว่างวันที่  1 ตุลาคม 2568  ถึงวันที่  30 กันยายน 2569")) >= 0);
+    QVERIFY2(rt::FindRow(page, title + QStringLiteral("  ปีงบประมาณ  2569")) >= 0,
+             qPrintable(rt::Dump(*c)));
+    QVERIFY(rt::FindRow(page, QStringLiteral("ระหว่างวันที่  1 ตุลาคม 2568  ถึงวันที่  30 กันยายน 2569")) >=
+            0);
     const rt::Grid& g = report == 5 ? Receipts : report == 6 ? Payments : Payments17;
     QCOMPARE(TableRows(*c, 1, g, QStringLiteral("เลขที่")), rows);
     QVERIFY(page[size_t(rt::FindRow(page, QStringLiteral("รวมเดือนพฤศจิกายน 2568")))].bold());
@@ -175,12 +183,13 @@ void TstEvidenceRegister::registers() {
 // One day queries that day alone and heads the page with it.
 void TstEvidenceRegister::oneDay() {
     LedgerYear& y = m_year.get(QStringLiteral("evidence"), Build);
-    const auto c = rt::Compose(rt::Env(y), TReportParams::Numbered(5, D("25681006"), D("25681006")));
+    const auto c =
+        rt::Compose(rt::Env(y), TReportParams::Numbered(5, D("25681006"), D("25681006")));
     const std::vector<rt::Row> page = rt::Rows(*c, 1);
     QVERIFY(rt::FindRow(page, QStringLiteral("ประจำวันที่  6 ตุลาคม 2568")) >= 0);
     QCOMPARE(TableRows(*c, 1, Receipts, QStringLiteral("เลขที่")),
-             (QStringList{"6 ต.ค.68|D3|รายการ||300.00||กิจกรรมทดสอบ|", "||รวมเดือนตุลาคม 2568||300.00|||",
-                          "||รวมตั้งแต่ต้นปี 2568||300.00|||"}));
+             (QStringList{"6 ต.ค.68|D3|รายการ||300.00||กิจกรรมทดสอบ|",
+                          "||รวมเดือนตุลาคม 2568||300.00|||", "||รวมตั้งแต่ต้นปี 2568||300.00|||"}));
 }
 
 // Seventy payments of one month: each page but the last closes with the
@@ -189,7 +198,8 @@ void TstEvidenceRegister::pageEndsInsideAMonth() {
     LedgerYear y;
     const qint64 a = y.AddMain(QStringLiteral("กิจกรรม"));
     y.Receipt({a, 0}, "25681001", B(100000));
-    for (int i = 1; i <= 70; ++i) y.Expense({a, 0}, "25681015", B(i), Wages);
+    for (int i = 1; i <= 70; ++i)
+        y.Expense({a, 0}, "25681015", B(i), Wages);
     const auto c = rt::Compose(rt::Env(y), Year(6));
     QVERIFY2(c->PageCount() >= 2, qPrintable(rt::Dump(*c)));
     int lines = 0;
@@ -214,7 +224,8 @@ void TstEvidenceRegister::pageEndsInsideAMonth() {
 // A range without lines still prints its heading and zero totals.
 void TstEvidenceRegister::emptyRange() {
     LedgerYear& y = m_year.get(QStringLiteral("evidence"), Build);
-    const auto c = rt::Compose(rt::Env(y), TReportParams::Numbered(5, D("25690101"), D("25690131")));
+    const auto c =
+        rt::Compose(rt::Env(y), TReportParams::Numbered(5, D("25690101"), D("25690131")));
     QCOMPARE(c->PageCount(), 1);
     QCOMPARE(TableRows(*c, 1, Receipts, QStringLiteral("เลขที่")),
              (QStringList{"||รวมเดือนมกราคม 2569|||||", "||รวมตั้งแต่ต้นปี 2569|||||"}));
@@ -225,17 +236,14 @@ void TstEvidenceRegister::vouchers_data() {
     QTest::addColumn<QStringList>("rows");
     // The advance's remark is its loan contract number; the document that
     // begins with บจ after blanks goes to the second series.
-    QTest::newRow("whole year") << QStringLiteral("25681001")
-                                << QStringList{
-                                       "7 ต.ค.68|บค.1||รายการ|50.00|",
-                                       "8 ต.ค.68|D7||รายการ|40.00|1",
-                                       "|||รวมเดือนตุลาคม 2568|90.00|",
-                                       "|||รวมตั้งแต่ต้นปี 2568|90.00|",
-                                       "3 พ.ย.68|D8||รายการ|30.00|",
-                                       "4 พ.ย.68||บจ.2|รายการ|20.00|",
-                                       "|||รวมเดือนพฤศจิกายน 2568|50.00|",
-                                       "|||รวมตั้งแต่ต้นปี 2568|140.00|",
-                                   };
+    QTest::newRow("whole year")
+        << QStringLiteral("25681001")
+        << QStringList{
+               "7 ต.ค.68|บค.1||รายการ|50.00|",   "8 ต.ค.68|D7||รายการ|40.00|1",
+               "|||รวมเดือนตุลาคม 2568|90.00|",    "|||รวมตั้งแต่ต้นปี 2568|90.00|",
+               "3 พ.ย.68|D8||รายการ|30.00|",     "4 พ.ย.68||บจ.2|รายการ|20.00|",
+               "|||รวมเดือนพฤศจิกายน 2568|50.00|", "|||รวมตั้งแต่ต้นปี 2568|140.00|",
+           };
     // From November the year to date starts with October's payments.
     QTest::newRow("from November") << QStringLiteral("25681101")
                                    << QStringList{
@@ -269,7 +277,8 @@ void TstEvidenceRegister::voucherPagesKeepTheirTotals() {
     LedgerYear y;
     const qint64 a = y.AddMain(QStringLiteral("กิจกรรม"));
     y.Receipt({a, 0}, "25681001", B(100000));
-    for (int i = 0; i < 90; ++i) y.Expense({a, 0}, i < 30 ? "25681210" : i < 60 ? "25681211" : "25681212", B(10), Wages);
+    for (int i = 0; i < 90; ++i)
+        y.Expense({a, 0}, i < 30 ? "25681210" : i < 60 ? "25681211" : "25681212", B(10), Wages);
     y.Expense({a, 0}, "25690105", B(5), Wages);
     const auto c = rt::Compose(rt::Env(y), Year(15));
     QVERIFY2(c->PageCount() >= 2, qPrintable(rt::Dump(*c)));

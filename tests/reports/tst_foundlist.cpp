@@ -46,18 +46,20 @@ void TstFoundList::onePage() {
     const auto c = Compose(y, {Line(1), Line(2)});
     QCOMPARE(c->PageCount(), 1);
     const std::vector<rt::Row> rows = rt::Rows(*c, 1);
-    QVERIFY2(rt::FindRow(rows, QStringLiteral("รายการที่ค้นพบ  ปีงบประมาณ  2569")) >= 0, qPrintable(rt::Dump(*c)));
+    QVERIFY2(rt::FindRow(rows, QStringLiteral("รายการที่ค้นพบ  ปีงบประมาณ  2569")) >= 0,
+             qPrintable(rt::Dump(*c)));
     QVERIFY(rt::FindRow(rows, QStringLiteral("เงื่อนไข: จำนวนเงิน 12,500.00 บาท")) >= 0);
     const int head = rt::FindRow(rows, QStringLiteral("เลขที่เอกสาร"));
     QVERIFY(head >= 0);
-    QCOMPARE(Cols.Cells(rows[size_t(head)]), (QStringList{QStringLiteral("ที่"), QStringLiteral("วันที่"),
-                                                          QStringLiteral("เลขที่เอกสาร"), QStringLiteral("รายการ"),
-                                                          QStringLiteral("กิจกรรม"), QStringLiteral("จำนวนเงิน"),
-                                                          QStringLiteral("เงิน")}));
-    QCOMPARE(Cols.Cells(rows[size_t(head + 1)]),
-             (QStringList{QStringLiteral("1."), DateTextDisplay(Line(1).Date), QStringLiteral("บจ.1"),
-                          QStringLiteral("ค่าวัสดุ 1"), QStringLiteral("กิจกรรมทดสอบ"), QStringLiteral("12,500.00"),
-                          QStringLiteral("เงินสด")}));
+    QCOMPARE(Cols.Cells(rows[size_t(head)]),
+             (QStringList{QStringLiteral("ที่"), QStringLiteral("วันที่"), QStringLiteral("เลขที่เอกสาร"),
+                          QStringLiteral("รายการ"), QStringLiteral("กิจกรรม"),
+                          QStringLiteral("จำนวนเงิน"), QStringLiteral("เงิน")}));
+    QCOMPARE(
+        Cols.Cells(rows[size_t(head + 1)]),
+        (QStringList{QStringLiteral("1."), DateTextDisplay(Line(1).Date), QStringLiteral("บจ.1"),
+                     QStringLiteral("ค่าวัสดุ 1"), QStringLiteral("กิจกรรมทดสอบ"),
+                     QStringLiteral("12,500.00"), QStringLiteral("เงินสด")}));
     QCOMPARE(Cols.Cell(rows[size_t(head + 2)], 3), QStringLiteral("บจ.2"));
     QCOMPARE(Cols.Cell(rows[size_t(head + 3)], 4), QStringLiteral("รวม 2 รายการ"));
 }
@@ -65,13 +67,15 @@ void TstFoundList::onePage() {
 void TstFoundList::headingOnEveryPage() {
     LedgerYear y;
     QList<TFoundLine> lines;
-    for (int n = 1; n <= 60; ++n) lines << Line(n);
+    for (int n = 1; n <= 60; ++n)
+        lines << Line(n);
     const auto c = Compose(y, lines);
     QVERIFY2(c->PageCount() >= 2, qPrintable(rt::Dump(*c)));
     int numbered = 0;
     for (int p = 1; p <= c->PageCount(); ++p) {
         const std::vector<rt::Row> rows = rt::Rows(*c, p);
-        QVERIFY2(rt::FindRow(rows, QStringLiteral("เลขที่เอกสาร")) >= 0, qPrintable(QString::number(p)));
+        QVERIFY2(rt::FindRow(rows, QStringLiteral("เลขที่เอกสาร")) >= 0,
+                 qPrintable(QString::number(p)));
         for (const rt::Row& r : rows)
             if (Cols.Cell(r, 1) == QStringLiteral("%1.").arg(numbered + 1)) ++numbered;
     }

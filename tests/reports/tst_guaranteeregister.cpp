@@ -19,8 +19,8 @@ namespace {
 
 const rt::Grid Cols{{0.4, 1.4, 1.05, 0.8, 0.8, 0.8, 0.8, 0.8, 0.8, 0.8, 0.9, 0.9}};
 
-qint64 Add(LedgerYear& y, const QString& no, const char* date, const QString& party, Money amount, int kind, int state,
-           bool openEnded = false) {
+qint64 Add(LedgerYear& y, const QString& no, const char* date, const QString& party, Money amount,
+           int kind, int state, bool openEnded = false) {
     TGuarantee g;
     g.BillNo = no;
     g.Date = D(date);
@@ -37,9 +37,12 @@ qint64 Add(LedgerYear& y, const QString& no, const char* date, const QString& pa
 // one whose contract ends the day it starts.
 void Build(LedgerYear& y) {
     Add(y, QStringLiteral("ส1"), "25681106", QStringLiteral("หจก.หนึ่ง"), B(5000), gkCash, gsHeld);
-    Add(y, QStringLiteral("ส2"), "25681107", QStringLiteral("หจก.สอง"), Amt("2500.50"), gkCheque, gsDeposited);
-    const qint64 g3 = Add(y, QStringLiteral("ส3"), "25681108", QStringLiteral("หจก.สาม"), B(1000), gkCash, gsHeld);
-    Add(y, QStringLiteral("ส4"), "25681109", QStringLiteral("หจก.สี่"), B(300), gkNote, gsUnknown, true);
+    Add(y, QStringLiteral("ส2"), "25681107", QStringLiteral("หจก.สอง"), Amt("2500.50"), gkCheque,
+        gsDeposited);
+    const qint64 g3 = Add(y, QStringLiteral("ส3"), "25681108", QStringLiteral("หจก.สาม"), B(1000),
+                          gkCash, gsHeld);
+    Add(y, QStringLiteral("ส4"), "25681109", QStringLiteral("หจก.สี่"), B(300), gkNote, gsUnknown,
+        true);
     ReturnGuarantee(y.db(), LedgerYear::Year, g3, QStringLiteral("ถ.1"), D("25690520"));
 }
 
@@ -49,13 +52,17 @@ QStringList TableRows(const TPrintControl& c, int page) {
     QStringList out;
     for (const rt::Row& r : rt::Rows(c, page)) {
         QStringList cells = Cols.Cells(r);
-        for (QString& s : cells) s = s.trimmed();
-        if (number.match(cells[0]).hasMatch() || cells[1] == QStringLiteral("รวมเงิน")) out << cells.join(u'|');
+        for (QString& s : cells)
+            s = s.trimmed();
+        if (number.match(cells[0]).hasMatch() || cells[1] == QStringLiteral("รวมเงิน"))
+            out << cells.join(u'|');
     }
     return out;
 }
 
-TReportParams Register9() { return TReportParams::Numbered(9, D("25681001"), D("25690930")); }
+TReportParams Register9() {
+    return TReportParams::Numbered(9, D("25681001"), D("25690930"));
+}
 
 } // namespace
 
@@ -82,10 +89,12 @@ void TstGuaranteeRegister::guaranteesAndTotal() {
     QCOMPARE(progress.steps, 4);
     const std::vector<rt::Row> rows = rt::Rows(*c, 1);
     if (qEnvironmentVariableIsSet("ORV_DUMP")) qDebug().noquote() << rt::Dump(*c);
-    QVERIFY2(rt::FindRow(rows, QStringLiteral("ทะเบียนเงินรับฝากประกันสัญญา  ปีงบประมาณ  2569")) >= 0, qPrintable(rt::Dump(*c)));
+    QVERIFY2(rt::FindRow(rows, QStringLiteral("ทะเบียนเงินรับฝากประกันสัญญา  ปีงบประมาณ  2569")) >= 0,
+             qPrintable(rt::Dump(*c)));
     QVERIFY(rt::FindRow(rows, QStringLiteral("หน่วย โรงเรียนบ้านทดสอบ  สังกัด สำนักงานเขตทดสอบ")) >= 0);
     QVERIFY(rt::FindRow(rows, QStringLiteral("ระหว่างวันที่")) < 0); // printed without dates
-    for (const char* h : {"รายการรับ", "รายการส่งฝาก/ไถ่ถอน", "ที่", "รายการ", "ประเภท", "หมายเหตุ", "วดป.", "เอกสาร"})
+    for (const char* h :
+         {"รายการรับ", "รายการส่งฝาก/ไถ่ถอน", "ที่", "รายการ", "ประเภท", "หมายเหตุ", "วดป.", "เอกสาร"})
         QVERIFY2(rt::FindRow(rows, QString::fromUtf8(h)) >= 0, h);
     const QStringList expected = {
         "1.|หจก.หนึ่ง|เงินสด|6 พ.ย.68|ส1|5,000.00||||6 พ.ค.69||ถืออยู่",
@@ -103,12 +112,13 @@ void TstGuaranteeRegister::longRegisterBreaksPages() {
     LedgerYear y;
     Money open;
     for (int i = 1; i <= 45; ++i) {
-        const qint64 id = Add(y, QStringLiteral("ส%1").arg(i), "25681106", QStringLiteral("ผู้รับจ้าง %1").arg(i), B(i * 100),
-                              gkCash, gsHeld);
+        const qint64 id = Add(y, QStringLiteral("ส%1").arg(i), "25681106",
+                              QStringLiteral("ผู้รับจ้าง %1").arg(i), B(i * 100), gkCash, gsHeld);
         if (i % 3 == 0)
             ReturnGuarantee(y.db(), LedgerYear::Year, id, QStringLiteral("ถ.%1").arg(i),
                             D("25690101"));
-        else open += B(i * 100);
+        else
+            open += B(i * 100);
     }
     const auto c = rt::Compose(rt::Env(y), Register9());
     QVERIFY2(c->PageCount() >= 2, qPrintable(rt::Dump(*c)));
@@ -150,18 +160,22 @@ void TstGuaranteeRegister::commandLineWritesThePdf() {
     const QString folder = QFileInfo(y.db().ConnectedDatabase()).absolutePath();
     y.db().Disconnect();
     QTemporaryDir out;
-    const QString dir = qEnvironmentVariableIsSet("ORV_PDF_DIR") ? qEnvironmentVariable("ORV_PDF_DIR") : out.path();
+    const QString dir =
+        qEnvironmentVariableIsSet("ORV_PDF_DIR") ? qEnvironmentVariable("ORV_PDF_DIR") : out.path();
     const QString pdf = dir + QStringLiteral("/report9.pdf");
     QProcess p;
-    p.start(BuildProgramFolder() + QStringLiteral("/orvanta"), {"--data-dir", folder, "report", "2569", "9", "--pdf", pdf});
+    p.start(BuildProgramFolder() + QStringLiteral("/orvanta"),
+            {"--data-dir", folder, "report", "2569", "9", "--pdf", pdf});
     QVERIFY(p.waitForFinished(120000));
     QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
-    QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()).trimmed(), pdf + QStringLiteral(": 1 page"));
+    QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()).trimmed(),
+             pdf + QStringLiteral(": 1 page"));
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     QVERIFY(text.waitForFinished(60000));
     const QString t = QString::fromUtf8(text.readAllStandardOutput());
-    for (const char* s : {"5,000.00", "2,500.50", "7,800.50"}) QVERIFY2(t.contains(QString::fromLatin1(s)), qPrintable(t));
+    for (const char* s : {"5,000.00", "2,500.50", "7,800.50"})
+        QVERIFY2(t.contains(QString::fromLatin1(s)), qPrintable(t));
 }
 
 QTEST_MAIN(TstGuaranteeRegister)

@@ -26,13 +26,15 @@ QStringList TableRows(const TPrintControl& c, int page) {
             continue;
         }
         // Where blanks fall depends on the font: compared without them.
-        if (in && !cells.join(QString()).contains(QStringLiteral("หน้า"))) out << cells.join(u'|').remove(u' ');
+        if (in && !cells.join(QString()).contains(QStringLiteral("หน้า")))
+            out << cells.join(u'|').remove(u' ');
     }
     return out;
 }
 
 QStringList Squeezed(QStringList l) {
-    for (QString& s : l) s.remove(u' ');
+    for (QString& s : l)
+        s.remove(u' ');
     return l;
 }
 
@@ -44,12 +46,12 @@ TReportParams Report10() {
 void BuildOpenings(LedgerYear& y) {
     const qint64 bank = y.AddBank(QStringLiteral("111-1-11111-1"));
     const qint64 later = y.AddBank(QStringLiteral("999-9-99999-9"));
-    y.Opening({1, 0}, B(1000), B(500), B(0), bank);           // cash and bank with its passbook row
-    y.Opening({2, 0}, B(200), B(0), B(0));                     // cash only
-    y.Opening({3, 0}, B(0), B(300), B(0));                     // bank without any passbook row
+    y.Opening({1, 0}, B(1000), B(500), B(0), bank); // cash and bank with its passbook row
+    y.Opening({2, 0}, B(200), B(0), B(0));          // cash only
+    y.Opening({3, 0}, B(0), B(300), B(0));          // bank without any passbook row
     y.Opening({4, 0}, B(0), B(700), B(50), later);
-    y.Opening({5, 0}, B(0), B(400), B(0));                     // carried in without a row of its own:
-    y.Receipt({5, 0}, "25681101", B(10), 1, later);            // the earliest movement names the account
+    y.Opening({5, 0}, B(0), B(400), B(0));          // carried in without a row of its own:
+    y.Receipt({5, 0}, "25681101", B(10), 1, later); // the earliest movement names the account
     y.Opening({LedgerYear::SchoolMain, y.SchoolSub(2)}, B(300), B(0), B(0));
     y.Opening({LedgerYear::SchoolMain, y.SchoolSub(5)}, B(0), B(0), B(120));
     const qint64 other = y.AddMain(QStringLiteral("กิจกรรมพิเศษ"));
@@ -81,7 +83,8 @@ void TstOpeningList::emptyYear() {
     auto c = rt::Compose(rt::Env(y, &progress), Report10());
     QCOMPARE(c->PageCount(), 1);
     const auto rows = rt::Rows(*c, 1);
-    QVERIFY2(rt::FindRow(rows, QStringLiteral("รายการเปิดบัญชี  ปีงบประมาณ  2569")) >= 0, qPrintable(rt::Dump(*c)));
+    QVERIFY2(rt::FindRow(rows, QStringLiteral("รายการเปิดบัญชี  ปีงบประมาณ  2569")) >= 0,
+             qPrintable(rt::Dump(*c)));
     const int heading = rt::FindRow(rows, kHeading);
     QVERIFY(heading >= 0);
     QCOMPARE(Cols.Cells(rows[size_t(heading)]),
@@ -100,19 +103,21 @@ void TstOpeningList::openingLines() {
     BuildOpenings(y);
     auto c = rt::Compose(rt::Env(y), Report10());
     QCOMPARE(c->PageCount(), 1);
-    QCOMPARE(TableRows(*c, 1),
-             Squeezed(QStringList{
-                 QStringLiteral("เงินอุดหนุนการจัดการศึกษาขั้นพื้นฐาน - รายหัว|1,000.00|111-1-11111-1 : บัญชี 111-1-11111-1|500.00|"),
-                 QStringLiteral("เงินอุดหนุนปัจจัยพื้นฐาน|200.00|||"),
-                 QStringLiteral("เงินอุดหนุนอาหารกลางวัน||ไม่พบข้อมูล|300.00|"),
-                 QStringLiteral("เงินอุดหนุนโรงเรียนในฝัน||999-9-99999-9 : บัญชี 999-9-99999-9|700.00|50.00"),
-                 QStringLiteral("เงินอุดหนุนสนับสนุน อบต.||999-9-99999-9 : บัญชี 999-9-99999-9|400.00|"),
-                 QStringLiteral("เงินรายได้สถานศึกษา||||"),
-                 QStringLiteral("     - รายได้จากการหาประโยชน์ในทรัพย์สินฯ|300.00|||"),
-                 QStringLiteral("     - บริจาคทุนการศึกษา||||120.00"),
-                 QStringLiteral("กิจกรรมพิเศษ||||"),
-                 QStringLiteral("     - ย่อยมียอด|1,234.00|||"),
-             }));
+    QCOMPARE(
+        TableRows(*c, 1),
+        Squeezed(QStringList{
+            QStringLiteral("เงินอุดหนุนการจัดการศึกษาขั้นพื้นฐาน - รายหัว|1,000.00|111-1-11111-1 : บัญชี "
+                           "111-1-11111-1|500.00|"),
+            QStringLiteral("เงินอุดหนุนปัจจัยพื้นฐาน|200.00|||"),
+            QStringLiteral("เงินอุดหนุนอาหารกลางวัน||ไม่พบข้อมูล|300.00|"),
+            QStringLiteral("เงินอุดหนุนโรงเรียนในฝัน||999-9-99999-9 : บัญชี 999-9-99999-9|700.00|50.00"),
+            QStringLiteral("เงินอุดหนุนสนับสนุน อบต.||999-9-99999-9 : บัญชี 999-9-99999-9|400.00|"),
+            QStringLiteral("เงินรายได้สถานศึกษา||||"),
+            QStringLiteral("     - รายได้จากการหาประโยชน์ในทรัพย์สินฯ|300.00|||"),
+            QStringLiteral("     - บริจาคทุนการศึกษา||||120.00"),
+            QStringLiteral("กิจกรรมพิเศษ||||"),
+            QStringLiteral("     - ย่อยมียอด|1,234.00|||"),
+        }));
 }
 
 void TstOpeningList::runsOverPages() {
@@ -146,8 +151,18 @@ void TstOpeningList::dailyReportShowsOpeningRevenue() {
     o.BillNo = QStringLiteral("ยก1");
     o.Date = D("25681001");
     o.Script = QStringLiteral("ยอดยกมา");
-    o.Revenue << TOpeningRevenue{0, 0, D("25681001"), QStringLiteral("RV1"), fines, QStringLiteral("ค่าปรับ"), B(80), 0}
-              << TOpeningRevenue{0, 0, D("25681001"), QStringLiteral("RV2"), fines, QStringLiteral("ค่าปรับ"), B(40), bank};
+    o.Revenue
+        << TOpeningRevenue{0,
+                           0,
+                           D("25681001"),
+                           QStringLiteral("RV1"),
+                           fines,
+                           QStringLiteral("ค่าปรับ"),
+                           B(80),
+                           0}
+        << TOpeningRevenue{
+               0,     0,   D("25681001"), QStringLiteral("RV2"), fines, QStringLiteral("ค่าปรับ"),
+               B(40), bank};
     SaveOpening(y.db(), TOpeningSetup{LedgerYear::Year, LedgerYear::Reward, LedgerYear::Insure}, o);
     TReportParams p = TReportParams::Numbered(7, D("25681231"), D("25681231"));
     p.DailyScope = dsWithMoney;
@@ -157,10 +172,12 @@ void TstOpeningList::dailyReportShowsOpeningRevenue() {
     const auto rows = rt::Rows(*c, 1);
     const int revenue = rt::FindRow(rows, QStringLiteral("เงินรายได้แผ่นดิน"));
     QVERIFY2(revenue >= 0, qPrintable(rt::Dump(*c)));
-    QCOMPARE(daily.Cells(rows[size_t(revenue)]).mid(1), (QStringList{"80.00", "40.00", "", "120.00"}));
+    QCOMPARE(daily.Cells(rows[size_t(revenue)]).mid(1),
+             (QStringList{"80.00", "40.00", "", "120.00"}));
     const int total = rt::FindRow(rows, QStringLiteral("รวมทั้งสิ้น"));
     QVERIFY(total >= 0);
-    QCOMPARE(daily.Cells(rows[size_t(total)]).mid(1), (QStringList{"80.00", "40.00", "0.00", "120.00"}));
+    QCOMPARE(daily.Cells(rows[size_t(total)]).mid(1),
+             (QStringList{"80.00", "40.00", "0.00", "120.00"}));
 }
 
 QTEST_MAIN(TstOpeningList)

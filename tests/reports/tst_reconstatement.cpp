@@ -12,8 +12,9 @@ using namespace recon;
 namespace {
 
 // The month reconciled as the officer leaves it, then the statement.
-std::unique_ptr<TPrintControl> Statement(LedgerYear& y, const QStringList& bookings, const QStringList& steps,
-                                         const char* statement, qint64* account = nullptr) {
+std::unique_ptr<TPrintControl> Statement(LedgerYear& y, const QStringList& bookings,
+                                         const QStringList& steps, const char* statement,
+                                         qint64* account = nullptr) {
     const qint64 a = Book(y, bookings);
     if (account) *account = a;
     const TReconMonth m = March(a);
@@ -34,7 +35,8 @@ std::unique_ptr<TPrintControl> Statement(LedgerYear& y, const QStringList& booki
 // on the font).
 QStringList Lines(const TPrintControl& c, int page = 1) {
     QStringList out;
-    for (const rt::Row& r : rt::Rows(c, page)) out << r.text().simplified();
+    for (const rt::Row& r : rt::Rows(c, page))
+        out << r.text().simplified();
     return out;
 }
 
@@ -57,10 +59,11 @@ private Q_SLOTS:
 // charge only the bank has booked, a cheque cashed in the month.
 void TstReconStatement::balancesAgree() {
     LedgerYear y;
-    const auto c = Statement(y,
-                             {"pay C100 1000 25690305", "pay C200 2500 25690320", "rcv R300 4000 25690330",
-                              "rcv - 700 25690310", "pay C400 300 25690402"},
-                             {"both C100", "charge 50", "interest 30"}, "9680");
+    const auto c =
+        Statement(y,
+                  {"pay C100 1000 25690305", "pay C200 2500 25690320", "rcv R300 4000 25690330",
+                   "rcv - 700 25690310", "pay C400 300 25690402"},
+                  {"both C100", "charge 50", "interest 30"}, "9680");
     QCOMPARE(c->PageCount(), 1);
     QCOMPARE(c->Orientation(), TPrinterOrientation::Portrait);
     const QStringList lines = Lines(*c);
@@ -114,7 +117,8 @@ void TstReconStatement::differenceIsShown() {
     QVERIFY2(lines.contains(QStringLiteral("ยอดคงเหลือตามบัญชีเงินฝากธนาคารหลังปรับปรุงแล้ว | 10,000.00")),
              qPrintable(rt::Dump(*c)));
     QVERIFY(lines.contains(QStringLiteral("ยอดคงเหลือตามทะเบียนบัญชีเงินฝาก | 7,500.00")));
-    QVERIFY2(lines.contains(QStringLiteral("ผลต่าง (ยอดทั้งสองยังไม่เท่ากัน ตรวจสอบรายการกระทบยอด) | 2,500.00")),
+    QVERIFY2(lines.contains(
+                 QStringLiteral("ผลต่าง (ยอดทั้งสองยังไม่เท่ากัน ตรวจสอบรายการกระทบยอด) | 2,500.00")),
              qPrintable(rt::Dump(*c)));
     const std::vector<rt::Row> rows = rt::Rows(*c, 1);
     const int diff = rt::FindRow(rows, QStringLiteral("ผลต่าง"));
@@ -132,7 +136,8 @@ void TstReconStatement::monthNeverOpened() {
     const auto c = rt::Compose(rt::Env(y), p);
     const QStringList lines = Lines(*c);
     QVERIFY(lines.contains(QStringLiteral("ณ วันที่ 31 มีนาคม 2569")));
-    QVERIFY(lines.contains(QStringLiteral("เลขที่เช็ค/ใบโอน C200 | จำนวนเงิน | 2,500.00 | บาท | 2,500.00")));
+    QVERIFY(lines.contains(
+        QStringLiteral("เลขที่เช็ค/ใบโอน C200 | จำนวนเงิน | 2,500.00 | บาท | 2,500.00")));
     QVERIFY(lines.contains(QStringLiteral("ยอดคงเหลือตามทะเบียนบัญชีเงินฝาก | 7,500.00")));
     QCOMPARE(y.snapshot(), before);
 }

@@ -128,10 +128,13 @@ void TstReportFramework::pageSetup() {
         const TPageRecording::TextRun& last = c->Pages().page(page)->texts().back();
         QCOMPARE(last.text, n->text);
         QCOMPARE(last.color, QColor(192, 192, 192));
-        const double w = QFontMetricsF(last.font).horizontalAdvance(StripThaiMarks(last.text)) / 300.0;
-        QVERIFY2(qAbs(n->x + w - (m.paperWidthInches - 0.5)) < 0.02, qPrintable(QString::number(n->x + w)));
+        const double w =
+            QFontMetricsF(last.font).horizontalAdvance(StripThaiMarks(last.text)) / 300.0;
+        QVERIFY2(qAbs(n->x + w - (m.paperWidthInches - 0.5)) < 0.02,
+                 qPrintable(QString::number(n->x + w)));
         // Nothing below the bottom margin.
-        for (const QLineF& l : printtest::Lines(*c, page)) QVERIFY(qMax(l.y1(), l.y2()) <= c->BottomLimit() + 0.06);
+        for (const QLineF& l : printtest::Lines(*c, page))
+            QVERIFY(qMax(l.y1(), l.y2()) <= c->BottomLimit() + 0.06);
     }
     QCOMPARE(progress.starts, 1);
     QCOMPARE(progress.finishes, 1);
@@ -146,11 +149,15 @@ void TstReportFramework::header_data() {
     const QString title = QStringLiteral("ทะเบียนทดสอบ  ปีงบประมาณ  2569");
     const QString unit = QStringLiteral("หน่วย โรงเรียนบ้านทดสอบ  สังกัด สำนักงานเขตทดสอบ");
     QTest::newRow("range") << D("25681101") << D("25690228") << true
-                           << QStringList{title, QStringLiteral("ระหว่างวันที่  1 พฤศจิกายน 2568  ถึงวันที่  28 กุมภาพันธ์ 2569"),
+                           << QStringList{title,
+                                          QStringLiteral(
+                                              "ระหว่างวันที่  1 พฤศจิกายน 2568  ถึงวันที่  28 กุมภาพันธ์ 2569"),
                                           unit};
     QTest::newRow("one day") << D("25690115") << D("25690115") << true
-                             << QStringList{title, QStringLiteral("ประจำวันที่  15 มกราคม 2569"), unit};
-    QTest::newRow("without dates") << D("25681101") << D("25690228") << false << QStringList{title, unit};
+                             << QStringList{title, QStringLiteral("ประจำวันที่  15 มกราคม 2569"),
+                                            unit};
+    QTest::newRow("without dates")
+        << D("25681101") << D("25690228") << false << QStringList{title, unit};
 }
 
 void TstReportFramework::header() {
@@ -175,9 +182,11 @@ void TstReportFramework::header() {
         QVERIFY(r.bold());
         QCOMPARE(r.runs.front().points, 16.0);
         // Centred between the margins.
-        const double w =
-            QFontMetricsF(c.Pages().page(1)->texts().front().font).horizontalAdvance(StripThaiMarks(r.text())) / 300.0;
-        QVERIFY2(qAbs(r.runs.front().x + w / 2 - (0.5 + (c.Metrics().paperWidthInches - 0.5)) / 2) < 0.02,
+        const double w = QFontMetricsF(c.Pages().page(1)->texts().front().font)
+                             .horizontalAdvance(StripThaiMarks(r.text())) /
+                         300.0;
+        QVERIFY2(qAbs(r.runs.front().x + w / 2 - (0.5 + (c.Metrics().paperWidthInches - 0.5)) / 2) <
+                     0.02,
                  qPrintable(r.text()));
     }
     QCOMPARE(got, lines);
@@ -189,11 +198,14 @@ void TstReportFramework::activityCell_data() {
     QTest::addColumn<int>("sub"); // the n-th seeded sub-activity of the school's own money, 0 none
     QTest::addColumn<bool>("bracketed");
     QTest::addColumn<QString>("text");
-    QTest::newRow("main activity") << qint64(3) << 0 << false << QStringLiteral("เงินอุดหนุนอาหารกลางวัน");
+    QTest::newRow("main activity")
+        << qint64(3) << 0 << false << QStringLiteral("เงินอุดหนุนอาหารกลางวัน");
     QTest::newRow("with sub-activity")
-        << LedgerYear::SchoolMain << 2 << false << QStringLiteral("เงินรายได้สถานศึกษา - รายได้จากการหาประโยชน์ในทรัพย์สินฯ");
-    QTest::newRow("bracketed")
-        << LedgerYear::SchoolMain << 2 << true << QStringLiteral("เงินรายได้สถานศึกษา [รายได้จากการหาประโยชน์ในทรัพย์สินฯ]");
+        << LedgerYear::SchoolMain << 2 << false
+        << QStringLiteral("เงินรายได้สถานศึกษา - รายได้จากการหาประโยชน์ในทรัพย์สินฯ");
+    QTest::newRow("bracketed") << LedgerYear::SchoolMain << 2 << true
+                               << QStringLiteral(
+                                      "เงินรายได้สถานศึกษา [รายได้จากการหาประโยชน์ในทรัพย์สินฯ]");
     QTest::newRow("missing activity") << qint64(999) << 0 << false << QString();
 }
 
@@ -227,14 +239,21 @@ void TstReportFramework::categoryCell_data() {
         << qint64(7) << int(bfPayment) << qint64(1) << QStringLiteral("ค่าที่ดินสิ่งก่อสร้าง");
     QTest::newRow("category 8 of an ordinary payment")
         << qint64(8) << int(bfPayment) << qint64(1) << QString(); // no such category
-    QTest::newRow("category 3") << qint64(3) << int(bfRepayment) << qint64(2) << QStringLiteral("ค่าใช้สอย");
-    QTest::newRow("old remittance line naming 7") << qint64(7) << int(bfRevenue) << LedgerYear::Reward << QString();
-    QTest::newRow("guarantee line") << qint64(3) << int(bfGuarantee) << LedgerYear::Insure << QString();
+    QTest::newRow("category 3") << qint64(3) << int(bfRepayment) << qint64(2)
+                                << QStringLiteral("ค่าใช้สอย");
+    QTest::newRow("old remittance line naming 7")
+        << qint64(7) << int(bfRevenue) << LedgerYear::Reward << QString();
+    QTest::newRow("guarantee line")
+        << qint64(3) << int(bfGuarantee) << LedgerYear::Insure << QString();
     // Lines booked while another activity held the state revenue.
-    QTest::newRow("revenue line of another activity") << qint64(7) << int(bfRevenue) << qint64(1) << QString();
-    QTest::newRow("guarantee line of another activity") << qint64(3) << int(bfGuarantee) << qint64(2) << QString();
-    QTest::newRow("payment of the revenue activity") << qint64(3) << int(bfPayment) << LedgerYear::Reward << QString();
-    QTest::newRow("payment of the guarantee activity") << qint64(3) << int(bfPayment) << LedgerYear::Insure << QString();
+    QTest::newRow("revenue line of another activity")
+        << qint64(7) << int(bfRevenue) << qint64(1) << QString();
+    QTest::newRow("guarantee line of another activity")
+        << qint64(3) << int(bfGuarantee) << qint64(2) << QString();
+    QTest::newRow("payment of the revenue activity")
+        << qint64(3) << int(bfPayment) << LedgerYear::Reward << QString();
+    QTest::newRow("payment of the guarantee activity")
+        << qint64(3) << int(bfPayment) << LedgerYear::Insure << QString();
     QTest::newRow("no category") << qint64(0) << int(bfPayment) << qint64(1) << QString();
 }
 
@@ -262,13 +281,16 @@ void TstReportFramework::notAvailable_data() {
     QTest::addColumn<qint64>("sub");
     QTest::addColumn<QString>("message");
     QTest::newRow("report 21") << 0 << 21 << qint64(0) << qint64(0)
-                               << QStringLiteral("Report: report 21 is not available in this version");
-    QTest::newRow("by category, missing activity") << 2 << 0 << qint64(99) << qint64(0)
-                                                   << QStringLiteral("Report: activity 99 does not exist");
+                               << QStringLiteral(
+                                      "Report: report 21 is not available in this version");
+    QTest::newRow("by category, missing activity")
+        << 2 << 0 << qint64(99) << qint64(0)
+        << QStringLiteral("Report: activity 99 does not exist");
     QTest::newRow("missing activity") << 1 << 0 << qint64(99) << qint64(0)
                                       << QStringLiteral("Report: activity 99 does not exist");
     QTest::newRow("sub-activity of another activity")
-        << 1 << 0 << qint64(3) << qint64(1) << QStringLiteral("Report: sub-activity 1 of activity 3 does not exist");
+        << 1 << 0 << qint64(3) << qint64(1)
+        << QStringLiteral("Report: sub-activity 1 of activity 3 does not exist");
 }
 
 void TstReportFramework::notAvailable() {
@@ -294,11 +316,16 @@ void TstReportFramework::notAvailable() {
 void TstReportFramework::plainAmount_data() {
     QTest::addColumn<QString>("amount");
     QTest::addColumn<QString>("text");
-    QTest::newRow("zero") << "0" << "0.00";
-    QTest::newRow("tiny") << "0.0040" << "0.00";
-    QTest::newRow("small") << "0.5" << "0.50";
-    QTest::newRow("grouped") << "1234567.891" << "1,234,567.89";
-    QTest::newRow("negative") << "-1500" << "-1,500.00";
+    QTest::newRow("zero") << "0"
+                          << "0.00";
+    QTest::newRow("tiny") << "0.0040"
+                          << "0.00";
+    QTest::newRow("small") << "0.5"
+                           << "0.50";
+    QTest::newRow("grouped") << "1234567.891"
+                             << "1,234,567.89";
+    QTest::newRow("negative") << "-1500"
+                              << "-1,500.00";
 }
 
 void TstReportFramework::plainAmount() {

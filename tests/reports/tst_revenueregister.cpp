@@ -41,7 +41,8 @@ void Receive(LedgerYear& y, qint64 kind, const char* no, const char* date, Money
 Kinds Build(LedgerYear& y) {
     Kinds n;
     const char* names[] = {"ค่าปรับ", "ขายเอกสาร", "ดอกเบี้ย", "อื่น ๆ"};
-    for (int i = 0; i < 4; ++i) n.k[i] = y.AddRevenueKind(QString::fromUtf8(names[i]));
+    for (int i = 0; i < 4; ++i)
+        n.k[i] = y.AddRevenueKind(QString::fromUtf8(names[i]));
     Receive(y, n.k[0], "ร1", "25681105", B(100));
     Receive(y, n.k[1], "ร2", "25681106", B(50));
     Receive(y, n.k[3], "ร3", "25681107", B(30));
@@ -62,7 +63,8 @@ QStringList TableRows(const TPrintControl& c, int page) {
     bool in = false;
     for (const rt::Row& r : rt::Rows(c, page)) {
         QStringList cells = Cols.Cells(r);
-        for (QString& s : cells) s = s.trimmed();
+        for (QString& s : cells)
+            s = s.trimmed();
         if (cells.value(12) == QStringLiteral("ประเภท")) {
             in = true;
             continue;
@@ -72,7 +74,9 @@ QStringList TableRows(const TPrintControl& c, int page) {
     return out;
 }
 
-TReportParams Register11() { return TReportParams::Numbered(11, D("25681001"), D("25690930")); }
+TReportParams Register11() {
+    return TReportParams::Numbered(11, D("25681001"), D("25690930"));
+}
 
 } // namespace
 
@@ -95,7 +99,8 @@ void TstRevenueRegister::threeTypesToAPage() {
     if (qEnvironmentVariableIsSet("ORV_DUMP")) {
         qDebug().noquote() << rt::Dump(*c);
         for (const rt::Row& r : rt::Rows(*c, 1))
-            for (const auto& run : r.runs) qDebug() << run.x << run.text;
+            for (const auto& run : r.runs)
+                qDebug() << run.x << run.text;
     }
     QVERIFY(ReportLandscape(Register11()));
     QVERIFY(ReportAvailable(Register11()));
@@ -129,7 +134,8 @@ void TstRevenueRegister::threeTypesToAPage() {
     QCOMPARE(rt::FindRow(second, QStringLiteral("ค่าปรับ")), -1);
     // The sub-headings of all three type columns are printed, the empty ones too.
     const rt::Row& sub = second[size_t(rt::FindRow(second, QStringLiteral("ประเภท")))];
-    QCOMPARE(std::count_if(sub.runs.begin(), sub.runs.end(), [](const auto& r) { return r.text == QStringLiteral("คงเหลือ"); }),
+    QCOMPARE(std::count_if(sub.runs.begin(), sub.runs.end(),
+                           [](const auto& r) { return r.text == QStringLiteral("คงเหลือ"); }),
              3);
     const QStringList expected2 = {
         "7 พ.ย.68|ร3|รับ ร3|30.00||30.00|||||||180.00|",
@@ -143,7 +149,8 @@ void TstRevenueRegister::threeTypesToAPage() {
 
 void TstRevenueRegister::typesWithoutMovements() {
     LedgerYear y;
-    for (const char* name : {"ก", "ข", "ค", "ง", "จ"}) y.AddRevenueKind(QString::fromUtf8(name));
+    for (const char* name : {"ก", "ข", "ค", "ง", "จ"})
+        y.AddRevenueKind(QString::fromUtf8(name));
     const auto c = rt::Compose(rt::Env(y), Register11());
     QCOMPARE(c->PageCount(), 2);
     for (int p = 1; p <= 2; ++p) {
@@ -170,14 +177,16 @@ void TstRevenueRegister::commandLineWritesThePdf() {
     const QString folder = QFileInfo(y.db().ConnectedDatabase()).absolutePath();
     y.db().Disconnect();
     QTemporaryDir out;
-    const QString dir = qEnvironmentVariableIsSet("ORV_PDF_DIR") ? qEnvironmentVariable("ORV_PDF_DIR") : out.path();
+    const QString dir =
+        qEnvironmentVariableIsSet("ORV_PDF_DIR") ? qEnvironmentVariable("ORV_PDF_DIR") : out.path();
     const QString pdf = dir + QStringLiteral("/report11.pdf");
     QProcess p;
     p.start(BuildProgramFolder() + QStringLiteral("/orvanta"),
             {"--data-dir", folder, "report", "2569", "11", "--pdf", pdf});
     QVERIFY(p.waitForFinished(120000));
     QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
-    QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()).trimmed(), pdf + QStringLiteral(": 2 pages"));
+    QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()).trimmed(),
+             pdf + QStringLiteral(": 2 pages"));
 }
 
 QTEST_MAIN(TstRevenueRegister)

@@ -26,7 +26,8 @@
 namespace {
 
 const QStringList kSystemPaths = {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin"),
-                                  QStringLiteral("/usr/local/sbin"), QStringLiteral("/usr/local/bin")};
+                                  QStringLiteral("/usr/local/sbin"),
+                                  QStringLiteral("/usr/local/bin")};
 
 QString FindProgram(const QStringList& names) {
     for (const QString& n : names) {
@@ -37,9 +38,15 @@ QString FindProgram(const QStringList& names) {
     return QString();
 }
 
-QString FirebirdServerProgram() { return FindProgram({QStringLiteral("firebird")}); }
-QString FirebirdIsqlProgram() { return FindProgram({QStringLiteral("isql-fb"), QStringLiteral("isql")}); }
-QString MariaDBServerProgram() { return FindProgram({QStringLiteral("mariadbd"), QStringLiteral("mysqld")}); }
+QString FirebirdServerProgram() {
+    return FindProgram({QStringLiteral("firebird")});
+}
+QString FirebirdIsqlProgram() {
+    return FindProgram({QStringLiteral("isql-fb"), QStringLiteral("isql")});
+}
+QString MariaDBServerProgram() {
+    return FindProgram({QStringLiteral("mariadbd"), QStringLiteral("mysqld")});
+}
 QString MariaDBInstallProgram() {
     return FindProgram({QStringLiteral("mariadb-install-db"), QStringLiteral("mysql_install_db")});
 }
@@ -81,7 +88,8 @@ void DieWithParent(QProcess& p) {
         sigset_t none;
         ::sigemptyset(&none);
         ::sigprocmask(SIG_SETMASK, &none, nullptr);
-        for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGPIPE}) ::signal(sig, SIG_DFL);
+        for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGPIPE})
+            ::signal(sig, SIG_DFL);
     });
 }
 
@@ -94,7 +102,8 @@ QString RunToEnd(const QString& program, const QStringList& args, const QProcess
     p.setProcessChannelMode(QProcess::MergedChannels);
     DieWithParent(p);
     p.start(program, args);
-    if (!p.waitForStarted(30000)) return QStringLiteral("%1 did not start: %2").arg(program, p.errorString());
+    if (!p.waitForStarted(30000))
+        return QStringLiteral("%1 did not start: %2").arg(program, p.errorString());
     if (!input.isEmpty()) p.write(input);
     p.closeWriteChannel();
     if (!p.waitForFinished(180000)) {
@@ -120,12 +129,14 @@ QString ScratchBase() {
         quint64(st.f_bavail) * st.f_frsize >= (quint64(2) << 30))
         base = QStringLiteral("/dev/shm");
     const QDir dir(base);
-    for (const QString& name : dir.entryList({QStringLiteral("orvanta-testserver-*")}, QDir::Dirs)) {
+    for (const QString& name :
+         dir.entryList({QStringLiteral("orvanta-testserver-*")}, QDir::Dirs)) {
         QFile owner(dir.filePath(name) + QStringLiteral("/owner.pid"));
         if (!owner.open(QIODevice::ReadOnly)) continue;
         const qint64 pid = owner.readAll().trimmed().toLongLong();
         owner.close();
-        if (pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH) QDir(dir.filePath(name)).removeRecursively();
+        if (pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+            QDir(dir.filePath(name)).removeRecursively();
     }
     return base + QStringLiteral("/orvanta-testserver-XXXXXX");
 }
@@ -143,19 +154,28 @@ TestServer::TestServer(TDataType kind) : m_kind(kind), m_dir(ScratchBase()) {
     if (owner.open(QIODevice::WriteOnly)) owner.write(QByteArray::number(qint64(::getpid())));
 }
 
-TestServer::~TestServer() { Stop(); }
+TestServer::~TestServer() {
+    Stop();
+}
 
 QString TestServer::MissingPrograms(TDataType kind) {
     QStringList missing;
     if (kind == tdtFirebird) {
-        if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QIBASE"))) missing << QStringLiteral("Qt QIBASE driver");
-        if (FirebirdServerProgram().isEmpty()) missing << QStringLiteral("firebird (package firebird3.0-server)");
-        if (FirebirdIsqlProgram().isEmpty()) missing << QStringLiteral("isql-fb (package firebird3.0-utils)");
-        if (FirebirdLibDir().isEmpty()) missing << QStringLiteral("Firebird 3 engine files (firebird3.0-server-core)");
+        if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QIBASE")))
+            missing << QStringLiteral("Qt QIBASE driver");
+        if (FirebirdServerProgram().isEmpty())
+            missing << QStringLiteral("firebird (package firebird3.0-server)");
+        if (FirebirdIsqlProgram().isEmpty())
+            missing << QStringLiteral("isql-fb (package firebird3.0-utils)");
+        if (FirebirdLibDir().isEmpty())
+            missing << QStringLiteral("Firebird 3 engine files (firebird3.0-server-core)");
     } else if (kind == tdtWinMySQL) {
-        if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QMYSQL"))) missing << QStringLiteral("Qt QMYSQL driver");
-        if (MariaDBServerProgram().isEmpty()) missing << QStringLiteral("mariadbd (package mariadb-server)");
-        if (MariaDBInstallProgram().isEmpty()) missing << QStringLiteral("mariadb-install-db (package mariadb-server)");
+        if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QMYSQL")))
+            missing << QStringLiteral("Qt QMYSQL driver");
+        if (MariaDBServerProgram().isEmpty())
+            missing << QStringLiteral("mariadbd (package mariadb-server)");
+        if (MariaDBInstallProgram().isEmpty())
+            missing << QStringLiteral("mariadb-install-db (package mariadb-server)");
     } else if (kind == tdtLXMySQL) {
         const QString programs = TPrivateMariaDb::MissingPrograms();
         if (!programs.isEmpty()) missing << programs;
@@ -187,9 +207,12 @@ QString TestServer::UserName() const {
 
 QString TestServer::Password() const {
     switch (m_kind) {
-    case tdtFirebird: return QStringLiteral("Fb-t3st-Kq9");
-    case tdtWinMySQL: return QStringLiteral("My-t3st-Zr7");
-    default: return QString();
+    case tdtFirebird:
+        return QStringLiteral("Fb-t3st-Kq9");
+    case tdtWinMySQL:
+        return QStringLiteral("My-t3st-Zr7");
+    default:
+        return QString();
     }
 }
 
@@ -199,10 +222,13 @@ QString TestServer::DatabaseField() const {
 
 QString TestServer::YearLocation(const QString& dataFolder, const QString& name) const {
     switch (m_kind) {
-    case tdtFirebird: return DatabaseField() + u'/' + name + QStringLiteral(".FDB");
+    case tdtFirebird:
+        return DatabaseField() + u'/' + name + QStringLiteral(".FDB");
     case tdtWinMySQL:
-    case tdtLXMySQL: return name;
-    default: return QDir(dataFolder).filePath(name + QStringLiteral(".FDB"));
+    case tdtLXMySQL:
+        return name;
+    default:
+        return QDir(dataFolder).filePath(name + QStringLiteral(".FDB"));
     }
 }
 
@@ -220,7 +246,8 @@ TConnectRecord TestServer::ConnectRecord(const QString& password) const {
 void TestServer::WriteConnectFile(const QString& folder, const QString& password) const {
     QDir().mkpath(folder);
     QFile f(QDir(folder).filePath(QStringLiteral("CONNECT.conf")));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(ConnectRecord(password).encode()) != 288)
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        f.write(ConnectRecord(password).encode()) != 288)
         qFatal("cannot write CONNECT.conf");
 }
 
@@ -236,7 +263,8 @@ std::unique_ptr<TDataUtil> TestServer::MakeDataUtil(const QString& folder) const
 
 QProcessEnvironment TestServer::ProgramEnvironment() const {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    if (m_kind != tdtEmbed && m_kind != tdtLXMySQL) env.insert(QStringLiteral("ORVANTA_DB_PORT"), QString::number(m_port));
+    if (m_kind != tdtEmbed && m_kind != tdtLXMySQL)
+        env.insert(QStringLiteral("ORVANTA_DB_PORT"), QString::number(m_port));
     return env;
 }
 
@@ -292,7 +320,8 @@ QString TestServer::StartFirebird() {
     }
     // A root of its own: port, loopback only, and its own security database.
     QFile conf(root + QStringLiteral("/firebird.conf"));
-    if (!conf.open(QIODevice::WriteOnly | QIODevice::Truncate)) return QStringLiteral("cannot write firebird.conf");
+    if (!conf.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return QStringLiteral("cannot write firebird.conf");
     conf.write(QStringLiteral("RemoteServicePort = %1\nRemoteBindAddress = 127.0.0.1\n"
                               "SecurityDatabase = %2\nUdfAccess = None\n")
                    .arg(m_port)
@@ -300,7 +329,8 @@ QString TestServer::StartFirebird() {
                    .toUtf8());
     conf.close();
     QFile databases(root + QStringLiteral("/databases.conf"));
-    if (!databases.open(QIODevice::WriteOnly | QIODevice::Truncate)) return QStringLiteral("cannot write databases.conf");
+    if (!databases.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return QStringLiteral("cannot write databases.conf");
     databases.close();
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -315,7 +345,8 @@ QString TestServer::StartFirebird() {
         const QString script = QStringLiteral("CREATE DATABASE '%1' USER 'SYSDBA';\n"
                                               "CREATE USER SYSDBA PASSWORD '%2';\nCOMMIT;\n")
                                    .arg(security, Password());
-        const QString why = RunToEnd(FirebirdIsqlProgram(), {QStringLiteral("-q")}, env, script.toUtf8());
+        const QString why =
+            RunToEnd(FirebirdIsqlProgram(), {QStringLiteral("-q")}, env, script.toUtf8());
         if (!why.isEmpty()) return why;
     }
 
@@ -352,19 +383,16 @@ QString TestServer::StartMariaDB() {
         if (!why.isEmpty()) return why;
     }
 
-    QStringList args = {QStringLiteral("--no-defaults"),
-                        QStringLiteral("--datadir=") + data,
-                        QStringLiteral("--socket=") + run + QStringLiteral("/mysqld.sock"),
-                        QStringLiteral("--pid-file=") + run + QStringLiteral("/mysqld.pid"),
-                        QStringLiteral("--tmpdir=") + tmp,
-                        QStringLiteral("--port=") + QString::number(m_port),
-                        QStringLiteral("--bind-address=127.0.0.1"),
-                        QStringLiteral("--skip-name-resolve"),
-                        QStringLiteral("--log-error=") + m_log,
-                        QStringLiteral("--character-set-server=utf8mb4"),
-                        QStringLiteral("--collation-server=utf8mb4_general_ci"),
-                        // Not strict: the program sets its own mode per session.
-                        QStringLiteral("--sql-mode=NO_ENGINE_SUBSTITUTION")};
+    QStringList args = {
+        QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + data,
+        QStringLiteral("--socket=") + run + QStringLiteral("/mysqld.sock"),
+        QStringLiteral("--pid-file=") + run + QStringLiteral("/mysqld.pid"),
+        QStringLiteral("--tmpdir=") + tmp, QStringLiteral("--port=") + QString::number(m_port),
+        QStringLiteral("--bind-address=127.0.0.1"), QStringLiteral("--skip-name-resolve"),
+        QStringLiteral("--log-error=") + m_log, QStringLiteral("--character-set-server=utf8mb4"),
+        QStringLiteral("--collation-server=utf8mb4_general_ci"),
+        // Not strict: the program sets its own mode per session.
+        QStringLiteral("--sql-mode=NO_ENGINE_SUBSTITUTION")};
     if (root) args << user;
     m_server = std::make_unique<QProcess>();
     m_server->setProcessChannelMode(QProcess::MergedChannels);
@@ -388,7 +416,8 @@ QString TestServer::StartMariaDB() {
         } else {
             QSqlQuery q(admin);
             const QStringList statements = {
-                QStringLiteral("CREATE USER IF NOT EXISTS 'orvanta'@'127.0.0.1' IDENTIFIED BY '%1'").arg(Password()),
+                QStringLiteral("CREATE USER IF NOT EXISTS 'orvanta'@'127.0.0.1' IDENTIFIED BY '%1'")
+                    .arg(Password()),
                 QStringLiteral("GRANT ALL PRIVILEGES ON `ORVANTA%`.* TO 'orvanta'@'127.0.0.1'"),
             };
             for (const QString& s : statements) {
@@ -412,7 +441,9 @@ QString TestServer::WaitUntilListening() {
     for (int i = 0; i < 1200; ++i) {
         if (TcpAccepts(m_port)) return QString();
         if (m_server->waitForFinished(50))
-            return QStringLiteral("the server stopped at once (exit %1): %2").arg(m_server->exitCode()).arg(LogTail());
+            return QStringLiteral("the server stopped at once (exit %1): %2")
+                .arg(m_server->exitCode())
+                .arg(LogTail());
     }
     return QStringLiteral("the server did not answer on port %1: %2").arg(m_port).arg(LogTail());
 }

@@ -15,7 +15,9 @@ TestFolder::TestFolder() {
     if (!lock.isEmpty()) QDir().mkpath(QString::fromLocal8Bit(lock));
 }
 
-QString BuildProgramFolder() { return QCoreApplication::applicationDirPath(); }
+QString BuildProgramFolder() {
+    return QCoreApplication::applicationDirPath();
+}
 
 std::unique_ptr<TDataUtil> MakeDataUtil(const QString& folder) {
     auto db = std::make_unique<TDataUtil>();
@@ -37,7 +39,8 @@ QString ExtractedThai(QString text) {
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text[i] == QChar(0x0E4D)) {
             qsizetype j = i + 1;
-            while (j < text.size() && mark(text[j]) && text[j] != QChar(0x0E4D)) ++j;
+            while (j < text.size() && mark(text[j]) && text[j] != QChar(0x0E4D))
+                ++j;
             if (j < text.size() && text[j] == QChar(0x0E32)) {
                 out += text.mid(i + 1, j - i - 1) + QChar(0x0E33);
                 i = j;
@@ -49,7 +52,8 @@ QString ExtractedThai(QString text) {
     text = out;
     for (qsizetype i = 0; i < text.size();) {
         qsizetype j = i;
-        while (j < text.size() && mark(text[j])) ++j;
+        while (j < text.size() && mark(text[j]))
+            ++j;
         if (j - i > 1) {
             QString run = text.mid(i, j - i);
             std::sort(run.begin(), run.end());

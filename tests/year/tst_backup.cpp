@@ -23,8 +23,8 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QRandomGenerator>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTest>
 
 #include <unistd.h>
@@ -44,7 +44,8 @@ QStringList AllRows(TDataUtil& db) {
     tables.sort();
     QStringList out;
     for (const QString& t : tables)
-        for (const QString& row : RowTexts(db, QStringLiteral("SELECT * FROM %1 ORDER BY ID").arg(t)))
+        for (const QString& row :
+             RowTexts(db, QStringLiteral("SELECT * FROM %1 ORDER BY ID").arg(t)))
             out << t + u':' + row;
     return out;
 }
@@ -56,7 +57,8 @@ QByteArray Hash(const QString& file) {
 }
 
 QStringList Listing(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                                  QDir::Name);
 }
 
 void WriteFile(const QString& file, const QByteArray& bytes) {
@@ -144,7 +146,8 @@ private slots:
         QCOMPARE(ReadHistory(y2->db()).size(), ReadHistory(y.db()).size());
         QCOMPARE(y2->differences(), QStringList());
         QCOMPARE(y2->db().GetSequence(QStringLiteral("TB_BUDGET")), lastLine);
-        QVERIFY(!y2->db().DatabaseExists(TDatFrm::YearDatabaseName(kYear) + QStringLiteral("_RESTORE")));
+        QVERIFY(!y2->db().DatabaseExists(TDatFrm::YearDatabaseName(kYear) +
+                                         QStringLiteral("_RESTORE")));
         // The restored year takes new bookings with new record numbers.
         const qint64 next = y2->Receipt({1, 0}, QStringLiteral("25690105"), B(10));
         QCOMPARE(next, lastLine + 1);
@@ -158,27 +161,33 @@ private slots:
         QTest::addColumn<bool>("embeddedOnly");
         const QString same = BackupSameFileMessage;
         QTest::newRow("the year's own file") << "%DATA%/ORVANTA2569.FDB" << same << false;
-        QTest::newRow("the own file spelt otherwise") << "%DATA%/./sub/../ORVANTA2569.FDB" << same << false;
+        QTest::newRow("the own file spelt otherwise")
+            << "%DATA%/./sub/../ORVANTA2569.FDB" << same << false;
         QTest::newRow("a link to the own file") << "%OUT%/link.fdb" << same << true;
         QTest::newRow("a hard link to the own file") << "%OUT%/hard.fdb" << same << true;
         QTest::newRow("another year's database")
             << "%DATA%/ORVANTA2568.FDB"
-            << QStringLiteral("ไม่สามารถบันทึกลงแฟ้ม \"%DATA%/ORVANTA2568.FDB\" ได้ เพราะเป็นแฟ้มฐานข้อมูลปีงบประมาณของโปรแกรม "
+            << QStringLiteral("ไม่สามารถบันทึกลงแฟ้ม \"%DATA%/ORVANTA2568.FDB\" ได้ "
+                              "เพราะเป็นแฟ้มฐานข้อมูลปีงบประมาณของโปรแกรม "
                               "ซึ่งจะถูกเขียนทับ ให้เลือกชื่อแฟ้มใหม่")
             << false;
-        QTest::newRow("a folder") << "%OUT%" << QStringLiteral("\"%OUT%\" เป็นโฟลเดอร์ ไม่ใช่แฟ้ม เลือกชื่อแฟ้มใหม่")
+        QTest::newRow("a folder") << "%OUT%"
+                                  << QStringLiteral("\"%OUT%\" เป็นโฟลเดอร์ ไม่ใช่แฟ้ม เลือกชื่อแฟ้มใหม่")
                                   << false;
         QTest::newRow("a missing folder")
             << "%OUT%/missing/x.fdb"
-            << QStringLiteral("ไม่สามารถเขียนแฟ้มลงในโฟลเดอร์ \"%OUT%/missing\" ได้ เลือกที่เก็บใหม่\n(No such file or directory)")
+            << QStringLiteral("ไม่สามารถเขียนแฟ้มลงในโฟลเดอร์ \"%OUT%/missing\" ได้ เลือกที่เก็บใหม่\n(No "
+                              "such file or directory)")
             << false;
         QTest::newRow("a file as folder")
             << "%OUT%/plain/x.fdb"
-            << QStringLiteral("ไม่สามารถเขียนแฟ้มลงในโฟลเดอร์ \"%OUT%/plain\" ได้ เลือกที่เก็บใหม่\n(Not a directory)")
+            << QStringLiteral(
+                   "ไม่สามารถเขียนแฟ้มลงในโฟลเดอร์ \"%OUT%/plain\" ได้ เลือกที่เก็บใหม่\n(Not a directory)")
             << false;
         QTest::newRow("a read-only folder")
             << "%OUT%/ro/x.fdb"
-            << QStringLiteral("ไม่สามารถเขียนแฟ้มลงในโฟลเดอร์ \"%OUT%/ro\" ได้ เลือกที่เก็บใหม่\n(Permission denied)")
+            << QStringLiteral(
+                   "ไม่สามารถเขียนแฟ้มลงในโฟลเดอร์ \"%OUT%/ro\" ได้ เลือกที่เก็บใหม่\n(Permission denied)")
             << false;
     }
     void backupRefused() {
@@ -186,7 +195,8 @@ private slots:
         QFETCH(QString, message);
         QFETCH(bool, embeddedOnly);
         LedgerYear y;
-        if (embeddedOnly && y.db().DataType() != tdtEmbed) QSKIP("the year is no file of this machine");
+        if (embeddedOnly && y.db().DataType() != tdtEmbed)
+            QSKIP("the year is no file of this machine");
         if (QTest::currentDataTag() == QLatin1String("a read-only folder") && ::geteuid() == 0)
             QSKIP("the superuser writes into any folder");
         Book(y);
@@ -199,7 +209,9 @@ private slots:
         QFile::setPermissions(out.file(QStringLiteral("ro")), QFile::ReadOwner | QFile::ExeOwner);
         if (y.db().DataType() == tdtEmbed) {
             QVERIFY(QFile::link(y.file(), out.file(QStringLiteral("link.fdb"))));
-            QCOMPARE(::link(QFile::encodeName(y.file()).constData(), QFile::encodeName(out.file(QStringLiteral("hard.fdb"))).constData()), 0);
+            QCOMPARE(::link(QFile::encodeName(y.file()).constData(),
+                            QFile::encodeName(out.file(QStringLiteral("hard.fdb"))).constData()),
+                     0);
         }
         target = Fill(target, data, outPath);
         message = Fill(message, data, outPath);
@@ -227,7 +239,8 @@ private slots:
         }
         QCOMPARE(AllRows(y.db()), before);
         QCOMPARE(Listing(outPath), outBefore);
-        QFile::setPermissions(out.file(QStringLiteral("ro")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(out.file(QStringLiteral("ro")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
     void restoreRefused_data() {
@@ -254,7 +267,8 @@ private slots:
         QString chosen = file;
         if (kind == QLatin1String("random")) {
             QByteArray bytes(200000, '\0');
-            for (char& c : bytes) c = char(QRandomGenerator::global()->generate() & 0xff);
+            for (char& c : bytes)
+                c = char(QRandomGenerator::global()->generate() & 0xff);
             WriteFile(file, bytes);
         } else if (kind == QLatin1String("empty")) {
             WriteFile(file, QByteArray());
@@ -270,12 +284,14 @@ private slots:
                 bytes.truncate(bytes.size() / 2);
             } else {
                 // Only the engine-independent copy carries a checksum over all of it.
-                if (y.db().DataType() == tdtEmbed) QSKIP("a plain year file has no checksum over its pages");
+                if (y.db().DataType() == tdtEmbed)
+                    QSKIP("a plain year file has no checksum over its pages");
                 bytes[bytes.size() / 2] = char(bytes.at(bytes.size() / 2) ^ 0x5a);
             }
             WriteFile(file, bytes);
         } else if (kind == QLatin1String("foreign")) {
-            QVERIFY(QFile::copy(QDir(BuildProgramFolder()).filePath(QStringLiteral("ORVANTA.FD_")), file));
+            QVERIFY(QFile::copy(QDir(BuildProgramFolder()).filePath(QStringLiteral("ORVANTA.FD_")),
+                                file));
         } else if (kind == QLatin1String("no column") || kind == QLatin1String("other kind") ||
                    kind == QLatin1String("no index")) {
             if (y.db().DataType() != tdtEmbed)
@@ -292,18 +308,22 @@ private slots:
                 change << QStringLiteral("ALTER TABLE TB_BUDGET DROP RECEIVE")
                        << QStringLiteral("ALTER TABLE TB_BUDGET ADD RECEIVE VARCHAR(30)");
             else
-                change << QStringLiteral("DROP INDEX IX_BUDGET_DATE") << QStringLiteral("ALTER TABLE TB_BUDGET DROP BILLDATE");
-            for (const QString& statement : change) t->QueryExecSQL(statement);
+                change << QStringLiteral("DROP INDEX IX_BUDGET_DATE")
+                       << QStringLiteral("ALTER TABLE TB_BUDGET DROP BILLDATE");
+            for (const QString& statement : change)
+                t->QueryExecSQL(statement);
             t->Disconnect();
         } else if (kind == QLatin1String("live")) {
             chosen = y.file();
-            expected = y.db().DataType() == tdtEmbed
-                           ? QStringLiteral("แฟ้มที่เลือกคือแฟ้มข้อมูลที่ใช้งานอยู่ในโปรแกรม ไม่สามารถเรียกทับตัวเองได้")
-                           : NotAYear(chosen);
+            expected =
+                y.db().DataType() == tdtEmbed
+                    ? QStringLiteral("แฟ้มที่เลือกคือแฟ้มข้อมูลที่ใช้งานอยู่ในโปรแกรม ไม่สามารถเรียกทับตัวเองได้")
+                    : NotAYear(chosen);
         }
         // A server that renames no databases refuses to replace the year
         // before it reads a file that is no copy of its own.
-        if (!y.db().Dialect().CanRenameDatabase() && QFileInfo::exists(chosen) && !IsYearCopy(chosen))
+        if (!y.db().Dialect().CanRenameDatabase() && QFileInfo::exists(chosen) &&
+            !IsYearCopy(chosen))
             expected = QStringLiteral("ปี 2569 มีฐานข้อมูลอยู่แล้วบนเครื่องแม่ข่าย ซึ่งไม่สามารถย้ายเก็บเป็นสำเนาได้ "
                                       "ให้ผู้ดูแลระบบย้ายฐานข้อมูลปี 2569 ออกก่อน จึงจะเรียกข้อมูลเข้ามาได้");
         const QStringList before = AllRows(y.db());
@@ -321,7 +341,8 @@ private slots:
         QVERIFY(y.db().Connected());
         QCOMPARE(AllRows(y.db()), before);
         QCOMPARE(Listing(y.folder()), dataBefore);
-        QVERIFY(!y.db().DatabaseExists(TDatFrm::YearDatabaseName(kYear) + QStringLiteral("_RESTORE")));
+        QVERIFY(
+            !y.db().DatabaseExists(TDatFrm::YearDatabaseName(kYear) + QStringLiteral("_RESTORE")));
         if (y.db().DataType() == tdtEmbed) {
             // Byte for byte, with nothing else writing.
             y.close();
@@ -364,11 +385,14 @@ private slots:
         QCOMPARE(asked, kYear);
         QCOMPARE(y.dm().OpenYearNumber(), kYear);
         QCOMPARE(AllRows(y.db()), before);
-        QVERIFY(!y.db().DatabaseExists(TDatFrm::YearDatabaseName(kYear) + QStringLiteral("_RESTORE")));
+        QVERIFY(
+            !y.db().DatabaseExists(TDatFrm::YearDatabaseName(kYear) + QStringLiteral("_RESTORE")));
         // Replaced: the copy's rows, and the year replaced kept whole.
         const TRestoreResult r = RestoreYear(y.dm(), file, 0, true);
         QVERIFY(AllRows(y.db()) != before);
-        QCOMPARE(y.count(QStringLiteral("SELECT COUNT(*) FROM TB_BUDGET WHERE BILLDATE='25690110'")), qint64(0));
+        QCOMPARE(
+            y.count(QStringLiteral("SELECT COUNT(*) FROM TB_BUDGET WHERE BILLDATE='25690110'")),
+            qint64(0));
         TDataUtil kept;
         kept.SetPath(y.db().Path());
         kept.SetProgramFolder(y.db().ProgramFolder());
@@ -425,7 +449,8 @@ private slots:
             y.dm().OpenYear(kYear);
             QFAIL("a year was opened");
         } catch (const OrvError& e) {
-            QCOMPARE(e.message(), TDatFrm::UnfinishedRestoreMessage.arg(kYear).arg(name + QStringLiteral("_RESTORE")));
+            QCOMPARE(e.message(), TDatFrm::UnfinishedRestoreMessage.arg(kYear).arg(
+                                      name + QStringLiteral("_RESTORE")));
         }
         QVERIFY(!QFile::exists(y.file()));
         QCOMPARE(Listing(y.folder()), dataBefore);
@@ -486,7 +511,8 @@ private slots:
         QCOMPARE(folder, y.db().Path() + QStringLiteral("backup/"));
         const QDateTime t0(QDate(2026, 12, 17), QTime(8, 0, 0));
         QStringList made;
-        for (int i = 0; i < 5; ++i) made << TakeAutoBackup(y.db(), kYear, 3, t0.addSecs(i * 60));
+        for (int i = 0; i < 5; ++i)
+            made << TakeAutoBackup(y.db(), kYear, 3, t0.addSecs(i * 60));
         QCOMPARE(made.first(), folder + QStringLiteral("ORVANTA2569-20261217-080000.FDB"));
         QCOMPARE(AutoBackupFiles(folder, kYear), (QStringList{made.at(4), made.at(3), made.at(2)}));
         // Another year's copies are not counted against this one.
@@ -539,7 +565,8 @@ private slots:
         QFETCH(QString, out);
         QFETCH(int, copies);
         LedgerYear y;
-        if (y.db().DataType() != tdtEmbed) QSKIP("the command is the same operation; run once, on the embedded engine");
+        if (y.db().DataType() != tdtEmbed)
+            QSKIP("the command is the same operation; run once, on the embedded engine");
         if (keep.isValid()) WriteInstallSetting(QLatin1String(AutoBackupKeepKey), keep);
         y.Receipt({1, 0}, QStringLiteral("25681015"), B(5));
         const QString data = y.db().Path();
@@ -564,24 +591,31 @@ private slots:
         QTest::addColumn<QString>("out");
         QTest::addColumn<QString>("err");
         QTest::newRow("backup") << "backup" << QStringList{"2569", "%OUT%/ORVANTA2569.FDB"} << 0
-                                << "%OUT%/ORVANTA2569.FDB\n" << "";
-        QTest::newRow("backup onto the year") << "backup" << QStringList{"2569", "%DATA%/ORVANTA2569.FDB"} << 1 << ""
-                                              << "orvanta: " + BackupSameFileMessage + "\n";
-        QTest::newRow("backup of a missing year") << "backup" << QStringList{"2570", "%OUT%/x.fdb"} << 1 << ""
-                                                  << "orvanta: there is no database of the year 2570\n";
-        QTest::newRow("backup without a file") << "backup" << QStringList{"2569"} << 2 << ""
-                                               << "usage: orvanta [--data-dir DIR] backup YEAR FILE\n";
-        QTest::newRow("restore over the year") << "restore" << QStringList{"%OUT%/copy.fdb", "--year", "2569"} << 1
-                                               << ""
-                                               << "orvanta: the year 2569 exists; give --replace to replace it (it is "
-                                                  "kept under a backup name)\n";
-        QTest::newRow("restore replacing") << "restore" << QStringList{"%OUT%/copy.fdb", "--year", "2569", "--replace"}
-                                           << 0 << "restored 2569; the year replaced is kept as ORVANTA2569_BAK_"
-                                           << "";
-        QTest::newRow("restore as a new year") << "restore" << QStringList{"%OUT%/ORVANTA2567.FDB"} << 0
-                                               << "restored 2567\n" << "";
-        QTest::newRow("restore without a year") << "restore" << QStringList{"%OUT%/copy.fdb"} << 2 << ""
-                                                << "orvanta: the file's name names no year: give --year YEAR\n";
+                                << "%OUT%/ORVANTA2569.FDB\n"
+                                << "";
+        QTest::newRow("backup onto the year")
+            << "backup" << QStringList{"2569", "%DATA%/ORVANTA2569.FDB"} << 1 << ""
+            << "orvanta: " + BackupSameFileMessage + "\n";
+        QTest::newRow("backup of a missing year")
+            << "backup" << QStringList{"2570", "%OUT%/x.fdb"} << 1 << ""
+            << "orvanta: there is no database of the year 2570\n";
+        QTest::newRow("backup without a file")
+            << "backup" << QStringList{"2569"} << 2 << ""
+            << "usage: orvanta [--data-dir DIR] backup YEAR FILE\n";
+        QTest::newRow("restore over the year")
+            << "restore" << QStringList{"%OUT%/copy.fdb", "--year", "2569"} << 1 << ""
+            << "orvanta: the year 2569 exists; give --replace to replace it (it is "
+               "kept under a backup name)\n";
+        QTest::newRow("restore replacing")
+            << "restore" << QStringList{"%OUT%/copy.fdb", "--year", "2569", "--replace"} << 0
+            << "restored 2569; the year replaced is kept as ORVANTA2569_BAK_"
+            << "";
+        QTest::newRow("restore as a new year")
+            << "restore" << QStringList{"%OUT%/ORVANTA2567.FDB"} << 0 << "restored 2567\n"
+            << "";
+        QTest::newRow("restore without a year")
+            << "restore" << QStringList{"%OUT%/copy.fdb"} << 2 << ""
+            << "orvanta: the file's name names no year: give --year YEAR\n";
         QTest::newRow("restore of a random file")
             << "restore" << QStringList{"%OUT%/junk2569.fdb", "--replace"} << 1 << ""
             << "orvanta: " + NotAYear("%OUT%/junk2569.fdb") + "\n";
@@ -593,15 +627,18 @@ private slots:
         QFETCH(QString, out);
         QFETCH(QString, err);
         LedgerYear y;
-        if (y.db().DataType() != tdtEmbed) QSKIP("the commands are the same operations; run once, on the embedded engine");
+        if (y.db().DataType() != tdtEmbed)
+            QSKIP("the commands are the same operations; run once, on the embedded engine");
         Book(y);
         TestFolder o;
         const QString data = y.folder(), outPath = o.path();
         BackupYear(y.db(), kYear, o.file(QStringLiteral("copy.fdb")));
-        QVERIFY(QFile::copy(o.file(QStringLiteral("copy.fdb")), o.file(QStringLiteral("ORVANTA2567.FDB"))));
+        QVERIFY(QFile::copy(o.file(QStringLiteral("copy.fdb")),
+                            o.file(QStringLiteral("ORVANTA2567.FDB"))));
         WriteFile(o.file(QStringLiteral("junk2569.fdb")), QByteArray(5000, 'j'));
         y.close();
-        for (QString& a : args) a = Fill(a, data, outPath);
+        for (QString& a : args)
+            a = Fill(a, data, outPath);
         QString o1, e1;
         QTextStream os(&o1), es(&e1);
         const int got = command == QLatin1String("backup") ? RunBackupCommand(data, args, os, es)
@@ -620,8 +657,11 @@ private slots:
             const int year = o1.mid(9, 4).toInt();
             TDatFrm dm(data);
             dm.OpenYear(year);
-            QCOMPARE(Scalar(dm.Data(), QStringLiteral("SELECT COUNT(*) FROM TB_BUDGET WHERE BILLDATE='25681016'")).toInt(),
-                     1);
+            QCOMPARE(
+                Scalar(dm.Data(),
+                       QStringLiteral("SELECT COUNT(*) FROM TB_BUDGET WHERE BILLDATE='25681016'"))
+                    .toInt(),
+                1);
         }
     }
 };

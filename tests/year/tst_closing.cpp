@@ -28,7 +28,9 @@ namespace {
 
 constexpr int kNew = LedgerYear::Year + 1;
 
-QVariant Mv(Money m) { return QVariant::fromValue(m); }
+QVariant Mv(Money m) {
+    return QVariant::fromValue(m);
+}
 
 // The next year on the fixture's installation, opened the way the program
 // opens a year.
@@ -40,38 +42,49 @@ std::unique_ptr<TDatFrm> OpenNext(LedgerYear& y) {
 }
 
 // The next year's rows, read without opening it as a year (no seeding).
-QStringList Rows(TDataUtil& db, const QString& statement) { return RowTexts(db, statement); }
+QStringList Rows(TDataUtil& db, const QString& statement) {
+    return RowTexts(db, statement);
+}
 
-Money Sum(TDataUtil& db, const QString& statement) { return Money::fromSqlValue(Scalar(db, statement)); }
+Money Sum(TDataUtil& db, const QString& statement) {
+    return Money::fromSqlValue(Scalar(db, statement));
+}
 
 // Takes away whatever an earlier test left of the next year on a shared server.
 void DropNext(LedgerYear& y) {
     TDataUtil& db = y.db();
     if (db.DataType() == tdtEmbed) return;
-    QStringList names{TDatFrm::YearDatabaseName(kNew), TDatFrm::YearDatabaseName(kNew) + QStringLiteral("_BUILDING")};
+    QStringList names{TDatFrm::YearDatabaseName(kNew),
+                      TDatFrm::YearDatabaseName(kNew) + QStringLiteral("_BUILDING")};
     if (LedgerYear::OnMySQL()) {
         QSqlQuery q = Select(db, QStringLiteral("SHOW DATABASES"));
         while (q.next())
-            if (q.value(0).toString().startsWith(TDatFrm::YearDatabaseName(kNew) + QStringLiteral("_BAK")))
+            if (q.value(0).toString().startsWith(TDatFrm::YearDatabaseName(kNew) +
+                                                 QStringLiteral("_BAK")))
                 names << q.value(0).toString();
     }
-    for (const QString& n : names) db.Dialect().DropFailedDatabase(db, n);
+    for (const QString& n : names)
+        db.Dialect().DropFailedDatabase(db, n);
 }
 
-bool Exists(LedgerYear& y, const QString& name) { return y.db().DatabaseExists(name); }
+bool Exists(LedgerYear& y, const QString& name) {
+    return y.db().DatabaseExists(name);
+}
 
 // A trigger in the new database that makes every insert into the table fail.
 void FailInserts(TDataUtil& t, const QString& table) {
     if (LedgerYear::OnMySQL()) {
-        t.QueryExecSQL(QStringLiteral("CREATE TRIGGER TST_CLOSING_FAIL BEFORE INSERT ON %1 FOR EACH ROW "
-                              "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT='injected failure'")
-                   .arg(table));
+        t.QueryExecSQL(
+            QStringLiteral("CREATE TRIGGER TST_CLOSING_FAIL BEFORE INSERT ON %1 FOR EACH ROW "
+                           "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT='injected failure'")
+                .arg(table));
         return;
     }
     t.QueryExecSQL(QStringLiteral("CREATE EXCEPTION TST_CLOSING_FAIL 'injected failure'"));
-    t.QueryExecSQL(QStringLiteral("CREATE TRIGGER TST_CLOSING_FAIL FOR %1 ACTIVE BEFORE INSERT POSITION 5 AS "
-                          "BEGIN EXCEPTION TST_CLOSING_FAIL; END")
-               .arg(table));
+    t.QueryExecSQL(
+        QStringLiteral("CREATE TRIGGER TST_CLOSING_FAIL FOR %1 ACTIVE BEFORE INSERT POSITION 5 AS "
+                       "BEGIN EXCEPTION TST_CLOSING_FAIL; END")
+            .arg(table));
 }
 
 struct Booked {
@@ -122,13 +135,23 @@ Booked BookYear(LedgerYear& y) {
     y.GuaranteeLine(QStringLiteral("25681106"), 1, 1, B(100));
     b.withdrawn = y.count(QStringLiteral("SELECT MAX(ID) FROM TB_INSURE"));
     y.exec("UPDATE TB_INSURE SET RESERV=3 WHERE ID=?", {b.withdrawn});
-    y.exec("UPDATE TB_INSURE SET EDATE='25691105', TBILL=2, SCRIPT='หจก. ทดสอบ' WHERE ID=?", {b.held});
+    y.exec("UPDATE TB_INSURE SET EDATE='25691105', TBILL=2, SCRIPT='หจก. ทดสอบ' WHERE ID=?",
+           {b.held});
     // State revenue: fines in cash and in a bank, sales in cash.
     auto revenue = [&](qint64 kind, int purse, Money amount) {
         const qint64 line = y.RevenueLine(QStringLiteral("25681110"), 1, purse, amount);
-        y.insert("TB_RDETAIL", {{"RID", kind}, {"RNAME", "รายได้"}, {"BILLNO", "RV"}, {"BILLDATE", "25681110"},
-                                {"SCRIPT", "รายได้"}, {"RECEIVE", Mv(amount)}, {"PAY", Mv(Money())}, {"RESERV1", line},
-                                {"RESERV2", 0}, {"RESERV3", 0}, {"RESERV4", 0}, {"FLAGS", 0}});
+        y.insert("TB_RDETAIL", {{"RID", kind},
+                                {"RNAME", "รายได้"},
+                                {"BILLNO", "RV"},
+                                {"BILLDATE", "25681110"},
+                                {"SCRIPT", "รายได้"},
+                                {"RECEIVE", Mv(amount)},
+                                {"PAY", Mv(Money())},
+                                {"RESERV1", line},
+                                {"RESERV2", 0},
+                                {"RESERV3", 0},
+                                {"RESERV4", 0},
+                                {"FLAGS", 0}});
         RecalcRevenue(y.db(), kind);
     };
     revenue(b.fines, 1, B(300));
@@ -138,7 +161,8 @@ Booked BookYear(LedgerYear& y) {
     y.exec("DELETE FROM TB_REGIS1 WHERE ID=5");
     // Settings: agency details and an opening code kept in plain text.
     TConfig c(y.db());
-    c.WriteString(QStringLiteral("System"), QStringLiteral("Company"), QStringLiteral("โรงเรียนบ้านทดสอบ"));
+    c.WriteString(QStringLiteral("System"), QStringLiteral("Company"),
+                  QStringLiteral("โรงเรียนบ้านทดสอบ"));
     c.WriteString(QStringLiteral("Print"), QStringLiteral("Font"), QStringLiteral("TH SarabunPSK"));
     c.WriteString(QStringLiteral("System"), QStringLiteral("Password"), QStringLiteral("abc123"));
     return b;
@@ -177,11 +201,15 @@ private slots:
         QVERIFY(!Exists(y, TDatFrm::YearDatabaseName(kNew) + QStringLiteral("_BUILDING")));
 
         // Totals of the closed year per activity pair, by name.
-        QStringList oldPairs = Rows(y.db(), QStringLiteral(
-            "SELECT r.RNAME, 0, r.CASH, r.BANK, r.GOVEN FROM TB_REGIS1 r WHERE NOT EXISTS "
-            "(SELECT 1 FROM TB_REGIS2 s WHERE s.R1ID=r.ID) UNION ALL SELECT r.RNAME, s.ID, s.CASH, s.BANK, s.GOVEN "
-            "FROM TB_REGIS2 s JOIN TB_REGIS1 r ON r.ID=s.R1ID"));
-        const Money oldTotal = Sum(y.db(), QStringLiteral("SELECT SUM(CASH+BANK+GOVEN) FROM TB_REGIS1"));
+        QStringList oldPairs =
+            Rows(y.db(),
+                 QStringLiteral(
+                     "SELECT r.RNAME, 0, r.CASH, r.BANK, r.GOVEN FROM TB_REGIS1 r WHERE NOT EXISTS "
+                     "(SELECT 1 FROM TB_REGIS2 s WHERE s.R1ID=r.ID) UNION ALL SELECT r.RNAME, "
+                     "s.ID, s.CASH, s.BANK, s.GOVEN "
+                     "FROM TB_REGIS2 s JOIN TB_REGIS1 r ON r.ID=s.R1ID"));
+        const Money oldTotal =
+            Sum(y.db(), QStringLiteral("SELECT SUM(CASH+BANK+GOVEN) FROM TB_REGIS1"));
         QCOMPARE(s.Total, oldTotal);
 
         auto dm = OpenNext(y);
@@ -193,16 +221,21 @@ private slots:
         QCOMPARE(started.first().Kind, int(hkEvent));
         QCOMPARE(started.first().OpCode, QStringLiteral("closing"));
         QCOMPARE(started.first().OpName, QStringLiteral("ปิดบัญชีประจำปี"));
-        QVERIFY2(started.first().After.startsWith(QStringLiteral("ปิดบัญชีปี 2569 ยกยอดมาปี 2570: กิจกรรม %1 รายการ ยอดรวม %2 บาท")
-                                                      .arg(s.Activities)
-                                                      .arg(FormatAmount(s.Total))),
+        QVERIFY2(started.first().After.startsWith(
+                     QStringLiteral("ปิดบัญชีปี 2569 ยกยอดมาปี 2570: กิจกรรม %1 รายการ ยอดรวม %2 บาท")
+                         .arg(s.Activities)
+                         .arg(FormatAmount(s.Total))),
                  qPrintable(started.first().After));
         QVERIFY(ReadHistory(y.db()).size() > 1);
         // Opening lines: one per pair, equal to the closed year's balances.
-        QStringList newPairs = Rows(n, QStringLiteral(
-            "SELECT r.RNAME, 0, b.CASH, b.BANK, b.GOVEN FROM TB_BUDGET b JOIN TB_REGIS1 r ON "
-            "r.ID=b.R1ID WHERE b.FLAGS=7 AND b.R2ID=0 UNION ALL SELECT r.RNAME, s.ID, b.CASH, b.BANK, b.GOVEN "
-            "FROM TB_BUDGET b JOIN TB_REGIS1 r ON r.ID=b.R1ID JOIN TB_REGIS2 s ON s.ID=b.R2ID WHERE b.FLAGS=7"));
+        QStringList newPairs = Rows(
+            n,
+            QStringLiteral(
+                "SELECT r.RNAME, 0, b.CASH, b.BANK, b.GOVEN FROM TB_BUDGET b JOIN TB_REGIS1 r ON "
+                "r.ID=b.R1ID WHERE b.FLAGS=7 AND b.R2ID=0 UNION ALL SELECT r.RNAME, s.ID, b.CASH, "
+                "b.BANK, b.GOVEN "
+                "FROM TB_BUDGET b JOIN TB_REGIS1 r ON r.ID=b.R1ID JOIN TB_REGIS2 s ON s.ID=b.R2ID "
+                "WHERE b.FLAGS=7"));
         // Sub-activity numbers change; compare names and amounts.
         auto strip = [](QStringList l) {
             for (QString& r : l) {
@@ -214,10 +247,14 @@ private slots:
             return l;
         };
         QCOMPARE(strip(newPairs), strip(oldPairs));
-        QCOMPARE(Sum(n, QStringLiteral("SELECT SUM(CASH+BANK+GOVEN) FROM TB_BUDGET WHERE FLAGS=7")), oldTotal);
-        QCOMPARE(Scalar(n, QStringLiteral("SELECT COUNT(*) FROM TB_BUDGET WHERE FLAGS<>7")).toLongLong(), 0);
+        QCOMPARE(Sum(n, QStringLiteral("SELECT SUM(CASH+BANK+GOVEN) FROM TB_BUDGET WHERE FLAGS=7")),
+                 oldTotal);
+        QCOMPARE(
+            Scalar(n, QStringLiteral("SELECT COUNT(*) FROM TB_BUDGET WHERE FLAGS<>7")).toLongLong(),
+            0);
         // Renumbered without gaps: the old 6 is the new 5, the special activities 6 and 7.
-        QCOMPARE(Rows(n, QStringLiteral("SELECT ID, RNAME FROM TB_REGIS1 WHERE ID IN (5, 6, 7) ORDER BY ID")),
+        QCOMPARE(Rows(n, QStringLiteral(
+                             "SELECT ID, RNAME FROM TB_REGIS1 WHERE ID IN (5, 6, 7) ORDER BY ID")),
                  (QStringList{QStringLiteral("5|เงินอุดหนุนอื่น ๆ"), QStringLiteral("6|เงินรายได้แผ่นดิน"),
                               QStringLiteral("7|เงินรับฝากประกันสัญญา")}));
         QCOMPARE(dm->Settings().Reward, QStringLiteral("6"));
@@ -229,34 +266,50 @@ private slots:
         // Accounts with their balances in a carry-forward row.
         QCOMPARE(Rows(n, QStringLiteral("SELECT BACC, BALANCE FROM TB_BANK ORDER BY BACC")),
                  Rows(y.db(), QStringLiteral("SELECT BACC, BALANCE FROM TB_BANK ORDER BY BACC")));
-        QCOMPARE(Rows(n, QStringLiteral("SELECT k.BACC, d.BILLDATE, d.RECEIVE, d.PAY, d.BALANCE, d.RESERV FROM "
-                                        "TB_DEPOSIT d JOIN TB_BANK k ON k.ID=d.BKID ORDER BY k.BACC")),
-                 (QStringList{QStringLiteral("111-1|25691001|0.00|0.00|%1|-1")
-                                  .arg(BankBalance(y.db(), b.bankA).toFixedString(2)),
-                              QStringLiteral("222-2|25691001|0.00|0.00|800.00|-1")}));
+        QCOMPARE(
+            Rows(n, QStringLiteral(
+                        "SELECT k.BACC, d.BILLDATE, d.RECEIVE, d.PAY, d.BALANCE, d.RESERV FROM "
+                        "TB_DEPOSIT d JOIN TB_BANK k ON k.ID=d.BKID ORDER BY k.BACC")),
+            (QStringList{QStringLiteral("111-1|25691001|0.00|0.00|%1|-1")
+                             .arg(BankBalance(y.db(), b.bankA).toFixedString(2)),
+                         QStringLiteral("222-2|25691001|0.00|0.00|800.00|-1")}));
         // Advances at what is still owed, with no repayments.
-        QCOMPARE(Rows(n, QStringLiteral("SELECT r.RNAME, d.RECEIVE, d.CASH, d.DOCU, d.RESERV, d.CNUMB FROM TB_DEBT d "
-                                        "JOIN TB_REGIS1 r ON r.ID=d.R1ID ORDER BY d.ID")),
-                 (QStringList{QStringLiteral("เงินอุดหนุนปัจจัยพื้นฐาน|400.00|0.00|0.00|7|"),
-                              QStringLiteral("เงินอุดหนุนปัจจัยพื้นฐาน|300.00|0.00|0.00|7|")}));
+        QCOMPARE(
+            Rows(n,
+                 QStringLiteral(
+                     "SELECT r.RNAME, d.RECEIVE, d.CASH, d.DOCU, d.RESERV, d.CNUMB FROM TB_DEBT d "
+                     "JOIN TB_REGIS1 r ON r.ID=d.R1ID ORDER BY d.ID")),
+            (QStringList{QStringLiteral("เงินอุดหนุนปัจจัยพื้นฐาน|400.00|0.00|0.00|7|"),
+                         QStringLiteral("เงินอุดหนุนปัจจัยพื้นฐาน|300.00|0.00|0.00|7|")}));
         // Parent-agency items at what remains.
-        QCOMPARE(Rows(n, QStringLiteral("SELECT r.RNAME, g.RECEIVE, g.WITHDRAWAL, g.FLAGS2, b.FLAGS FROM TB_GOVEN g "
-                                        "JOIN TB_REGIS1 r ON r.ID=g.R1ID JOIN TB_BUDGET b ON b.ID=g.RESERV")),
-                 (QStringList{QStringLiteral("เงินอุดหนุนอาหารกลางวัน|1000.00|0.00|7|7")}));
+        QCOMPARE(
+            Rows(n,
+                 QStringLiteral(
+                     "SELECT r.RNAME, g.RECEIVE, g.WITHDRAWAL, g.FLAGS2, b.FLAGS FROM TB_GOVEN g "
+                     "JOIN TB_REGIS1 r ON r.ID=g.R1ID JOIN TB_BUDGET b ON b.ID=g.RESERV")),
+            (QStringList{QStringLiteral("เงินอุดหนุนอาหารกลางวัน|1000.00|0.00|7|7")}));
         // Guarantees held, tied to the guarantee activity's opening line.
-        QCOMPARE(Rows(n, QStringLiteral("SELECT g.R1ID, g.RECEIVE, g.RESERV, g.RESERV2, g.TBILL, g.EDATE, g.SCRIPT, "
-                                        "b.FLAGS, b.R1ID FROM TB_INSURE g JOIN TB_BUDGET b ON b.ID=g.BID")),
-                 (QStringList{QStringLiteral("7|2500.00|1|7|2|25691105|หจก. ทดสอบ|7|7")}));
+        QCOMPARE(
+            Rows(n,
+                 QStringLiteral(
+                     "SELECT g.R1ID, g.RECEIVE, g.RESERV, g.RESERV2, g.TBILL, g.EDATE, g.SCRIPT, "
+                     "b.FLAGS, b.R1ID FROM TB_INSURE g JOIN TB_BUDGET b ON b.ID=g.BID")),
+            (QStringList{QStringLiteral("7|2500.00|1|7|2|25691105|หจก. ทดสอบ|7|7")}));
         // State revenue: each kind's cash and bank holdings as opening rows.
-        QCOMPARE(Rows(n, QStringLiteral("SELECT k.RNAME, k.BALANCE, r.RECEIVE, r.RESERV2, r.FLAGS, b.R1ID FROM "
-                                        "TB_RDETAIL r JOIN TB_RREWD k ON k.ID=r.RID JOIN TB_BUDGET b ON "
-                                        "b.ID=r.RESERV1 ORDER BY r.ID")),
-                 (QStringList{QStringLiteral("ค่าปรับ|500.00|300.00|1|7|6"), QStringLiteral("ค่าปรับ|500.00|200.00|2|7|6"),
-                              QStringLiteral("ขายของ|150.00|150.00|1|7|6")}));
+        QCOMPARE(
+            Rows(n, QStringLiteral(
+                        "SELECT k.RNAME, k.BALANCE, r.RECEIVE, r.RESERV2, r.FLAGS, b.R1ID FROM "
+                        "TB_RDETAIL r JOIN TB_RREWD k ON k.ID=r.RID JOIN TB_BUDGET b ON "
+                        "b.ID=r.RESERV1 ORDER BY r.ID")),
+            (QStringList{QStringLiteral("ค่าปรับ|500.00|300.00|1|7|6"),
+                         QStringLiteral("ค่าปรับ|500.00|200.00|2|7|6"),
+                         QStringLiteral("ขายของ|150.00|150.00|1|7|6")}));
         {
-            QSqlQuery q = Select(n, QStringLiteral(
-                "SELECT b.RESERV1 AS BD1, b.RESERV2 AS BD2, b.RESERV4, r.FLAGS AS RFLAGS, r.RESERV2 AS RPURSE, "
-                "r.RECEIVE AS RAMOUNT FROM TB_RDETAIL r LEFT OUTER JOIN TB_BUDGET b ON r.RESERV1=b.ID"));
+            QSqlQuery q =
+                Select(n, QStringLiteral("SELECT b.RESERV1 AS BD1, b.RESERV2 AS BD2, b.RESERV4, "
+                                         "r.FLAGS AS RFLAGS, r.RESERV2 AS RPURSE, "
+                                         "r.RECEIVE AS RAMOUNT FROM TB_RDETAIL r LEFT OUTER JOIN "
+                                         "TB_BUDGET b ON r.RESERV1=b.ID"));
             const TCashBank held = RevenuePurses(q);
             QCOMPARE(held.Cash, B(450));
             QCOMPARE(held.Bank, B(200));
@@ -264,19 +317,27 @@ private slots:
         // Both years are consistent.
         QCOMPARE(y.differences(), QStringList());
         QStringList diffs;
-        for (const TDifference& d : CheckConsistency(n, [](const QString&, int, int) {})) diffs << d.Text();
+        for (const TDifference& d : CheckConsistency(n, [](const QString&, int, int) {}))
+            diffs << d.Text();
         QCOMPARE(diffs, QStringList());
         // The first repayment of a carried advance leaves the right amount:
         // 1,000 lent, 600 repaid last year, 150 now leaves 250.
         {
-            const qint64 debtor = Scalar(n, QStringLiteral("SELECT MIN(ID) FROM TB_DEBT")).toLongLong();
+            const qint64 debtor =
+                Scalar(n, QStringLiteral("SELECT MIN(ID) FROM TB_DEBT")).toLongLong();
             TTransaction tx(n);
             InsertRow(n, QStringLiteral("TB_DOCUMENT"),
-                      {{"BID", 0}, {"DID", debtor}, {"BILLDATE", "25691020"}, {"BILLNO", "K1"}, {"SCRIPT", "ส่งใช้"},
-                       {"RECEIVE", Mv(B(150))}, {"FLAGS", 0}});
+                      {{"BID", 0},
+                       {"DID", debtor},
+                       {"BILLDATE", "25691020"},
+                       {"BILLNO", "K1"},
+                       {"SCRIPT", "ส่งใช้"},
+                       {"RECEIVE", Mv(B(150))},
+                       {"FLAGS", 0}});
             RebuildDebtor(n, debtor);
             tx.Commit();
-            QCOMPARE(Rows(n, QStringLiteral("SELECT RECEIVE, CASH, DOCU FROM TB_DEBT WHERE ID=%1").arg(debtor)),
+            QCOMPARE(Rows(n, QStringLiteral("SELECT RECEIVE, CASH, DOCU FROM TB_DEBT WHERE ID=%1")
+                                 .arg(debtor)),
                      QStringList{QStringLiteral("400.00|150.00|0.00")});
         }
         dm.reset();
@@ -299,7 +360,8 @@ private slots:
         BookYear(y);
         QStringList previous;
         if (existing) {
-            if (y.db().DataType() == tdtFirebird) QSKIP("the Firebird server cannot keep a replaced year aside");
+            if (y.db().DataType() == tdtFirebird)
+                QSKIP("the Firebird server cannot keep a replaced year aside");
             CloseYear(y.db(), LedgerYear::Year, kNew, Header());
             auto dm = OpenNext(y);
             previous = Rows(dm->Data(), QStringLiteral("SELECT * FROM TB_BUDGET ORDER BY ID")) +
@@ -312,7 +374,8 @@ private slots:
             CloseYear(y.db(), LedgerYear::Year, kNew, Header(), hooks);
             QFAIL("the closing did not fail");
         } catch (const OrvError& e) {
-            QVERIFY2(e.message().contains(QLatin1String("injected failure")), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QLatin1String("injected failure")),
+                     qPrintable(e.message()));
         }
         QCOMPARE(y.snapshot(), before);
         QVERIFY(!Exists(y, TDatFrm::YearDatabaseName(kNew) + QStringLiteral("_BUILDING")));
@@ -335,16 +398,23 @@ private slots:
         {
             auto dm = OpenNext(y);
             TDataUtil& n = dm->Data();
-            const qint64 main = Scalar(n, QStringLiteral("SELECT MIN(ID) FROM TB_REGIS1")).toLongLong();
+            const qint64 main =
+                Scalar(n, QStringLiteral("SELECT MIN(ID) FROM TB_REGIS1")).toLongLong();
             InsertRow(n, QStringLiteral("TB_BUDGET"),
-                      {{"R1ID", main}, {"R2ID", 0}, {"BILLNO", "R1"}, {"BILLDATE", "25691005"},
-                       {"SCRIPT", "รับเงินปีใหม่"}, {"RECEIVE", Mv(B(99))}, {"FLAGS", int(bfReceipt)}});
+                      {{"R1ID", main},
+                       {"R2ID", 0},
+                       {"BILLNO", "R1"},
+                       {"BILLDATE", "25691005"},
+                       {"SCRIPT", "รับเงินปีใหม่"},
+                       {"RECEIVE", Mv(B(99))},
+                       {"FLAGS", int(bfReceipt)}});
             RecalcActivity(n, main, 0);
             after = Rows(n, QStringLiteral("SELECT * FROM TB_BUDGET ORDER BY ID"));
         }
-        const QString expected = QStringLiteral("ปี %1 มีรายการที่บันทึกไว้แล้ว 1 รายการ ไม่สามารถปิดบัญชีซ้ำทับได้ "
-                                                "ข้อมูลของปี %1 ยังอยู่ครบตามเดิม")
-                                     .arg(kNew);
+        const QString expected =
+            QStringLiteral("ปี %1 มีรายการที่บันทึกไว้แล้ว 1 รายการ ไม่สามารถปิดบัญชีซ้ำทับได้ "
+                           "ข้อมูลของปี %1 ยังอยู่ครบตามเดิม")
+                .arg(kNew);
         QCOMPARE(CheckClosing(y.db(), LedgerYear::Year, kNew), expected);
         try {
             CloseYear(y.db(), LedgerYear::Year, kNew, Header());
@@ -354,7 +424,8 @@ private slots:
         }
         {
             auto dm = OpenNext(y);
-            QCOMPARE(Rows(dm->Data(), QStringLiteral("SELECT * FROM TB_BUDGET ORDER BY ID")), after);
+            QCOMPARE(Rows(dm->Data(), QStringLiteral("SELECT * FROM TB_BUDGET ORDER BY ID")),
+                     after);
         }
         DropNext(y);
     }
@@ -362,7 +433,8 @@ private slots:
     // A next year where the user set things up by hand, with no bookings
     // yet, is refused like one with bookings, naming what it holds.
     void refusedWhenNextYearHasSetupByHand_data() {
-        QTest::addColumn<bool>("closedFirst"); // the next year made by a closing, else opened by hand
+        QTest::addColumn<bool>(
+            "closedFirst"); // the next year made by a closing, else opened by hand
         QTest::addColumn<QString>("setup");
         QTest::addColumn<QString>("named");
         const QList<std::tuple<const char*, QString, QString>> kinds{
@@ -371,13 +443,15 @@ private slots:
             {"a bank account", "account", QStringLiteral("บัญชีเงินฝากธนาคาร 1 รายการ")},
             {"a category", "category", QStringLiteral("หมวดรายจ่าย 1 รายการ")},
             {"a revenue type", "revenue", QStringLiteral("ประเภทรายได้แผ่นดิน 1 รายการ")},
-            {"two kinds", "activity+account", QStringLiteral("กิจกรรม 1 รายการ, บัญชีเงินฝากธนาคาร 1 รายการ")},
+            {"two kinds", "activity+account",
+             QStringLiteral("กิจกรรม 1 รายการ, บัญชีเงินฝากธนาคาร 1 รายการ")},
         };
         for (const auto& [name, setup, named] : kinds) {
             QTest::addRow("opened by hand: %s", name) << false << setup << named;
             QTest::addRow("after a closing: %s", name) << true << setup << named;
         }
-        QTest::newRow("opened by hand: agency details") << false << "agency" << QStringLiteral("รายละเอียดหน่วยงาน");
+        QTest::newRow("opened by hand: agency details")
+            << false << "agency" << QStringLiteral("รายละเอียดหน่วยงาน");
     }
     void refusedWhenNextYearHasSetupByHand() {
         QFETCH(bool, closedFirst);
@@ -390,34 +464,45 @@ private slots:
         QStringList after;
         const QString everything = QStringLiteral(
             "SELECT 'A', ID, RNAME FROM TB_REGIS1 UNION ALL SELECT 'S', ID, RNAME FROM TB_REGIS2 "
-            "UNION ALL SELECT 'B', ID, BACC FROM TB_BANK UNION ALL SELECT 'M', ID, MNAME FROM TB_MATH "
-            "UNION ALL SELECT 'R', ID, RNAME FROM TB_RREWD UNION ALL SELECT 'C', ID, VALS FROM TB_CONFIG ORDER BY 1, 2");
+            "UNION ALL SELECT 'B', ID, BACC FROM TB_BANK UNION ALL SELECT 'M', ID, MNAME FROM "
+            "TB_MATH "
+            "UNION ALL SELECT 'R', ID, RNAME FROM TB_RREWD UNION ALL SELECT 'C', ID, VALS FROM "
+            "TB_CONFIG ORDER BY 1, 2");
         {
             auto dm = OpenNext(y);
             TDataUtil& n = dm->Data();
             const QStringList kinds = setup.split(u'+');
             if (kinds.contains(QLatin1String("activity")))
-                InsertRow(n, QStringLiteral("TB_REGIS1"), {{"RNAME", QStringLiteral("โครงการปีหน้า")}, {"FLAGS", 0}});
+                InsertRow(n, QStringLiteral("TB_REGIS1"),
+                          {{"RNAME", QStringLiteral("โครงการปีหน้า")}, {"FLAGS", 0}});
             if (setup == QLatin1String("sub-activity")) {
-                const qint64 main = Scalar(n, QStringLiteral("SELECT MAX(R1ID) FROM TB_REGIS2")).toLongLong();
-                InsertRow(n, QStringLiteral("TB_REGIS2"), {{"R1ID", main}, {"RNAME", QStringLiteral("งานย่อยปีหน้า")}, {"FLAGS", 0}});
+                const qint64 main =
+                    Scalar(n, QStringLiteral("SELECT MAX(R1ID) FROM TB_REGIS2")).toLongLong();
+                InsertRow(n, QStringLiteral("TB_REGIS2"),
+                          {{"R1ID", main}, {"RNAME", QStringLiteral("งานย่อยปีหน้า")}, {"FLAGS", 0}});
             }
             if (kinds.contains(QLatin1String("account")))
-                InsertRow(n, QStringLiteral("TB_BANK"), {{"BACC", QStringLiteral("999-9-99999-9")}, {"BNAME", QStringLiteral("บัญชีใหม่")}});
+                InsertRow(n, QStringLiteral("TB_BANK"),
+                          {{"BACC", QStringLiteral("999-9-99999-9")},
+                           {"BNAME", QStringLiteral("บัญชีใหม่")}});
             if (setup == QLatin1String("category"))
-                InsertRow(n, QStringLiteral("TB_MATH"), {{"MNAME", QStringLiteral("ค่าพาหนะ")}, {"FLAGS", 0}});
+                InsertRow(n, QStringLiteral("TB_MATH"),
+                          {{"MNAME", QStringLiteral("ค่าพาหนะ")}, {"FLAGS", 0}});
             if (setup == QLatin1String("revenue"))
-                InsertRow(n, QStringLiteral("TB_RREWD"), {{"RNAME", QStringLiteral("ค่าขายของเบ็ดเตล็ด")}, {"FLAGS", 0}});
+                InsertRow(n, QStringLiteral("TB_RREWD"),
+                          {{"RNAME", QStringLiteral("ค่าขายของเบ็ดเตล็ด")}, {"FLAGS", 0}});
             if (setup == QLatin1String("agency")) {
                 TConfig c(n);
-                c.WriteString(QStringLiteral("System"), QStringLiteral("Company"), QStringLiteral("โรงเรียนบ้านปีหน้า"));
+                c.WriteString(QStringLiteral("System"), QStringLiteral("Company"),
+                              QStringLiteral("โรงเรียนบ้านปีหน้า"));
             }
             after = Rows(n, everything);
         }
-        const QString expected = QStringLiteral("ปี %1 มีข้อมูลตั้งต้นที่บันทึกไว้เองแล้ว (%2) ไม่สามารถปิดบัญชีซ้ำทับได้ "
-                                                "ข้อมูลของปี %1 ยังอยู่ครบตามเดิม")
-                                     .arg(kNew)
-                                     .arg(named);
+        const QString expected =
+            QStringLiteral("ปี %1 มีข้อมูลตั้งต้นที่บันทึกไว้เองแล้ว (%2) ไม่สามารถปิดบัญชีซ้ำทับได้ "
+                           "ข้อมูลของปี %1 ยังอยู่ครบตามเดิม")
+                .arg(kNew)
+                .arg(named);
         QCOMPARE(CheckClosing(y.db(), LedgerYear::Year, kNew), expected);
         try {
             CloseYear(y.db(), LedgerYear::Year, kNew, Header());
@@ -467,10 +552,12 @@ private slots:
         QVERIFY(s.Backup.startsWith(TDatFrm::YearDatabaseName(kNew) + QStringLiteral("_BAK_")));
         QVERIFY(Exists(y, s.Backup));
         auto dm = OpenNext(y);
-        QCOMPARE(Sum(dm->Data(), QStringLiteral("SELECT SUM(CASH+BANK+GOVEN) FROM TB_BUDGET WHERE FLAGS=7")),
+        QCOMPARE(Sum(dm->Data(),
+                     QStringLiteral("SELECT SUM(CASH+BANK+GOVEN) FROM TB_BUDGET WHERE FLAGS=7")),
                  Sum(y.db(), QStringLiteral("SELECT SUM(CASH+BANK+GOVEN) FROM TB_REGIS1")));
         dm.reset();
-        if (y.db().DataType() == tdtEmbed) QVERIFY(QFile::exists(y.db().FullDatabaseName(s.Backup)));
+        if (y.db().DataType() == tdtEmbed)
+            QVERIFY(QFile::exists(y.db().FullDatabaseName(s.Backup)));
         DropNext(y);
     }
 

@@ -39,7 +39,8 @@ QString Value(const QString& snapshot, const QString& column) {
 // "TABLE kind" of each entry, in order.
 QStringList Kinds(const QList<THistoryEntry>& entries) {
     QStringList out;
-    for (const THistoryEntry& e : entries) out << e.Table + u' ' + HistoryKindWord(e.Kind);
+    for (const THistoryEntry& e : entries)
+        out << e.Table + u' ' + HistoryKindWord(e.Kind);
     return out;
 }
 
@@ -49,7 +50,9 @@ const THistoryEntry* Find(const QList<THistoryEntry>& entries, const QString& ta
     return nullptr;
 }
 
-qint64 HistoryRows(LedgerYear& y) { return y.count(QStringLiteral("SELECT COUNT(*) FROM TB_HISTORY")); }
+qint64 HistoryRows(LedgerYear& y) {
+    return y.count(QStringLiteral("SELECT COUNT(*) FROM TB_HISTORY"));
+}
 
 struct CliResult {
     int code;
@@ -70,7 +73,9 @@ CliResult History(LedgerYear& y, const QStringList& args) {
     return {code, out, err};
 }
 
-QString Today() { return DateToText(QDate::currentDate()); }
+QString Today() {
+    return DateToText(QDate::currentDate());
+}
 
 enum LineKind { CashReceipt, BankReceipt, CashPayment, ChequePayment, Advance };
 
@@ -89,11 +94,26 @@ private slots:
         QTest::addColumn<QString>("side");   // the side record it owns
         QTest::addColumn<QString>("sideColumn");
         QTest::addColumn<QString>("operation");
-        QTest::newRow("cash receipt") << int(CashReceipt) << "RECEIVE" << "" << "" << "receipt";
-        QTest::newRow("bank receipt: passbook row") << int(BankReceipt) << "RECEIVE" << "TB_DEPOSIT" << "RECEIVE" << "receipt";
-        QTest::newRow("cash payment") << int(CashPayment) << "MATCH" << "" << "" << "payment";
-        QTest::newRow("cheque payment: passbook row") << int(ChequePayment) << "MATCH" << "TB_DEPOSIT" << "PAY" << "payment";
-        QTest::newRow("advance") << int(Advance) << "DEBT" << "TB_DEBT" << "RECEIVE" << "payment";
+        QTest::newRow("cash receipt") << int(CashReceipt) << "RECEIVE"
+                                      << ""
+                                      << ""
+                                      << "receipt";
+        QTest::newRow("bank receipt: passbook row") << int(BankReceipt) << "RECEIVE"
+                                                    << "TB_DEPOSIT"
+                                                    << "RECEIVE"
+                                                    << "receipt";
+        QTest::newRow("cash payment") << int(CashPayment) << "MATCH"
+                                      << ""
+                                      << ""
+                                      << "payment";
+        QTest::newRow("cheque payment: passbook row") << int(ChequePayment) << "MATCH"
+                                                      << "TB_DEPOSIT"
+                                                      << "PAY"
+                                                      << "payment";
+        QTest::newRow("advance") << int(Advance) << "DEBT"
+                                 << "TB_DEBT"
+                                 << "RECEIVE"
+                                 << "payment";
     }
 
     void bookEditDelete() {
@@ -109,11 +129,21 @@ private slots:
 
         qint64 line = 0;
         switch (kind) {
-        case CashReceipt: line = y.Receipt(kAct, QStringLiteral("25681010"), B(1000)); break;
-        case BankReceipt: line = y.Receipt(kAct, QStringLiteral("25681010"), B(1000), 1, bank); break;
-        case CashPayment: line = y.Expense(kAct, QStringLiteral("25681010"), B(1000), 1); break;
-        case ChequePayment: line = y.Expense(kAct, QStringLiteral("25681010"), B(1000), 1, bank); break;
-        case Advance: line = y.Advance(kAct, QStringLiteral("25681010"), B(1000), 1); break;
+        case CashReceipt:
+            line = y.Receipt(kAct, QStringLiteral("25681010"), B(1000));
+            break;
+        case BankReceipt:
+            line = y.Receipt(kAct, QStringLiteral("25681010"), B(1000), 1, bank);
+            break;
+        case CashPayment:
+            line = y.Expense(kAct, QStringLiteral("25681010"), B(1000), 1);
+            break;
+        case ChequePayment:
+            line = y.Expense(kAct, QStringLiteral("25681010"), B(1000), 1, bank);
+            break;
+        case Advance:
+            line = y.Advance(kAct, QStringLiteral("25681010"), B(1000), 1);
+            break;
         }
         THistoryFilter ofLine;
         ofLine.Line = line;
@@ -128,7 +158,8 @@ private slots:
             QCOMPARE(e.Main, kAct.main);
             QCOMPARE(e.Line, line);
             QVERIFY(e.Before.isEmpty());
-            const QDateTime when = QDateTime::fromString(e.When, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            const QDateTime when =
+                QDateTime::fromString(e.When, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
             QVERIFY2(when >= started && when <= QDateTime::currentDateTime(), qPrintable(e.When));
         }
         QCOMPARE(Value(h.at(0).After, column), QStringLiteral("1000.00"));
@@ -159,8 +190,9 @@ private slots:
         QCOMPARE(Value(h.at(0).After, column), QStringLiteral("1200.00"));
         QVERIFY(ChangedColumns(h.at(0)).contains(column));
         QVERIFY(!ChangedColumns(h.at(0)).contains(QStringLiteral("BILLNO")));
-        QVERIFY2(HistoryDescription(h.at(0)).contains(column + QStringLiteral(": 1000.00 → 1200.00")),
-                 qPrintable(HistoryDescription(h.at(0))));
+        QVERIFY2(
+            HistoryDescription(h.at(0)).contains(column + QStringLiteral(": 1000.00 → 1200.00")),
+            qPrintable(HistoryDescription(h.at(0))));
         if (!side.isEmpty()) {
             QCOMPARE(Value(h.at(1).Before, sideColumn), QStringLiteral("1000.00"));
             QCOMPARE(Value(h.at(1).After, sideColumn), QStringLiteral("1200.00"));
@@ -168,8 +200,10 @@ private slots:
         const int edits = int(ReadHistory(y.db(), ofLine).size());
 
         // Saving it again unchanged records nothing.
-        if (kind == CashReceipt || kind == BankReceipt) SaveReceipt(y.db(), kYear, line, *LoadReceipt(y.db(), line));
-        else SavePayment(y.db(), kYear, line, *LoadPayment(y.db(), line));
+        if (kind == CashReceipt || kind == BankReceipt)
+            SaveReceipt(y.db(), kYear, line, *LoadReceipt(y.db(), line));
+        else
+            SavePayment(y.db(), kYear, line, *LoadPayment(y.db(), line));
         QCOMPARE(ReadHistory(y.db(), ofLine).size(), edits);
 
         DeleteLine(y.db(), line, kYear);
@@ -203,7 +237,8 @@ private slots:
         const qint64 line = y.Receipt(kAct, QStringLiteral("25681010"), B(1000), 1, bank);
         const qint64 before = HistoryRows(y);
         QVERIFY(before >= 2);
-        y.failOn(QStringLiteral("TB_DEPOSIT"), edit ? QStringLiteral("UPDATE") : QStringLiteral("INSERT"), -1);
+        y.failOn(QStringLiteral("TB_DEPOSIT"),
+                 edit ? QStringLiteral("UPDATE") : QStringLiteral("INSERT"), -1);
         TReceipt r = *LoadReceipt(y.db(), line);
         r.Amount = B(1500);
         QVERIFY_THROWS_EXCEPTION(OrvError, SaveReceipt(y.db(), kYear, edit ? line : -1, r));
@@ -259,21 +294,25 @@ private slots:
         const QList<TCsvRecord> rows = ParseCsv(r.out);
         QCOMPARE(rows.size(), all.size() + 1);
         QCOMPARE(rows.first().Fields.join(u','),
-                 QStringLiteral("id,time,user,session,operation,caption,table,record,line,main,sub,kind,before,after"));
+                 QStringLiteral("id,time,user,session,operation,caption,table,record,line,main,sub,"
+                                "kind,before,after"));
         bool edited = false, deleted = false;
         for (const TCsvRecord& row : rows.mid(1)) {
             const QStringList& f = row.Fields;
             QCOMPARE(f.size(), 14);
             QCOMPARE(f.at(2), HistoryUser());
-            QVERIFY(QDateTime::fromString(f.at(1), QStringLiteral("yyyy-MM-dd HH:mm:ss")).isValid());
-            if (f.at(6) == QLatin1String("TB_BUDGET") && f.at(7).toLongLong() == payment && f.at(11) == QLatin1String("edit")) {
+            QVERIFY(
+                QDateTime::fromString(f.at(1), QStringLiteral("yyyy-MM-dd HH:mm:ss")).isValid());
+            if (f.at(6) == QLatin1String("TB_BUDGET") && f.at(7).toLongLong() == payment &&
+                f.at(11) == QLatin1String("edit")) {
                 edited = true;
                 QCOMPARE(f.at(4), QStringLiteral("payment"));
                 QCOMPARE(f.at(5), QStringLiteral("บันทึกการจ่ายเงิน"));
                 QCOMPARE(Value(f.at(12), QStringLiteral("MATCH")), QStringLiteral("1000.00"));
                 QCOMPARE(Value(f.at(13), QStringLiteral("MATCH")), QStringLiteral("1200.00"));
             }
-            if (f.at(6) == QLatin1String("TB_BUDGET") && f.at(7).toLongLong() == receipt && f.at(11) == QLatin1String("delete")) {
+            if (f.at(6) == QLatin1String("TB_BUDGET") && f.at(7).toLongLong() == receipt &&
+                f.at(11) == QLatin1String("delete")) {
                 deleted = true;
                 QCOMPARE(f.at(4), QStringLiteral("delete"));
                 QCOMPARE(Value(f.at(12), QStringLiteral("RECEIVE")), QStringLiteral("5000.00"));
@@ -286,8 +325,9 @@ private slots:
         // The same rows in a file; the dates of the changes pick them.
         TestFolder out;
         const QString csv = out.file(QStringLiteral("history.csv"));
-        const CliResult f = History(y, {QString::number(kYear), QStringLiteral("--from"), Today(),
-                                                 QStringLiteral("--to"), Today(), QStringLiteral("--csv"), csv});
+        const CliResult f =
+            History(y, {QString::number(kYear), QStringLiteral("--from"), Today(),
+                        QStringLiteral("--to"), Today(), QStringLiteral("--csv"), csv});
         QCOMPARE(f.err, QString());
         QCOMPARE(f.code, 0);
         QFile file(csv);
@@ -296,12 +336,14 @@ private slots:
         QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
         QCOMPARE(QString::fromUtf8(bytes.mid(3)), r.out);
         const QString tomorrow = DateToText(QDate::currentDate().addDays(1));
-        const CliResult none = History(y, {QString::number(kYear), QStringLiteral("--from=") + tomorrow});
+        const CliResult none =
+            History(y, {QString::number(kYear), QStringLiteral("--from=") + tomorrow});
         QCOMPARE(none.code, 0);
         QCOMPARE(ParseCsv(none.out).size(), 1);
 
         const QString pdf = out.file(QStringLiteral("history.pdf"));
-        const CliResult printed = History(y, {QString::number(kYear), QStringLiteral("--pdf"), pdf});
+        const CliResult printed =
+            History(y, {QString::number(kYear), QStringLiteral("--pdf"), pdf});
         QCOMPARE(printed.err, QString());
         QCOMPARE(printed.code, 0);
         QCOMPARE(printed.out, pdf + QStringLiteral(": 1 page\n"));
@@ -315,14 +357,19 @@ private slots:
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("message");
         QTest::newRow("no year") << QStringList{} << 2 << "orvanta: give a year\n";
-        QTest::newRow("not a year") << QStringList{"2026"} << 2 << "orvanta: not a fiscal year: 2026\n";
-        QTest::newRow("not a date") << QStringList{"2569", "--from", "20251301"} << 2 << "orvanta: not a date: 20251301\n";
-        QTest::newRow("dates reversed") << QStringList{"2569", "--from", "25690102", "--to", "25690101"} << 2
-                                        << "orvanta: --from is after --to\n";
+        QTest::newRow("not a year")
+            << QStringList{"2026"} << 2 << "orvanta: not a fiscal year: 2026\n";
+        QTest::newRow("not a date")
+            << QStringList{"2569", "--from", "20251301"} << 2 << "orvanta: not a date: 20251301\n";
+        QTest::newRow("dates reversed")
+            << QStringList{"2569", "--from", "25690102", "--to", "25690101"} << 2
+            << "orvanta: --from is after --to\n";
         QTest::newRow("both files") << QStringList{"2569", "--csv", "a.csv", "--pdf", "a.pdf"} << 2
                                     << "orvanta: give --csv or --pdf, not both\n";
-        QTest::newRow("unknown option") << QStringList{"2569", "--all"} << 2 << "orvanta: unknown option --all\n";
-        QTest::newRow("no such year") << QStringList{"2570"} << 1 << "orvanta: there is no database of the year 2570";
+        QTest::newRow("unknown option")
+            << QStringList{"2569", "--all"} << 2 << "orvanta: unknown option --all\n";
+        QTest::newRow("no such year")
+            << QStringList{"2570"} << 1 << "orvanta: there is no database of the year 2570";
     }
 
     void theCommandRefuses() {

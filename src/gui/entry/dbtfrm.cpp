@@ -1,18 +1,18 @@
 #include "gui/entry/dbtfrm.h"
 
 #include "common/errors.h"
-#include "gui/formconventions.h"
-#include "gui/messages.h"
 #include "common/thai.h"
 #include "data/datautil.h"
 #include "entry/bookingchecks.h"
 #include "entry/borrowing.h"
 #include "gui/entry/picklists.h"
+#include "gui/formconventions.h"
+#include "gui/messages.h"
 #include "ledger/ledger.h"
 
-#include <QComboBox>
-#include "gui/datefield.h"
 #include "common/fiscaldates.h"
+#include "gui/datefield.h"
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -25,8 +25,9 @@
 
 namespace {
 
-const QStringList kColumns = {QStringLiteral("จากกิจกรรม"),   QStringLiteral("จากกิจกรรมย่อย"), QStringLiteral("เมื่อวันที่"),
-                              QStringLiteral("เอกสาร"),       QStringLiteral("จำนวนเงิน"),     QStringLiteral("ค้างชำระคืน"),
+const QStringList kColumns = {QStringLiteral("จากกิจกรรม"), QStringLiteral("จากกิจกรรมย่อย"),
+                              QStringLiteral("เมื่อวันที่"),    QStringLiteral("เอกสาร"),
+                              QStringLiteral("จำนวนเงิน"),  QStringLiteral("ค้างชำระคืน"),
                               QStringLiteral("ชำระคืนเมื่อ"), QStringLiteral("ประเภท")};
 constexpr int RecordRole = Qt::UserRole;
 
@@ -58,7 +59,8 @@ qint64 ChosenId(const QComboBox* list) {
 
 } // namespace
 
-TDbtFrm::TDbtFrm(const TEntryContext& context, QWidget* parent) : QDialog(parent), m_context(context) {
+TDbtFrm::TDbtFrm(const TEntryContext& context, QWidget* parent)
+    : QDialog(parent), m_context(context) {
     setObjectName(QStringLiteral("DbtFrm"));
     setWindowTitle(QStringLiteral("ยืม/รับคืนเงินจากกิจกรรมอื่น"));
     auto* outer = new QVBoxLayout(this);
@@ -80,11 +82,14 @@ TDbtFrm::TDbtFrm(const TEntryContext& context, QWidget* parent) : QDialog(parent
     header->addWidget(label(2, QStringLiteral("กิจกรรมย่อย"), m_panel1), 1, 0);
     header->addWidget(label(4, QString(), m_panel1), 1, 1);
     header->setColumnStretch(1, 1);
-    m_labels[3]->setStyleSheet(QStringLiteral("QLabel { color: green; font-weight: bold; } QLabel:disabled { color: gray; }"));
-    m_labels[4]->setStyleSheet(QStringLiteral("QLabel { color: maroon; font-weight: bold; } QLabel:disabled { color: gray; }"));
+    m_labels[3]->setStyleSheet(QStringLiteral(
+        "QLabel { color: green; font-weight: bold; } QLabel:disabled { color: gray; }"));
+    m_labels[4]->setStyleSheet(QStringLiteral(
+        "QLabel { color: maroon; font-weight: bold; } QLabel:disabled { color: gray; }"));
     outer->addWidget(m_panel1);
 
-    m_panel3 = new TPanel(101, QStringLiteral("รายการยืมจากกิจกรรมอื่น .- (กรณีส่งคืนให้คลิกเลือกบรรทัดที่จะส่งคืน)"), this);
+    m_panel3 = new TPanel(
+        101, QStringLiteral("รายการยืมจากกิจกรรมอื่น .- (กรณีส่งคืนให้คลิกเลือกบรรทัดที่จะส่งคืน)"), this);
     m_panel3->setObjectName(QStringLiteral("Panel3"));
     auto* g = new QGridLayout(m_panel3);
     g->setHorizontalSpacing(6);
@@ -123,7 +128,8 @@ TDbtFrm::TDbtFrm(const TEntryContext& context, QWidget* parent) : QDialog(parent
     m_dbText1 = NewLabel(QStringLiteral("DBText1"), QString(), m_panel3);
     m_dbText2 = NewLabel(QStringLiteral("DBText2"), QString(), m_panel3);
     for (QLabel* l : {m_dbText1, m_dbText2})
-        l->setStyleSheet(QStringLiteral("QLabel { color: navy; font-weight: bold; } QLabel:disabled { color: gray; }"));
+        l->setStyleSheet(QStringLiteral(
+            "QLabel { color: navy; font-weight: bold; } QLabel:disabled { color: gray; }"));
     g->addWidget(m_repay, 2, 0);
     g->addWidget(m_dbText1, 2, 1, 1, 2);
     g->addWidget(label(7, QStringLiteral("กิจกรรมย่อย"), m_panel3), 2, 3, Qt::AlignRight);
@@ -171,9 +177,12 @@ TDbtFrm::TDbtFrm(const TEntryContext& context, QWidget* parent) : QDialog(parent
     panel2->setFrameShape(QFrame::StyledPanel);
     auto* bar = new QHBoxLayout(panel2);
     bar->setContentsMargins(6, 2, 4, 2);
-    m_save = NewSpeedButton(QStringLiteral("SpeedButton1"), 31, QStringLiteral("บันทึก"), QStringLiteral("บันทึกข้อมูล"), panel2);
-    m_close = NewSpeedButton(QStringLiteral("SpeedButton2"), 30, QStringLiteral("ยกเลิก"), QStringLiteral("ปิดหน้าต่าง"), panel2);
-    for (QToolButton* b : {m_save, m_close}) b->setMinimumWidth(96);
+    m_save = NewSpeedButton(QStringLiteral("SpeedButton1"), 31, QStringLiteral("บันทึก"),
+                            QStringLiteral("บันทึกข้อมูล"), panel2);
+    m_close = NewSpeedButton(QStringLiteral("SpeedButton2"), 30, QStringLiteral("ยกเลิก"),
+                             QStringLiteral("ปิดหน้าต่าง"), panel2);
+    for (QToolButton* b : {m_save, m_close})
+        b->setMinimumWidth(96);
     bar->addStretch(1);
     bar->addWidget(m_save);
     bar->addWidget(m_close);
@@ -207,16 +216,25 @@ TDbtFrm::TDbtFrm(const TEntryContext& context, QWidget* parent) : QDialog(parent
 
 QRadioButton* TDbtFrm::RadioButton(int n) const {
     switch (n) {
-    case 1: return m_borrow;
-    case 2: return m_repay;
-    case 3: return m_cash;
-    case 4: return m_bank;
-    default: return nullptr;
+    case 1:
+        return m_borrow;
+    case 2:
+        return m_repay;
+    case 3:
+        return m_cash;
+    case 4:
+        return m_bank;
+    default:
+        return nullptr;
     }
 }
 
-bool TDbtFrm::Repaying() const { return m_repay->isChecked(); }
-int TDbtFrm::Purse() const { return m_bank->isChecked() ? bpBank : bpCash; }
+bool TDbtFrm::Repaying() const {
+    return m_repay->isChecked();
+}
+int TDbtFrm::Purse() const {
+    return m_bank->isChecked() ? bpBank : bpCash;
+}
 
 qint64 TDbtFrm::PickedRecord() const {
     const int row = m_grid->currentRow();
@@ -240,7 +258,8 @@ bool TDbtFrm::Load(qint64 main, qint64 sub) {
     try {
         m_busy = true;
         m_lenderMain->clear();
-        for (const TLenderChoice& c : LenderMains(Db(), main, sub)) AddActivityItem(m_lenderMain, c.Id, c.Name);
+        for (const TLenderChoice& c : LenderMains(Db(), main, sub))
+            AddActivityItem(m_lenderMain, c.Id, c.Name);
         m_lenderMain->setCurrentIndex(-1);
         m_busy = false;
         ComboBox1Change();
@@ -276,21 +295,27 @@ void TDbtFrm::OpenBorrowings(qint64 record) {
     for (const TBorrowingRow& b : loans)
         rows << Row{b.Record,
                     {b.LenderMain, b.LenderSub, ShortDate(b.BillDate), b.BillNo,
-                     FormatMoney(QStringLiteral("###,###,###,##0.00"), b.Amount), QString(), ShortDate(b.PayDate),
+                     FormatMoney(QStringLiteral("###,###,###,##0.00"), b.Amount), QString(),
+                     ShortDate(b.PayDate),
                      b.Purse == bpBank ? QStringLiteral("ธนาคาร") : QStringLiteral("เงินสด")}};
     int current = rows.isEmpty() || record < 0 ? -1 : 0;
     for (int r = 0; r < rows.size(); ++r) {
         const TBorrowState s = BorrowState(Db(), rows[r].id);
-        rows[r].texts[5] = s.Open().isZero() ? QString() : FormatMoney(QStringLiteral("###,###,###,##0.00"), s.Open());
+        rows[r].texts[5] = s.Open().isZero()
+                               ? QString()
+                               : FormatMoney(QStringLiteral("###,###,###,##0.00"), s.Open());
         // A loan paid back in parts shows its latest repayment only once it is closed.
         if (!s.Open().isZero()) rows[r].texts[6].clear();
         m_grid->insertRow(r);
-        for (int c = 0; c < rows[r].texts.size(); ++c) m_grid->setItem(r, c, Cell(rows[r].texts[c], c == 4 || c == 5));
+        for (int c = 0; c < rows[r].texts.size(); ++c)
+            m_grid->setItem(r, c, Cell(rows[r].texts[c], c == 4 || c == 5));
         m_grid->item(r, 0)->setData(RecordRole, qlonglong(rows[r].id));
         if (rows[r].id == record) current = r;
     }
-    if (current >= 0) m_grid->setCurrentCell(current, 0);
-    else m_grid->setCurrentCell(-1, -1);
+    if (current >= 0)
+        m_grid->setCurrentCell(current, 0);
+    else
+        m_grid->setCurrentCell(-1, -1);
     m_busy = false;
     DBGrid1CellClick();
 }
@@ -301,7 +326,8 @@ void TDbtFrm::ComboBox1Change() {
     m_lenderSub->clear();
     if (lender > 0) {
         try {
-            for (const TLenderChoice& c : LenderSubs(Db(), lender, m_sub)) AddActivityItem(m_lenderSub, c.Id, c.Name);
+            for (const TLenderChoice& c : LenderSubs(Db(), lender, m_sub))
+                AddActivityItem(m_lenderSub, c.Id, c.Name);
         } catch (const OrvError& e) {
             Msg::Error(e.message(), this);
         }
@@ -388,7 +414,9 @@ void TDbtFrm::RadioButton1ClickBody() {
     ShowPurses();
 }
 
-void TDbtFrm::SetPurse(int purse) { (purse == bpBank ? m_bank : m_cash)->setChecked(true); }
+void TDbtFrm::SetPurse(int purse) {
+    (purse == bpBank ? m_bank : m_cash)->setChecked(true);
+}
 
 void TDbtFrm::ShowPurses() {
     TActivityPurses p;
@@ -408,14 +436,17 @@ void TDbtFrm::ShowPurses() {
     m_cash->setEnabled(cash);
     m_bank->setEnabled(bank);
     if (m_bank->isChecked() ? !bank : !cash) {
-        if (cash) m_cash->setChecked(true);
-        else if (bank) m_bank->setChecked(true);
+        if (cash)
+            m_cash->setChecked(true);
+        else if (bank)
+            m_bank->setChecked(true);
     }
     if (!m_cash->isChecked() && !m_bank->isChecked()) m_cash->setChecked(true);
-    m_labels[13]->setText(known ? QStringLiteral("%1มีเงินสด %2 บาท  เงินฝากธนาคาร %3 บาท")
-                                      .arg(Repaying() ? QStringLiteral("ผู้ยืม") : QStringLiteral("ผู้ให้ยืม"),
-                                           Held(p.Cash), Held(p.Bank))
-                                : QString());
+    m_labels[13]->setText(
+        known ? QStringLiteral("%1มีเงินสด %2 บาท  เงินฝากธนาคาร %3 บาท")
+                    .arg(Repaying() ? QStringLiteral("ผู้ยืม") : QStringLiteral("ผู้ให้ยืม"), Held(p.Cash),
+                         Held(p.Bank))
+              : QString());
 }
 
 void TDbtFrm::SpeedButton1Click() {
@@ -445,7 +476,8 @@ void TDbtFrm::SpeedButton1Click() {
         }
     } catch (const OrvError& e) {
         Msg::Error(e.message(), this);
-        const bool badDate = e.message() == BadDateMessage || e.message() == DateOutsideYearMessage(m_context.Year);
+        const bool badDate =
+            e.message() == BadDateMessage || e.message() == DateOutsideYearMessage(m_context.Year);
         (badDate ? static_cast<QWidget*>(m_date) : m_amount)->setFocus();
         return;
     }
@@ -468,4 +500,6 @@ void TDbtFrm::StartNewEntry() {
     m_lenderMain->setFocus();
 }
 
-void TDbtFrm::SpeedButton2Click() { reject(); }
+void TDbtFrm::SpeedButton2Click() {
+    reject();
+}

@@ -29,9 +29,9 @@ public:
     int OpenEntry(qint64 main, qint64 sub);
 
     // --- handlers ------------------------------------------------------------------
-    void ComboBox1Change();  // the lending main activity chosen
-    void ComboBox2Change();  // the lending sub-activity chosen
-    void DBGrid1CellClick(); // a borrowing picked
+    void ComboBox1Change();   // the lending main activity chosen
+    void ComboBox2Change();   // the lending sub-activity chosen
+    void DBGrid1CellClick();  // a borrowing picked
     void RadioButton1Click(); // borrowing or paying back
     void SpeedButton1Click(); // save
     void SpeedButton2Click(); // close

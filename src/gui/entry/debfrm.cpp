@@ -1,15 +1,15 @@
 #include "gui/entry/debfrm.h"
 
-#include "gui/formconventions.h"
-#include "gui/messages.h"
 #include "common/thai.h"
 #include "entry/bookingchecks.h"
 #include "entry/interest.h"
 #include "gui/entry/picklists.h"
+#include "gui/formconventions.h"
+#include "gui/messages.h"
 #include "registers/fieldlimits.h"
 
-#include <QComboBox>
 #include "gui/datefield.h"
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,8 +17,8 @@
 #include <QToolButton>
 
 TDebFrm::TDebFrm(const TEntryContext& context, QWidget* parent)
-    : TEntryFrame(context, 2, QStringLiteral("บันทึกรับดอกเบี้ยเงินฝากธนาคาร"), QStringLiteral("รายละเอียดการรับเงิน .-"),
-                  parent) {
+    : TEntryFrame(context, 2, QStringLiteral("บันทึกรับดอกเบี้ยเงินฝากธนาคาร"),
+                  QStringLiteral("รายละเอียดการรับเงิน .-"), parent) {
     setObjectName(QStringLiteral("DebFrm"));
     TPanel* p = Panel2();
     auto label = [this, p](int n, const QString& text, int tag = 0) {
@@ -31,7 +31,8 @@ TDebFrm::TDebFrm(const TEntryContext& context, QWidget* parent)
     m_bank->setMaxVisibleItems(20);
     m_bank->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_bank->setMinimumContentsLength(24);
-    m_addBank = NewSpeedButton(QStringLiteral("SpeedButton3"), 1, QString(), QStringLiteral("เพิ่ม/แก้ไขบัญชีธนาคาร"), p);
+    m_addBank = NewSpeedButton(QStringLiteral("SpeedButton3"), 1, QString(),
+                               QStringLiteral("เพิ่ม/แก้ไขบัญชีธนาคาร"), p);
     m_billNo = NewEdit(QStringLiteral("Edit1"), p);
     m_date = NewDatePicker(QStringLiteral("Date1"), label(16, QString()), p);
     m_amount = NewEdit(QStringLiteral("Edit2"), p, true);
@@ -77,7 +78,9 @@ TDebFrm::TDebFrm(const TEntryContext& context, QWidget* parent)
     SetDesignSize(QSize(572, 239));
 }
 
-QLabel* TDebFrm::Label(int n) const { return n <= 4 || n == 15 ? HeaderLabel(n) : m_labels.value(n); }
+QLabel* TDebFrm::Label(int n) const {
+    return n <= 4 || n == 15 ? HeaderLabel(n) : m_labels.value(n);
+}
 
 void TDebFrm::Edit1Change() {
     if (Loading()) return;
@@ -117,10 +120,13 @@ bool TDebFrm::LoadEntry() {
     return true;
 }
 
-QString TDebFrm::SaveQuestion() const { return QStringLiteral("บันทึกรับดอกเบี้ยเงินฝากธนาคารใช่หรือไม่ ?"); }
+QString TDebFrm::SaveQuestion() const {
+    return QStringLiteral("บันทึกรับดอกเบี้ยเงินฝากธนาคารใช่หรือไม่ ?");
+}
 
 bool TDebFrm::CheckEntry() {
-    if (ChosenKey(m_bank) < 1) return AskFirst(m_bank, InterestNoBankAccount, [this] { SpeedButton3Click(); });
+    if (ChosenKey(m_bank) < 1)
+        return AskFirst(m_bank, InterestNoBankAccount, [this] { SpeedButton3Click(); });
     if (TextToMoney(m_amount->text()).isZero()) return Refuse(m_amount, InterestNoAmount);
     if (!CheckWidth(m_billNo, BillNoField, Width::BillNo)) return false;
     if (!CheckWidth(m_script, ScriptField, Width::Script)) return false;

@@ -40,8 +40,8 @@ void SelectParentAccount(QComboBox* list, qint64 account) {
 }
 
 TDepFrm::TDepFrm(const TEntryContext& context, QWidget* parent)
-    : TEntryFrame(context, 5, QStringLiteral("บันทึกส่งฝากต้นสังกัด"), QStringLiteral("รายละเอียดการส่งฝากต้นสังกัด .-"),
-                  parent) {
+    : TEntryFrame(context, 5, QStringLiteral("บันทึกส่งฝากต้นสังกัด"),
+                  QStringLiteral("รายละเอียดการส่งฝากต้นสังกัด .-"), parent) {
     setObjectName(QStringLiteral("DepFrm"));
     TPanel* p = Panel2();
     auto label = [this, p](int n, const QString& text, int tag = 0) {
@@ -58,7 +58,8 @@ TDepFrm::TDepFrm(const TEntryContext& context, QWidget* parent)
     m_source->setObjectName(QStringLiteral("ComboBox1"));
     m_source->setMinimumContentsLength(24);
     m_source->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    const QStringList kinds = {ParentMoneyKindName(pkCash), ParentMoneyKindName(pkCheque), ParentMoneyKindName(pkDocument)};
+    const QStringList kinds = {ParentMoneyKindName(pkCash), ParentMoneyKindName(pkCheque),
+                               ParentMoneyKindName(pkDocument)};
     for (int i = 0; i < kinds.size(); ++i) {
         auto* r = new QRadioButton(kinds[i], p);
         r->setObjectName(QStringLiteral("RadioButton%1").arg(i + 1));
@@ -90,7 +91,8 @@ TDepFrm::TDepFrm(const TEntryContext& context, QWidget* parent)
     g->addWidget(label(14, QStringLiteral("บาท")), 3, 2);
     g->addWidget(label(5, QStringLiteral("ประเภทส่งฝาก")), 4, 0);
     auto* kindRow = new QHBoxLayout;
-    for (QRadioButton* r : m_kinds) kindRow->addWidget(r);
+    for (QRadioButton* r : m_kinds)
+        kindRow->addWidget(r);
     kindRow->addStretch(1);
     g->addLayout(kindRow, 4, 1, 1, 4);
     g->addWidget(label(10, QStringLiteral("คำอธิบาย")), 5, 0);
@@ -100,13 +102,16 @@ TDepFrm::TDepFrm(const TEntryContext& context, QWidget* parent)
 
     connect(m_billNo, &QLineEdit::textChanged, this, &TDepFrm::Edit1Change);
     connect(m_date, &TDateField::dateChanged, this, &TDepFrm::Edit1Change);
-    for (QRadioButton* r : m_kinds) connect(r, &QRadioButton::clicked, this, &TDepFrm::Edit1Change);
+    for (QRadioButton* r : m_kinds)
+        connect(r, &QRadioButton::clicked, this, &TDepFrm::Edit1Change);
     connect(m_source, &QComboBox::currentIndexChanged, this, &TDepFrm::ComboBox1Change);
 
     SetDesignSize(QSize(572, 271));
 }
 
-QLabel* TDepFrm::Label(int n) const { return n <= 4 || n == 15 ? HeaderLabel(n) : m_labels.value(n); }
+QLabel* TDepFrm::Label(int n) const {
+    return n <= 4 || n == 15 ? HeaderLabel(n) : m_labels.value(n);
+}
 
 int TDepFrm::Kind() const {
     if (m_kinds[1]->isChecked()) return pkCheque;
@@ -122,9 +127,11 @@ void TDepFrm::Edit1Change() {
 void TDepFrm::ComboBox1Change() {
     const qint64 account = ParentAccountOf(m_source);
     const bool bank = account != 0;
-    for (int n : {12, 13, 14, 16}) m_labels[n]->setEnabled(bank);
+    for (int n : {12, 13, 14, 16})
+        m_labels[n]->setEnabled(bank);
     m_cheque->setEnabled(bank);
-    m_labels[13]->setText(FormatMoney(QStringLiteral("###,###,###,##0.00"), bank ? BankBalance(Db(), account) : Money()));
+    m_labels[13]->setText(FormatMoney(QStringLiteral("###,###,###,##0.00"),
+                                      bank ? BankBalance(Db(), account) : Money()));
     if (!bank) m_labels[13]->setText(QStringLiteral("0.00"));
 }
 
@@ -150,13 +157,16 @@ bool TDepFrm::LoadEntry() {
     return true;
 }
 
-QString TDepFrm::SaveQuestion() const { return QStringLiteral("บันทึกการส่งฝากต้นสังกัดใช่หรือไม่ ?"); }
+QString TDepFrm::SaveQuestion() const {
+    return QStringLiteral("บันทึกการส่งฝากต้นสังกัดใช่หรือไม่ ?");
+}
 
 bool TDepFrm::CheckEntry() {
     if (TextToMoney(m_amount->text()) <= Money()) return Refuse(m_amount, ParentSendNoAmount);
     if (!CheckWidth(m_billNo, BillNoField, Width::BillNo)) return false;
     if (!CheckWidth(m_script, ScriptField, Width::Script)) return false;
-    if (ParentAccountOf(m_source) != 0 && !CheckWidth(m_cheque, ChequeNoField, Width::ChequeNo)) return false;
+    if (ParentAccountOf(m_source) != 0 && !CheckWidth(m_cheque, ChequeNoField, Width::ChequeNo))
+        return false;
     return true;
 }
 

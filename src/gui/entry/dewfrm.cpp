@@ -60,10 +60,11 @@ TDewFrm::TDewFrm(const TEntryContext& context, QWidget* parent)
 
     m_grid = new QTableWidget(0, ColCount, p);
     m_grid->setObjectName(QStringLiteral("WGrid"));
-    m_grid->setHorizontalHeaderLabels({QStringLiteral("เลือก"), QStringLiteral("Code"), QStringLiteral("วันที่"),
+    m_grid->setHorizontalHeaderLabels({QStringLiteral("เลือก"), QStringLiteral("Code"),
+                                       QStringLiteral("วันที่"), QStringLiteral("ที่เอกสาร"),
+                                       QStringLiteral("จำนวนเงิน"), QStringLiteral("ถอนแล้วเมื่อ"),
                                        QStringLiteral("ที่เอกสาร"), QStringLiteral("จำนวนเงิน"),
-                                       QStringLiteral("ถอนแล้วเมื่อ"), QStringLiteral("ที่เอกสาร"),
-                                       QStringLiteral("จำนวนเงิน"), QStringLiteral("คงเหลือ"), QStringLiteral("ประเภท")});
+                                       QStringLiteral("คงเหลือ"), QStringLiteral("ประเภท")});
     m_grid->verticalHeader()->setVisible(false);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -112,7 +113,9 @@ TDewFrm::TDewFrm(const TEntryContext& context, QWidget* parent)
     SetDesignSize(QSize(831, 483));
 }
 
-QLabel* TDewFrm::Label(int n) const { return n <= 4 || n == 15 ? HeaderLabel(n) : m_labels.value(n); }
+QLabel* TDewFrm::Label(int n) const {
+    return n <= 4 || n == 15 ? HeaderLabel(n) : m_labels.value(n);
+}
 
 bool TDewFrm::eventFilter(QObject* obj, QEvent* e) {
     if (obj == m_grid->viewport() && e->type() == QEvent::Resize) FitGrid();
@@ -127,7 +130,8 @@ void TDewFrm::FitGrid() {
     const int rest = qMax(0, m_grid->viewport()->width() - 40 - 50 - 120);
     const int each = rest / 7;
     QHeaderView* header = m_grid->horizontalHeader();
-    for (int c = ColDate; c <= ColRemaining; ++c) m_grid->setColumnWidth(c, qMax(each, header->sectionSizeHint(c)));
+    for (int c = ColDate; c <= ColRemaining; ++c)
+        m_grid->setColumnWidth(c, qMax(each, header->sectionSizeHint(c)));
     m_grid->setColumnWidth(ColKind, qMax(120 + rest % 7, header->sectionSizeHint(ColKind)));
 }
 
@@ -166,7 +170,8 @@ void TDewFrm::FillGrid(qint64 onlyDeposit) {
             ThaiDateText(true, d.Date),
             d.BillNo,
             FormatMoney(kAmountPattern, d.Receive),
-            withdrawn && d.WithdrawalDate.isValid() ? ThaiDateText(true, d.WithdrawalDate) : QString(),
+            withdrawn && d.WithdrawalDate.isValid() ? ThaiDateText(true, d.WithdrawalDate)
+                                                    : QString(),
             withdrawn ? d.WithdrawalNo : QString(),
             withdrawn ? FormatMoney(kAmountPattern, d.Withdrawn) : QString(),
             FormatMoney(kAmountPattern, d.Remaining()),
@@ -258,7 +263,9 @@ bool TDewFrm::LoadEntry() {
     return true;
 }
 
-QString TDewFrm::SaveQuestion() const { return QStringLiteral("บันทึกการถอนการฝากจากต้นสังกัดใช่หรือไม่ ?"); }
+QString TDewFrm::SaveQuestion() const {
+    return QStringLiteral("บันทึกการถอนการฝากจากต้นสังกัดใช่หรือไม่ ?");
+}
 
 bool TDewFrm::CheckEntry() {
     const Money amount = TextToMoney(m_amount->text());
@@ -267,7 +274,8 @@ bool TDewFrm::CheckEntry() {
         return Refuse(m_amount, ParentWithdrawalRefused);
     if (!CheckWidth(m_billNo, BillNoField, Width::BillNo)) return false;
     if (!CheckWidth(m_script, ScriptField, Width::Script)) return false;
-    if (ParentAccountOf(m_target) != 0 && !CheckWidth(m_cheque, ChequeNoField, Width::ChequeNo)) return false;
+    if (ParentAccountOf(m_target) != 0 && !CheckWidth(m_cheque, ChequeNoField, Width::ChequeNo))
+        return false;
     return true;
 }
 

@@ -1,17 +1,17 @@
 #include "gui/entry/entryforms.h"
 
+#include "data/config.h"
+#include "data/datamodule.h"
 #include "gui/entry/dbtfrm.h"
 #include "gui/entry/debfrm.h"
 #include "gui/entry/depfrm.h"
-#include "gui/entry/f85frm.h"
 #include "gui/entry/dewfrm.h"
+#include "gui/entry/f85frm.h"
 #include "gui/entry/payfrm.h"
-#include "gui/entry/recfrm.h"
 #include "gui/entry/rdefrm.h"
+#include "gui/entry/recfrm.h"
 #include "gui/entry/rpyfrm.h"
 #include "gui/entry/widfrm.h"
-#include "data/config.h"
-#include "data/datamodule.h"
 #include "gui/mainfrm.h"
 #include "gui/mainopeners.h"
 #include "gui/reports/reportprint.h"
@@ -34,8 +34,7 @@ void PrintRecordReport(int reportNo, qint64 record, QWidget* parent) {
     PrintReport(*dm, p, parent);
 }
 
-template <class Form>
-TMainOpeners::EntryOpener Opener() {
+template <class Form> TMainOpeners::EntryOpener Opener() {
     return [](TMainFrm& main, qint64 line, qint64 r1, qint64 r2) {
         TDatFrm* dm = main.DataModule();
         if (!dm) return;
@@ -62,14 +61,19 @@ void RegisterEntryForms() {
         const qint64 contract = form.OpenContract(handOver, line);
         // The counter the save moved is what the next new advance proposes from.
         if (TDatFrm* dm = DataModuleOf(parent); dm && contract > 0)
-            dm->Settings().BudNo = TConfig(pay->Db()).ReadInteger(QStringLiteral("System"), QStringLiteral("BudNo"),
-                                                                  dm->Settings().BudNo);
+            dm->Settings().BudNo = TConfig(pay->Db()).ReadInteger(
+                QStringLiteral("System"), QStringLiteral("BudNo"), dm->Settings().BudNo);
         return contract;
     };
-    TF85Frm::PrintContract() = [](qint64 contract, QWidget* parent) { PrintRecordReport(19, contract, parent); };
-    TRDeFrm::PrintRepayments() = [](qint64 debtor, QWidget* parent) { PrintRecordReport(20, debtor, parent); };
+    TF85Frm::PrintContract() = [](qint64 contract, QWidget* parent) {
+        PrintRecordReport(19, contract, parent);
+    };
+    TRDeFrm::PrintRepayments() = [](qint64 debtor, QWidget* parent) {
+        PrintRecordReport(20, debtor, parent);
+    };
     // Opened for the main window's activity, the borrower; never for a line.
-    MainOpeners().EntryForms[TEntryForm::Borrowing] = [](TMainFrm& main, qint64, qint64 r1, qint64 r2) {
+    MainOpeners().EntryForms[TEntryForm::Borrowing] = [](TMainFrm& main, qint64, qint64 r1,
+                                                         qint64 r2) {
         TDatFrm* dm = main.DataModule();
         if (!dm) return;
         TDbtFrm form(EntryContextOf(*dm), &main);

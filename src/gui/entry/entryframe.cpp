@@ -1,17 +1,17 @@
 #include "gui/entry/entryframe.h"
 
+#include "common/accelerators.h"
 #include "common/errors.h"
 #include "common/fiscaldates.h"
-#include "common/accelerators.h"
-#include "gui/formconventions.h"
-#include "gui/messages.h"
 #include "common/thai.h"
+#include "data/datamodule.h"
 #include "data/datautil.h"
 #include "data/rowlocks.h"
 #include "entry/bookingchecks.h"
-#include "ledger/activities.h"
 #include "gui/entry/picklists.h"
-#include "data/datamodule.h"
+#include "gui/formconventions.h"
+#include "gui/messages.h"
+#include "ledger/activities.h"
 #include "registers/fieldlimits.h"
 
 #include "gui/datefield.h"
@@ -26,11 +26,14 @@
 
 const QString TEntryFrame::SavedMessage = QStringLiteral("บันทึกข้อมูลเสร็จแล้ว");
 
-TEntryContext EntryContextOf(TDatFrm& dm) { return {&dm.Data(), dm.OpenYearNumber(), dm.Settings().BudNo}; }
+TEntryContext EntryContextOf(TDatFrm& dm) {
+    return {&dm.Data(), dm.OpenYearNumber(), dm.Settings().BudNo};
+}
 
 // --- small controls ---------------------------------------------------------------------
 
-TRadioGroup::TRadioGroup(const QString& caption, const QStringList& items, int columns, QWidget* parent)
+TRadioGroup::TRadioGroup(const QString& caption, const QStringList& items, int columns,
+                         QWidget* parent)
     : QGroupBox(caption, parent) {
     auto* g = new QGridLayout(this);
     g->setContentsMargins(8, 4, 8, 4);
@@ -89,7 +92,8 @@ QLineEdit* NewEdit(const QString& name, QWidget* parent, bool rightAligned) {
     return e;
 }
 
-QToolButton* NewSpeedButton(const QString& name, int glyph, const QString& caption, const QString& hint, QWidget* parent) {
+QToolButton* NewSpeedButton(const QString& name, int glyph, const QString& caption,
+                            const QString& hint, QWidget* parent) {
     auto* b = new QToolButton(parent);
     b->setObjectName(name);
     SetGlyph(glyph, b);
@@ -143,11 +147,14 @@ TEntryFrame::TEntryFrame(const TEntryContext& context, int formNumber, const QSt
     bar->setContentsMargins(6, 2, 4, 2);
     m_tag = NewLabel(QStringLiteral("Label15"), QString(), m_panel3);
     m_tag->setStyleSheet(QStringLiteral("color: gray;"));
-    m_save = NewSpeedButton(QStringLiteral("SpeedButton1"), 31, WithAccelerator(QStringLiteral("บันทึก"), QLatin1Char('S')),
+    m_save = NewSpeedButton(QStringLiteral("SpeedButton1"), 31,
+                            WithAccelerator(QStringLiteral("บันทึก"), QLatin1Char('S')),
                             QStringLiteral("บันทึกข้อมูล"), m_panel3);
-    m_close = NewSpeedButton(QStringLiteral("SpeedButton2"), 30, WithAccelerator(QStringLiteral("ยกเลิก"), QLatin1Char('C')),
+    m_close = NewSpeedButton(QStringLiteral("SpeedButton2"), 30,
+                             WithAccelerator(QStringLiteral("ยกเลิก"), QLatin1Char('C')),
                              QStringLiteral("ปิดหน้าต่าง"), m_panel3);
-    for (QToolButton* b : {m_save, m_close}) b->setMinimumWidth(96);
+    for (QToolButton* b : {m_save, m_close})
+        b->setMinimumWidth(96);
     bar->addWidget(m_tag);
     bar->addStretch(1);
     // The layout keeps "ยกเลิก" at the right end and "บันทึก" just left of it.
@@ -190,7 +197,9 @@ void TEntryFrame::FitSize() {
     resize(size.expandedTo(this->size()));
 }
 
-void TEntryFrame::ShowTag() { m_tag->setText(QStringLiteral("Tag: %1, ID: %2").arg(m_formNumber).arg(m_line)); }
+void TEntryFrame::ShowTag() {
+    m_tag->setText(QStringLiteral("Tag: %1, ID: %2").arg(m_formNumber).arg(m_line));
+}
 
 bool TEntryFrame::Load(qint64 line, qint64 main, qint64 sub) {
     if (line < 0) {
@@ -213,7 +222,8 @@ bool TEntryFrame::Load(qint64 line, qint64 main, qint64 sub) {
     m_header[1]->setEnabled(sub != 0);
     // A new entry starts on a day of the open year.
     const QList<TDateField*> dates = findChildren<TDateField*>();
-    for (TDateField* f : dates) f->SetDefaultDate(DefaultDateInYear(m_context.Year));
+    for (TDateField* f : dates)
+        f->SetDefaultDate(DefaultDateInYear(m_context.Year));
     m_loading = true;
     bool ok = false;
     try {
@@ -226,7 +236,8 @@ bool TEntryFrame::Load(qint64 line, qint64 main, qint64 sub) {
     m_loading = false;
     // The form's fields were made after the bar: the buttons go to the end
     // of the tab order, so Tab and Enter run through the fields first.
-    if (QWidget* last = previousInFocusChain(); last && last != m_close && !m_panel3->isAncestorOf(last)) {
+    if (QWidget* last = previousInFocusChain();
+        last && last != m_close && !m_panel3->isAncestorOf(last)) {
         setTabOrder(last, m_save);
         setTabOrder(m_save, m_close);
     }
@@ -252,7 +263,8 @@ bool TEntryFrame::CheckWidth(QLineEdit* field, const QString& name, int width) {
     return Refuse(field, TooLongMessage(name, width));
 }
 
-bool TEntryFrame::AskFirst(QWidget* field, const QString& question, const std::function<void()>& onYes) {
+bool TEntryFrame::AskFirst(QWidget* field, const QString& question,
+                           const std::function<void()>& onYes) {
     if (Msg::Question(question, this) && onYes) onYes();
     if (field) field->setFocus();
     return false;
@@ -296,4 +308,6 @@ bool TEntryFrame::CheckDates() {
     return true;
 }
 
-void TEntryFrame::SpeedButton2Click() { reject(); }
+void TEntryFrame::SpeedButton2Click() {
+    reject();
+}

@@ -37,7 +37,8 @@ TEntryContext EntryContextOf(TDatFrm& dm);
 class TRadioGroup : public QGroupBox {
     Q_OBJECT
 public:
-    TRadioGroup(const QString& caption, const QStringList& items, int columns, QWidget* parent = nullptr);
+    TRadioGroup(const QString& caption, const QStringList& items, int columns,
+                QWidget* parent = nullptr);
     // The chosen item, -1 when none.
     int ItemIndex() const;
     void SetItemIndex(int index);
@@ -60,15 +61,16 @@ TDateField* NewDatePicker(const QString& name, QLabel* thaiDate, QWidget* parent
 QLabel* NewLabel(const QString& name, const QString& text, QWidget* parent, int tag = 0);
 QLineEdit* NewEdit(const QString& name, QWidget* parent, bool rightAligned = false);
 // A flat button with a picture (and caption, when given).
-QToolButton* NewSpeedButton(const QString& name, int glyph, const QString& caption, const QString& hint, QWidget* parent);
+QToolButton* NewSpeedButton(const QString& name, int glyph, const QString& caption,
+                            const QString& hint, QWidget* parent);
 
 class TEntryFrame : public QDialog {
     Q_OBJECT
 public:
     // formNumber is shown as "Tag: n"; caption is the window's, panelCaption
     // the entry panel's.
-    TEntryFrame(const TEntryContext& context, int formNumber, const QString& caption, const QString& panelCaption,
-                QWidget* parent = nullptr);
+    TEntryFrame(const TEntryContext& context, int formNumber, const QString& caption,
+                const QString& panelCaption, QWidget* parent = nullptr);
 
     // Loads the form for a line (-1: a new one) of an activity and shows it
     // modally. A new line needs an activity that takes lines; otherwise an

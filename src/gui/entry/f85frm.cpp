@@ -1,13 +1,13 @@
 #include "gui/entry/f85frm.h"
 
 #include "common/errors.h"
+#include "common/fiscaldates.h"
 #include "common/thai.h"
 #include "gui/datefield.h"
-#include "common/fiscaldates.h"
-#include "registers/agency.h"
 #include "gui/entry/entryframe.h"
 #include "gui/formconventions.h"
 #include "gui/messages.h"
+#include "registers/agency.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -28,7 +28,8 @@ TF85Frm::TContractPrinter& TF85Frm::PrintContract() {
     return print;
 }
 
-TF85Frm::TF85Frm(TDataUtil& db, int openYear, QWidget* parent) : QDialog(parent), m_db(db), m_year(openYear) {
+TF85Frm::TF85Frm(TDataUtil& db, int openYear, QWidget* parent)
+    : QDialog(parent), m_db(db), m_year(openYear) {
     setObjectName(QStringLiteral("F85Frm"));
     setWindowTitle(QStringLiteral("รายละเอียดใบยืมเงิน"));
     auto* p = new TPanel(105, QStringLiteral("ใส่รายละเอียดสัญญายืมเงินราชการ .-"), this);
@@ -38,7 +39,8 @@ TF85Frm::TF85Frm(TDataUtil& db, int openYear, QWidget* parent) : QDialog(parent)
         m_labels.insert(n, l);
         return l;
     };
-    for (int i = 1; i <= 8; ++i) m_edits << NewEdit(QStringLiteral("Edit%1").arg(i), p, i == 8);
+    for (int i = 1; i <= 8; ++i)
+        m_edits << NewEdit(QStringLiteral("Edit%1").arg(i), p, i == 8);
     m_edits[7]->setAlignment(Qt::AlignCenter);
     m_date = NewDatePicker(QStringLiteral("Date1"), label(21, QString()), p);
     m_due = NewDatePicker(QStringLiteral("Date2"), label(22, QString()), p);
@@ -114,8 +116,10 @@ TF85Frm::TF85Frm(TDataUtil& db, int openYear, QWidget* parent) : QDialog(parent)
     ids->setParent(bar);
     b->addWidget(ids);
     b->addStretch(1);
-    m_save = NewSpeedButton(QStringLiteral("SpeedButton1"), 26, QStringLiteral("พิมพ์"), QStringLiteral("บันทึกและพิมพ์ใบยืม"), bar);
-    m_close = NewSpeedButton(QStringLiteral("SpeedButton2"), 30, QStringLiteral("ยกเลิก"), QStringLiteral("ปิดหน้าต่าง"), bar);
+    m_save = NewSpeedButton(QStringLiteral("SpeedButton1"), 26, QStringLiteral("พิมพ์"),
+                            QStringLiteral("บันทึกและพิมพ์ใบยืม"), bar);
+    m_close = NewSpeedButton(QStringLiteral("SpeedButton2"), 30, QStringLiteral("ยกเลิก"),
+                             QStringLiteral("ปิดหน้าต่าง"), bar);
     b->addWidget(m_save);
     b->addWidget(m_close);
 
@@ -131,15 +135,19 @@ TF85Frm::TF85Frm(TDataUtil& db, int openYear, QWidget* parent) : QDialog(parent)
     resize(573, 438);
 }
 
-QLabel* TF85Frm::Label(int n) const { return m_labels.value(n); }
+QLabel* TF85Frm::Label(int n) const {
+    return m_labels.value(n);
+}
 
 void TF85Frm::Load(const TLoanHandOver& h, qint64 line) {
     // The borrower's unit: the agency's name as the agency details hold it.
     const QString agency = ReadAgencyDetails(m_db).Company;
-    const std::optional<TLoanContract> stored = line > 0 ? LoanContractOfLine(m_db, line) : std::nullopt;
+    const std::optional<TLoanContract> stored =
+        line > 0 ? LoanContractOfLine(m_db, line) : std::nullopt;
     // A saved advance without a contract row gets the defaults of a new one.
     m_contract = stored ? *stored
-                        : NewLoanContract(line, h.Main, h.Sub, h.LoanNo, h.Borrower, agency, DefaultDateInYear(m_year));
+                        : NewLoanContract(line, h.Main, h.Sub, h.LoanNo, h.Borrower, agency,
+                                          DefaultDateInYear(m_year));
     if (!stored) m_contract.Items = StandardContractItems();
     if (stored) {
         m_contract.Main = h.Main;
@@ -163,7 +171,8 @@ void TF85Frm::Load(const TLoanHandOver& h, qint64 line) {
             const int r = m_grid->rowCount();
             m_grid->insertRow(r);
             m_grid->setItem(r, 0, new QTableWidgetItem(i.Description));
-            auto* amount = new QTableWidgetItem(i.Amount.isZero() ? QString() : i.Amount.toPlainString());
+            auto* amount =
+                new QTableWidgetItem(i.Amount.isZero() ? QString() : i.Amount.toPlainString());
             amount->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             m_grid->setItem(r, 1, amount);
         }
@@ -178,7 +187,8 @@ void TF85Frm::Load(const TLoanHandOver& h, qint64 line) {
     m_labels[15]->setText(QString::number(h.Main) + QStringLiteral(" : ") + ItemName(h.MainLabel));
     m_labels[17]->setText(h.Sub == 0 || h.SubLabel.trimmed().isEmpty()
                               ? QStringLiteral("---")
-                              : QString::number(h.Sub) + QStringLiteral(" : ") + ItemName(h.SubLabel));
+                              : QString::number(h.Sub) + QStringLiteral(" : ") +
+                                    ItemName(h.SubLabel));
     m_labels[18]->setText(QStringLiteral("/") + QString::number(m_year));
 }
 
@@ -218,10 +228,14 @@ void TF85Frm::ShowTotal() {
 }
 
 void TF85Frm::ShowIds() {
-    m_labels[13]->setText(QStringLiteral("[BD:%1, XD:%2]").arg(m_contract.Line > 0 ? m_contract.Line : -1).arg(m_contract.Id));
+    m_labels[13]->setText(QStringLiteral("[BD:%1, XD:%2]")
+                              .arg(m_contract.Line > 0 ? m_contract.Line : -1)
+                              .arg(m_contract.Id));
 }
 
-void TF85Frm::EGridKeyUp() { ShowTotal(); }
+void TF85Frm::EGridKeyUp() {
+    ShowTotal();
+}
 
 void TF85Frm::SpeedButton1Click() {
     if (!Msg::Question(QStringLiteral("ต้องการบันทึกและพิมพ์ใช่หรือไม่ ?"), this)) return;

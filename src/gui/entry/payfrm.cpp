@@ -1,16 +1,16 @@
 #include "gui/entry/payfrm.h"
 
-#include "gui/formconventions.h"
-#include "gui/messages.h"
 #include "common/thai.h"
 #include "entry/bookingchecks.h"
 #include "entry/passbook.h"
 #include "gui/entry/picklists.h"
+#include "gui/formconventions.h"
+#include "gui/messages.h"
 #include "ledger/ledger.h"
 #include "registers/fieldlimits.h"
 
-#include <QComboBox>
 #include "gui/datefield.h"
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -24,7 +24,8 @@ TPayFrm::TLoanContractOpener& TPayFrm::LoanContractForm() {
 }
 
 TPayFrm::TPayFrm(const TEntryContext& context, QWidget* parent)
-    : TEntryFrame(context, 3, QStringLiteral("บันทึกการจ่ายเงิน"), QStringLiteral("รายละเอียดการจ่ายเงิน .-"), parent) {
+    : TEntryFrame(context, 3, QStringLiteral("บันทึกการจ่ายเงิน"),
+                  QStringLiteral("รายละเอียดการจ่ายเงิน .-"), parent) {
     setObjectName(QStringLiteral("PayFrm"));
     TPanel* p = Panel2();
     auto label = [this, p](int n, const QString& text, int tag = 0) {
@@ -44,17 +45,22 @@ TPayFrm::TPayFrm(const TEntryContext& context, QWidget* parent)
     m_date = NewDatePicker(QStringLiteral("Date1"), label(20, QString()), p);
     m_amount = NewEdit(QStringLiteral("Edit2"), p, true);
     m_category = combo(QStringLiteral("ComboBox1"));
-    m_addCategory = NewSpeedButton(QStringLiteral("SpeedButton3"), 1, QString(), QStringLiteral("เพิ่ม/แก้ไขหมวดรายจ่าย"), p);
-    m_method = new TRadioGroup(QStringLiteral("ลักษณะการจ่าย"), {QStringLiteral("เป็นเงินสด"), QStringLiteral("เป็นเช็คธนาคาร")}, 2, p);
+    m_addCategory = NewSpeedButton(QStringLiteral("SpeedButton3"), 1, QString(),
+                                   QStringLiteral("เพิ่ม/แก้ไขหมวดรายจ่าย"), p);
+    m_method = new TRadioGroup(QStringLiteral("ลักษณะการจ่าย"),
+                               {QStringLiteral("เป็นเงินสด"), QStringLiteral("เป็นเช็คธนาคาร")}, 2, p);
     m_method->setObjectName(QStringLiteral("RadioGroup1"));
-    m_kind = new TRadioGroup(QStringLiteral("ประเภทการจ่าย"), {QStringLiteral("เป็นค่าใช้จ่าย"), QStringLiteral("เป็นลูกหนี้เงินยืม")}, 2, p);
+    m_kind = new TRadioGroup(QStringLiteral("ประเภทการจ่าย"),
+                             {QStringLiteral("เป็นค่าใช้จ่าย"), QStringLiteral("เป็นลูกหนี้เงินยืม")}, 2, p);
     m_kind->setObjectName(QStringLiteral("RadioGroup2"));
     m_bank = combo(QStringLiteral("ComboBox2"));
-    m_addBank = NewSpeedButton(QStringLiteral("SpeedButton4"), 1, QString(), QStringLiteral("เพิ่ม/แก้ไขบัญชีธนาคาร"), p);
+    m_addBank = NewSpeedButton(QStringLiteral("SpeedButton4"), 1, QString(),
+                               QStringLiteral("เพิ่ม/แก้ไขบัญชีธนาคาร"), p);
     m_cheque = NewEdit(QStringLiteral("Edit6"), p);
     m_loanNo = NewEdit(QStringLiteral("Edit5"), p);
     m_loanNo->setMaximumWidth(90);
-    m_contractButton = NewSpeedButton(QStringLiteral("SpeedButton5"), 26, QStringLiteral("พิมพ์ใบยืม"), QStringLiteral("พิมพ์สัญญาการยืมเงิน"), p);
+    m_contractButton = NewSpeedButton(QStringLiteral("SpeedButton5"), 26, QStringLiteral("พิมพ์ใบยืม"),
+                                      QStringLiteral("พิมพ์สัญญาการยืมเงิน"), p);
     m_borrower = NewEdit(QStringLiteral("Edit4"), p);
     m_script = NewEdit(QStringLiteral("Edit3"), p);
 
@@ -93,7 +99,8 @@ TPayFrm::TPayFrm(const TEntryContext& context, QWidget* parent)
     g->addWidget(label(12, QStringLiteral("เงินฝากคงเหลือ")), 5, 0);
     QLabel* balance = label(13, QStringLiteral("0.00"), 1);
     balance->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    balance->setStyleSheet(QStringLiteral("QLabel { color: navy; font-weight: bold; } QLabel:disabled { color: gray; }"));
+    balance->setStyleSheet(QStringLiteral(
+        "QLabel { color: navy; font-weight: bold; } QLabel:disabled { color: gray; }"));
     g->addWidget(balance, 5, 1);
     g->addWidget(label(14, QStringLiteral("บาท")), 5, 2);
 
@@ -124,24 +131,30 @@ TPayFrm::TPayFrm(const TEntryContext& context, QWidget* parent)
     SetDesignSize(QSize(631, 361));
 }
 
-QLabel* TPayFrm::Label(int n) const { return n <= 4 || n == 15 ? HeaderLabel(n) : m_labels.value(n); }
+QLabel* TPayFrm::Label(int n) const {
+    return n <= 4 || n == 15 ? HeaderLabel(n) : m_labels.value(n);
+}
 
 void TPayFrm::Edit1Change() {
     if (Loading() || !IsNew()) return; // a saved payment keeps its description
-    m_script->setText(PaymentDescription(m_kind->ItemIndex() == 1, m_method->ItemIndex() == pmCheque, m_billNo->text(),
+    m_script->setText(PaymentDescription(m_kind->ItemIndex() == 1,
+                                         m_method->ItemIndex() == pmCheque, m_billNo->text(),
                                          m_date->date()));
 }
 
 void TPayFrm::ApplyMethod() {
     const bool cheque = m_method->ItemIndex() == pmCheque;
-    for (int n : {11, 12, 13, 14, 18}) m_labels[n]->setEnabled(cheque);
-    for (QWidget* w : {static_cast<QWidget*>(m_bank), static_cast<QWidget*>(m_addBank), static_cast<QWidget*>(m_cheque)})
+    for (int n : {11, 12, 13, 14, 18})
+        m_labels[n]->setEnabled(cheque);
+    for (QWidget* w : {static_cast<QWidget*>(m_bank), static_cast<QWidget*>(m_addBank),
+                       static_cast<QWidget*>(m_cheque)})
         w->setEnabled(cheque);
 }
 
 void TPayFrm::ApplyKind() {
     const bool advance = m_kind->ItemIndex() == 1;
-    for (int n : {16, 17, 19}) m_labels[n]->setEnabled(advance);
+    for (int n : {16, 17, 19})
+        m_labels[n]->setEnabled(advance);
     m_borrower->setEnabled(advance);
     m_loanNo->setEnabled(advance);
     m_contractButton->setEnabled(advance && bool(LoanContractForm()));
@@ -157,9 +170,13 @@ void TPayFrm::RadioGroup2Click() {
     Edit1Change();
 }
 
-void TPayFrm::ComboBox2Change() { ShowBankBalance(Db(), m_bank, m_labels[13]); }
+void TPayFrm::ComboBox2Change() {
+    ShowBankBalance(Db(), m_bank, m_labels[13]);
+}
 
-void TPayFrm::SpeedButton3Click() { OpenCategoryList(Db(), m_category, this); }
+void TPayFrm::SpeedButton3Click() {
+    OpenCategoryList(Db(), m_category, this);
+}
 
 void TPayFrm::SpeedButton4Click() {
     OpenBankRegister(Db(), Context().Year, m_bank, this);
@@ -221,7 +238,9 @@ bool TPayFrm::LoadEntry() {
     return true;
 }
 
-QString TPayFrm::SaveQuestion() const { return QStringLiteral("ต้องการบันทึกข้อมูลใช่หรือไม่ ?"); }
+QString TPayFrm::SaveQuestion() const {
+    return QStringLiteral("ต้องการบันทึกข้อมูลใช่หรือไม่ ?");
+}
 
 bool TPayFrm::CheckEntry() {
     const Money amount = TextToMoney(m_amount->text());
@@ -233,9 +252,12 @@ bool TPayFrm::CheckEntry() {
     // it again; asked here first so that the amount gets the focus).
     if (cheque && ChequeOverdraws(Db(), IsNew() ? -1 : Line(), bank, amount))
         return Refuse(m_amount, PaymentOverBalance);
-    if (advance && m_borrower->text().trimmed().isEmpty()) return Refuse(m_borrower, PaymentNoBorrower);
-    if (cheque && bank < 1) return AskFirst(m_bank, PaymentNoBankAccount, [this] { SpeedButton4Click(); });
-    if (ChosenKey(m_category) < 1) return AskFirst(m_category, PaymentNoCategory, [this] { SpeedButton3Click(); });
+    if (advance && m_borrower->text().trimmed().isEmpty())
+        return Refuse(m_borrower, PaymentNoBorrower);
+    if (cheque && bank < 1)
+        return AskFirst(m_bank, PaymentNoBankAccount, [this] { SpeedButton4Click(); });
+    if (ChosenKey(m_category) < 1)
+        return AskFirst(m_category, PaymentNoCategory, [this] { SpeedButton3Click(); });
     if (!IsNew() && !advance && ClearingCount(Db(), AdvanceOfLine(Db(), Line())) > 0)
         return Refuse(m_kind->Item(0), PaymentAdvanceCleared);
     if (!CheckWidth(m_billNo, BillNoField, Width::BillNo)) return false;
@@ -270,4 +292,6 @@ TPayment TPayFrm::Gathered() const {
     return p;
 }
 
-qint64 TPayFrm::BookEntry() { return SavePayment(Db(), Context().Year, Line(), Gathered()); }
+qint64 TPayFrm::BookEntry() {
+    return SavePayment(Db(), Context().Year, Line(), Gathered());
+}

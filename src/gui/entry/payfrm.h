@@ -1,7 +1,7 @@
 #pragma once
 
-#include "gui/entry/entryframe.h"
 #include "entry/payment.h"
+#include "gui/entry/entryframe.h"
 
 #include <functional>
 
@@ -22,7 +22,8 @@ public:
     // (and gives back the loan number and borrower as finally entered) and the
     // payment line (-1 while new), and returns the contract's record number
     // (-1 when it saved nothing). Without it the button "พิมพ์ใบยืม" stays disabled.
-    using TLoanContractOpener = std::function<qint64(TLoanHandOver& handOver, qint64 line, QWidget* parent)>;
+    using TLoanContractOpener =
+        std::function<qint64(TLoanHandOver& handOver, qint64 line, QWidget* parent)>;
     static TLoanContractOpener& LoanContractForm();
 
     // --- handlers ------------------------------------------------------------------

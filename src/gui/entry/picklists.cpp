@@ -1,13 +1,13 @@
 #include "gui/entry/picklists.h"
 
 #include "common/errors.h"
+#include "common/thai.h"
 #include "gui/formconventions.h"
 #include "gui/messages.h"
-#include "common/thai.h"
-#include "ledger/ledger.h"
 #include "gui/registers/banfrm.h"
-#include "registers/categories.h"
 #include "gui/registers/matfrm.h"
+#include "ledger/ledger.h"
+#include "registers/categories.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -30,9 +30,13 @@ void Fill(QComboBox* list, const QStringList& items, qint64 choose) {
 
 } // namespace
 
-void FillBankList(TDataUtil& db, QComboBox* list, qint64 choose) { Fill(list, BankItems(db), choose); }
+void FillBankList(TDataUtil& db, QComboBox* list, qint64 choose) {
+    Fill(list, BankItems(db), choose);
+}
 
-void FillCategoryList(TDataUtil& db, QComboBox* list, qint64 choose) { Fill(list, CategoryItems(db), choose); }
+void FillCategoryList(TDataUtil& db, QComboBox* list, qint64 choose) {
+    Fill(list, CategoryItems(db), choose);
+}
 
 qint64 ChosenKey(const QComboBox* list) {
     if (!list || list->currentIndex() < 0) return 0;

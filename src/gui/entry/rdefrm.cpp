@@ -39,7 +39,8 @@ QTableWidget* NewGrid(const QString& name, const QStringList& titles, QWidget* p
     return g;
 }
 
-void SetRow(QTableWidget* g, int r, const QStringList& cells, const QList<int>& rightAligned, qint64 id) {
+void SetRow(QTableWidget* g, int r, const QStringList& cells, const QList<int>& rightAligned,
+            qint64 id) {
     for (int c = 0; c < cells.size(); ++c) {
         auto* item = new QTableWidgetItem(cells.at(c));
         if (rightAligned.contains(c)) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -48,15 +49,18 @@ void SetRow(QTableWidget* g, int r, const QStringList& cells, const QList<int>& 
     }
 }
 
-QString ShortDate(const QDate& d) { return d.isValid() ? ThaiDateText(true, d) : QString(); }
+QString ShortDate(const QDate& d) {
+    return d.isValid() ? ThaiDateText(true, d) : QString();
+}
 
 } // namespace
 
 TRDeFrm::TNameAsker& TRDeFrm::AskName() {
     static TNameAsker ask = [](QWidget* parent) {
         bool ok = false;
-        const QString name = QInputDialog::getText(parent, QStringLiteral("ค้นหาลูกหนี้เงินยืม"),
-                                                   QStringLiteral("ใส่ชื่อลูกหนี้"), QLineEdit::Normal, QString(), &ok);
+        const QString name =
+            QInputDialog::getText(parent, QStringLiteral("ค้นหาลูกหนี้เงินยืม"),
+                                  QStringLiteral("ใส่ชื่อลูกหนี้"), QLineEdit::Normal, QString(), &ok);
         return ok ? name : QString();
     };
     return ask;
@@ -68,7 +72,8 @@ TRDeFrm::TRepaymentPrinter& TRDeFrm::PrintRepayments() {
 }
 
 TRDeFrm::TRDeFrm(const TEntryContext& context, QWidget* parent)
-    : TEntryFrame(context, 8, QStringLiteral("บันทึกส่งใช้เงินยืม"), QStringLiteral("บันทึกการส่งใช้เงินยืม .-"), parent) {
+    : TEntryFrame(context, 8, QStringLiteral("บันทึกส่งใช้เงินยืม"),
+                  QStringLiteral("บันทึกการส่งใช้เงินยืม .-"), parent) {
     setObjectName(QStringLiteral("RDeFrm"));
     TPanel* p = Panel2();
     p->setObjectName(QStringLiteral("Panel5"));
@@ -77,16 +82,18 @@ TRDeFrm::TRDeFrm(const TEntryContext& context, QWidget* parent)
         m_labels.insert(n, l);
         return l;
     };
-    m_debtors = NewGrid(QStringLiteral("DBGrid1"),
-                        {QStringLiteral("ที่เอกสาร"), QStringLiteral("วันที่"), QStringLiteral("เลขใบยืม"),
-                         QStringLiteral("รายการ"), QStringLiteral("ยอดเงินยืม"), QStringLiteral("ยอดล้างหนี้"),
-                         QStringLiteral("คงเหลือ")},
-                        p);
+    m_debtors =
+        NewGrid(QStringLiteral("DBGrid1"),
+                {QStringLiteral("ที่เอกสาร"), QStringLiteral("วันที่"), QStringLiteral("เลขใบยืม"),
+                 QStringLiteral("รายการ"), QStringLiteral("ยอดเงินยืม"), QStringLiteral("ยอดล้างหนี้"),
+                 QStringLiteral("คงเหลือ")},
+                p);
     m_debtors->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
-    m_clearings = NewGrid(QStringLiteral("DBGrid2"),
-                          {QStringLiteral("เอกสาร"), QStringLiteral("วันที่"), QStringLiteral("รายการ"),
-                           QStringLiteral("จำนวนเงิน"), QStringLiteral("คงเหลือ"), QStringLiteral("ประเภท")},
-                          p);
+    m_clearings =
+        NewGrid(QStringLiteral("DBGrid2"),
+                {QStringLiteral("เอกสาร"), QStringLiteral("วันที่"), QStringLiteral("รายการ"),
+                 QStringLiteral("จำนวนเงิน"), QStringLiteral("คงเหลือ"), QStringLiteral("ประเภท")},
+                p);
     m_clearings->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
     m_search = NewSpeedButton(QStringLiteral("SpeedButton3"), 32, QStringLiteral("ค้นหาลูกหนี้"),
                               QStringLiteral("ค้นหาลูกหนี้เงินยืมจากชื่อ"), p);
@@ -181,9 +188,13 @@ TRDeFrm::TRDeFrm(const TEntryContext& context, QWidget* parent)
     SetDesignSize(QSize(786, 498));
 }
 
-QLabel* TRDeFrm::Label(int n) const { return n <= 4 || n == 15 ? HeaderLabel(n) : m_labels.value(n); }
+QLabel* TRDeFrm::Label(int n) const {
+    return n <= 4 || n == 15 ? HeaderLabel(n) : m_labels.value(n);
+}
 
-int TRDeFrm::Kind() const { return m_document->isChecked() ? ckDocument : ckCash; }
+int TRDeFrm::Kind() const {
+    return m_document->isChecked() ? ckDocument : ckCash;
+}
 
 qint64 TRDeFrm::ChosenDebtor() const {
     const int r = m_debtors->currentRow();
@@ -191,7 +202,9 @@ qint64 TRDeFrm::ChosenDebtor() const {
     return m_debtors->item(r, 0)->data(Qt::UserRole).toLongLong();
 }
 
-void TRDeFrm::ChooseDebtor(int row) { m_debtors->setCurrentCell(row, 0); }
+void TRDeFrm::ChooseDebtor(int row) {
+    m_debtors->setCurrentCell(row, 0);
+}
 
 void TRDeFrm::ShowActivity() {
     ShowActivityName(Db(), 1, m_main, HeaderLabel(3));
@@ -206,8 +219,9 @@ void TRDeFrm::OpenDebtors(qint64 choose) {
         const int r = m_debtors->rowCount();
         m_debtors->insertRow(r);
         SetRow(m_debtors, r,
-               {d.BillNo, ShortDate(d.Date), d.LoanNo, d.Borrower, FormatMoney(kAmountPattern, d.Amount),
-                FormatMoney(kAmountPattern, d.Paid()), FormatMoney(kAmountPattern, d.Balance())},
+               {d.BillNo, ShortDate(d.Date), d.LoanNo, d.Borrower,
+                FormatMoney(kAmountPattern, d.Amount), FormatMoney(kAmountPattern, d.Paid()),
+                FormatMoney(kAmountPattern, d.Balance())},
                {4, 5, 6}, d.Id);
         if (d.Id == choose) chosenRow = r;
     }
@@ -215,8 +229,9 @@ void TRDeFrm::OpenDebtors(qint64 choose) {
     const bool any = m_debtors->rowCount() > 0;
     if (any) m_debtors->setCurrentCell(chosenRow, 0);
     SpeedButton1()->setEnabled(any);
-    for (QWidget* w : {static_cast<QWidget*>(m_billNo), static_cast<QWidget*>(m_date), static_cast<QWidget*>(m_amount),
-                       static_cast<QWidget*>(m_script), static_cast<QWidget*>(m_cash), static_cast<QWidget*>(m_document),
+    for (QWidget* w : {static_cast<QWidget*>(m_billNo), static_cast<QWidget*>(m_date),
+                       static_cast<QWidget*>(m_amount), static_cast<QWidget*>(m_script),
+                       static_cast<QWidget*>(m_cash), static_cast<QWidget*>(m_document),
                        static_cast<QWidget*>(m_clearings)})
         w->setEnabled(any);
     DebSrcDataChange();
@@ -224,7 +239,8 @@ void TRDeFrm::OpenDebtors(qint64 choose) {
 
 void TRDeFrm::DebSrcDataChange() {
     m_clearings->setRowCount(0);
-    for (int n : {20, 21, 22, 23}) m_labels[n]->clear();
+    for (int n : {20, 21, 22, 23})
+        m_labels[n]->clear();
     const std::optional<TDebtor> d = DebtorById(Db(), ChosenDebtor());
     if (!d) return;
     for (const TClearing& c : Clearings(Db(), d->Id)) {
@@ -289,7 +305,9 @@ bool TRDeFrm::LoadEntry() {
     return true;
 }
 
-QString TRDeFrm::SaveQuestion() const { return QStringLiteral("บันทึกการส่งใช้เงินยืมใช่หรือไม่ ?"); }
+QString TRDeFrm::SaveQuestion() const {
+    return QStringLiteral("บันทึกการส่งใช้เงินยืมใช่หรือไม่ ?");
+}
 
 bool TRDeFrm::CheckEntry() {
     const Money amount = TextToMoney(m_amount->text());
@@ -336,7 +354,8 @@ void TRDeFrm::DBGrid1DblClick() {
     const qint64 debtor = ChosenDebtor();
     if (r < 0 || debtor <= 0) return;
     const QString caption = QStringLiteral("ลบ \"ใบยืมเลขที่ ") + m_debtors->item(r, 0)->text() + u'"';
-    if (!Msg::Question(QStringLiteral("ยืนยัน") + caption + QStringLiteral(" ใช่หรือไม่ ?"), this)) return;
+    if (!Msg::Question(QStringLiteral("ยืนยัน") + caption + QStringLiteral(" ใช่หรือไม่ ?"), this))
+        return;
     try {
         DeleteDebtor(Db(), Context().Year, debtor);
     } catch (const OrvError& e) {
@@ -349,7 +368,9 @@ void TRDeFrm::DBGrid1DblClick() {
 void TRDeFrm::SpeedButton4Click() {
     const qint64 debtor = ChosenDebtor();
     if (debtor <= 0 || !PrintRepayments()) return;
-    if (!Msg::Question(QStringLiteral("ควรบันทึกการรับคืนให้ครบถ้วนก่อนพิมพ์ และพิมพ์ด้านหลังของใบยืม\rต้องการพิมพ์ใช่หรือไม่ ?"), this))
+    if (!Msg::Question(
+            QStringLiteral("ควรบันทึกการรับคืนให้ครบถ้วนก่อนพิมพ์ และพิมพ์ด้านหลังของใบยืม\rต้องการพิมพ์ใช่หรือไม่ ?"),
+            this))
         return;
     PrintRepayments()(debtor, this);
 }

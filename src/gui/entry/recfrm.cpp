@@ -1,15 +1,15 @@
 #include "gui/entry/recfrm.h"
 
-#include "gui/formconventions.h"
-#include "gui/messages.h"
 #include "common/thai.h"
 #include "entry/bookingchecks.h"
-#include "gui/entry/picklists.h"
 #include "entry/receipt.h"
+#include "gui/entry/picklists.h"
+#include "gui/formconventions.h"
+#include "gui/messages.h"
 #include "registers/fieldlimits.h"
 
-#include <QComboBox>
 #include "gui/datefield.h"
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,7 +18,8 @@
 #include <QToolButton>
 
 TRecFrm::TRecFrm(const TEntryContext& context, QWidget* parent)
-    : TEntryFrame(context, 1, QStringLiteral("บันทึกการรับโอน"), QStringLiteral("รายละเอียดการรับโอนเงิน .-"), parent) {
+    : TEntryFrame(context, 1, QStringLiteral("บันทึกการรับโอน"),
+                  QStringLiteral("รายละเอียดการรับโอนเงิน .-"), parent) {
     setObjectName(QStringLiteral("RecFrm"));
     TPanel* p = Panel2();
     auto label = [this, p](int n, const QString& text, int tag = 0) {
@@ -42,7 +43,8 @@ TRecFrm::TRecFrm(const TEntryContext& context, QWidget* parent)
     m_bank->setMaxVisibleItems(20);
     m_bank->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_bank->setMinimumContentsLength(24);
-    m_addBank = NewSpeedButton(QStringLiteral("SpeedButton3"), 1, QString(), QStringLiteral("เพิ่ม/แก้ไขบัญชีธนาคาร"), p);
+    m_addBank = NewSpeedButton(QStringLiteral("SpeedButton3"), 1, QString(),
+                               QStringLiteral("เพิ่ม/แก้ไขบัญชีธนาคาร"), p);
     m_cheque = NewEdit(QStringLiteral("Edit4"), p);
     m_script = NewEdit(QStringLiteral("Edit3"), p);
 
@@ -63,7 +65,8 @@ TRecFrm::TRecFrm(const TEntryContext& context, QWidget* parent)
 
     g->addWidget(label(9, QStringLiteral("ประเภทการรับโอน")), 2, 0);
     auto* kinds = new QHBoxLayout;
-    for (QRadioButton* r : m_kinds) kinds->addWidget(r);
+    for (QRadioButton* r : m_kinds)
+        kinds->addWidget(r);
     kinds->addStretch(1);
     g->addLayout(kinds, 2, 1, 1, 4);
 
@@ -76,7 +79,8 @@ TRecFrm::TRecFrm(const TEntryContext& context, QWidget* parent)
     g->addWidget(label(12, QStringLiteral("ยอดคงเหลือ")), 4, 0);
     QLabel* balance = label(14, QStringLiteral("0.00"), 1);
     balance->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    balance->setStyleSheet(QStringLiteral("QLabel { color: navy; font-weight: bold; } QLabel:disabled { color: gray; }"));
+    balance->setStyleSheet(QStringLiteral(
+        "QLabel { color: navy; font-weight: bold; } QLabel:disabled { color: gray; }"));
     g->addWidget(balance, 4, 1);
     g->addWidget(label(13, QStringLiteral("บาท")), 4, 2);
     g->addWidget(label(16, QStringLiteral("เลขที่เช็ค (ถ้ามี)")), 4, 3, Qt::AlignRight);
@@ -95,7 +99,9 @@ TRecFrm::TRecFrm(const TEntryContext& context, QWidget* parent)
     SetDesignSize(QSize(533, 303));
 }
 
-QLabel* TRecFrm::Label(int n) const { return n <= 4 || n == 15 ? HeaderLabel(n) : m_labels.value(n); }
+QLabel* TRecFrm::Label(int n) const {
+    return n <= 4 || n == 15 ? HeaderLabel(n) : m_labels.value(n);
+}
 
 int TRecFrm::Kind() const {
     for (int i = 0; i < m_kinds.size(); ++i)
@@ -117,7 +123,9 @@ void TRecFrm::RadioButton1Click() {
     ApplyKind(true);
 }
 
-void TRecFrm::ComboBox1Change() { ShowBankBalance(Db(), m_bank, m_labels[14]); }
+void TRecFrm::ComboBox1Change() {
+    ShowBankBalance(Db(), m_bank, m_labels[14]);
+}
 
 void TRecFrm::SpeedButton3Click() {
     OpenBankRegister(Db(), Context().Year, m_bank, this);
@@ -151,7 +159,9 @@ bool TRecFrm::LoadEntry() {
     return true;
 }
 
-QString TRecFrm::SaveQuestion() const { return QStringLiteral("บันทึกการรับโอนใช่หรือไม่ ?"); }
+QString TRecFrm::SaveQuestion() const {
+    return QStringLiteral("บันทึกการรับโอนใช่หรือไม่ ?");
+}
 
 bool TRecFrm::CheckEntry() {
     if (TextToMoney(m_amount->text()).isZero()) return Refuse(m_amount, ReceiptNoAmount);

@@ -1,16 +1,16 @@
 #include "gui/entry/rpyfrm.h"
 
-#include "gui/formconventions.h"
-#include "gui/messages.h"
 #include "common/thai.h"
 #include "data/datautil.h"
 #include "entry/bookingchecks.h"
-#include "gui/entry/picklists.h"
 #include "entry/refund.h"
+#include "gui/entry/picklists.h"
+#include "gui/formconventions.h"
+#include "gui/messages.h"
 #include "registers/fieldlimits.h"
 
-#include <QComboBox>
 #include "gui/datefield.h"
+#include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -27,8 +27,8 @@ enum { ColTick, ColLine, ColDate, ColBillNo, ColScript, ColCategory, ColAmount, 
 } // namespace
 
 TRPyFrm::TRPyFrm(const TEntryContext& context, QWidget* parent)
-    : TEntryFrame(context, 7, QStringLiteral("รับคืนเงินจ่ายไม่หมด"), QStringLiteral("คืนเงินจากการจ่ายค่าใช้จ่ายไม่หมด .-"),
-                  parent) {
+    : TEntryFrame(context, 7, QStringLiteral("รับคืนเงินจ่ายไม่หมด"),
+                  QStringLiteral("คืนเงินจากการจ่ายค่าใช้จ่ายไม่หมด .-"), parent) {
     setObjectName(QStringLiteral("RPyFrm"));
     TPanel* p = Panel2();
     p->setObjectName(QStringLiteral("Panel4"));
@@ -46,12 +46,14 @@ TRPyFrm::TRPyFrm(const TEntryContext& context, QWidget* parent)
     m_category->setMaxVisibleItems(20);
     m_category->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_category->setMinimumContentsLength(24);
-    m_addCategory = NewSpeedButton(QStringLiteral("SpeedButton3"), 1, QString(), QStringLiteral("เพิ่ม/แก้ไขหมวดรายจ่าย"), p);
+    m_addCategory = NewSpeedButton(QStringLiteral("SpeedButton3"), 1, QString(),
+                                   QStringLiteral("เพิ่ม/แก้ไขหมวดรายจ่าย"), p);
 
     m_grid = new QTableWidget(0, ColCount, p);
     m_grid->setObjectName(QStringLiteral("NGrid"));
-    m_grid->setHorizontalHeaderLabels({QStringLiteral("เลือก"), QStringLiteral("#"), QStringLiteral("วันที่"),
-                                       QStringLiteral("ที่เอกสาร"), QStringLiteral("รายการ"), QStringLiteral("หมวดรายจ่าย"),
+    m_grid->setHorizontalHeaderLabels({QStringLiteral("เลือก"), QStringLiteral("#"),
+                                       QStringLiteral("วันที่"), QStringLiteral("ที่เอกสาร"),
+                                       QStringLiteral("รายการ"), QStringLiteral("หมวดรายจ่าย"),
                                        QStringLiteral("จำนวนเงิน")});
     m_grid->verticalHeader()->setVisible(false);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -98,7 +100,9 @@ TRPyFrm::TRPyFrm(const TEntryContext& context, QWidget* parent)
     SetDesignSize(QSize(697, 490));
 }
 
-QLabel* TRPyFrm::Label(int n) const { return n <= 4 || n == 15 ? HeaderLabel(n) : m_labels.value(n); }
+QLabel* TRPyFrm::Label(int n) const {
+    return n <= 4 || n == 15 ? HeaderLabel(n) : m_labels.value(n);
+}
 
 bool TRPyFrm::eventFilter(QObject* obj, QEvent* e) {
     if (obj == m_grid && e->type() == QEvent::Resize) FitGrid();
@@ -113,8 +117,9 @@ void TRPyFrm::FitGrid() {
     m_grid->horizontalHeader()->setSectionResizeMode(ColScript, QHeaderView::Stretch);
 }
 
-void TRPyFrm::AddGridRow(qint64 line, const QDate& date, const QString& billNo, const QString& script,
-                         const QString& category, const QString& amount, bool ticked) {
+void TRPyFrm::AddGridRow(qint64 line, const QDate& date, const QString& billNo,
+                         const QString& script, const QString& category, const QString& amount,
+                         bool ticked) {
     m_ticking = true;
     const int r = m_grid->rowCount();
     m_grid->insertRow(r);
@@ -123,7 +128,8 @@ void TRPyFrm::AddGridRow(qint64 line, const QDate& date, const QString& billNo, 
     tick->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
     tick->setData(Qt::UserRole, qlonglong(line));
     m_grid->setItem(r, ColTick, tick);
-    const QStringList cells = {QString::number(line), ThaiDateText(true, date), billNo, script, category, amount};
+    const QStringList cells = {
+        QString::number(line), ThaiDateText(true, date), billNo, script, category, amount};
     for (int c = 0; c < cells.size(); ++c) {
         auto* item = new QTableWidgetItem(cells.at(c));
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
@@ -135,7 +141,8 @@ void TRPyFrm::AddGridRow(qint64 line, const QDate& date, const QString& billNo, 
 
 int TRPyFrm::TickedRow() const {
     for (int r = 0; r < m_grid->rowCount(); ++r)
-        if (m_grid->item(r, ColTick) && m_grid->item(r, ColTick)->checkState() == Qt::Checked) return r;
+        if (m_grid->item(r, ColTick) && m_grid->item(r, ColTick)->checkState() == Qt::Checked)
+            return r;
     return -1;
 }
 
@@ -164,7 +171,9 @@ void TRPyFrm::PickPayment(int row) {
     }
 }
 
-void TRPyFrm::SpeedButton3Click() { OpenCategoryList(Db(), m_category, this); }
+void TRPyFrm::SpeedButton3Click() {
+    OpenCategoryList(Db(), m_category, this);
+}
 
 bool TRPyFrm::LoadEntry() {
     ResetInputs(Panel2());
@@ -173,7 +182,8 @@ bool TRPyFrm::LoadEntry() {
     if (IsNew()) {
         const QList<TRefundablePayment> payments = RefundablePayments(Db(), MainId(), SubId());
         for (const TRefundablePayment& p : payments)
-            AddGridRow(p.Line, p.Date, p.BillNo, p.Script, p.CategoryName, FormatMoney(kAmountPattern, p.Amount), false);
+            AddGridRow(p.Line, p.Date, p.BillNo, p.Script, p.CategoryName,
+                       FormatMoney(kAmountPattern, p.Amount), false);
         // With a single payment there is nothing to choose.
         if (payments.size() == 1) {
             m_ticking = true;
@@ -195,12 +205,15 @@ bool TRPyFrm::LoadEntry() {
     SelectItemByKey(m_category, r->Category);
     m_date->setDate(r->Date);
     // A saved refund lists itself.
-    AddGridRow(Line(), r->Date, r->BillNo, r->Script, r->CategoryName, FormatMoney(kAmountPattern, r->Amount), true);
+    AddGridRow(Line(), r->Date, r->BillNo, r->Script, r->CategoryName,
+               FormatMoney(kAmountPattern, r->Amount), true);
     FitGrid();
     return true;
 }
 
-QString TRPyFrm::SaveQuestion() const { return QStringLiteral("บันทึกรับคืนเงินจ่ายไม่หมดใช่หรือไม่ ?"); }
+QString TRPyFrm::SaveQuestion() const {
+    return QStringLiteral("บันทึกรับคืนเงินจ่ายไม่หมดใช่หรือไม่ ?");
+}
 
 bool TRPyFrm::CheckEntry() {
     const Money amount = TextToMoney(m_amount->text());
@@ -211,9 +224,11 @@ bool TRPyFrm::CheckEntry() {
         // No more can come back than the payment paid out.
         const qint64 line = m_grid->item(row, ColTick)->data(Qt::UserRole).toLongLong();
         for (const TRefundablePayment& p : RefundablePayments(Db(), MainId(), SubId()))
-            if (p.Line == line && p.Amount > Money() && amount > p.Amount) return Refuse(m_amount, RefundOverPayment);
+            if (p.Line == line && p.Amount > Money() && amount > p.Amount)
+                return Refuse(m_amount, RefundOverPayment);
     }
-    if (ChosenKey(m_category) < 1) return AskFirst(m_category, RefundNoCategory, [this] { SpeedButton3Click(); });
+    if (ChosenKey(m_category) < 1)
+        return AskFirst(m_category, RefundNoCategory, [this] { SpeedButton3Click(); });
     if (!CheckWidth(m_billNo, BillNoField, Width::BillNo)) return false;
     if (!CheckWidth(m_script, ScriptField, Width::Script)) return false;
     return true;

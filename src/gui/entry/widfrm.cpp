@@ -1,15 +1,15 @@
 #include "gui/entry/widfrm.h"
 
-#include "gui/formconventions.h"
-#include "gui/messages.h"
 #include "common/thai.h"
 #include "entry/bankmove.h"
 #include "entry/bookingchecks.h"
 #include "gui/entry/picklists.h"
+#include "gui/formconventions.h"
+#include "gui/messages.h"
 #include "registers/fieldlimits.h"
 
-#include <QComboBox>
 #include "gui/datefield.h"
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,7 +32,8 @@ TWidFrm::TWidFrm(const TEntryContext& context, QWidget* parent)
     m_bank->setMaxVisibleItems(20);
     m_bank->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_bank->setMinimumContentsLength(24);
-    m_addBank = NewSpeedButton(QStringLiteral("SpeedButton3"), 1, QString(), QStringLiteral("เพิ่ม/แก้ไขบัญชีธนาคาร"), p);
+    m_addBank = NewSpeedButton(QStringLiteral("SpeedButton3"), 1, QString(),
+                               QStringLiteral("เพิ่ม/แก้ไขบัญชีธนาคาร"), p);
     m_billNo = NewEdit(QStringLiteral("Edit1"), p);
     m_date = NewDatePicker(QStringLiteral("Date1"), label(16, QString()), p);
     m_amount = NewEdit(QStringLiteral("Edit2"), p, true);
@@ -91,11 +92,17 @@ TWidFrm::TWidFrm(const TEntryContext& context, QWidget* parent)
     SetDesignSize(QSize(552, 266));
 }
 
-QLabel* TWidFrm::Label(int n) const { return n <= 4 || n == 15 ? HeaderLabel(n) : m_labels.value(n); }
+QLabel* TWidFrm::Label(int n) const {
+    return n <= 4 || n == 15 ? HeaderLabel(n) : m_labels.value(n);
+}
 
-int TWidFrm::Direction() const { return m_withdrawal->isChecked() ? bdWithdrawal : bdDeposit; }
+int TWidFrm::Direction() const {
+    return m_withdrawal->isChecked() ? bdWithdrawal : bdDeposit;
+}
 
-void TWidFrm::ComboBox1Change() { ShowBankBalance(Db(), m_bank, m_labels[13]); }
+void TWidFrm::ComboBox1Change() {
+    ShowBankBalance(Db(), m_bank, m_labels[13]);
+}
 
 void TWidFrm::Edit1Change() {
     if (Loading()) return;
@@ -128,8 +135,9 @@ bool TWidFrm::LoadEntry() {
     return true;
 }
 
-QString TWidFrm::SaveQuestion() const { return QStringLiteral("บันทึกการฝาก/ถอนใช่หรือไม่ ?"); }
-
+QString TWidFrm::SaveQuestion() const {
+    return QStringLiteral("บันทึกการฝาก/ถอนใช่หรือไม่ ?");
+}
 
 bool TWidFrm::CheckEntry() {
     const Money amount = TextToMoney(m_amount->text());

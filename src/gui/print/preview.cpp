@@ -1,10 +1,10 @@
 #include "gui/print/preview.h"
 
-#include "common/errors.h"
 #include "common/accelerators.h"
+#include "common/errors.h"
+#include "common/thai.h"
 #include "gui/formconventions.h"
 #include "gui/messages.h"
-#include "common/thai.h"
 #include "print/printcontrol.h"
 
 #include <QApplication>
@@ -76,11 +76,13 @@ public:
         return QSize(kThumbWidth + 16, m_thumbHeight + option.fontMetrics.height() + 12);
     }
 
-    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    void paint(QPainter* p, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
         const int page = index.data(Qt::UserRole).toInt();
         const bool selected = option.state & QStyle::State_Selected;
         const QRect item = option.rect;
-        const QRect box(item.left() + (item.width() - kThumbWidth) / 2, item.top() + 4, kThumbWidth, m_thumbHeight);
+        const QRect box(item.left() + (item.width() - kThumbWidth) / 2, item.top() + 4, kThumbWidth,
+                        m_thumbHeight);
         p->save();
         p->fillRect(item, option.palette.base());
         p->fillRect(box, Qt::white);
@@ -96,7 +98,8 @@ public:
             p->drawRect(box.adjusted(-2, -2, 1, 1));
         }
         p->setPen(selected ? option.palette.highlight().color() : option.palette.text().color());
-        const QRect caption(item.left(), box.bottom() + 2, item.width(), option.fontMetrics.height() + 4);
+        const QRect caption(item.left(), box.bottom() + 2, item.width(),
+                            option.fontMetrics.height() + 4);
         p->drawText(caption, Qt::AlignCenter, QStringLiteral("หน้า ") + QString::number(page));
         p->restore();
     }
@@ -106,15 +109,16 @@ private:
     int m_thumbHeight;
 };
 
-QToolButton* MakeButton(QWidget* parent, const char* name, const QString& text, QStyle::StandardPixmap icon,
-                        const QString& hint) {
+QToolButton* MakeButton(QWidget* parent, const char* name, const QString& text,
+                        QStyle::StandardPixmap icon, const QString& hint) {
     auto* b = new QToolButton(parent);
     b->setObjectName(QLatin1String(name));
     b->setAutoRaise(true);
     if (!text.isEmpty()) b->setText(text);
     if (icon != QStyle::SP_CustomBase) {
         b->setIcon(parent->style()->standardIcon(icon));
-        b->setToolButtonStyle(text.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
+        b->setToolButtonStyle(text.isEmpty() ? Qt::ToolButtonIconOnly
+                                             : Qt::ToolButtonTextBesideIcon);
     } else {
         b->setToolButtonStyle(Qt::ToolButtonTextOnly);
     }
@@ -126,7 +130,9 @@ QToolButton* MakeButton(QWidget* parent, const char* name, const QString& text, 
 
 namespace {
 // The page counter beside the page number: "จาก 3 หน้า".
-QString PageCountText(int pages) { return QStringLiteral("จาก %1 หน้า").arg(pages); }
+QString PageCountText(int pages) {
+    return QStringLiteral("จาก %1 หน้า").arg(pages);
+}
 } // namespace
 
 TPreview::TPreview(TPrintControl& control, QWidget* parent) : QDialog(parent), m_ctrl(control) {
@@ -148,26 +154,39 @@ TPreview::TPreview(TPrintControl& control, QWidget* parent) : QDialog(parent), m
     bar->setContentsMargins(4, 2, 4, 2);
     bar->setSpacing(2);
 
-    m_firstBtn = MakeButton(m_panel, "FirstBtn", {}, QStyle::SP_MediaSkipBackward, QStringLiteral("หน้าแรก"));
-    m_prevBtn = MakeButton(m_panel, "PrevBtn", {}, QStyle::SP_MediaSeekBackward, QStringLiteral("หน้าก่อน"));
-    m_nextBtn = MakeButton(m_panel, "NextBtn", {}, QStyle::SP_MediaSeekForward, QStringLiteral("หน้าถัดไป"));
-    m_lastBtn = MakeButton(m_panel, "LastBtn", {}, QStyle::SP_MediaSkipForward, QStringLiteral("หน้าสุดท้าย"));
+    m_firstBtn =
+        MakeButton(m_panel, "FirstBtn", {}, QStyle::SP_MediaSkipBackward, QStringLiteral("หน้าแรก"));
+    m_prevBtn =
+        MakeButton(m_panel, "PrevBtn", {}, QStyle::SP_MediaSeekBackward, QStringLiteral("หน้าก่อน"));
+    m_nextBtn =
+        MakeButton(m_panel, "NextBtn", {}, QStyle::SP_MediaSeekForward, QStringLiteral("หน้าถัดไป"));
+    m_lastBtn =
+        MakeButton(m_panel, "LastBtn", {}, QStyle::SP_MediaSkipForward, QStringLiteral("หน้าสุดท้าย"));
     m_pageNum = new QLineEdit(QStringLiteral("0"), m_panel);
     m_pageNum->setObjectName(QStringLiteral("PageNum"));
     m_pageNum->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_pageNum->setFixedWidth(56);
     m_pageCount = new QLabel(PageCountText(0), m_panel);
     m_pageCount->setObjectName(QStringLiteral("PageCount"));
-    m_fullBtn = MakeButton(m_panel, "FullBtn", WithAccelerator(QStringLiteral("เต็มหน้า"), QLatin1Char('F')), QStyle::SP_TitleBarMaxButton,
-                           QStringLiteral("แสดงเต็มหน้า"));
-    m_widthBtn = MakeButton(m_panel, "WidthBtn", WithAccelerator(QStringLiteral("เต็มความกว้าง"), QLatin1Char('W')), QStyle::SP_ArrowRight,
-                            QStringLiteral("แสดงเต็มความกว้างหน้า"));
-    m_gridBtn = MakeButton(m_panel, "GridBtn", WithAccelerator(QStringLiteral("เส้นตาราง"), QLatin1Char('G')), QStyle::SP_FileDialogDetailedView,
-                           QStringLiteral("แสดงเส้นตารางทุก 1 นิ้ว"));
+    m_fullBtn =
+        MakeButton(m_panel, "FullBtn", WithAccelerator(QStringLiteral("เต็มหน้า"), QLatin1Char('F')),
+                   QStyle::SP_TitleBarMaxButton, QStringLiteral("แสดงเต็มหน้า"));
+    m_widthBtn = MakeButton(m_panel, "WidthBtn",
+                            WithAccelerator(QStringLiteral("เต็มความกว้าง"), QLatin1Char('W')),
+                            QStyle::SP_ArrowRight, QStringLiteral("แสดงเต็มความกว้างหน้า"));
+    m_gridBtn = MakeButton(
+        m_panel, "GridBtn", WithAccelerator(QStringLiteral("เส้นตาราง"), QLatin1Char('G')),
+        QStyle::SP_FileDialogDetailedView, QStringLiteral("แสดงเส้นตารางทุก 1 นิ้ว"));
     m_gridBtn->setCheckable(true);
-    m_pdfBtn = MakeButton(m_panel, "PdfBtn", WithAccelerator(QStringLiteral("บันทึกเป็น PDF"), QLatin1Char('S')), QStyle::SP_DialogSaveButton, {});
-    m_printBtn = MakeButton(m_panel, "PrintBtn", WithAccelerator(QStringLiteral("พิมพ์"), QLatin1Char('P')), QStyle::SP_CustomBase, {});
-    m_closeBtn = MakeButton(m_panel, "CloseBtn", WithAccelerator(QStringLiteral("ยกเลิก"), QLatin1Char('C')), QStyle::SP_CustomBase, {});
+    m_pdfBtn = MakeButton(m_panel, "PdfBtn",
+                          WithAccelerator(QStringLiteral("บันทึกเป็น PDF"), QLatin1Char('S')),
+                          QStyle::SP_DialogSaveButton, {});
+    m_printBtn =
+        MakeButton(m_panel, "PrintBtn", WithAccelerator(QStringLiteral("พิมพ์"), QLatin1Char('P')),
+                   QStyle::SP_CustomBase, {});
+    m_closeBtn =
+        MakeButton(m_panel, "CloseBtn", WithAccelerator(QStringLiteral("ยกเลิก"), QLatin1Char('C')),
+                   QStyle::SP_CustomBase, {});
 
     bar->addWidget(m_firstBtn);
     bar->addWidget(m_prevBtn);
@@ -227,11 +246,13 @@ TPreview::TPreview(TPrintControl& control, QWidget* parent) : QDialog(parent), m
     connect(m_pdfBtn, &QToolButton::clicked, this, [this] { PdfBtnClick(); });
     connect(m_printBtn, &QToolButton::clicked, this, [this] { PrintBtnClick(); });
     connect(m_closeBtn, &QToolButton::clicked, this, &QDialog::reject);
-    connect(m_thumb, &QListWidget::currentRowChanged, this, [this](int row) { ThumbSelectItem(row); });
+    connect(m_thumb, &QListWidget::currentRowChanged, this,
+            [this](int row) { ThumbSelectItem(row); });
 
     // Page Up / Page Down reach the window before any of its controls.
     installEventFilter(this);
-    for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+    for (QWidget* w : findChildren<QWidget*>())
+        w->installEventFilter(this);
     m_box->viewport()->installEventFilter(this);
 
     FillThumbs();
@@ -240,7 +261,9 @@ TPreview::TPreview(TPrintControl& control, QWidget* parent) : QDialog(parent), m
 
 TPreview::~TPreview() = default;
 
-QWidget* TPreview::PageImage() const { return m_image; }
+QWidget* TPreview::PageImage() const {
+    return m_image;
+}
 
 void TPreview::FillThumbs() {
     const TDeviceMetrics& m = m_ctrl.Metrics();
@@ -292,11 +315,20 @@ void TPreview::ShowPage(int n) {
 void TPreview::FirstBtnClick(int tag) {
     int n = m_currentPage;
     switch (tag) {
-    case 0: n = 1; break;
-    case 1: n = m_currentPage - 1; break;
-    case 2: n = m_currentPage + 1; break;
-    case 3: n = m_ctrl.PageCount(); break;
-    default: break;
+    case 0:
+        n = 1;
+        break;
+    case 1:
+        n = m_currentPage - 1;
+        break;
+    case 2:
+        n = m_currentPage + 1;
+        break;
+    case 3:
+        n = m_ctrl.PageCount();
+        break;
+    default:
+        break;
     }
     ShowPage(n);
     m_thumb->setFocus();
@@ -323,7 +355,8 @@ void TPreview::SetImageGeometry(QRect r) {
     if (r.width() + 30 <= view.width()) r.moveLeft((view.width() - r.width()) / 2);
     r.moveLeft(std::max(15, r.left()));
     r.moveTop(std::max(15, r.top()));
-    m_canvas->resize(std::max(view.width(), r.right() + 16), std::max(view.height(), r.bottom() + 16));
+    m_canvas->resize(std::max(view.width(), r.right() + 16),
+                     std::max(view.height(), r.bottom() + 16));
     m_image->setGeometry(r);
 }
 
@@ -390,13 +423,15 @@ void TPreview::PrintBtnClick() {
 void TPreview::PdfBtnClick() {
     QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (dir.isEmpty()) dir = QDir::homePath();
-    QString name = Msg::SaveFileName(QStringLiteral("บันทึกเป็น PDF"), QDir(dir).filePath(m_ctrl.Title() + ".pdf"),
+    QString name = Msg::SaveFileName(QStringLiteral("บันทึกเป็น PDF"),
+                                     QDir(dir).filePath(m_ctrl.Title() + ".pdf"),
                                      QStringLiteral("PDF (*.pdf)"), this);
     if (name.isEmpty()) return;
     if (!name.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) name += QLatin1String(".pdf");
     try {
         if (m_ctrl.SaveAsPdf(name))
-            Msg::Information(QStringLiteral("บันทึกลง \"%1\" เสร็จแล้ว").arg(QDir::toNativeSeparators(name)), this);
+            Msg::Information(
+                QStringLiteral("บันทึกลง \"%1\" เสร็จแล้ว").arg(QDir::toNativeSeparators(name)), this);
     } catch (const OrvError& e) {
         Msg::Error(e.message(), this);
     }

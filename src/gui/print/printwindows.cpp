@@ -11,8 +11,12 @@ namespace {
 
 class TPrintWindows : public TPrintFrontEnd {
 public:
-    std::unique_ptr<TPrintDevice> NewDevice() override { return std::make_unique<TSystemPrintDevice>(); }
-    std::unique_ptr<TPrintProgress> NewProgress() override { return std::make_unique<TProgressWindow>(); }
+    std::unique_ptr<TPrintDevice> NewDevice() override {
+        return std::make_unique<TSystemPrintDevice>();
+    }
+    std::unique_ptr<TPrintProgress> NewProgress() override {
+        return std::make_unique<TProgressWindow>();
+    }
     void ShowPreview(TPrintControl& control, QWidget* parent) override {
         TPreview preview(control, parent);
         preview.exec();

@@ -5,12 +5,15 @@
 
 TProgressWindow::TProgressWindow(QWidget* parent) : m_parent(parent) {}
 
-TProgressWindow::~TProgressWindow() { finish(); }
+TProgressWindow::~TProgressWindow() {
+    finish();
+}
 
 bool TProgressWindow::step(const QString& caption, int step, int total) {
     if (!m_dialog) {
         m_cancelled = false;
-        m_dialog = std::make_unique<QProgressDialog>(caption, QStringLiteral("ยกเลิก"), 0, total, m_parent);
+        m_dialog =
+            std::make_unique<QProgressDialog>(caption, QStringLiteral("ยกเลิก"), 0, total, m_parent);
         m_dialog->setWindowTitle(caption);
         m_dialog->setWindowModality(Qt::WindowModal);
         m_dialog->setMinimumDuration(0);

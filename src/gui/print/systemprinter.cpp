@@ -50,12 +50,15 @@ TSystemPrintDevice::TSystemPrintDevice() {
 
 TSystemPrintDevice::~TSystemPrintDevice() = default;
 
-bool TSystemPrintDevice::hasPrinter() const { return m_printer && m_printer->isValid(); }
+bool TSystemPrintDevice::hasPrinter() const {
+    return m_printer && m_printer->isValid();
+}
 
 QStringList TSystemPrintDevice::paperNames() const {
     QStringList names;
     if (!hasPrinter()) return names;
-    for (const QPageSize& s : QPrinterInfo(*m_printer).supportedPageSizes()) names << s.name();
+    for (const QPageSize& s : QPrinterInfo(*m_printer).supportedPageSizes())
+        names << s.name();
     return names;
 }
 
@@ -90,7 +93,8 @@ std::unique_ptr<TPrintSink> TSystemPrintDevice::openJob(const QString& title) {
     return std::make_unique<TPrinterSink>(m_printer.get());
 }
 
-bool TSystemPrintDevice::askPrintRange(QWidget* parent, int minPage, int maxPage, TPrintChoice& choice) {
+bool TSystemPrintDevice::askPrintRange(QWidget* parent, int minPage, int maxPage,
+                                       TPrintChoice& choice) {
     if (!hasPrinter()) return false;
     QPrintDialog dlg(m_printer.get(), parent);
     dlg.setWindowTitle(QStringLiteral("ตัวเลือกการพิมพ์"));

@@ -13,8 +13,8 @@ public:
     bool hasPrinter() const override;
     QStringList paperNames() const override;
     QString currentPaperName() const override;
-    bool readGeometry(const QString& paperName, TPrinterOrientation orientation, const QString& title,
-                      TDeviceGeometry& out) override;
+    bool readGeometry(const QString& paperName, TPrinterOrientation orientation,
+                      const QString& title, TDeviceGeometry& out) override;
     std::unique_ptr<TPrintSink> openJob(const QString& title) override;
     bool askPrintRange(QWidget* parent, int minPage, int maxPage, TPrintChoice& choice) override;
 

@@ -1,9 +1,9 @@
 #include "gui/registers/banfrm.h"
 
 #include "common/errors.h"
-#include "gui/messages.h"
 #include "common/thai.h"
 #include "data/datautil.h"
+#include "gui/messages.h"
 #include "ledger/ledger.h"
 #include "registers/bankaccounts.h"
 #include "registers/fieldlimits.h"
@@ -17,12 +17,13 @@ namespace {
 const QString kAmountPattern = QStringLiteral("###,###,###,##0.00");
 }
 
-TBanFrm::TBanFrm(TDataUtil& db, int openYear, QWidget* parent) : TRegisterFrame(parent), m_db(db), m_year(openYear) {
+TBanFrm::TBanFrm(TDataUtil& db, int openYear, QWidget* parent)
+    : TRegisterFrame(parent), m_db(db), m_year(openYear) {
     setObjectName(QStringLiteral("BanFrm"));
     setWindowTitle(QStringLiteral("บัญชีเงินฝากธนาคาร"));
     PageControl1()->setTabText(0, QStringLiteral("รายชื่อบัญชีเงินฝากธนาคาร"));
-    SetColumns({QStringLiteral("เลขบัญชี"), QStringLiteral("ชื่อบัญชี"), QStringLiteral("ยอดคงเหลือ")}, {20, 0, 20},
-               {false, false, true});
+    SetColumns({QStringLiteral("เลขบัญชี"), QStringLiteral("ชื่อบัญชี"), QStringLiteral("ยอดคงเหลือ")},
+               {20, 0, 20}, {false, false, true});
 
     auto label = [this](int n, const QString& text) {
         auto* l = new QLabel(text, TabSheet2());
@@ -49,7 +50,7 @@ TBanFrm::TBanFrm(TDataUtil& db, int openYear, QWidget* parent) : TRegisterFrame(
     g->addWidget(m_opening, 2, 1);
     g->addWidget(label(4, QStringLiteral("บาท")), 2, 2);
     QLabel* note = label(5, QStringLiteral("ยอดเงินในบัญชี ณ วันที่ %1 (วันต้นปีงบประมาณ)")
-                               .arg(ThaiDateText(false, TextToDate(FiscalYearStartText(m_year)))));
+                                .arg(ThaiDateText(false, TextToDate(FiscalYearStartText(m_year)))));
     note->setStyleSheet(QStringLiteral("color: gray;"));
     g->addWidget(note, 3, 1, 1, 2);
     g->addWidget(label(6, QStringLiteral("ยอดคงเหลือปัจจุบัน")), 4, 0);
@@ -64,7 +65,9 @@ TBanFrm::TBanFrm(TDataUtil& db, int openYear, QWidget* parent) : TRegisterFrame(
     resize(600, 533);
 }
 
-QLabel* TBanFrm::Label(int n) const { return n >= 1 && n <= m_labels.size() ? m_labels.at(n - 1) : nullptr; }
+QLabel* TBanFrm::Label(int n) const {
+    return n >= 1 && n <= m_labels.size() ? m_labels.at(n - 1) : nullptr;
+}
 
 int TBanFrm::Open() {
     Load();
@@ -83,7 +86,8 @@ void TBanFrm::FillGrid() {
 
 void TBanFrm::ShowCurrentBalance(qint64 id) {
     const Money balance = id > 0 ? BankBalance(m_db, id) : Money();
-    m_labels.at(6)->setText(balance.isZero() ? QStringLiteral("0.00") : FormatMoney(kAmountPattern, balance));
+    m_labels.at(6)->setText(balance.isZero() ? QStringLiteral("0.00")
+                                             : FormatMoney(kAmountPattern, balance));
 }
 
 void TBanFrm::StartAdd() {
@@ -119,8 +123,10 @@ bool TBanFrm::SaveRecord(qint64& id) {
         if (!m) return Refuse(m_opening, QStringLiteral("ยอดยกมาต้องเป็นตัวเลข"));
         a.Opening = *m;
     }
-    if (!FitsWidth(a.Number, Width::BankNumber)) return Refuse(m_number, TooLongMessage(BankNumberField, Width::BankNumber));
-    if (!FitsWidth(a.Name, Width::BankName)) return Refuse(m_name, TooLongMessage(BankNameField, Width::BankName));
+    if (!FitsWidth(a.Number, Width::BankNumber))
+        return Refuse(m_number, TooLongMessage(BankNumberField, Width::BankNumber));
+    if (!FitsWidth(a.Name, Width::BankName))
+        return Refuse(m_name, TooLongMessage(BankNameField, Width::BankName));
     const QString problem = BankAccountProblem(a);
     if (!problem.isEmpty()) return Refuse(m_opening, problem);
     id = SaveBankAccount(m_db, m_year, id, a);
@@ -128,9 +134,14 @@ bool TBanFrm::SaveRecord(qint64& id) {
 }
 
 QString TBanFrm::DeleteQuestion(qint64 id) {
-    return QStringLiteral("ลบ \"") + ReadBankAccount(m_db, id).Name + QStringLiteral("\" ใช่หรือไม่ ?");
+    return QStringLiteral("ลบ \"") + ReadBankAccount(m_db, id).Name +
+           QStringLiteral("\" ใช่หรือไม่ ?");
 }
 
-void TBanFrm::DeleteRecord(qint64 id) { DeleteBankAccount(m_db, id); }
+void TBanFrm::DeleteRecord(qint64 id) {
+    DeleteBankAccount(m_db, id);
+}
 
-QWidget* TBanFrm::FirstField() const { return m_number; }
+QWidget* TBanFrm::FirstField() const {
+    return m_number;
+}

@@ -66,7 +66,9 @@ bool ReadAmount(const QString& text, Money& amount) {
 }
 
 // An amount as the edits show it: a plain decimal number.
-QString EditAmount(Money m) { return m.rounded(2) == m ? m.toFixedString(2) : m.toPlainString(); }
+QString EditAmount(Money m) {
+    return m.rounded(2) == m ? m.toFixedString(2) : m.toPlainString();
+}
 
 } // namespace
 
@@ -77,7 +79,8 @@ TCheFrm::TCheFrm(TDataUtil& db, QWidget* parent) : QDialog(parent), m_db(db) {
     outer->setContentsMargins(6, 6, 6, 6);
 
     // Header: the account, the month and the two balances.
-    m_panel1 = new TPanel(1, QStringLiteral("งบเทียบยอดเงินฝากธนาคาร (เฉพาะเงินฝากกระแสรายวัน) .-"), this);
+    m_panel1 =
+        new TPanel(1, QStringLiteral("งบเทียบยอดเงินฝากธนาคาร (เฉพาะเงินฝากกระแสรายวัน) .-"), this);
     m_panel1->setObjectName(QStringLiteral("Panel1"));
     auto* g = new QGridLayout(m_panel1);
     g->setHorizontalSpacing(6);
@@ -123,8 +126,9 @@ TCheFrm::TCheFrm(TDataUtil& db, QWidget* parent) : QDialog(parent), m_db(db) {
     // The list of the month's items.
     m_grid = new QTableWidget(0, 7, this);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
-    m_grid->setHorizontalHeaderLabels({QStringLiteral("วันที่"), QStringLiteral("ที่เอกสาร"), QStringLiteral("เลขเช็ค"),
-                                       QStringLiteral("รายการ"), QStringLiteral("ฝาก"), QStringLiteral("ถอน"),
+    m_grid->setHorizontalHeaderLabels({QStringLiteral("วันที่"), QStringLiteral("ที่เอกสาร"),
+                                       QStringLiteral("เลขเช็ค"), QStringLiteral("รายการ"),
+                                       QStringLiteral("ฝาก"), QStringLiteral("ถอน"),
                                        QStringLiteral("บันทึก")});
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -221,7 +225,8 @@ TCheFrm::TCheFrm(TDataUtil& db, QWidget* parent) : QDialog(parent), m_db(db) {
     connect(m_register, &QLineEdit::textChanged, this, [this] { UpdateSummary(); });
     connect(m_statement, &QLineEdit::textChanged, this, [this] { UpdateSummary(); });
     connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this] { DBGrid1DblClick(); });
-    BindListKeys(m_grid, [this] { MenuItem6Click(); }, [this] { MenuItem5Click(); });
+    BindListKeys(
+        m_grid, [this] { MenuItem6Click(); }, [this] { MenuItem5Click(); });
     connect(m_edit, &QAction::triggered, this, &TCheFrm::MenuItem6Click);
     connect(m_delete, &QAction::triggered, this, &TCheFrm::MenuItem5Click);
     connect(m_restart, &QAction::triggered, this, &TCheFrm::MenuItem7Click);
@@ -302,8 +307,12 @@ void TCheFrm::ShowItems(qint64 current) {
     for (int r = 0; r < int(m_items.size()); ++r) {
         const TChequeItem& i = m_items.at(r);
         const QString amount = FormatAmount(i.Price);
-        const QStringList cells = {DateTextDisplay(i.DateText), i.BillNo, i.ChequeNo, i.Script,
-                                   i.Flags != cdOut ? amount : QString(), i.Flags == cdOut ? amount : QString(),
+        const QStringList cells = {DateTextDisplay(i.DateText),
+                                   i.BillNo,
+                                   i.ChequeNo,
+                                   i.Script,
+                                   i.Flags != cdOut ? amount : QString(),
+                                   i.Flags == cdOut ? amount : QString(),
                                    ChequeStateText(i.XFlags)};
         for (int c = 0; c < cells.size(); ++c) {
             auto* item = new QTableWidgetItem(cells.at(c));
@@ -319,16 +328,19 @@ void TCheFrm::ShowItems(qint64 current) {
 
 void TCheFrm::UpdateSummary() {
     Money reg, statement;
-    if (!Month().Valid() || !ReadAmount(m_register->text(), reg) || !ReadAmount(m_statement->text(), statement)) {
+    if (!Month().Valid() || !ReadAmount(m_register->text(), reg) ||
+        !ReadAmount(m_statement->text(), statement)) {
         m_summary->clear();
         return;
     }
     const TReconStatement s = ComposeReconStatement(m_items, statement, reg);
-    QString text = QStringLiteral("ยอดหลังปรับปรุง ") + PlainAmount(s.Adjusted()) + QStringLiteral(" บาท  ");
+    QString text =
+        QStringLiteral("ยอดหลังปรับปรุง ") + PlainAmount(s.Adjusted()) + QStringLiteral(" บาท  ");
     if (s.Difference().isZero())
         text += QStringLiteral("ตรงกับยอดตามทะเบียน");
     else
-        text += QStringLiteral("ต่างจากยอดตามทะเบียน ") + PlainAmount(s.Difference()) + QStringLiteral(" บาท");
+        text += QStringLiteral("ต่างจากยอดตามทะเบียน ") + PlainAmount(s.Difference()) +
+                QStringLiteral(" บาท");
     m_summary->setText(text);
 }
 
@@ -359,7 +371,10 @@ void TCheFrm::SetListMode(bool listing) {
         m_chequeNo->setText(i->ChequeNo);
         m_price->setText(EditAmount(i->Price));
         m_script->setText(i->Script);
-        (i->XFlags == crBankOnly ? m_bankOnly : i->XFlags == crUnitOnly ? m_unitOnly : m_both)->setChecked(true);
+        (i->XFlags == crBankOnly   ? m_bankOnly
+         : i->XFlags == crUnitOnly ? m_unitOnly
+                                   : m_both)
+            ->setChecked(true);
         m_into->setChecked(i->Flags == cdIn);
         m_idLabel->setText(QStringLiteral("(ID: %1)").arg(i->Id));
     }
@@ -373,7 +388,8 @@ const TChequeItem* TCheFrm::CurrentItem() const {
 
 void TCheFrm::UpdateMenuCaptions() {
     const TChequeItem* i = CurrentItem();
-    const QString what = i ? QStringLiteral(" \"เช็ค/ใบโอนเลขที่ ") + i->ChequeNo.trimmed() + u'"' : QString();
+    const QString what =
+        i ? QStringLiteral(" \"เช็ค/ใบโอนเลขที่ ") + i->ChequeNo.trimmed() + u'"' : QString();
     m_edit->setText(QStringLiteral("แก้ไข") + what);
     m_delete->setText(QStringLiteral("ลบ") + what);
 }
@@ -451,7 +467,9 @@ void TCheFrm::SpeedButton1Click() {
         i.Script = m_script->text();
         if (!ReadAmount(m_price->text(), i.Price)) i.Price = Money(); // refused below
         i.Flags = m_into->isChecked() ? cdIn : cdOut;
-        i.XFlags = m_bankOnly->isChecked() ? crBankOnly : m_unitOnly->isChecked() ? crUnitOnly : crBoth;
+        i.XFlags = m_bankOnly->isChecked()   ? crBankOnly
+                   : m_unitOnly->isChecked() ? crUnitOnly
+                                             : crBoth;
         int field = -1;
         const QString problem = ChequeItemProblem(i, &field);
         if (!problem.isEmpty()) {

@@ -43,9 +43,9 @@ public:
     void ComboBox1Change(); // the account or the month changed: refresh
     void Edit1KeyUp();      // the year changed: refresh
     void DBGrid1DblClick();
-    void MenuItem5Click();  // delete the current item
-    void MenuItem6Click();  // edit the current item
-    void MenuItem7Click();  // start the month again
+    void MenuItem5Click();    // delete the current item
+    void MenuItem6Click();    // edit the current item
+    void MenuItem7Click();    // start the month again
     void SpeedButton1Click(); // print (list) or save (edit)
     void SpeedButton2Click(); // back (edit) or close (list)
     void SpeedButton3Click(); // add

@@ -59,7 +59,9 @@ TDateField* NewDate(const QString& name, QWidget* parent) {
     return d;
 }
 
-QString DateCell(const QDate& d) { return d.isValid() ? ThaiDateText(true, d) : QString(); }
+QString DateCell(const QDate& d) {
+    return d.isValid() ? ThaiDateText(true, d) : QString();
+}
 
 const int kStateColumn = 8;
 
@@ -104,9 +106,10 @@ TInsFrm::TInsFrm(TDatFrm& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
     m_grid->setAlternatingRowColors(true);
     m_grid->verticalHeader()->setVisible(false);
     m_grid->setColumnCount(9);
-    m_grid->setHorizontalHeaderLabels({QStringLiteral("วันที่"), QStringLiteral("เลขสัญญา"), QStringLiteral("เจ้าของสัญญา"),
-                                       QStringLiteral("จำนวนเงิน"), QStringLiteral("วันครบอายุ"), QStringLiteral("เลขใบถอน"),
-                                       QStringLiteral("วันที่ถอน"), QStringLiteral("ประเภท"), QStringLiteral("สถานะ")});
+    m_grid->setHorizontalHeaderLabels(
+        {QStringLiteral("วันที่"), QStringLiteral("เลขสัญญา"), QStringLiteral("เจ้าของสัญญา"),
+         QStringLiteral("จำนวนเงิน"), QStringLiteral("วันครบอายุ"), QStringLiteral("เลขใบถอน"),
+         QStringLiteral("วันที่ถอน"), QStringLiteral("ประเภท"), QStringLiteral("สถานะ")});
     m_grid->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
     listLayout->addWidget(m_grid);
     m_pages->addTab(listPage, QStringLiteral("ทะเบียนเงินประกันสัญญา"));
@@ -126,9 +129,9 @@ TInsFrm::TInsFrm(TDatFrm& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
     m_amount = NewEdit(QStringLiteral("Edit3"), entryPage);
     m_amount->setAlignment(Qt::AlignRight);
     const QList<QPair<QString, QWidget*>> fields = {
-        {QStringLiteral("ที่เอกสาร"), m_billNo},      {QStringLiteral("ลงวันที่"), m_date},
-        {QStringLiteral("รับฝากตั้งแต่"), m_from},    {QStringLiteral("ครบสัญญาวันที่"), m_until},
-        {QStringLiteral("ชื่อคู่สัญญา"), m_party},     {QStringLiteral("จำนวนเงิน"), m_amount},
+        {QStringLiteral("ที่เอกสาร"), m_billNo}, {QStringLiteral("ลงวันที่"), m_date},
+        {QStringLiteral("รับฝากตั้งแต่"), m_from}, {QStringLiteral("ครบสัญญาวันที่"), m_until},
+        {QStringLiteral("ชื่อคู่สัญญา"), m_party},  {QStringLiteral("จำนวนเงิน"), m_amount},
     };
     for (int i = 0; i < fields.size(); ++i) {
         g->addWidget(new QLabel(fields[i].first, entryPage), i, 0);
@@ -145,8 +148,9 @@ TInsFrm::TInsFrm(TDatFrm& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
     m_actionGroup = new QGroupBox(QStringLiteral("การดำเนินการ"), entryPage);
     m_actionGroup->setObjectName(QStringLiteral("RadioGroup2"));
     auto* al = new QVBoxLayout(m_actionGroup);
-    for (const QString& a : {QStringLiteral("ยังไม่ทราบขั้นตอน"), QStringLiteral("รับไว้ก่อนรอดำเนินการต่อไป"),
-                             QStringLiteral("รับแล้วส่งฝากต้นสังกัดทันที")}) {
+    for (const QString& a :
+         {QStringLiteral("ยังไม่ทราบขั้นตอน"), QStringLiteral("รับไว้ก่อนรอดำเนินการต่อไป"),
+          QStringLiteral("รับแล้วส่งฝากต้นสังกัดทันที")}) {
         auto* r = new QRadioButton(a, m_actionGroup);
         m_actions << r;
         al->addWidget(r);
@@ -189,7 +193,8 @@ TInsFrm::TInsFrm(TDatFrm& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
     m_button2 = BarButton(QStringLiteral("SpeedButton2"), 30, QStringLiteral("ยกเลิก"), bar);
     m_idLabel = new QLabel(bar);
     m_idLabel->setObjectName(QStringLiteral("Label9"));
-    m_idLabel->setMinimumWidth(m_idLabel->fontMetrics().horizontalAdvance(QStringLiteral("Tag: 9, ID: 0000000")));
+    m_idLabel->setMinimumWidth(
+        m_idLabel->fontMetrics().horizontalAdvance(QStringLiteral("Tag: 9, ID: 0000000")));
     bl->addWidget(m_button1);
     bl->addWidget(m_button3);
     bl->addWidget(m_button6);
@@ -225,7 +230,8 @@ TInsFrm::TInsFrm(TDatFrm& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
     connect(m_item5, &QAction::triggered, this, &TInsFrm::MenuItem5Click);
     connect(m_item6, &QAction::triggered, this, &TInsFrm::MenuItem6Click);
     connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this] { MenuItem1Click(); });
-    BindListKeys(m_grid, [this] { MenuItem1Click(); }, [this] { MenuItem3Click(); });
+    BindListKeys(
+        m_grid, [this] { MenuItem1Click(); }, [this] { MenuItem3Click(); });
     connect(m_grid, &QTableWidget::currentCellChanged, this, [this](int row) {
         if (m_mode == mList && row >= 0) SetId(CurrentId());
     });
@@ -235,12 +241,18 @@ TInsFrm::TInsFrm(TDatFrm& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
 
 QAction* TInsFrm::MenuItem(int n) const {
     switch (n) {
-    case 1: return m_item1;
-    case 3: return m_item3;
-    case 5: return m_item5;
-    case 6: return m_item6;
-    case 7: return m_item7;
-    default: return nullptr;
+    case 1:
+        return m_item1;
+    case 3:
+        return m_item3;
+    case 5:
+        return m_item5;
+    case 6:
+        return m_item6;
+    case 7:
+        return m_item7;
+    default:
+        return nullptr;
     }
 }
 
@@ -252,10 +264,12 @@ int TInsFrm::Open() {
 void TInsFrm::Load() {
     SetId(-1);
     // New entries start on a day of the open year.
-    for (TDateField* d : {m_date, m_from, m_until, m_withDate}) d->SetDefaultDate(DefaultDateInYear(m_dm.OpenYearNumber()));
+    for (TDateField* d : {m_date, m_from, m_until, m_withDate})
+        d->SetDefaultDate(DefaultDateInYear(m_dm.OpenYearNumber()));
     try {
         m_activity = GuaranteeActivity(m_dm.Data());
-        m_header->setText(QString::number(m_activity) + QStringLiteral("..") + ActivityName(m_dm.Data(), 1, m_activity));
+        m_header->setText(QString::number(m_activity) + QStringLiteral("..") +
+                          ActivityName(m_dm.Data(), 1, m_activity));
     } catch (const OrvError& e) {
         m_activity = 0;
         m_header->setText(QString());
@@ -272,11 +286,13 @@ void TInsFrm::SetId(qint64 id) {
 
 void TInsFrm::SetMode(TMode mode) {
     m_mode = mode;
-    for (int i = 0; i < m_pages->count(); ++i) m_pages->setTabVisible(i, i == int(mode));
+    for (int i = 0; i < m_pages->count(); ++i)
+        m_pages->setTabVisible(i, i == int(mode));
     m_pages->setCurrentIndex(int(mode));
     m_button1->setVisible(mode == mList);
     m_button3->setVisible(mode == mList);
-    m_button6->setText(WithFixedKey(mode == mList ? QStringLiteral("พิมพ์") : QStringLiteral("บันทึก")));
+    m_button6->setText(
+        WithFixedKey(mode == mList ? QStringLiteral("พิมพ์") : QStringLiteral("บันทึก")));
     SetGlyph(mode == mList ? 26 : 31, m_button6);
 }
 
@@ -319,9 +335,15 @@ void TInsFrm::Reopen(qint64 locate) {
     m_grid->setRowCount(int(list.size()));
     for (int r = 0; r < list.size(); ++r) {
         const TGuarantee& g = list[r];
-        const QStringList cells = {DateCell(g.Date), g.BillNo,         g.Party,
-                                   FormatAmount(g.Amount), DateCell(g.Until), g.WithNo,
-                                   DateCell(g.WithDate), GuaranteeKindName(g.Kind), GuaranteeStateName(g.State)};
+        const QStringList cells = {DateCell(g.Date),
+                                   g.BillNo,
+                                   g.Party,
+                                   FormatAmount(g.Amount),
+                                   DateCell(g.Until),
+                                   g.WithNo,
+                                   DateCell(g.WithDate),
+                                   GuaranteeKindName(g.Kind),
+                                   GuaranteeStateName(g.State)};
         for (int c = 0; c < cells.size(); ++c) {
             auto* item = new QTableWidgetItem(cells[c]);
             if (c == 3) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -342,8 +364,9 @@ void TInsFrm::UpdateOptions() {
     const QString contract = QStringLiteral("สัญญาเลขที่ \"") + CurrentBillNo() + QStringLiteral("\"");
     m_item1->setText(QStringLiteral("แก้ไข") + contract);
     m_item3->setText(QStringLiteral("ลบ") + contract);
-    m_item5->setText(state == gsDeposited ? QStringLiteral("ถอน") + contract + QStringLiteral(" จากต้นสังกัด")
-                                          : QStringLiteral("ส่ง") + contract + QStringLiteral(" ฝากต้นสังกัด"));
+    m_item5->setText(state == gsDeposited
+                         ? QStringLiteral("ถอน") + contract + QStringLiteral(" จากต้นสังกัด")
+                         : QStringLiteral("ส่ง") + contract + QStringLiteral(" ฝากต้นสังกัด"));
     m_item1->setEnabled(open);
     m_item5->setEnabled(open);
     m_item6->setEnabled(open);
@@ -369,8 +392,10 @@ void TInsFrm::SpeedButton2Click() {
 void TInsFrm::MenuItem7Click() {
     SetId(-1);
     SetMode(mEntry);
-    for (QLineEdit* e : {m_billNo, m_party, m_amount}) e->clear();
-    for (TDateField* d : {m_date, m_from, m_until}) d->Reset();
+    for (QLineEdit* e : {m_billNo, m_party, m_amount})
+        e->clear();
+    for (TDateField* d : {m_date, m_from, m_until})
+        d->Reset();
     m_kinds[gkCash]->setChecked(true);
     m_actions[gsHeld]->setChecked(true);
     m_actionGroup->setEnabled(true);
@@ -425,7 +450,9 @@ void TInsFrm::MenuItem5Click() {
     if (state < 0 || state == gsReturned) return;
     const qint64 id = CurrentId();
     UpdateOptions();
-    if (!Msg::Question(QStringLiteral("ต้องการ") + m_item5->text() + QStringLiteral(" ใช่หรือไม่ ?"), this)) return;
+    if (!Msg::Question(QStringLiteral("ต้องการ") + m_item5->text() + QStringLiteral(" ใช่หรือไม่ ?"),
+                       this))
+        return;
     try {
         MoveGuarantee(m_dm.Data(), id);
     } catch (const OrvError& e) {
@@ -449,8 +476,9 @@ void TInsFrm::MenuItem6Click() {
     m_returnDetails->setText(
         QStringLiteral("สัญญาเลขที่ %1  ลงวันที่ %2\nรับฝากตั้งแต่ %3  ครบสัญญาวันที่ %4\nคู่สัญญา %5\n"
                        "จำนวนเงิน %6 บาท  ประเภท %7  สถานะ %8")
-            .arg(g->BillNo, DateCell(g->Date), DateCell(g->From), DateCell(g->Until), g->Party, FormatAmount(g->Amount),
-                 GuaranteeKindName(g->Kind), GuaranteeStateName(g->State)));
+            .arg(g->BillNo, DateCell(g->Date), DateCell(g->From), DateCell(g->Until), g->Party,
+                 FormatAmount(g->Amount), GuaranteeKindName(g->Kind),
+                 GuaranteeStateName(g->State)));
     m_withNo->clear();
     // The contract's end when it lies in the year, else a date of the year.
     const int year = m_dm.OpenYearNumber();
@@ -463,9 +491,16 @@ void TInsFrm::MenuItem6Click() {
 
 void TInsFrm::SpeedButton6Click() {
     switch (m_mode) {
-    case mList: PrintReport(m_dm, TReportParams::Numbered(9, QDate::currentDate(), QDate::currentDate()), this); return;
-    case mEntry: SaveEntry(); return;
-    case mReturn: SaveReturn(); return;
+    case mList:
+        PrintReport(m_dm, TReportParams::Numbered(9, QDate::currentDate(), QDate::currentDate()),
+                    this);
+        return;
+    case mEntry:
+        SaveEntry();
+        return;
+    case mReturn:
+        SaveReturn();
+        return;
     }
 }
 
@@ -530,15 +565,18 @@ void TInsFrm::SaveReturn() {
 
 void TInsFrm::SpeedButton3Click() {
     if (m_mode != mList) return;
-    QString file = Msg::SaveFileName(QStringLiteral("บันทึกเป็นไฟล์สเปรดชีต"),
-                                     QDir::home().filePath(QStringLiteral("ทะเบียนเงินประกันสัญญา.xlsx")),
-                                     QStringLiteral("Spread Sheet File(s). (*.xlsx);;All File(s). (*.*)"), this);
+    QString file = Msg::SaveFileName(
+        QStringLiteral("บันทึกเป็นไฟล์สเปรดชีต"),
+        QDir::home().filePath(QStringLiteral("ทะเบียนเงินประกันสัญญา.xlsx")),
+        QStringLiteral("Spread Sheet File(s). (*.xlsx);;All File(s). (*.*)"), this);
     if (file.isEmpty()) return;
     if (QFileInfo(file).suffix().isEmpty()) file += QStringLiteral(".xlsx");
     try {
         ExportGuarantees(m_dm.Data(), m_dm.Settings().Company, m_dm.Settings().Owner, file);
     } catch (const OrvError& e) {
-        Msg::Error(QStringLiteral("บันทึกลง \"") + file + QStringLiteral("\" ไม่สำเร็จ\n") + e.message(), this);
+        Msg::Error(QStringLiteral("บันทึกลง \"") + file + QStringLiteral("\" ไม่สำเร็จ\n") +
+                       e.message(),
+                   this);
         return;
     }
     Msg::Information(QStringLiteral("บันทึกลง \"") + file + QStringLiteral("\" เสร็จแล้ว"), this);

@@ -1,9 +1,9 @@
 #include "gui/registers/matfrm.h"
 
 #include "common/errors.h"
-#include "gui/messages.h"
 #include "common/thai.h"
 #include "data/datautil.h"
+#include "gui/messages.h"
 #include "registers/categories.h"
 #include "registers/fieldlimits.h"
 
@@ -40,7 +40,8 @@ TMatFrm::TMatFrm(TDataUtil& db, QWidget* parent) : TRegisterFrame(parent), m_db(
     g->addWidget(label2, 1, 0);
     g->addWidget(m_balance, 1, 1);
     g->addWidget(label3, 1, 2);
-    auto* note = new QLabel(QStringLiteral("ยอดคงเหลือคำนวณจากรายการที่บันทึกไว้ แก้ไขที่นี่ไม่ได้"), TabSheet2());
+    auto* note =
+        new QLabel(QStringLiteral("ยอดคงเหลือคำนวณจากรายการที่บันทึกไว้ แก้ไขที่นี่ไม่ได้"), TabSheet2());
     note->setObjectName(QStringLiteral("Label4"));
     note->setStyleSheet(QStringLiteral("color: gray;"));
     g->addWidget(note, 2, 1, 1, 2);
@@ -87,7 +88,8 @@ void TMatFrm::StartEdit(qint64 id) {
     const TCategoryRow row = ReadCategory(m_db, m_mode, id);
     m_nameEdit->setText(row.Name);
     const Money balance = row.Balance;
-    m_balance->setText(balance.isZero() ? QStringLiteral("0.00") : FormatMoney(kAmountPattern, balance));
+    m_balance->setText(balance.isZero() ? QStringLiteral("0.00")
+                                        : FormatMoney(kAmountPattern, balance));
 }
 
 bool TMatFrm::SaveRecord(qint64& id) {
@@ -105,6 +107,10 @@ QString TMatFrm::DeleteQuestion(qint64 id) {
     return QStringLiteral("ลบ \"") + NameOf(id) + QStringLiteral("\" ใช่หรือไม่ ?");
 }
 
-void TMatFrm::DeleteRecord(qint64 id) { DeleteCategory(m_db, m_mode, id); }
+void TMatFrm::DeleteRecord(qint64 id) {
+    DeleteCategory(m_db, m_mode, id);
+}
 
-QWidget* TMatFrm::FirstField() const { return m_nameEdit; }
+QWidget* TMatFrm::FirstField() const {
+    return m_nameEdit;
+}

@@ -54,10 +54,14 @@ TOwnFrm::TOwnFrm(TDataUtil& db, TYearSettings& settings, QWidget* parent)
     auto* g = new QGridLayout(m_panel1);
     g->setHorizontalSpacing(8);
     g->setVerticalSpacing(6);
-    const QStringList captions = {QStringLiteral("หน่วยงานต้นสังกัด"), QStringLiteral("ชื่อหน่วยงาน"),
-                                  QStringLiteral("ที่อยู่"),            QStringLiteral("ชื่อผู้บริหาร"),
-                                  QStringLiteral("ตำแหน่งผู้บริหาร"),   QStringLiteral("ที่หนังสือส่งออก"),
-                                  QStringLiteral("รหัสเงินรายได้แผ่นดิน"), QStringLiteral("รหัสเงินประกันสัญญา"),
+    const QStringList captions = {QStringLiteral("หน่วยงานต้นสังกัด"),
+                                  QStringLiteral("ชื่อหน่วยงาน"),
+                                  QStringLiteral("ที่อยู่"),
+                                  QStringLiteral("ชื่อผู้บริหาร"),
+                                  QStringLiteral("ตำแหน่งผู้บริหาร"),
+                                  QStringLiteral("ที่หนังสือส่งออก"),
+                                  QStringLiteral("รหัสเงินรายได้แผ่นดิน"),
+                                  QStringLiteral("รหัสเงินประกันสัญญา"),
                                   QStringLiteral("แบบตัวอักษรใช้พิมพ์")};
     for (int i = 0; i < captions.size(); ++i) {
         auto* l = new QLabel(captions.at(i), m_panel1);
@@ -117,7 +121,8 @@ void TOwnFrm::Load() {
     // The settings as the program holds them.
     const TAgencyDetails d = AgencyDetailsOf(m_settings);
     const QStringList texts = {d.Owner, d.Company, d.Address, d.BossName, d.Position, d.Number};
-    for (int i = 0; i < 6; ++i) m_edits[i]->setText(texts.at(i).trimmed());
+    for (int i = 0; i < 6; ++i)
+        m_edits[i]->setText(texts.at(i).trimmed());
     SelectItemByKey(m_reward, d.Reward);
     SelectItemByKey(m_insure, d.Insure);
     // A font not installed here is still kept.
@@ -142,7 +147,7 @@ void TOwnFrm::SpeedButton1Click() {
         const QString problem = AgencyProblem(m_db, d, &field);
         if (!problem.isEmpty()) {
             Msg::Error(problem, this);
-            QWidget* focus = field < 6 ? static_cast<QWidget*>(m_edits[field])
+            QWidget* focus = field < 6    ? static_cast<QWidget*>(m_edits[field])
                              : field == 6 ? static_cast<QWidget*>(m_reward)
                              : field == 7 ? static_cast<QWidget*>(m_insure)
                                           : static_cast<QWidget*>(m_font);
@@ -165,4 +170,6 @@ void TOwnFrm::SpeedButton1Click() {
     accept();
 }
 
-void TOwnFrm::SpeedButton2Click() { reject(); }
+void TOwnFrm::SpeedButton2Click() {
+    reject();
+}

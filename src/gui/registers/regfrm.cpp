@@ -1,10 +1,10 @@
 #include "gui/registers/regfrm.h"
 
 #include "common/errors.h"
-#include "gui/formconventions.h"
-#include "gui/messages.h"
 #include "common/thai.h"
 #include "data/datautil.h"
+#include "gui/formconventions.h"
+#include "gui/messages.h"
 #include "registers/activities.h"
 
 #include <QGridLayout>
@@ -56,7 +56,8 @@ TRegFrm::TRegFrm(TDataUtil& db, QWidget* parent) : TRegisterFrame(parent), m_db(
     m_label2->setStyleSheet(QStringLiteral("color: green; font-weight: bold;"));
     head->addWidget(label1);
     head->addWidget(m_label2, 1);
-    if (auto* list = qobject_cast<QVBoxLayout*>(TabSheet1()->layout())) list->insertWidget(0, m_panel1);
+    if (auto* list = qobject_cast<QVBoxLayout*>(TabSheet1()->layout()))
+        list->insertWidget(0, m_panel1);
     m_panel1->ensurePolished();
     m_panel1->setContentsMargins(8, PanelTabHeight(m_panel1->font()) + 6, 8, 8);
 
@@ -71,7 +72,8 @@ TRegFrm::TRegFrm(TDataUtil& db, QWidget* parent) : TRegisterFrame(parent), m_db(
     QGridLayout* g = EditLayout();
     g->addWidget(m_label3, 0, 0);
     g->addWidget(m_name, 0, 1, 1, 2);
-    const QStringList captions = {QStringLiteral("เงินสด"), QStringLiteral("ธนาคาร"), QStringLiteral("ต้นสังกัด")};
+    const QStringList captions = {QStringLiteral("เงินสด"), QStringLiteral("ธนาคาร"),
+                                  QStringLiteral("ต้นสังกัด")};
     const QList<QLineEdit*> edits = {m_cash, m_bank, m_goven};
     for (int i = 0; i < 3; ++i) {
         auto* l = new QLabel(captions.at(i), page);
@@ -108,7 +110,8 @@ void TRegFrm::Load(qint64 main, qint64 marker) {
         const std::optional<TActivityRow> a = ReadActivity(m_db, alMain, main);
         m_label2->setText(a ? QString::number(a->Id) + QStringLiteral("..") + a->Name : QString());
     }
-    SetColumns({m_label3->text(), QStringLiteral("เงินสด"), QStringLiteral("ธนาคาร"), QStringLiteral("ต้นสังกัด")},
+    SetColumns({m_label3->text(), QStringLiteral("เงินสด"), QStringLiteral("ธนาคาร"),
+                QStringLiteral("ต้นสังกัด")},
                {0, 14, 14, 14}, {false, true, true, true});
     PageControl1()->setTabText(0, QStringLiteral("ราย") + m_label3->text());
     SetListMode(true);
@@ -122,7 +125,8 @@ void TRegFrm::FillGrid() {
 
 void TRegFrm::StartAdd() {
     m_name->clear();
-    for (QLineEdit* e : {m_cash, m_bank, m_goven}) e->setText(QStringLiteral("0.00"));
+    for (QLineEdit* e : {m_cash, m_bank, m_goven})
+        e->setText(QStringLiteral("0.00"));
 }
 
 void TRegFrm::StartEdit(qint64 id) {
@@ -147,12 +151,17 @@ bool TRegFrm::SaveRecord(qint64& id) {
 
 QString TRegFrm::DeleteQuestion(qint64 id) {
     // An activity that cannot go is refused before the question.
-    if (const QString problem = ActivityDeleteProblem(m_db, Level(), id); !problem.isEmpty()) throw OrvError(problem);
+    if (const QString problem = ActivityDeleteProblem(m_db, Level(), id); !problem.isEmpty())
+        throw OrvError(problem);
     const std::optional<TActivityRow> a = ReadActivity(m_db, Level(), id);
     const QString name = a ? a->Name : QString();
     return QStringLiteral("ลบ \"") + name + QStringLiteral("\" ใช่หรือไม่ ?");
 }
 
-void TRegFrm::DeleteRecord(qint64 id) { DeleteActivity(m_db, Level(), id); }
+void TRegFrm::DeleteRecord(qint64 id) {
+    DeleteActivity(m_db, Level(), id);
+}
 
-QWidget* TRegFrm::FirstField() const { return m_name; }
+QWidget* TRegFrm::FirstField() const {
+    return m_name;
+}

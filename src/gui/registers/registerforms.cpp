@@ -30,7 +30,9 @@ void RegisterRegisterForms() {
         TDatFrm* dm = main.DataModule();
         if (!dm) return;
         TRewFrm form(dm->Data(), dm->OpenYearNumber(), &main);
-        form.PrintRegister = [dm, &form] { StartReport(*dm, TReportParams::Numbered(11, QDate(), QDate()), &form); };
+        form.PrintRegister = [dm, &form] {
+            StartReport(*dm, TReportParams::Numbered(11, QDate(), QDate()), &form);
+        };
         form.Open();
         main.RefreshMain(main.CurrentLine());
     };

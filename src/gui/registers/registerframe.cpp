@@ -87,14 +87,17 @@ TRegisterFrame::TRegisterFrame(QWidget* parent) : QDialog(parent) {
     connect(m_button3, &QToolButton::clicked, this, &TRegisterFrame::SpeedButton3Click);
     connect(m_button2, &QToolButton::clicked, this, &TRegisterFrame::SpeedButton2Click);
     connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this] { DBGrid1DblClick(); });
-    BindListKeys(m_grid, [this] { DBGrid1DblClick(); }, [this] {
-        if (m_listing) SpeedButton3Click();
-    });
+    BindListKeys(
+        m_grid, [this] { DBGrid1DblClick(); },
+        [this] {
+            if (m_listing) SpeedButton3Click();
+        });
     InstallEnterAdvance(this);
     SetListMode(true);
 }
 
-void TRegisterFrame::SetColumns(const QStringList& titles, const QList<int>& percentages, const QList<bool>& amounts) {
+void TRegisterFrame::SetColumns(const QStringList& titles, const QList<int>& percentages,
+                                const QList<bool>& amounts) {
     m_grid->setColumnCount(int(titles.size()));
     m_grid->setHorizontalHeaderLabels(titles);
     m_percentages = percentages;
@@ -107,7 +110,8 @@ void TRegisterFrame::AddRow(qint64 id, const QStringList& cells) {
     m_grid->insertRow(row);
     for (int c = 0; c < cells.size() && c < m_grid->columnCount(); ++c) {
         auto* item = new QTableWidgetItem(cells.at(c));
-        if (c < m_amounts.size() && m_amounts.at(c)) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        if (c < m_amounts.size() && m_amounts.at(c))
+            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         if (c == 0) item->setData(Qt::UserRole, qlonglong(id));
         m_grid->setItem(row, c, item);
     }
@@ -210,4 +214,6 @@ void TRegisterFrame::SpeedButton3Click() {
     if (m_grid->rowCount() > 0) m_grid->setCurrentCell(qMin(row, m_grid->rowCount() - 1), 0);
 }
 
-void TRegisterFrame::SpeedButton2Click() { accept(); }
+void TRegisterFrame::SpeedButton2Click() {
+    accept();
+}

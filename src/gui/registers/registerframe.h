@@ -55,7 +55,8 @@ public:
 protected:
     // Grid columns: titles, width percentages (0 takes the rest) and whether
     // the column holds amounts (right-aligned).
-    void SetColumns(const QStringList& titles, const QList<int>& percentages, const QList<bool>& amounts);
+    void SetColumns(const QStringList& titles, const QList<int>& percentages,
+                    const QList<bool>& amounts);
     void AddRow(qint64 id, const QStringList& cells);
     // The edit page's field grid.
     QGridLayout* EditLayout() const { return m_editLayout; }

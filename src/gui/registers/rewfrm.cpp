@@ -42,9 +42,15 @@ const QString kBadAmount = QStringLiteral("จำนวนเงินไม่�
 // Holdings grid columns.
 enum { colId = 0, colName = 1, colCash = 2, colBank = 3, colAmount = 4, colTick = 5 };
 
-QString AmountText(Money m) { return FormatAmount(m); }
-QString FixedText(Money m) { return m.toFixedString(2); }
-QString TotalText(Money m) { return FormatMoney(QStringLiteral("###,###,###,##0.00"), m); }
+QString AmountText(Money m) {
+    return FormatAmount(m);
+}
+QString FixedText(Money m) {
+    return m.toFixedString(2);
+}
+QString TotalText(Money m) {
+    return FormatMoney(QStringLiteral("###,###,###,##0.00"), m);
+}
 
 // An amount as typed: grouping commas allowed, empty is 0.
 std::optional<Money> ReadAmount(const QString& text) {
@@ -63,16 +69,21 @@ QTableWidgetItem* ReadOnly(const QString& text, bool right = false) {
 
 QString PurseText(int purse) {
     switch (purse) {
-    case 1: return QStringLiteral("เงินสด");
-    case 2: return QStringLiteral("ธนาคาร");
-    case 3: return QStringLiteral("ส่งคืนคลัง");
-    default: return QString();
+    case 1:
+        return QStringLiteral("เงินสด");
+    case 2:
+        return QStringLiteral("ธนาคาร");
+    case 3:
+        return QStringLiteral("ส่งคืนคลัง");
+    default:
+        return QString();
     }
 }
 
 } // namespace
 
-TRewFrm::TRewFrm(TDataUtil& db, int openYear, QWidget* parent) : QDialog(parent), m_db(db), m_year(openYear) {
+TRewFrm::TRewFrm(TDataUtil& db, int openYear, QWidget* parent)
+    : QDialog(parent), m_db(db), m_year(openYear) {
     setObjectName(QStringLiteral("RewFrm"));
     setWindowTitle(QStringLiteral("บัญชีเงินรายได้แผ่นดิน"));
     auto* layout = new QVBoxLayout(this);
@@ -95,8 +106,9 @@ TRewFrm::TRewFrm(TDataUtil& db, int openYear, QWidget* parent) : QDialog(parent)
     m_pages = new QTabWidget(this);
     m_pages->setObjectName(QStringLiteral("PageControl1"));
     m_pages->tabBar()->hide();
-    const QStringList captions = {QStringLiteral("รายการเงินรายได้แผ่นดิน"), QStringLiteral("เพิ่ม/แก้ไขข้อมูล"),
-                                  QStringLiteral("ส่งรายได้แผ่นดินฝากธนาคาร"), QStringLiteral("ส่งรายได้แผ่นดินไปคลังฯ")};
+    const QStringList captions = {
+        QStringLiteral("รายการเงินรายได้แผ่นดิน"), QStringLiteral("เพิ่ม/แก้ไขข้อมูล"),
+        QStringLiteral("ส่งรายได้แผ่นดินฝากธนาคาร"), QStringLiteral("ส่งรายได้แผ่นดินไปคลังฯ")};
     QList<QWidget*> pages;
     for (const QString& c : captions) {
         auto* w = new QWidget(m_pages);
@@ -113,9 +125,12 @@ TRewFrm::TRewFrm(TDataUtil& db, int openYear, QWidget* parent) : QDialog(parent)
     m_idLabel = NewLabel(QStringLiteral("Label99"), QString(), this);
     bar->addWidget(m_idLabel);
     bar->addStretch(1);
-    m_buttons[1] = NewSpeedButton(QStringLiteral("SpeedButton1"), 2, QStringLiteral("ตัวเลือก"), QString(), this);
-    m_buttons[7] = NewSpeedButton(QStringLiteral("SpeedButton7"), 3, QStringLiteral("พิมพ์"), QString(), this);
-    m_buttons[2] = NewSpeedButton(QStringLiteral("SpeedButton2"), 4, QStringLiteral("ยกเลิก"), QString(), this);
+    m_buttons[1] = NewSpeedButton(QStringLiteral("SpeedButton1"), 2, QStringLiteral("ตัวเลือก"),
+                                  QString(), this);
+    m_buttons[7] =
+        NewSpeedButton(QStringLiteral("SpeedButton7"), 3, QStringLiteral("พิมพ์"), QString(), this);
+    m_buttons[2] =
+        NewSpeedButton(QStringLiteral("SpeedButton2"), 4, QStringLiteral("ยกเลิก"), QString(), this);
     for (int n : {1, 7, 2}) {
         m_buttons[n]->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         bar->addWidget(m_buttons[n]);
@@ -155,7 +170,8 @@ void TRewFrm::BuildList(QWidget* page) {
     m_combos[1] = new QComboBox(p);
     m_combos[1]->setObjectName(QStringLiteral("ComboBox1"));
     m_combos[1]->setMinimumContentsLength(30);
-    m_buttons[6] = NewSpeedButton(QStringLiteral("SpeedButton6"), 1, QString(), QStringLiteral("เพิ่ม/แก้ไขประเภท"), p);
+    m_buttons[6] = NewSpeedButton(QStringLiteral("SpeedButton6"), 1, QString(),
+                                  QStringLiteral("เพิ่ม/แก้ไขประเภท"), p);
     m_labels[7] = NewLabel(QStringLiteral("Label7"), QString(), p);
     m_labels[7]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_labels[7]->setMinimumWidth(120);
@@ -168,8 +184,9 @@ void TRewFrm::BuildList(QWidget* page) {
     v->addWidget(p);
     m_list = new QTableWidget(0, 8, page);
     m_list->setObjectName(QStringLiteral("DBGrid1"));
-    m_list->setHorizontalHeaderLabels({QStringLiteral("วันที่"), QStringLiteral("ที่เอกสาร"), QStringLiteral("รายการ"),
-                                       QStringLiteral("รับเข้า"), QStringLiteral("นำส่ง"), QStringLiteral("คงเหลือ"),
+    m_list->setHorizontalHeaderLabels({QStringLiteral("วันที่"), QStringLiteral("ที่เอกสาร"),
+                                       QStringLiteral("รายการ"), QStringLiteral("รับเข้า"),
+                                       QStringLiteral("นำส่ง"), QStringLiteral("คงเหลือ"),
                                        QStringLiteral("ประเภท"), QStringLiteral("ถือครอง")});
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -182,7 +199,8 @@ void TRewFrm::BuildList(QWidget* page) {
         if (!m_filling) ComboBox1Change();
     });
     connect(m_list, &QTableWidget::cellDoubleClicked, this, [this] { SpeedButton1Click(); });
-    BindListKeys(m_list, [this] { MenuItem2Click(); }, [this] { MenuItem3Click(); });
+    BindListKeys(
+        m_list, [this] { MenuItem2Click(); }, [this] { MenuItem3Click(); });
     connect(m_buttons[6], &QToolButton::clicked, this, [this] {
         TMatFrm list(m_db, this);
         list.Open(2);
@@ -201,7 +219,8 @@ void TRewFrm::BuildReceipt(QWidget* page) {
     m_dates[1] = NewDatePicker(QStringLiteral("Date1"), m_labels[18], p);
     m_combos[2] = new QComboBox(p);
     m_combos[2]->setObjectName(QStringLiteral("ComboBox2"));
-    m_buttons[3] = NewSpeedButton(QStringLiteral("SpeedButton3"), 1, QString(), QStringLiteral("เพิ่ม/แก้ไข"), p);
+    m_buttons[3] =
+        NewSpeedButton(QStringLiteral("SpeedButton3"), 1, QString(), QStringLiteral("เพิ่ม/แก้ไข"), p);
     m_edits[2] = NewEdit(QStringLiteral("Edit2"), p, true);
     m_edits[3] = NewEdit(QStringLiteral("Edit3"), p);
     m_radios[1] = new QRadioButton(QStringLiteral("เงินสด"), p);
@@ -210,7 +229,8 @@ void TRewFrm::BuildReceipt(QWidget* page) {
     m_radios[2]->setObjectName(QStringLiteral("RadioButton2"));
     m_combos[3] = new QComboBox(p);
     m_combos[3]->setObjectName(QStringLiteral("ComboBox3"));
-    m_buttons[4] = NewSpeedButton(QStringLiteral("SpeedButton4"), 1, QString(), QStringLiteral("เพิ่ม/แก้ไข"), p);
+    m_buttons[4] =
+        NewSpeedButton(QStringLiteral("SpeedButton4"), 1, QString(), QStringLiteral("เพิ่ม/แก้ไข"), p);
     m_labels[19] = NewLabel(QStringLiteral("Label19"), QString(), p);
     m_labels[19]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
@@ -270,7 +290,8 @@ void TRewFrm::BuildTransfer(QWidget* page) {
     m_edits[5] = NewEdit(QStringLiteral("Edit5"), p);
     m_combos[4] = new QComboBox(p);
     m_combos[4]->setObjectName(QStringLiteral("ComboBox4"));
-    m_buttons[5] = NewSpeedButton(QStringLiteral("SpeedButton5"), 1, QString(), QStringLiteral("เพิ่ม/แก้ไข"), p);
+    m_buttons[5] =
+        NewSpeedButton(QStringLiteral("SpeedButton5"), 1, QString(), QStringLiteral("เพิ่ม/แก้ไข"), p);
     m_labels[27] = NewLabel(QStringLiteral("Label27"), QString(), p);
     m_labels[24] = NewLabel(QStringLiteral("Label24"), QStringLiteral("ฝากเข้าบัญชี"), p);
     g->addWidget(NewLabel(QStringLiteral("Label21"), QStringLiteral("ที่เอกสาร"), p), 0, 0);
@@ -286,7 +307,8 @@ void TRewFrm::BuildTransfer(QWidget* page) {
     g->addWidget(NewLabel(QStringLiteral("Label25"), QStringLiteral("คงเหลือ"), p), 3, 0);
     g->addWidget(m_labels[27], 3, 1);
     g->addWidget(NewLabel(QStringLiteral("Label26"), QStringLiteral("บาท"), p), 3, 2);
-    g->addWidget(NewLabel(QStringLiteral("Label29"), QStringLiteral("ระบุจำนวนในตารางด้านล่าง .-"), p), 4, 0, 1, 3);
+    g->addWidget(NewLabel(QStringLiteral("Label29"), QStringLiteral("ระบุจำนวนในตารางด้านล่าง .-"), p),
+                 4, 0, 1, 3);
     g->setColumnStretch(4, 1);
     v->addWidget(p);
     m_rgrid = new QTableWidget(0, 5, page);
@@ -303,7 +325,8 @@ void TRewFrm::BuildTransfer(QWidget* page) {
     connect(m_edits[4], &QLineEdit::textEdited, this, [this] { Edit4Change(); });
     connect(m_dates[2], &TDateField::dateChanged, this, [this] { Edit4Change(); });
     connect(m_combos[4], &QComboBox::currentIndexChanged, this, [this] { ComboBox4Change(); });
-    connect(m_rgrid, &QTableWidget::cellChanged, this, [this](int r, int c) { GridChanged(m_rgrid, r, c); });
+    connect(m_rgrid, &QTableWidget::cellChanged, this,
+            [this](int r, int c) { GridChanged(m_rgrid, r, c); });
     connect(m_buttons[5], &QToolButton::clicked, this, [this] {
         TBanFrm list(m_db, m_year, this);
         list.Open();
@@ -323,7 +346,8 @@ void TRewFrm::BuildRemittance(QWidget* page) {
     m_edits[10] = NewEdit(QStringLiteral("Edit10"), p);
     m_combos[7] = new QComboBox(p);
     m_combos[7]->setObjectName(QStringLiteral("ComboBox7"));
-    m_buttons[10] = NewSpeedButton(QStringLiteral("SpeedButton10"), 1, QString(), QStringLiteral("เพิ่ม/แก้ไข"), p);
+    m_buttons[10] = NewSpeedButton(QStringLiteral("SpeedButton10"), 1, QString(),
+                                   QStringLiteral("เพิ่ม/แก้ไข"), p);
     m_labels[52] = NewLabel(QStringLiteral("Label52"), QString(), p);
     g->addWidget(NewLabel(QStringLiteral("Label41"), QStringLiteral("ที่เอกสาร"), p), 0, 0);
     g->addWidget(m_edits[9], 0, 1);
@@ -341,22 +365,26 @@ void TRewFrm::BuildRemittance(QWidget* page) {
     g->addWidget(NewLabel(QStringLiteral("Label49"), QStringLiteral("คงเหลือ"), p), 4, 0);
     g->addWidget(m_labels[52], 4, 1);
     g->addWidget(NewLabel(QStringLiteral("Label50"), QStringLiteral("บาท"), p), 4, 2);
-    g->addWidget(NewLabel(QStringLiteral("Label51"),
-                          QStringLiteral("ระบุจำนวนเงินในตารางด้านล่าง .-    (กรณีมียอดตัดจากบัญชีธนาคารให้เลือกบัญชีธนาคารด้วย)"),
-                          p),
-                 5, 0, 1, 5);
+    g->addWidget(
+        NewLabel(QStringLiteral("Label51"),
+                 QStringLiteral(
+                     "ระบุจำนวนเงินในตารางด้านล่าง .-    (กรณีมียอดตัดจากบัญชีธนาคารให้เลือกบัญชีธนาคารด้วย)"),
+                 p),
+        5, 0, 1, 5);
     g->setColumnStretch(4, 1);
     v->addWidget(p);
     m_xgrid = new QTableWidget(0, 6, page);
     m_xgrid->setObjectName(QStringLiteral("XGrid"));
     v->addWidget(m_xgrid, 1);
-    v->addWidget(NewLabel(QStringLiteral("Label53"),
-                          QStringLiteral("รายการใดไม่ส่งคลังให้ระบุ \"จำนวนส่งคลัง\" เป็นช่องว่างหรือ 0 (ศูนย์)"), page));
+    v->addWidget(
+        NewLabel(QStringLiteral("Label53"),
+                 QStringLiteral("รายการใดไม่ส่งคลังให้ระบุ \"จำนวนส่งคลัง\" เป็นช่องว่างหรือ 0 (ศูนย์)"), page));
 
     connect(m_edits[9], &QLineEdit::textEdited, this, [this] { Edit9Change(); });
     connect(m_dates[4], &TDateField::dateChanged, this, [this] { Edit9Change(); });
     connect(m_combos[7], &QComboBox::currentIndexChanged, this, [this] { ComboBox7Change(); });
-    connect(m_xgrid, &QTableWidget::cellChanged, this, [this](int r, int c) { GridChanged(m_xgrid, r, c); });
+    connect(m_xgrid, &QTableWidget::cellChanged, this,
+            [this](int r, int c) { GridChanged(m_xgrid, r, c); });
     connect(m_buttons[10], &QToolButton::clicked, this, [this] {
         TBanFrm list(m_db, m_year, this);
         list.Open();
@@ -364,13 +392,27 @@ void TRewFrm::BuildRemittance(QWidget* page) {
     });
 }
 
-QComboBox* TRewFrm::ComboBox(int n) const { return m_combos.value(n); }
-QLineEdit* TRewFrm::Edit(int n) const { return m_edits.value(n); }
-TDateField* TRewFrm::Date(int n) const { return m_dates.value(n); }
-QLabel* TRewFrm::Label(int n) const { return m_labels.value(n); }
-QRadioButton* TRewFrm::RadioButton(int n) const { return m_radios.value(n); }
-QToolButton* TRewFrm::SpeedButton(int n) const { return m_buttons.value(n); }
-QAction* TRewFrm::MenuItem(int n) const { return m_items.value(n); }
+QComboBox* TRewFrm::ComboBox(int n) const {
+    return m_combos.value(n);
+}
+QLineEdit* TRewFrm::Edit(int n) const {
+    return m_edits.value(n);
+}
+TDateField* TRewFrm::Date(int n) const {
+    return m_dates.value(n);
+}
+QLabel* TRewFrm::Label(int n) const {
+    return m_labels.value(n);
+}
+QRadioButton* TRewFrm::RadioButton(int n) const {
+    return m_radios.value(n);
+}
+QToolButton* TRewFrm::SpeedButton(int n) const {
+    return m_buttons.value(n);
+}
+QAction* TRewFrm::MenuItem(int n) const {
+    return m_items.value(n);
+}
 
 qint64 TRewFrm::Key(QComboBox* combo) const {
     if (!combo || combo->currentIndex() < 0) return 0;
@@ -379,7 +421,8 @@ qint64 TRewFrm::Key(QComboBox* combo) const {
 
 int TRewFrm::ListRow(qint64 id) const {
     for (int r = 0; r < m_list->rowCount(); ++r)
-        if (m_list->item(r, 0) && m_list->item(r, 0)->data(Qt::UserRole).toLongLong() == id) return r;
+        if (m_list->item(r, 0) && m_list->item(r, 0)->data(Qt::UserRole).toLongLong() == id)
+            return r;
     return -1;
 }
 
@@ -389,14 +432,17 @@ qint64 TRewFrm::CurrentId() const {
     return m_list->item(r, 0)->data(Qt::UserRole).toLongLong();
 }
 
-void TRewFrm::ShowIdLabel() { m_idLabel->setText(QStringLiteral("Tag: 10, ID: ") + QString::number(m_row)); }
+void TRewFrm::ShowIdLabel() {
+    m_idLabel->setText(QStringLiteral("Tag: 10, ID: ") + QString::number(m_row));
+}
 
 void TRewFrm::Load() {
     m_row = -1;
     ShowIdLabel();
     try {
         m_activity = RevenueActivityOf(m_db);
-        m_header->setText(QString::number(m_activity) + QStringLiteral("..") + ActivityName(m_db, 1, m_activity));
+        m_header->setText(QString::number(m_activity) + QStringLiteral("..") +
+                          ActivityName(m_db, 1, m_activity));
         FillKinds();
     } catch (const OrvError& e) {
         Msg::Error(e.message(), this);
@@ -416,8 +462,9 @@ int TRewFrm::Open() {
 }
 
 void TRewFrm::FillKinds() {
-    const QStringList kinds = m_db.FillItems(QStringLiteral("SELECT * FROM TB_RREWD ORDER BY ID ASC"),
-                                             {QStringLiteral("ID"), QStringLiteral("RNAME")});
+    const QStringList kinds =
+        m_db.FillItems(QStringLiteral("SELECT * FROM TB_RREWD ORDER BY ID ASC"),
+                       {QStringLiteral("ID"), QStringLiteral("RNAME")});
     const qint64 chosen = Key(m_combos[1]);
     m_filling = true;
     FillList(m_combos[1], QStringList{kAll} + kinds);
@@ -445,7 +492,8 @@ void TRewFrm::SetMode(Mode mode) {
     m_mode = mode;
     m_pages->setCurrentIndex(int(mode));
     m_buttons[1]->setVisible(mode == mdList);
-    m_buttons[7]->setText(WithFixedKey(mode == mdList ? QStringLiteral("พิมพ์") : QStringLiteral("บันทึก")));
+    m_buttons[7]->setText(
+        WithFixedKey(mode == mdList ? QStringLiteral("พิมพ์") : QStringLiteral("บันทึก")));
 }
 
 void TRewFrm::ComboBox1Change() {
@@ -453,21 +501,27 @@ void TRewFrm::ComboBox1Change() {
     try {
         Money shown;
         if (kind > 0) {
-            QSqlQuery q = Select(m_db, QStringLiteral("SELECT BALANCE FROM TB_RREWD WHERE ID=?"), {qlonglong(kind)});
+            QSqlQuery q = Select(m_db, QStringLiteral("SELECT BALANCE FROM TB_RREWD WHERE ID=?"),
+                                 {qlonglong(kind)});
             if (q.next()) shown = Money::fromSqlValue(q.value(0));
         } else {
-            QSqlQuery q = Select(m_db, QStringLiteral("SELECT CASH, BANK, GOVEN FROM TB_REGIS1 WHERE ID=?"),
-                                 {qlonglong(m_activity)});
+            QSqlQuery q =
+                Select(m_db, QStringLiteral("SELECT CASH, BANK, GOVEN FROM TB_REGIS1 WHERE ID=?"),
+                       {qlonglong(m_activity)});
             if (q.next())
                 shown = Money::fromSqlValue(q.value(0)) + Money::fromSqlValue(q.value(1)) +
                         Money::fromSqlValue(q.value(2));
         }
         m_labels[7]->setText(TotalText(shown));
-        const QString columns = QStringLiteral("SELECT ID, BILLDATE, BILLNO, SCRIPT, RECEIVE, PAY, BALANCE, SBALANCE, "
-                                               "RNAME, RESERV2 FROM TB_RDETAIL");
-        QSqlQuery q = kind > 0 ? Select(m_db, columns + QStringLiteral(" WHERE RID=? ORDER BY BILLDATE ASC, ID ASC"),
-                                        {qlonglong(kind)})
-                               : Select(m_db, columns + QStringLiteral(" ORDER BY BILLDATE ASC, ID ASC"));
+        const QString columns =
+            QStringLiteral("SELECT ID, BILLDATE, BILLNO, SCRIPT, RECEIVE, PAY, BALANCE, SBALANCE, "
+                           "RNAME, RESERV2 FROM TB_RDETAIL");
+        QSqlQuery q =
+            kind > 0
+                ? Select(m_db,
+                         columns + QStringLiteral(" WHERE RID=? ORDER BY BILLDATE ASC, ID ASC"),
+                         {qlonglong(kind)})
+                : Select(m_db, columns + QStringLiteral(" ORDER BY BILLDATE ASC, ID ASC"));
         const qint64 keep = CurrentId();
         m_list->setRowCount(0);
         int r = 0;
@@ -480,7 +534,8 @@ void TRewFrm::ComboBox1Change() {
             m_list->setItem(r, 2, ReadOnly(q.value(3).toString().trimmed()));
             m_list->setItem(r, 3, ReadOnly(AmountText(Money::fromSqlValue(q.value(4))), true));
             m_list->setItem(r, 4, ReadOnly(AmountText(Money::fromSqlValue(q.value(5))), true));
-            m_list->setItem(r, 5, ReadOnly(AmountText(Money::fromSqlValue(q.value(kind > 0 ? 7 : 6))), true));
+            m_list->setItem(
+                r, 5, ReadOnly(AmountText(Money::fromSqlValue(q.value(kind > 0 ? 7 : 6))), true));
             m_list->setItem(r, 6, ReadOnly(q.value(8).toString().trimmed()));
             m_list->setItem(r, 7, ReadOnly(PurseText(q.value(9).toInt())));
             ++r;
@@ -497,7 +552,8 @@ void TRewFrm::Edit1Change() {
     const int purse = m_radios[2]->isChecked() ? rpBank : rpCash;
     QString name = m_combos[2]->currentText();
     if (const int i = name.indexOf(QStringLiteral("..")); i >= 0) name = name.mid(i + 2);
-    m_edits[3]->setText(RevenueReceiptDescription(name, purse, m_edits[1]->text().trimmed(), m_dates[1]->date()));
+    m_edits[3]->setText(
+        RevenueReceiptDescription(name, purse, m_edits[1]->text().trimmed(), m_dates[1]->date()));
 }
 
 void TRewFrm::ComboBox3Change() {
@@ -516,8 +572,9 @@ void TRewFrm::RadioButton1Change() {
 void TRewFrm::Edit4Change() {
     QString account = m_combos[4]->currentText();
     if (const int i = account.indexOf(QStringLiteral("..")); i >= 0) account = account.mid(i + 2);
-    m_edits[5]->setText(RevenueTransferDescription(m_transferTag == 5 ? rsToCash : rsToBank, account,
-                                                   m_edits[4]->text().trimmed(), m_dates[2]->date()));
+    m_edits[5]->setText(RevenueTransferDescription(m_transferTag == 5 ? rsToCash : rsToBank,
+                                                   account, m_edits[4]->text().trimmed(),
+                                                   m_dates[2]->date()));
 }
 
 void TRewFrm::ComboBox4Change() {
@@ -525,10 +582,13 @@ void TRewFrm::ComboBox4Change() {
     Edit4Change();
 }
 
-void TRewFrm::ComboBox7Change() { ShowBalance(m_combos[7], m_labels[52]); }
+void TRewFrm::ComboBox7Change() {
+    ShowBalance(m_combos[7], m_labels[52]);
+}
 
 void TRewFrm::Edit9Change() {
-    m_edits[10]->setText(RevenueRemittanceDescription(m_edits[9]->text().trimmed(), m_dates[4]->date()));
+    m_edits[10]->setText(
+        RevenueRemittanceDescription(m_edits[9]->text().trimmed(), m_dates[4]->date()));
 }
 
 void TRewFrm::PrepareMenu() {
@@ -538,7 +598,8 @@ void TRewFrm::PrepareMenu() {
     if (const int r = m_list->currentRow(); r >= 0 && m_list->item(r, 1)) {
         no = m_list->item(r, 1)->text().trimmed();
         try {
-            QSqlQuery q = Select(m_db, QStringLiteral("SELECT RESERV2 FROM TB_RDETAIL WHERE ID=?"), {qlonglong(CurrentId())});
+            QSqlQuery q = Select(m_db, QStringLiteral("SELECT RESERV2 FROM TB_RDETAIL WHERE ID=?"),
+                                 {qlonglong(CurrentId())});
             if (q.next()) purse = q.value(0).toInt();
         } catch (const OrvError&) {
         }
@@ -548,7 +609,8 @@ void TRewFrm::PrepareMenu() {
     m_items[3]->setText(QStringLiteral("ลบ") + quoted);
     m_items[2]->setEnabled(rows);
     m_items[3]->setEnabled(rows);
-    const bool money = !Money::parse(QString(m_labels[7]->text()).remove(u',')).value_or(Money()).isZero();
+    const bool money =
+        !Money::parse(QString(m_labels[7]->text()).remove(u',')).value_or(Money()).isZero();
     m_items[8]->setEnabled(money);
     m_items[5]->setEnabled(money && purse == 1);
     m_items[6]->setEnabled(money && purse == 2);
@@ -590,7 +652,9 @@ void TRewFrm::MenuItem2Click() {
     try {
         const std::optional<TRevenueReceipt> r = LoadRevenueReceipt(m_db, id);
         if (!r) {
-            Msg::Error(RevenueRowRole(m_db, id) == TRevenueRole::Opening ? RevenueOpeningRow : RevenueOnlyReceipts, this);
+            Msg::Error(RevenueRowRole(m_db, id) == TRevenueRole::Opening ? RevenueOpeningRow
+                                                                         : RevenueOnlyReceipts,
+                       this);
             return;
         }
         MenuItem1Click();
@@ -630,7 +694,8 @@ void TRewFrm::MenuItem3Click() {
         QString question = m_items[3]->text() + QStringLiteral(" ใช่หรือไม่ ?");
         const int n = int(RevenueDocumentRows(m_db, id).size());
         if (n > 1)
-            question = m_items[3]->text() + QStringLiteral(" ทั้งเอกสาร (%1 ประเภทรายได้) ใช่หรือไม่ ?").arg(n);
+            question =
+                m_items[3]->text() + QStringLiteral(" ทั้งเอกสาร (%1 ประเภทรายได้) ใช่หรือไม่ ?").arg(n);
         if (!Msg::Question(question, this)) return;
         DeleteRevenueRow(m_db, m_year, id);
     } catch (const OrvError& e) {
@@ -642,10 +707,11 @@ void TRewFrm::MenuItem3Click() {
 void TRewFrm::FillHoldings(QTableWidget* grid, bool remittance) {
     m_filling = true;
     grid->clear();
-    QStringList titles = {QStringLiteral("#"), QStringLiteral("ประเภทรายได้แผ่นดิน"), QStringLiteral("เงินสดคงเหลือ"),
-                          QStringLiteral("เงินฝากคงเหลือ")};
-    titles << (remittance ? QStringLiteral("จำนวนส่งคลัง")
-                          : m_transferTag == 5 ? QStringLiteral("จำนวนที่ถอน") : QStringLiteral("จำนวนส่งฝาก"));
+    QStringList titles = {QStringLiteral("#"), QStringLiteral("ประเภทรายได้แผ่นดิน"),
+                          QStringLiteral("เงินสดคงเหลือ"), QStringLiteral("เงินฝากคงเหลือ")};
+    titles << (remittance           ? QStringLiteral("จำนวนส่งคลัง")
+               : m_transferTag == 5 ? QStringLiteral("จำนวนที่ถอน")
+                                    : QStringLiteral("จำนวนส่งฝาก"));
     if (remittance) titles << QStringLiteral("ส่งเงินสด");
     grid->setColumnCount(int(titles.size()));
     grid->setHorizontalHeaderLabels(titles);
@@ -684,7 +750,8 @@ void TRewFrm::FillHoldings(QTableWidget* grid, bool remittance) {
 void TRewFrm::UpdateTotal(QTableWidget* grid) {
     Money total;
     for (int r = 0; r < grid->rowCount(); ++r)
-        if (grid->item(r, colAmount)) total += ReadAmount(grid->item(r, colAmount)->text()).value_or(Money());
+        if (grid->item(r, colAmount))
+            total += ReadAmount(grid->item(r, colAmount)->text()).value_or(Money());
     (grid == m_xgrid ? m_labels[46] : m_labels[30])->setText(TotalText(total));
 }
 
@@ -715,8 +782,10 @@ void TRewFrm::GridChanged(QTableWidget* grid, int row, int column) {
     } else if (grid == m_rgrid) {
         // The purse the money leaves must hold it.
         const bool toBank = m_transferTag != 5;
-        const Money held = ReadAmount(grid->item(row, toBank ? colCash : colBank)->text()).value_or(Money());
-        if ((held.isZero() && !a->isZero()) || held < *a) clear(toBank ? RevenueNoCash : RevenueNoDeposit);
+        const Money held =
+            ReadAmount(grid->item(row, toBank ? colCash : colBank)->text()).value_or(Money());
+        if ((held.isZero() && !a->isZero()) || held < *a)
+            clear(toBank ? RevenueNoCash : RevenueNoDeposit);
     }
     UpdateTotal(grid);
 }
@@ -726,7 +795,8 @@ void TRewFrm::MenuItem5Click(int tag) {
     m_transferTag = tag == 5 ? 5 : 4;
     const bool in = m_transferTag == 4;
     SetMode(mdTransfer);
-    m_pages->setTabText(mdTransfer, in ? QStringLiteral("ส่งรายได้แผ่นดินฝากธนาคาร") : QStringLiteral("ถอนรายได้แผ่นดินจากธนาคาร"));
+    m_pages->setTabText(mdTransfer, in ? QStringLiteral("ส่งรายได้แผ่นดินฝากธนาคาร")
+                                       : QStringLiteral("ถอนรายได้แผ่นดินจากธนาคาร"));
     ResetInputs(m_pages->widget(mdTransfer));
     SetKeyedText(m_labels[24], in ? QStringLiteral("ฝากเข้าบัญชี") : QStringLiteral("ถอนจากบัญชี"));
     SetKeyedText(m_labels[31], in ? QStringLiteral(" รวมส่งฝาก") : QStringLiteral("รวมที่ถอน"));
@@ -750,9 +820,15 @@ void TRewFrm::SpeedButton7Click() {
     case mdList:
         if (PrintRegister) PrintRegister();
         return;
-    case mdReceipt: SaveReceipt(); return;
-    case mdTransfer: SaveTransfer(); return;
-    case mdRemittance: SaveRemittance(); return;
+    case mdReceipt:
+        SaveReceipt();
+        return;
+    case mdTransfer:
+        SaveTransfer();
+        return;
+    case mdRemittance:
+        SaveRemittance();
+        return;
     }
 }
 
@@ -764,8 +840,10 @@ void TRewFrm::SaveReceipt() {
         return;
     }
     if (Key(m_combos[2]) <= 0) {
-        if (Msg::Question(QStringLiteral("ยังไม่ได้เลือกประเภทของเงินรายได้แผ่นดิน ต้องการเพิ่มประเภทเงินรายได้แผ่นดินก่อนหรือไม่ ?"),
-                          this))
+        if (Msg::Question(
+                QStringLiteral(
+                    "ยังไม่ได้เลือกประเภทของเงินรายได้แผ่นดิน ต้องการเพิ่มประเภทเงินรายได้แผ่นดินก่อนหรือไม่ ?"),
+                this))
             m_buttons[3]->click();
         m_combos[2]->setFocus();
         return;

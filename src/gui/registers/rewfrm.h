@@ -40,22 +40,22 @@ public:
     std::function<void()> PrintRegister;
 
     // --- handlers ------------------------------------------------------------------
-    void ComboBox1Change();   // list of a type or of all
-    void ComboBox3Change();   // receipt account balance, description
-    void ComboBox4Change();   // transfer account balance, description
-    void ComboBox7Change();   // remittance account balance
-    void Edit1Change();       // receipt description
-    void Edit4Change();       // transfer description
-    void Edit9Change();       // remittance description
+    void ComboBox1Change(); // list of a type or of all
+    void ComboBox3Change(); // receipt account balance, description
+    void ComboBox4Change(); // transfer account balance, description
+    void ComboBox7Change(); // remittance account balance
+    void Edit1Change();     // receipt description
+    void Edit4Change();     // transfer description
+    void Edit9Change();     // remittance description
     void RadioButton1Change();
-    void SpeedButton1Click(); // options popup
-    void SpeedButton2Click(); // back to the list / close
-    void SpeedButton7Click(); // print (list) or save
-    void MenuItem1Click();    // new receipt
-    void MenuItem2Click();    // edit
-    void MenuItem3Click();    // delete
+    void SpeedButton1Click();     // options popup
+    void SpeedButton2Click();     // back to the list / close
+    void SpeedButton7Click();     // print (list) or save
+    void MenuItem1Click();        // new receipt
+    void MenuItem2Click();        // edit
+    void MenuItem3Click();        // delete
     void MenuItem5Click(int tag); // transfer: 4 deposit, 5 withdrawal
-    void MenuItem8Click();    // remittance
+    void MenuItem8Click();        // remittance
     // Enables the popup's items for the current row (what SpeedButton1Click
     // does before showing it).
     void PrepareMenu();

@@ -19,8 +19,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
-#include <QStyleOptionHeader>
 #include <QSplitter>
+#include <QStyleOptionHeader>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
@@ -40,7 +40,8 @@ public:
         QString Group;      // the heading over a run of columns
     };
     static constexpr int GroupRole = Qt::UserRole + 1;
-    TRowsModel(std::vector<Column> columns, QObject* parent) : QAbstractTableModel(parent), m_columns(std::move(columns)) {}
+    TRowsModel(std::vector<Column> columns, QObject* parent)
+        : QAbstractTableModel(parent), m_columns(std::move(columns)) {}
 
     void SetRows(std::vector<QStringList> rows, std::vector<qint64> ids) {
         beginResetModel();
@@ -48,14 +49,18 @@ public:
         m_ids = std::move(ids);
         endResetModel();
     }
-    qint64 IdAt(int row) const { return row >= 0 && size_t(row) < m_ids.size() ? m_ids[size_t(row)] : 0; }
+    qint64 IdAt(int row) const {
+        return row >= 0 && size_t(row) < m_ids.size() ? m_ids[size_t(row)] : 0;
+    }
     int RowOf(qint64 id) const {
         for (size_t i = 0; i < m_ids.size(); ++i)
             if (m_ids[i] == id) return int(i);
         return -1;
     }
 
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override {
+        return parent.isValid() ? 0 : int(m_rows.size());
+    }
     int columnCount(const QModelIndex& parent = QModelIndex()) const override {
         return parent.isValid() ? 0 : int(m_columns.size());
     }
@@ -64,16 +69,21 @@ public:
         const Column& c = m_columns[size_t(index.column())];
         const QString text = m_rows[size_t(index.row())].value(index.column());
         switch (role) {
-        case Qt::DisplayRole: return c.Check ? QVariant() : QVariant(text);
+        case Qt::DisplayRole:
+            return c.Check ? QVariant() : QVariant(text);
         case Qt::CheckStateRole:
-            return c.Check ? QVariant(text == QLatin1String("1") ? Qt::Checked : Qt::Unchecked) : QVariant();
+            return c.Check ? QVariant(text == QLatin1String("1") ? Qt::Checked : Qt::Unchecked)
+                           : QVariant();
         case Qt::TextAlignmentRole: {
-            const Qt::Alignment h = c.Align == aRight ? Qt::AlignRight : c.Align == aCenter || c.Check ? Qt::AlignHCenter
-                                                                                                      : Qt::AlignLeft;
+            const Qt::Alignment h = c.Align == aRight               ? Qt::AlignRight
+                                    : c.Align == aCenter || c.Check ? Qt::AlignHCenter
+                                                                    : Qt::AlignLeft;
             return QVariant::fromValue(h | Qt::AlignVCenter);
         }
-        case Qt::UserRole: return QVariant(qlonglong(IdAt(index.row())));
-        default: return QVariant();
+        case Qt::UserRole:
+            return QVariant(qlonglong(IdAt(index.row())));
+        default:
+            return QVariant();
         }
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
@@ -109,12 +119,15 @@ protected:
             return;
         }
         const int half = rect.height() / 2;
-        QHeaderView::paintSection(painter, QRect(rect.left(), rect.top() + half, rect.width(), rect.height() - half),
-                                  logicalIndex);
+        QHeaderView::paintSection(
+            painter, QRect(rect.left(), rect.top() + half, rect.width(), rect.height() - half),
+            logicalIndex);
         // The run of columns sharing the group, as one box.
         int first = logicalIndex, last = logicalIndex;
-        while (first > 0 && Group(first - 1) == group) --first;
-        while (last + 1 < count() && Group(last + 1) == group) ++last;
+        while (first > 0 && Group(first - 1) == group)
+            --first;
+        while (last + 1 < count() && Group(last + 1) == group)
+            ++last;
         const int left = sectionViewportPosition(first);
         const int right = sectionViewportPosition(last) + sectionSize(last);
         QStyleOptionHeader opt;
@@ -132,7 +145,9 @@ protected:
 
 private:
     QString Group(int section) const {
-        return model() ? model()->headerData(section, Qt::Horizontal, TRowsModel::GroupRole).toString() : QString();
+        return model()
+                   ? model()->headerData(section, Qt::Horizontal, TRowsModel::GroupRole).toString()
+                   : QString();
     }
 };
 
@@ -140,7 +155,8 @@ namespace {
 
 using A = TRowsModel;
 
-TRowsModel::Column Grouped(const QString& group, const QString& title, TRowsModel::TAlign align = TRowsModel::aLeft) {
+TRowsModel::Column Grouped(const QString& group, const QString& title,
+                           TRowsModel::TAlign align = TRowsModel::aLeft) {
     return {title, align, false, group};
 }
 
@@ -190,8 +206,12 @@ QWidget* Page(const QString& name, QWidget* content) {
     return w;
 }
 
-QString D(const QString& text) { return RelatedDateCell(text); }
-QString N(Money m) { return RelatedAmountCell(m); }
+QString D(const QString& text) {
+    return RelatedDateCell(text);
+}
+QString N(Money m) {
+    return RelatedAmountCell(m);
+}
 
 } // namespace
 
@@ -203,30 +223,34 @@ TShwFrm::TShwFrm(TDatFrm& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
     outer->setContentsMargins(6, 6, 6, 6);
     outer->setSpacing(4);
 
-    m_accountRows = new TRowsModel({{QStringLiteral("เลขบัญชี"), A::aCenter}, {QStringLiteral("ชื่อบัญชี")},
+    m_accountRows = new TRowsModel({{QStringLiteral("เลขบัญชี"), A::aCenter},
+                                    {QStringLiteral("ชื่อบัญชี")},
                                     {QStringLiteral("คงเหลือ"), A::aRight}},
                                    this);
-    m_passbookRows = new TRowsModel({{QStringLiteral("วันที่"), A::aCenter}, {QStringLiteral("ที่เอกสาร")}, {QStringLiteral("รายการ")},
-                                     {QStringLiteral("ฝาก"), A::aRight}, {QStringLiteral("ถอน"), A::aRight},
+    m_passbookRows = new TRowsModel({{QStringLiteral("วันที่"), A::aCenter},
+                                     {QStringLiteral("ที่เอกสาร")},
+                                     {QStringLiteral("รายการ")},
+                                     {QStringLiteral("ฝาก"), A::aRight},
+                                     {QStringLiteral("ถอน"), A::aRight},
                                      {QStringLiteral("คงเหลือ"), A::aRight}},
                                     this);
-    m_categoryRows = new TRowsModel({{QStringLiteral("ชื่อหมวดรายจ่าย")}, {QStringLiteral("จำนวนเงิน"), A::aRight}}, this);
+    m_categoryRows = new TRowsModel(
+        {{QStringLiteral("ชื่อหมวดรายจ่าย")}, {QStringLiteral("จำนวนเงิน"), A::aRight}}, this);
     const QString lent = QStringLiteral("รายการยืม"), docs = QStringLiteral("ส่งใช้เป็นเอกสาร"),
                   cash = QStringLiteral("ส่งใช้เป็นเงินสด");
-    m_debtRows = new TRowsModel(
-        {Grouped(lent, QStringLiteral("กิจกรรม")),
-         Grouped(lent, QStringLiteral("ที่เอกสาร")),
-         Grouped(lent, QStringLiteral("วันที่"), A::aCenter),
-         Grouped(lent, QStringLiteral("ผู้ยืม")),
-         Grouped(lent, QStringLiteral("ยอดยืม"), A::aRight),
-         Grouped(docs, QStringLiteral("เลขที่")),
-         Grouped(docs, QStringLiteral("วันที่"), A::aCenter),
-         Grouped(docs, QStringLiteral("จำนวนเงิน"), A::aRight),
-         Grouped(cash, QStringLiteral("ที่เอกสาร")),
-         Grouped(cash, QStringLiteral("วันที่"), A::aCenter),
-         Grouped(cash, QStringLiteral("จำนวนเงิน"), A::aRight),
-         {QStringLiteral("คงเหลือ"), A::aRight}},
-        this);
+    m_debtRows = new TRowsModel({Grouped(lent, QStringLiteral("กิจกรรม")),
+                                 Grouped(lent, QStringLiteral("ที่เอกสาร")),
+                                 Grouped(lent, QStringLiteral("วันที่"), A::aCenter),
+                                 Grouped(lent, QStringLiteral("ผู้ยืม")),
+                                 Grouped(lent, QStringLiteral("ยอดยืม"), A::aRight),
+                                 Grouped(docs, QStringLiteral("เลขที่")),
+                                 Grouped(docs, QStringLiteral("วันที่"), A::aCenter),
+                                 Grouped(docs, QStringLiteral("จำนวนเงิน"), A::aRight),
+                                 Grouped(cash, QStringLiteral("ที่เอกสาร")),
+                                 Grouped(cash, QStringLiteral("วันที่"), A::aCenter),
+                                 Grouped(cash, QStringLiteral("จำนวนเงิน"), A::aRight),
+                                 {QStringLiteral("คงเหลือ"), A::aRight}},
+                                this);
     m_govenRows = new TRowsModel({{QStringLiteral("กิจกรรม")},
                                   {QStringLiteral("ที่เอกสาร")},
                                   {QStringLiteral("วันที่"), A::aCenter},
@@ -258,22 +282,28 @@ TShwFrm::TShwFrm(TDatFrm& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
     m_splitter->setToolTip(QStringLiteral("เลื่อนขึ้น/ลงเพื่อปรับมุมมอง"));
     m_accounts = NewGrid(QStringLiteral("DBGrid1"), m_accountRows, 1, nullptr);
     m_passbook = NewGrid(QStringLiteral("DBGrid2"), m_passbookRows, 2, nullptr);
-    m_splitter->addWidget(NewPanel(1, QStringLiteral("รายชื่อบัญชีเงินฝากธนาคาร .-"), m_accounts, nullptr));
     m_splitter->addWidget(
-        NewPanel(2, QStringLiteral("รายการฝาก/ถอนเงินฝาก .- (ดับเบิ้ลคลิกบรรทัดที่ต้องการลบ)"), m_passbook, nullptr));
+        NewPanel(1, QStringLiteral("รายชื่อบัญชีเงินฝากธนาคาร .-"), m_accounts, nullptr));
+    m_splitter->addWidget(NewPanel(
+        2, QStringLiteral("รายการฝาก/ถอนเงินฝาก .- (ดับเบิ้ลคลิกบรรทัดที่ต้องการลบ)"), m_passbook, nullptr));
     m_splitter->setStretchFactor(0, 2);
     m_splitter->setStretchFactor(1, 3);
-    m_pages->addTab(Page(QStringLiteral("TabSheet1"), m_splitter), QStringLiteral("บัญชีเงินฝากธนาคาร"));
+    m_pages->addTab(Page(QStringLiteral("TabSheet1"), m_splitter),
+                    QStringLiteral("บัญชีเงินฝากธนาคาร"));
     // 2 to 5.
     m_categories = NewGrid(QStringLiteral("DBGrid3"), m_categoryRows, 0, nullptr);
-    m_pages->addTab(Page(QStringLiteral("TabSheet2"), NewPanel(3, QStringLiteral("ยอดเงินรวมหมวดรายจ่าย .-"), m_categories, nullptr)),
-                    QStringLiteral("เงินคงเหลือหมวดรายจ่าย"));
+    m_pages->addTab(
+        Page(QStringLiteral("TabSheet2"),
+             NewPanel(3, QStringLiteral("ยอดเงินรวมหมวดรายจ่าย .-"), m_categories, nullptr)),
+        QStringLiteral("เงินคงเหลือหมวดรายจ่าย"));
     m_debts = NewGrid(QStringLiteral("GDebt"), m_debtRows, 3, nullptr);
-    m_pages->addTab(Page(QStringLiteral("TabSheet3"), NewPanel(4, QStringLiteral("รายละเอียดลูกหนี้เงินยืม .-"), m_debts, nullptr)),
+    m_pages->addTab(Page(QStringLiteral("TabSheet3"),
+                         NewPanel(4, QStringLiteral("รายละเอียดลูกหนี้เงินยืม .-"), m_debts, nullptr)),
                     QStringLiteral("ลูกหนี้เงินยืม"));
     m_goven = NewGrid(QStringLiteral("GGov"), m_govenRows, 0, nullptr);
     m_pages->addTab(
-        Page(QStringLiteral("TabSheet4"), NewPanel(5, QStringLiteral("รายละเอียดการส่งฝากต้นสังกัด .-"), m_goven, nullptr)),
+        Page(QStringLiteral("TabSheet4"),
+             NewPanel(5, QStringLiteral("รายละเอียดการส่งฝากต้นสังกัด .-"), m_goven, nullptr)),
         QStringLiteral("รายการส่งฝากต้นสังกัด"));
     m_borrow = NewGrid(QStringLiteral("XGrid"), m_borrowRows, -1, nullptr);
     for (QTableView* g : {m_debts, m_borrow}) {
@@ -283,14 +313,16 @@ TShwFrm::TShwFrm(TDatFrm& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
         g->setHorizontalHeader(h);
     }
     m_debts->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
-    m_pages->addTab(Page(QStringLiteral("TabSheet5"), m_borrow), QStringLiteral("รายการยืมระหว่างกิจกรรม"));
+    m_pages->addTab(Page(QStringLiteral("TabSheet5"), m_borrow),
+                    QStringLiteral("รายการยืมระหว่างกิจกรรม"));
     outer->addWidget(m_pages, 1);
 
     // Starting widths in characters; the stretched column takes the rest.
     const int ch = fontMetrics().averageCharWidth();
     auto widths = [ch](QTableView* g, std::initializer_list<int> w) {
         int c = 0;
-        for (int n : w) g->setColumnWidth(c++, n * ch);
+        for (int n : w)
+            g->setColumnWidth(c++, n * ch);
     };
     widths(m_accounts, {22, 40, 18});
     widths(m_passbook, {12, 12, 40, 14, 14, 14});
@@ -322,7 +354,9 @@ TShwFrm::TShwFrm(TDatFrm& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
         return AskChoice(QStringLiteral("เลือกรูปแบบรายงาน"), QStringLiteral("สรุปยอดคงเหลือเงินฝาก"),
                          QStringLiteral("รายละเอียดฝาก/ถอนบัญชีที่เลือก"), index, this);
     };
-    AskRange = [this](QDate& from, QDate& to) { return AskDates(true, from, to, this, m_dm.OpenYearNumber()); };
+    AskRange = [this](QDate& from, QDate& to) {
+        return AskDates(true, from, to, this, m_dm.OpenYearNumber());
+    };
 
     connect(m_pages, &QTabWidget::currentChanged, this, &TShwFrm::PageControl1Change);
     connect(m_accounts->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
@@ -350,16 +384,24 @@ void TShwFrm::Load() {
 
 QTableView* TShwFrm::PageGrid(int page) const {
     switch (page) {
-    case rpBankAccounts: return m_accounts;
-    case rpCategories: return m_categories;
-    case rpAdvances: return m_debts;
-    case rpAgencyDeposits: return m_goven;
-    case rpBorrowing: return m_borrow;
-    default: return nullptr;
+    case rpBankAccounts:
+        return m_accounts;
+    case rpCategories:
+        return m_categories;
+    case rpAdvances:
+        return m_debts;
+    case rpAgencyDeposits:
+        return m_goven;
+    case rpBorrowing:
+        return m_borrow;
+    default:
+        return nullptr;
     }
 }
 
-void TShwFrm::ShowFailure(const QString& message) { Msg::Error(message, this); }
+void TShwFrm::ShowFailure(const QString& message) {
+    Msg::Error(message, this);
+}
 
 void TShwFrm::PageControl1Change(int page) {
     try {
@@ -374,7 +416,9 @@ void TShwFrm::FillPage(int page) {
     std::vector<QStringList> rows;
     std::vector<qint64> ids;
     switch (page) {
-    case rpBankAccounts: FillAccounts(CurrentAccount()); return;
+    case rpBankAccounts:
+        FillAccounts(CurrentAccount());
+        return;
     case rpCategories: {
         const QList<TCategoryTotal> list = CategoryTotals(db);
         for (const TCategoryTotal& c : list) {
@@ -388,8 +432,9 @@ void TShwFrm::FillPage(int page) {
     case rpAdvances: {
         const QList<TAdvanceLine> list = AdvanceLines(db);
         for (const TAdvanceLine& d : list) {
-            rows.push_back({d.Activity, d.BillNo, D(d.DateText), d.Borrower, N(d.Amount), d.DocNo, D(d.DocDate), N(d.Docs),
-                            d.CashNo, D(d.CashDate), N(d.Cash), N(d.Outstanding())});
+            rows.push_back({d.Activity, d.BillNo, D(d.DateText), d.Borrower, N(d.Amount), d.DocNo,
+                            D(d.DocDate), N(d.Docs), d.CashNo, D(d.CashDate), N(d.Cash),
+                            N(d.Outstanding())});
             ids.push_back(d.Id);
         }
         m_debtRows->SetRows(std::move(rows), std::move(ids));
@@ -399,8 +444,8 @@ void TShwFrm::FillPage(int page) {
     case rpAgencyDeposits: {
         const QList<TAgencyDeposit> list = AgencyDeposits(db);
         for (const TAgencyDeposit& g : list) {
-            rows.push_back({g.Activity, g.BillNo, D(g.DateText), AgencyDepositFormName(g.Form), N(g.Amount),
-                            D(g.WithdrawDate), g.WithdrawNo, N(g.Withdrawn),
+            rows.push_back({g.Activity, g.BillNo, D(g.DateText), AgencyDepositFormName(g.Form),
+                            N(g.Amount), D(g.WithdrawDate), g.WithdrawNo, N(g.Withdrawn),
                             g.FullyWithdrawn() ? QStringLiteral("1") : QStringLiteral("0")});
             ids.push_back(g.Id);
         }
@@ -411,15 +456,16 @@ void TShwFrm::FillPage(int page) {
     case rpBorrowing: {
         const QList<TBorrowingLine> list = BorrowingLines(db);
         for (const TBorrowingLine& b : list) {
-            rows.push_back({b.BorrowerMain, b.BorrowerSub, b.LenderMain, b.LenderSub, b.BillNo, D(b.DateText), N(b.Amount),
-                            D(b.PayDate)});
+            rows.push_back({b.BorrowerMain, b.BorrowerSub, b.LenderMain, b.LenderSub, b.BillNo,
+                            D(b.DateText), N(b.Amount), D(b.PayDate)});
             ids.push_back(b.Id);
         }
         m_borrowRows->SetRows(std::move(rows), std::move(ids));
         m_totals->setText(BorrowingTotalsText(list));
         return;
     }
-    default: return;
+    default:
+        return;
     }
 }
 
@@ -513,11 +559,20 @@ void TShwFrm::SpeedButton1Click() {
         }
         break;
     }
-    case rpCategories: p.ReportNo = 4; break;
-    case rpAdvances: p.ReportNo = 3; break;
-    case rpAgencyDeposits: p.ReportNo = 2; break;
-    case rpBorrowing: p.ReportNo = 14; break;
-    default: return;
+    case rpCategories:
+        p.ReportNo = 4;
+        break;
+    case rpAdvances:
+        p.ReportNo = 3;
+        break;
+    case rpAgencyDeposits:
+        p.ReportNo = 2;
+        break;
+    case rpBorrowing:
+        p.ReportNo = 14;
+        break;
+    default:
+        return;
     }
     // Reports of other registers may not be in this build yet: say so
     // before asking anything.
@@ -535,19 +590,24 @@ void TShwFrm::SpeedButton1Click() {
     if (Printer) Printer(p);
 }
 
-void TShwFrm::SpeedButton2Click() { reject(); }
+void TShwFrm::SpeedButton2Click() {
+    reject();
+}
 
 void TShwFrm::SpeedButton3Click() {
     const int page = m_pages->currentIndex();
-    QString file = Msg::SaveFileName(QStringLiteral("บันทึกเป็นไฟล์สเปรดชีต"),
-                                     QDir::home().filePath(RelatedSheetTitle(page) + QStringLiteral(".xlsx")),
-                                     QStringLiteral("Spread Sheet File(s). (*.xlsx);;All File(s). (*.*)"), this);
+    QString file = Msg::SaveFileName(
+        QStringLiteral("บันทึกเป็นไฟล์สเปรดชีต"),
+        QDir::home().filePath(RelatedSheetTitle(page) + QStringLiteral(".xlsx")),
+        QStringLiteral("Spread Sheet File(s). (*.xlsx);;All File(s). (*.*)"), this);
     if (file.isEmpty()) return;
     if (QFileInfo(file).suffix().isEmpty()) file += QStringLiteral(".xlsx");
     try {
         ExportRelatedPage(m_dm.Data(), page, m_dm.Settings().Company, m_dm.Settings().Owner, file);
     } catch (const OrvError& e) {
-        Msg::Error(QStringLiteral("บันทึกลงใน \"") + file + QStringLiteral("\" ไม่สำเร็จ\n") + e.message(), this);
+        Msg::Error(QStringLiteral("บันทึกลงใน \"") + file + QStringLiteral("\" ไม่สำเร็จ\n") +
+                       e.message(),
+                   this);
         return;
     }
     Msg::Information(QStringLiteral("บันทึกลงใน \"") + file + QStringLiteral("\" เสร็จแล้ว"), this);

@@ -1,10 +1,10 @@
 #include "gui/reports/datefrm.h"
 
-#include "common/fiscaldates.h"
 #include "common/accelerators.h"
+#include "common/fiscaldates.h"
+#include "common/thai.h"
 #include "gui/formconventions.h"
 #include "gui/messages.h"
-#include "common/thai.h"
 
 #include "gui/datefield.h"
 #include <QGridLayout>
@@ -26,7 +26,8 @@ TDateField* MakePicker(const QString& name, const QDate& date, QWidget* parent) 
 
 } // namespace
 
-TDteFrm::TDteFrm(bool rangeMode, const QDate& from, const QDate& to, QWidget* parent, int fiscalYear)
+TDteFrm::TDteFrm(bool rangeMode, const QDate& from, const QDate& to, QWidget* parent,
+                 int fiscalYear)
     : QDialog(parent), m_year(fiscalYear) {
     setObjectName(QStringLiteral("DteFrm"));
     setWindowTitle(QStringLiteral("เลือกวันที่"));
@@ -55,8 +56,10 @@ TDteFrm::TDteFrm(bool rangeMode, const QDate& from, const QDate& to, QWidget* pa
     outer->addWidget(m_panel, 1);
 
     const auto show = [](QLabel* label, const QDate& d) { label->setText(ThaiDateText(false, d)); };
-    connect(m_date1, &TDateField::dateChanged, this, [this, show](const QDate& d) { show(m_shown1, d); });
-    connect(m_date2, &TDateField::dateChanged, this, [this, show](const QDate& d) { show(m_shown2, d); });
+    connect(m_date1, &TDateField::dateChanged, this,
+            [this, show](const QDate& d) { show(m_shown1, d); });
+    connect(m_date2, &TDateField::dateChanged, this,
+            [this, show](const QDate& d) { show(m_shown2, d); });
     show(m_shown1, m_date1->date());
     show(m_shown2, m_date2->date());
 
@@ -92,13 +95,19 @@ TDteFrm::TDteFrm(bool rangeMode, const QDate& from, const QDate& to, QWidget* pa
     ShowRounded(this);
 }
 
-QDate TDteFrm::DateFrom() const { return m_date1->date(); }
-QDate TDteFrm::DateTo() const { return m_date2->date(); }
+QDate TDteFrm::DateFrom() const {
+    return m_date1->date();
+}
+QDate TDteFrm::DateTo() const {
+    return m_date2->date();
+}
 
 bool TDteFrm::CheckDate(TDateField* field) {
     QString message;
-    if (!field->HasDate()) message = BadDateMessage;
-    else if (m_year > 0 && !DateInFiscalYear(field->date(), m_year)) message = DateOutsideYearMessage(m_year);
+    if (!field->HasDate())
+        message = BadDateMessage;
+    else if (m_year > 0 && !DateInFiscalYear(field->date(), m_year))
+        message = DateOutsideYearMessage(m_year);
     if (message.isEmpty()) return true;
     Msg::Error(message, this);
     field->setFocus();
@@ -111,7 +120,9 @@ void TDteFrm::SpeedButton1Click() {
     if (m_date2->isVisibleTo(this) && !CheckDate(m_date2)) return;
     accept();
 }
-void TDteFrm::SpeedButton2Click() { reject(); }
+void TDteFrm::SpeedButton2Click() {
+    reject();
+}
 
 bool AskDates(bool rangeMode, QDate& from, QDate& to, QWidget* parent, int fiscalYear) {
     TDteFrm f(rangeMode, from, to, parent, fiscalYear);

@@ -10,12 +10,14 @@ class TPanel;
 
 // The date dialog of the reports: a range (from, to) or a single day.
 // "ตกลง" refuses a text that is no date or a date outside the fiscal year
-// (an error box, the focus on the field), else copies the dates back; "ยกเลิก" or closing leaves them.
+// (an error box, the focus on the field), else copies the dates back; "ยกเลิก" or closing leaves
+// them.
 class TDteFrm : public QDialog {
     Q_OBJECT
 public:
     // A fiscal year above 0 limits the dates to that year.
-    TDteFrm(bool rangeMode, const QDate& from, const QDate& to, QWidget* parent = nullptr, int fiscalYear = 0);
+    TDteFrm(bool rangeMode, const QDate& from, const QDate& to, QWidget* parent = nullptr,
+            int fiscalYear = 0);
 
     QDate DateFrom() const;
     QDate DateTo() const;
@@ -50,4 +52,5 @@ private:
 // Asks for a range (rangeMode) or a single day. True with the chosen dates
 // copied into from and to; false, with both unchanged, when cancelled. In
 // single mode only `from` is asked; `to` is left for the caller to set.
-bool AskDates(bool rangeMode, QDate& from, QDate& to, QWidget* parent = nullptr, int fiscalYear = 0);
+bool AskDates(bool rangeMode, QDate& from, QDate& to, QWidget* parent = nullptr,
+              int fiscalYear = 0);

@@ -15,9 +15,12 @@
 
 QString SheetFileName(TSheetKind kind) {
     switch (kind) {
-    case TSheetKind::Daily: return QStringLiteral("รายงานเงินคงเหลือประจำวัน.xlsx");
-    case TSheetKind::CashBook: return QStringLiteral("สมุดเงินสด.xlsx");
-    case TSheetKind::Vouchers: return QStringLiteral("ทะเบียนคุมใบสำคัญคู่จ่าย.xlsx");
+    case TSheetKind::Daily:
+        return QStringLiteral("รายงานเงินคงเหลือประจำวัน.xlsx");
+    case TSheetKind::CashBook:
+        return QStringLiteral("สมุดเงินสด.xlsx");
+    case TSheetKind::Vouchers:
+        return QStringLiteral("ทะเบียนคุมใบสำคัญคู่จ่าย.xlsx");
     }
     return QString();
 }
@@ -31,8 +34,9 @@ bool ExportSheet(TDatFrm& dm, TSheetKind kind, QWidget* parent, const QDate& tod
     if (!AskDates(kind != TSheetKind::Daily, from, to, parent, year)) return false;
     if (kind == TSheetKind::Daily) to = from;
 
-    QString file = Msg::SaveFileName(QStringLiteral("บันทึกเป็นไฟล์สเปรดชีต"), QDir::home().filePath(SheetFileName(kind)),
-                                     QStringLiteral("Spread Sheet File(s). (*.xlsx);;All File(s). (*.*)"), parent);
+    QString file = Msg::SaveFileName(
+        QStringLiteral("บันทึกเป็นไฟล์สเปรดชีต"), QDir::home().filePath(SheetFileName(kind)),
+        QStringLiteral("Spread Sheet File(s). (*.xlsx);;All File(s). (*.*)"), parent);
     if (file.isEmpty()) return false;
     if (QFileInfo(file).suffix().isEmpty()) file += QStringLiteral(".xlsx");
 
@@ -41,9 +45,15 @@ bool ExportSheet(TDatFrm& dm, TSheetKind kind, QWidget* parent, const QDate& tod
         TReportProgressWindow progress(parent);
         const TReportEnv env = TReportEnv::FromDataModule(dm, &progress);
         switch (kind) {
-        case TSheetKind::Daily: ExportDailySheet(env, from, file); break;
-        case TSheetKind::CashBook: ExportCashBookSheet(env, from, to, file); break;
-        case TSheetKind::Vouchers: ExportVoucherSheet(env, from, to, file); break;
+        case TSheetKind::Daily:
+            ExportDailySheet(env, from, file);
+            break;
+        case TSheetKind::CashBook:
+            ExportCashBookSheet(env, from, to, file);
+            break;
+        case TSheetKind::Vouchers:
+            ExportVoucherSheet(env, from, to, file);
+            break;
         }
     } catch (const OrvError& e) {
         Msg::Error(QStringLiteral("บันทึกข้อมูลใน ") + quoted +

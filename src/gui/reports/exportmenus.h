@@ -15,7 +15,8 @@ enum class TSheetKind { Daily, CashBook, Vouchers };
 // Says "บันทึกข้อมูลใน "…" เสร็จแล้ว" when done, or why it failed (the file
 // that was there before is then left as it was). False when a dialog was
 // cancelled (quietly) or the export failed.
-bool ExportSheet(TDatFrm& dm, TSheetKind kind, QWidget* parent = nullptr, const QDate& today = QDate::currentDate());
+bool ExportSheet(TDatFrm& dm, TSheetKind kind, QWidget* parent = nullptr,
+                 const QDate& today = QDate::currentDate());
 
 // The file name a sheet is proposed under.
 QString SheetFileName(TSheetKind kind);

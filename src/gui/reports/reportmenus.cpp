@@ -7,7 +7,8 @@
 void RegisterReportMenus() {
     TMainOpeners& o = MainOpeners();
     o.MenuReport = [](TMainFrm& w, int tag) {
-        if (TDatFrm* dm = w.DataModule()) StartReport(*dm, TReportParams::Numbered(tag, QDate(), QDate()), &w);
+        if (TDatFrm* dm = w.DataModule())
+            StartReport(*dm, TReportParams::Numbered(tag, QDate(), QDate()), &w);
     };
     o.MenuReportAvailable = [](int tag) {
         return ReportAvailable(TReportParams::Numbered(tag, QDate(), QDate()));
@@ -21,7 +22,8 @@ void RegisterReportMenus() {
                     &w);
     };
     o.ActivityReportAvailable = [](bool byCategory) {
-        return ReportAvailable(byCategory ? TReportParams::RegisterByCategory(1, 0, QDate(), QDate())
-                                          : TReportParams::Register(1, 0, QDate(), QDate()));
+        return ReportAvailable(byCategory
+                                   ? TReportParams::RegisterByCategory(1, 0, QDate(), QDate())
+                                   : TReportParams::Register(1, 0, QDate(), QDate()));
     };
 }

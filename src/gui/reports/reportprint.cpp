@@ -1,14 +1,14 @@
 #include "gui/reports/reportprint.h"
 
-#include "gui/askchoice.h"
 #include "common/errors.h"
 #include "common/fiscaldates.h"
-#include "gui/messages.h"
-#include "gui/progressfrm.h"
 #include "data/config.h"
 #include "data/datamodule.h"
-#include "print/printcontrol.h"
+#include "gui/askchoice.h"
+#include "gui/messages.h"
+#include "gui/progressfrm.h"
 #include "gui/reports/datefrm.h"
+#include "print/printcontrol.h"
 
 #include <QApplication>
 #include <QInputDialog>
@@ -21,7 +21,9 @@
 
 TReportProgressWindow::TReportProgressWindow(QWidget* parent) : m_parent(parent) {}
 
-TReportProgressWindow::~TReportProgressWindow() { Finish(); }
+TReportProgressWindow::~TReportProgressWindow() {
+    Finish();
+}
 
 void TReportProgressWindow::Start(const QString& caption, int maximum) {
     if (!m_window) m_window = new TProFrm(m_parent);
@@ -45,8 +47,10 @@ void TReportProgressWindow::Start(const QString& caption, int maximum) {
 void TReportProgressWindow::Step() {
     if (!m_window) return;
     if (m_position < m_rows) ++m_position;
-    const int target = m_rows <= MaxSteps ? m_position : int(qint64(m_position) * MaxSteps / m_rows);
-    while (m_window->Position() < target) m_window->StepIt();
+    const int target =
+        m_rows <= MaxSteps ? m_position : int(qint64(m_position) * MaxSteps / m_rows);
+    while (m_window->Position() < target)
+        m_window->StepIt();
 }
 
 void TReportProgressWindow::Finish() {
@@ -64,7 +68,8 @@ namespace {
 bool AskDailyChoices(TReportParams& p, QWidget* parent) {
     int index = -1;
     if (p.DailyScope < 0) {
-        if (!AskChoice(QStringLiteral("เลือกรูปแบบข้อมูล"), QStringLiteral("เฉพาะกิจกรรม/กิจกรรมย่อยที่มีเงิน"),
+        if (!AskChoice(QStringLiteral("เลือกรูปแบบข้อมูล"),
+                       QStringLiteral("เฉพาะกิจกรรม/กิจกรรมย่อยที่มีเงิน"),
                        QStringLiteral("ทุกกิจกรรม/กิจกรรมย่อย"), index, parent))
             return false;
         p.DailyScope = index;
@@ -101,9 +106,11 @@ bool PrintReport(TDatFrm& dm, TReportParams params, QWidget* parent) {
         Msg::Error(QStringLiteral("รายงานนี้ยังไม่เปิดให้ใช้งาน"), parent);
         return false;
     }
-    if (params.Kind == TReportKind::Numbered && params.ReportNo == 7 && !AskDailyChoices(params, parent))
+    if (params.Kind == TReportKind::Numbered && params.ReportNo == 7 &&
+        !AskDailyChoices(params, parent))
         return false;
-    if (params.Kind == TReportKind::Numbered && params.ReportNo == 12 && params.FinanceOfficer.isEmpty())
+    if (params.Kind == TReportKind::Numbered && params.ReportNo == 12 &&
+        params.FinanceOfficer.isEmpty())
         AskFinanceOfficer(dm, params, parent);
 
     TPrintControl pc;
@@ -143,7 +150,8 @@ bool StartReport(TDatFrm& dm, TReportParams params, QWidget* parent, const QDate
     const int year = dm.OpenYearNumber();
     ProposeReportDates(params, today, year);
     switch (ReportDatesAsked(params)) {
-    case TReportDates::None: break;
+    case TReportDates::None:
+        break;
     case TReportDates::Single:
         if (!AskDates(false, params.DateFrom, params.DateTo, parent, year)) return false;
         params.DateTo = params.DateFrom;

@@ -36,7 +36,8 @@ void Fill(QTableWidget* g, const QList<QStringList>& rows, const QList<int>& amo
     for (int r = 0; r < rows.size(); ++r) {
         for (int c = 0; c < g->columnCount(); ++c) {
             auto* item = new QTableWidgetItem(rows[r].value(c));
-            if (amountColumns.contains(c)) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            if (amountColumns.contains(c))
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             g->setItem(r, c, item);
         }
     }
@@ -44,7 +45,8 @@ void Fill(QTableWidget* g, const QList<QStringList>& rows, const QList<int>& amo
 
 } // namespace
 
-TCloFrm::TCloFrm(TDataUtil& db, int openYear, QWidget* parent) : QDialog(parent), m_db(db), m_openYear(openYear) {
+TCloFrm::TCloFrm(TDataUtil& db, int openYear, QWidget* parent)
+    : QDialog(parent), m_db(db), m_openYear(openYear) {
     setObjectName(QStringLiteral("CloFrm"));
     setWindowTitle(ClosingCaption);
     auto* layout = new QVBoxLayout(this);
@@ -61,12 +63,15 @@ TCloFrm::TCloFrm(TDataUtil& db, int openYear, QWidget* parent) : QDialog(parent)
     auto* g = new QGridLayout(m_header);
     g->addWidget(NewLabel(QStringLiteral("Label1"), QStringLiteral("ที่เอกสาร"), m_header), 0, 0);
     g->addWidget(m_billNo, 0, 1);
-    g->addWidget(NewLabel(QStringLiteral("Label2"), QStringLiteral("ลงวันที่"), m_header), 0, 2, Qt::AlignRight);
+    g->addWidget(NewLabel(QStringLiteral("Label2"), QStringLiteral("ลงวันที่"), m_header), 0, 2,
+                 Qt::AlignRight);
     g->addWidget(m_date, 0, 3);
     g->addWidget(thaiDate, 0, 4);
     g->addWidget(NewLabel(QStringLiteral("Label3"), QStringLiteral("คำอธิบาย"), m_header), 1, 0);
     g->addWidget(m_script, 1, 1, 1, 4);
-    g->addWidget(NewLabel(QStringLiteral("Label5"), QStringLiteral("ปิดไปสร้างรายการเปิดบัญชีใหม่ให้ปี"), m_header), 2, 0, 1, 2);
+    g->addWidget(
+        NewLabel(QStringLiteral("Label5"), QStringLiteral("ปิดไปสร้างรายการเปิดบัญชีใหม่ให้ปี"), m_header),
+        2, 0, 1, 2);
     g->addWidget(m_year, 2, 2);
     g->addWidget(m_open, 2, 3, 1, 2);
     g->setColumnStretch(4, 1);
@@ -74,25 +79,37 @@ TCloFrm::TCloFrm(TDataUtil& db, int openYear, QWidget* parent) : QDialog(parent)
 
     m_pages = new QTabWidget(this);
     m_pages->setObjectName(QStringLiteral("PageControl1"));
-    const QString cash = QStringLiteral("เงินสด"), bank = QStringLiteral("ธนาคาร"), amount = QStringLiteral("จำนวนเงิน");
-    m_grids << NewGrid(QStringLiteral("OGrid"), {QStringLiteral("#"), QStringLiteral("กิจกรรม/กิจกรรมย่อย"), cash, bank,
-                                                QStringLiteral("ฝากต้นสังกัด")}, this);
-    m_grids << NewGrid(QStringLiteral("RGrid"), {QStringLiteral("#"), QStringLiteral("ประเภทรายได้"), amount}, this);
-    m_grids << NewGrid(QStringLiteral("IGrid"), {QStringLiteral("#"), QStringLiteral("วันที่"), QStringLiteral("ที่เอกสาร"),
-                                                QStringLiteral("เจ้าของสัญญา"), amount, QStringLiteral("วันครบอายุ"),
-                                                QStringLiteral("ประเภท"), QStringLiteral("สถานะ")}, this);
-    m_grids << NewGrid(QStringLiteral("WGrid"), {QStringLiteral("#"), QStringLiteral("วันที่"), QStringLiteral("เลขเอกสาร"),
-                                                QStringLiteral("ชื่อผู้ยืม"), amount, QStringLiteral("ชำระแล้ว"),
-                                                QStringLiteral("คงเหลือ"), QStringLiteral("กิจกรรม"),
-                                                QStringLiteral("กิจกรรมย่อย")}, this);
-    m_grids << NewGrid(QStringLiteral("VGrid"), {QStringLiteral("#"), QStringLiteral("วันที่"), QStringLiteral("ที่เอกสาร"),
-                                                QStringLiteral("รายละเอียด"), amount, QStringLiteral("ประเภท"),
-                                                QStringLiteral("กิจกรรม"), QStringLiteral("กิจกรรมย่อย")}, this);
-    m_grids << NewGrid(QStringLiteral("KGrid"), {QStringLiteral("เลขบัญชี"), QStringLiteral("ชื่อบัญชี"),
-                                                QStringLiteral("ยอดคงเหลือ")}, this);
-    const QStringList tabs = {QStringLiteral("ทะเบียนคุมงบประมาณ"), QStringLiteral("เงินรายได้แผ่นดิน"),
-                              QStringLiteral("เงินประกันสัญญา"),    QStringLiteral("ลูกหนี้เงินยืม"),
-                              QStringLiteral("เงินฝากต้นสังกัด"),   QStringLiteral("บัญชีเงินฝากธนาคาร")};
+    const QString cash = QStringLiteral("เงินสด"), bank = QStringLiteral("ธนาคาร"),
+                  amount = QStringLiteral("จำนวนเงิน");
+    m_grids << NewGrid(QStringLiteral("OGrid"),
+                       {QStringLiteral("#"), QStringLiteral("กิจกรรม/กิจกรรมย่อย"), cash, bank,
+                        QStringLiteral("ฝากต้นสังกัด")},
+                       this);
+    m_grids << NewGrid(QStringLiteral("RGrid"),
+                       {QStringLiteral("#"), QStringLiteral("ประเภทรายได้"), amount}, this);
+    m_grids << NewGrid(QStringLiteral("IGrid"),
+                       {QStringLiteral("#"), QStringLiteral("วันที่"), QStringLiteral("ที่เอกสาร"),
+                        QStringLiteral("เจ้าของสัญญา"), amount, QStringLiteral("วันครบอายุ"),
+                        QStringLiteral("ประเภท"), QStringLiteral("สถานะ")},
+                       this);
+    m_grids << NewGrid(QStringLiteral("WGrid"),
+                       {QStringLiteral("#"), QStringLiteral("วันที่"), QStringLiteral("เลขเอกสาร"),
+                        QStringLiteral("ชื่อผู้ยืม"), amount, QStringLiteral("ชำระแล้ว"),
+                        QStringLiteral("คงเหลือ"), QStringLiteral("กิจกรรม"),
+                        QStringLiteral("กิจกรรมย่อย")},
+                       this);
+    m_grids << NewGrid(QStringLiteral("VGrid"),
+                       {QStringLiteral("#"), QStringLiteral("วันที่"), QStringLiteral("ที่เอกสาร"),
+                        QStringLiteral("รายละเอียด"), amount, QStringLiteral("ประเภท"),
+                        QStringLiteral("กิจกรรม"), QStringLiteral("กิจกรรมย่อย")},
+                       this);
+    m_grids << NewGrid(
+        QStringLiteral("KGrid"),
+        {QStringLiteral("เลขบัญชี"), QStringLiteral("ชื่อบัญชี"), QStringLiteral("ยอดคงเหลือ")}, this);
+    const QStringList tabs = {
+        QStringLiteral("ทะเบียนคุมงบประมาณ"), QStringLiteral("เงินรายได้แผ่นดิน"),
+        QStringLiteral("เงินประกันสัญญา"),     QStringLiteral("ลูกหนี้เงินยืม"),
+        QStringLiteral("เงินฝากต้นสังกัด"),     QStringLiteral("บัญชีเงินฝากธนาคาร")};
     static const int nameColumns[] = {1, 1, 3, 3, 3, 1};
     for (int t = 0; t < m_grids.size(); ++t) {
         m_pages->addTab(m_grids[t], tabs[t]);
@@ -122,7 +139,9 @@ TCloFrm::TCloFrm(TDataUtil& db, int openYear, QWidget* parent) : QDialog(parent)
     resize(900, 560);
 }
 
-QTableWidget* TCloFrm::Grid(int tab) const { return m_grids.value(tab); }
+QTableWidget* TCloFrm::Grid(int tab) const {
+    return m_grids.value(tab);
+}
 
 void TCloFrm::Load() {
     const TClosingPreview p = LoadClosingPreview(m_db);
@@ -151,7 +170,9 @@ int TCloFrm::Open() {
     return exec();
 }
 
-void TCloFrm::SpeedButton1Click() { reject(); }
+void TCloFrm::SpeedButton1Click() {
+    reject();
+}
 
 void TCloFrm::SpeedButton2Click() {
     const QString typed = m_year->text().trimmed();

@@ -2,17 +2,17 @@
 
 #include "common/errors.h"
 #include "common/fiscaldates.h"
+#include "common/thai.h"
+#include "gui/entry/entryframe.h"
 #include "gui/formconventions.h"
 #include "gui/keyboard.h"
 #include "gui/messages.h"
-#include "common/thai.h"
-#include "gui/entry/entryframe.h"
 #include "gui/registers/banfrm.h"
 #include "gui/registers/matfrm.h"
 
+#include "gui/datefield.h"
 #include <QAction>
 #include <QComboBox>
-#include "gui/datefield.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -38,7 +38,10 @@ const QString kHint = QStringLiteral("(กดแป้นลูกศรลง�
 // A grid date: dd/mm/yyyy with the Buddhist-era year.
 QString GridDate(const QDate& d) {
     if (!d.isValid()) return QString();
-    return QStringLiteral("%1/%2/%3").arg(d.day(), 2, 10, QLatin1Char('0')).arg(d.month(), 2, 10, QLatin1Char('0')).arg(d.year() + 543);
+    return QStringLiteral("%1/%2/%3")
+        .arg(d.day(), 2, 10, QLatin1Char('0'))
+        .arg(d.month(), 2, 10, QLatin1Char('0'))
+        .arg(d.year() + 543);
 }
 
 // Reads a grid date (a year below 2500 is taken as Western); nothing for bad text.
@@ -61,7 +64,9 @@ std::optional<Money> ParseAmount(const QString& text) {
     return Money::parse(t);
 }
 
-QString AmountText(Money m) { return m.isZero() ? QString() : FormatMoney(QStringLiteral("###,###,###,##0.00"), m); }
+QString AmountText(Money m) {
+    return m.isZero() ? QString() : FormatMoney(QStringLiteral("###,###,###,##0.00"), m);
+}
 
 QString ItemOf(const QStringList& items, qint64 key) {
     if (key == 0) return QString();
@@ -71,14 +76,17 @@ QString ItemOf(const QStringList& items, qint64 key) {
     return QString();
 }
 
-qint64 KeyOf(const QString& item) { return item.trimmed().isEmpty() ? 0 : ItemKeyNumber(item).toLongLong(); }
+qint64 KeyOf(const QString& item) {
+    return item.trimmed().isEmpty() ? 0 : ItemKeyNumber(item).toLongLong();
+}
 
 // Cell editors: pick lists offer only their items (drop-down lists), date
 // cells start from today when empty.
 class TCellDelegate : public QStyledItemDelegate {
 public:
     TCellDelegate(TOpeFrm* form, int tab) : QStyledItemDelegate(form), m_form(form), m_tab(tab) {}
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
         const QStringList items = m_form->PickItems(m_tab, index.column());
         if (!items.isEmpty()) {
             auto* c = new QComboBox(parent);
@@ -96,11 +104,13 @@ public:
         }
         QStyledItemDelegate::setEditorData(editor, index);
         auto* e = qobject_cast<QLineEdit*>(editor);
-        const bool dateColumn = index.column() == 0 || (m_tab == TabGuarantees && index.column() == 4);
+        const bool dateColumn =
+            index.column() == 0 || (m_tab == TabGuarantees && index.column() == 4);
         if (e && dateColumn && m_tab != TabActivities && e->text().trimmed().isEmpty())
             e->setText(GridDate(m_form->NewCellDate()));
     }
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+    void setModelData(QWidget* editor, QAbstractItemModel* model,
+                      const QModelIndex& index) const override {
         if (auto* c = qobject_cast<QComboBox*>(editor)) {
             model->setData(index, c->currentText());
             return;
@@ -133,7 +143,8 @@ TOpeFrm::TOpeFrm(TDataUtil& db, const TOpeningSetup& setup, QWidget* parent)
     auto* g = new QGridLayout(m_header);
     g->addWidget(NewLabel(QStringLiteral("Label1"), QStringLiteral("ที่เอกสาร"), m_header), 0, 0);
     g->addWidget(m_billNo, 0, 1);
-    g->addWidget(NewLabel(QStringLiteral("Label2"), QStringLiteral("ลงวันที่"), m_header), 0, 2, Qt::AlignRight);
+    g->addWidget(NewLabel(QStringLiteral("Label2"), QStringLiteral("ลงวันที่"), m_header), 0, 2,
+                 Qt::AlignRight);
     g->addWidget(m_date, 0, 3);
     g->addWidget(thaiDate, 0, 4);
     g->addWidget(m_list, 0, 5, Qt::AlignRight);
@@ -144,21 +155,31 @@ TOpeFrm::TOpeFrm(TDataUtil& db, const TOpeningSetup& setup, QWidget* parent)
 
     m_pages = new QTabWidget(this);
     m_pages->setObjectName(QStringLiteral("PageControl1"));
-    m_grids << NewGrid(QStringLiteral("OGrid"), {QStringLiteral("#"), QStringLiteral("กิจกรรม/กิจกรรมย่อย"), QStringLiteral("เงินสด"),
-                                                QStringLiteral("ธนาคาร"), QStringLiteral("จากบัญชีธนาคาร"), QStringLiteral("ฝากต้นสังกัด")});
-    m_grids << NewGrid(QStringLiteral("RGrid"), {QStringLiteral("วันที่"), QStringLiteral("ที่เอกสาร"), QStringLiteral("ประเภทรายได้"),
-                                                QStringLiteral("คำอธิบาย"), QStringLiteral("จำนวนเงิน"), QStringLiteral("บัญชีธนาคาร"),
-                                                QStringLiteral("ID")});
-    m_grids << NewGrid(QStringLiteral("IGrid"), {QStringLiteral("วันที่"), QStringLiteral("ที่เอกสาร"), QStringLiteral("เจ้าของสัญญา"),
-                                                QStringLiteral("จำนวนเงิน"), QStringLiteral("วันครบอายุ"), QStringLiteral("ประเภท"),
-                                                QStringLiteral("สถานะ"), QStringLiteral("ID")});
-    m_grids << NewGrid(QStringLiteral("WGrid"), {QStringLiteral("วันที่"), QStringLiteral("เลขเอกสาร"), QStringLiteral("ชื่อผู้ยืม"),
-                                                QStringLiteral("จำนวนเงิน"), QStringLiteral("กิจกรรม"), QStringLiteral("กิจกรรมย่อย"),
-                                                QStringLiteral("ID")});
-    m_grids << NewGrid(QStringLiteral("VGrid"), {QStringLiteral("วันที่"), QStringLiteral("ที่เอกสาร"), QStringLiteral("รายละเอียด"),
-                                                QStringLiteral("จำนวนเงิน"), QStringLiteral("ประเภท"), QStringLiteral("กิจกรรม"),
-                                                QStringLiteral("กิจกรรมย่อย"), QStringLiteral("ID")});
-    const QStringList tabs = {OpeningTabActivities, OpeningTabRevenue, OpeningTabGuarantees, OpeningTabAdvances, OpeningTabDeposits};
+    m_grids << NewGrid(QStringLiteral("OGrid"),
+                       {QStringLiteral("#"), QStringLiteral("กิจกรรม/กิจกรรมย่อย"),
+                        QStringLiteral("เงินสด"), QStringLiteral("ธนาคาร"),
+                        QStringLiteral("จากบัญชีธนาคาร"), QStringLiteral("ฝากต้นสังกัด")});
+    m_grids << NewGrid(QStringLiteral("RGrid"),
+                       {QStringLiteral("วันที่"), QStringLiteral("ที่เอกสาร"),
+                        QStringLiteral("ประเภทรายได้"), QStringLiteral("คำอธิบาย"),
+                        QStringLiteral("จำนวนเงิน"), QStringLiteral("บัญชีธนาคาร"),
+                        QStringLiteral("ID")});
+    m_grids << NewGrid(QStringLiteral("IGrid"),
+                       {QStringLiteral("วันที่"), QStringLiteral("ที่เอกสาร"),
+                        QStringLiteral("เจ้าของสัญญา"), QStringLiteral("จำนวนเงิน"),
+                        QStringLiteral("วันครบอายุ"), QStringLiteral("ประเภท"),
+                        QStringLiteral("สถานะ"), QStringLiteral("ID")});
+    m_grids << NewGrid(QStringLiteral("WGrid"),
+                       {QStringLiteral("วันที่"), QStringLiteral("เลขเอกสาร"), QStringLiteral("ชื่อผู้ยืม"),
+                        QStringLiteral("จำนวนเงิน"), QStringLiteral("กิจกรรม"),
+                        QStringLiteral("กิจกรรมย่อย"), QStringLiteral("ID")});
+    m_grids << NewGrid(QStringLiteral("VGrid"),
+                       {QStringLiteral("วันที่"), QStringLiteral("ที่เอกสาร"),
+                        QStringLiteral("รายละเอียด"), QStringLiteral("จำนวนเงิน"),
+                        QStringLiteral("ประเภท"), QStringLiteral("กิจกรรม"),
+                        QStringLiteral("กิจกรรมย่อย"), QStringLiteral("ID")});
+    const QStringList tabs = {OpeningTabActivities, OpeningTabRevenue, OpeningTabGuarantees,
+                              OpeningTabAdvances, OpeningTabDeposits};
     static const int nameColumns[] = {1, 3, 2, 2, 2};
     for (int t = 0; t < m_grids.size(); ++t) {
         QTableWidget* grid = m_grids[t];
@@ -166,20 +187,23 @@ TOpeFrm::TOpeFrm(TDataUtil& db, const TOpeningSetup& setup, QWidget* parent)
         grid->setItemDelegate(new TCellDelegate(this, t));
         for (int c = 0; c < grid->columnCount(); ++c) {
             // Pick lists show whole items; dates, numbers and amounts need less.
-            const int width = IsPickColumn(t, c) ? 210
+            const int width = IsPickColumn(t, c)                                       ? 210
                               : IsAmountColumn(t, c) || (t == TabActivities && c == 5) ? 110
-                              : t == TabActivities && c == 0 ? 60 : 95;
+                              : t == TabActivities && c == 0                           ? 60
+                                                                                       : 95;
             grid->setColumnWidth(c, width);
         }
         grid->horizontalHeader()->setSectionResizeMode(nameColumns[t], QHeaderView::Stretch);
         if (IdColumn(t) >= 0) grid->setColumnHidden(IdColumn(t), true);
-        connect(grid, &QTableWidget::itemChanged, this, [this, t](QTableWidgetItem* item) { CellChanged(t, item); });
+        connect(grid, &QTableWidget::itemChanged, this,
+                [this, t](QTableWidgetItem* item) { CellChanged(t, item); });
         if (t == TabActivities) continue;
         InstallGridKeys(grid);
         grid->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(grid, &QWidget::customContextMenuRequested, this, [this, t, grid](const QPoint& at) {
-            if (PopupFor(t)) m_popup->popup(grid->viewport()->mapToGlobal(at));
-        });
+        connect(grid, &QWidget::customContextMenuRequested, this,
+                [this, t, grid](const QPoint& at) {
+                    if (PopupFor(t)) m_popup->popup(grid->viewport()->mapToGlobal(at));
+                });
         connect(grid->model(), &QAbstractItemModel::rowsRemoved, this, [this] { RefreshTotals(); });
     }
     layout->addWidget(m_pages, 1);
@@ -195,7 +219,8 @@ TOpeFrm::TOpeFrm(TDataUtil& db, const TOpeningSetup& setup, QWidget* parent)
     m_cancel = new QToolButton(this);
     m_cancel->setObjectName(QStringLiteral("SpeedButton2"));
     SetButtonKind(m_cancel, bkCancel);
-    for (QToolButton* b : {m_save, m_cancel}) b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    for (QToolButton* b : {m_save, m_cancel})
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     bar->addWidget(m_save);
     bar->addWidget(m_cancel);
     layout->addLayout(bar);
@@ -227,32 +252,43 @@ QTableWidget* TOpeFrm::NewGrid(const QString& name, const QStringList& titles) {
 
 int TOpeFrm::IdColumn(int tab) {
     switch (tab) {
-    case TabRevenue: return 6;
-    case TabGuarantees: return 7;
-    case TabAdvances: return 6;
-    case TabDeposits: return 7;
-    default: return -1;
+    case TabRevenue:
+        return 6;
+    case TabGuarantees:
+        return 7;
+    case TabAdvances:
+        return 6;
+    case TabDeposits:
+        return 7;
+    default:
+        return -1;
     }
 }
 
 QToolButton* TOpeFrm::SpeedButton(int n) const {
     switch (n) {
-    case 1: return m_save;
-    case 2: return m_cancel;
-    case 3: return m_list;
-    default: return nullptr;
+    case 1:
+        return m_save;
+    case 2:
+        return m_cancel;
+    case 3:
+        return m_list;
+    default:
+        return nullptr;
     }
 }
 
 QDate TOpeFrm::NewCellDate() const {
     const QDate header = m_date->date();
     if (m_setup.OpenYear <= 0) return header.isValid() ? header : QDate::currentDate();
-    return DateInFiscalYear(header, m_setup.OpenYear) ? header : FiscalYearFirstDay(m_setup.OpenYear);
+    return DateInFiscalYear(header, m_setup.OpenYear) ? header
+                                                      : FiscalYearFirstDay(m_setup.OpenYear);
 }
 
 QStringList TOpeFrm::PickItems(int tab, int column) const {
     switch (tab) {
-    case TabActivities: return column == 4 ? m_lists.Banks : QStringList();
+    case TabActivities:
+        return column == 4 ? m_lists.Banks : QStringList();
     case TabRevenue:
         if (column == 2) return m_lists.RevenueKinds;
         if (column == 5) return m_lists.Banks;
@@ -270,30 +306,42 @@ QStringList TOpeFrm::PickItems(int tab, int column) const {
         if (column == 5) return m_lists.Mains;
         if (column == 6) return m_lists.Subs;
         return {};
-    default: return {};
+    default:
+        return {};
     }
 }
 
 bool TOpeFrm::IsPickColumn(int tab, int column) {
     switch (tab) {
-    case TabActivities: return column == 4;
-    case TabRevenue: return column == 2 || column == 5;
-    case TabGuarantees: return column == 5 || column == 6;
-    case TabAdvances: return column == 4 || column == 5;
-    case TabDeposits: return column >= 4 && column <= 6;
-    default: return false;
+    case TabActivities:
+        return column == 4;
+    case TabRevenue:
+        return column == 2 || column == 5;
+    case TabGuarantees:
+        return column == 5 || column == 6;
+    case TabAdvances:
+        return column == 4 || column == 5;
+    case TabDeposits:
+        return column >= 4 && column <= 6;
+    default:
+        return false;
     }
 }
 
 bool TOpeFrm::IsAmountColumn(int tab, int column) {
     switch (tab) {
-    case TabActivities: return column == 2 || column == 3;
-    case TabRevenue: return column == 4;
-    default: return column == 3;
+    case TabActivities:
+        return column == 2 || column == 3;
+    case TabRevenue:
+        return column == 4;
+    default:
+        return column == 3;
     }
 }
 
-QTableWidgetItem* TOpeFrm::Cell(int tab, int row, int column) const { return m_grids[tab]->item(row, column); }
+QTableWidgetItem* TOpeFrm::Cell(int tab, int row, int column) const {
+    return m_grids[tab]->item(row, column);
+}
 
 QString TOpeFrm::Text(int tab, int row, int column) const {
     const QTableWidgetItem* i = Cell(tab, row, column);
@@ -321,7 +369,9 @@ int TOpeFrm::ActivityRow(qint64 main, qint64 sub) const {
     QTableWidget* grid = m_grids[TabActivities];
     for (int r = 0; r < grid->rowCount(); ++r) {
         const QTableWidgetItem* i = grid->item(r, 0);
-        if (i && i->data(Qt::UserRole).toLongLong() == main && i->data(Qt::UserRole + 1).toLongLong() == sub) return r;
+        if (i && i->data(Qt::UserRole).toLongLong() == main &&
+            i->data(Qt::UserRole + 1).toLongLong() == sub)
+            return r;
     }
     return -1;
 }
@@ -334,7 +384,8 @@ void TOpeFrm::Load() {
     m_pages->setCurrentIndex(TabActivities);
     m_lists = LoadOpeningLists(m_db);
     const TOpening o = LoadOpening(m_db, m_setup);
-    for (QTableWidget* grid : m_grids) grid->setRowCount(0);
+    for (QTableWidget* grid : m_grids)
+        grid->setRowCount(0);
     m_billNo->setText(o.BillNo);
     m_date->setDate(o.Date);
     m_script->setText(o.Script);
@@ -350,7 +401,8 @@ void TOpeFrm::Load() {
         SetText(TabActivities, r, 3, AmountText(a.Bank));
         SetText(TabActivities, r, 4, ItemOf(m_lists.Banks, a.Account));
         SetText(TabActivities, r, 5, AmountText(a.Goven));
-        for (int c : {0, 1, 5}) Cell(TabActivities, r, c)->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        for (int c : {0, 1, 5})
+            Cell(TabActivities, r, c)->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         if (a.Sub < 0) {
             QFont f = Cell(TabActivities, r, 1)->font();
             f.setBold(true);
@@ -433,12 +485,15 @@ void TOpeFrm::PageControl1Change() {
     const int tab = m_pages->currentIndex();
     m_hint->setVisible(tab != TabActivities);
     m_list->setVisible(tab == TabActivities || tab == TabRevenue);
-    const QString list = tab == TabRevenue ? QStringLiteral("เพิ่ม/ลบรายได้แผ่นดิน") : QStringLiteral("เพิ่ม/ลบบัญชีธนาคาร");
+    const QString list =
+        tab == TabRevenue ? QStringLiteral("เพิ่ม/ลบรายได้แผ่นดิน") : QStringLiteral("เพิ่ม/ลบบัญชีธนาคาร");
     SetKeyedText(m_list, list);
     m_list->setToolTip(list);
 }
 
-void TOpeFrm::SpeedButton2Click() { reject(); }
+void TOpeFrm::SpeedButton2Click() {
+    reject();
+}
 
 void TOpeFrm::SpeedButton3Click() {
     try {
@@ -470,7 +525,9 @@ void TOpeFrm::MenuItem1Click() {
     QTableWidget* grid = m_grids[m_popupTab];
     const int row = grid->currentRow();
     if (row < 0) return;
-    if (!Msg::Question(QStringLiteral("ยืนยัน") + m_deleteItem->text() + QStringLiteral(" ใช่หรือไม่ ?"), this)) return;
+    if (!Msg::Question(QStringLiteral("ยืนยัน") + m_deleteItem->text() + QStringLiteral(" ใช่หรือไม่ ?"),
+                       this))
+        return;
     grid->removeRow(row);
     if (grid->rowCount() == 0) AppendRow(m_popupTab);
     RefreshTotals();
@@ -497,7 +554,8 @@ void TOpeFrm::CellChanged(int tab, QTableWidgetItem* item) {
         ActivityRowGuard(item);
         return;
     }
-    if ((tab == TabAdvances && column >= 4) || (tab == TabDeposits && column >= 5)) SubActivityChoice(tab, row);
+    if ((tab == TabAdvances && column >= 4) || (tab == TabDeposits && column >= 5))
+        SubActivityChoice(tab, row);
     RefreshTotals();
 }
 
@@ -522,7 +580,8 @@ void TOpeFrm::ActivityRowGuard(QTableWidgetItem* item) {
     Msg::Error(message, this);
     item->setText(QString());
     m_guarding = false;
-    if (sub < 0 || main == m_setup.GuaranteeActivity || main == m_setup.RevenueActivity) RefreshTotals();
+    if (sub < 0 || main == m_setup.GuaranteeActivity || main == m_setup.RevenueActivity)
+        RefreshTotals();
 }
 
 void TOpeFrm::SubActivityChoice(int tab, int row) {
@@ -537,7 +596,8 @@ void TOpeFrm::SubActivityChoice(int tab, int row) {
     } else {
         const bool hasSubs = m_lists.MainsWithSubs.contains(KeyOf(main));
         if (!hasSubs) {
-            message = QStringLiteral("กิจกรรม \"%1\" ไม่มีกิจกรรมย่อยในทะเบียน ไม่สามารถกำหนดกิจกรรมย่อยได้").arg(ItemName(main));
+            message = QStringLiteral("กิจกรรม \"%1\" ไม่มีกิจกรรมย่อยในทะเบียน ไม่สามารถกำหนดกิจกรรมย่อยได้")
+                          .arg(ItemName(main));
             both = true;
         }
     }
@@ -553,19 +613,24 @@ void TOpeFrm::RefreshTotals() {
     if (m_grids.size() < 5) return;
     const bool wasGuarding = m_guarding;
     m_guarding = true;
-    auto amount = [this](int tab, int row, int column) { return TextToMoney(Text(tab, row, column)); };
+    auto amount = [this](int tab, int row, int column) {
+        return TextToMoney(Text(tab, row, column));
+    };
     Money revCash, revBank, held, deposited;
     for (int r = 0; r < m_grids[TabRevenue]->rowCount(); ++r)
         (Text(TabRevenue, r, 5).isEmpty() ? revCash : revBank) += amount(TabRevenue, r, 4);
     for (int r = 0; r < m_grids[TabGuarantees]->rowCount(); ++r) {
         const qint64 state = KeyOf(Text(TabGuarantees, r, 6));
-        if (state == 0 || state == 1) held += amount(TabGuarantees, r, 3);
-        else if (state == 2) deposited += amount(TabGuarantees, r, 3);
+        if (state == 0 || state == 1)
+            held += amount(TabGuarantees, r, 3);
+        else if (state == 2)
+            deposited += amount(TabGuarantees, r, 3);
     }
     QHash<QString, Money> items;
     for (int r = 0; r < m_grids[TabDeposits]->rowCount(); ++r)
-        items[QStringLiteral("%1:%2").arg(KeyOf(Text(TabDeposits, r, 5))).arg(KeyOf(Text(TabDeposits, r, 6)))] +=
-            amount(TabDeposits, r, 3);
+        items[QStringLiteral("%1:%2")
+                  .arg(KeyOf(Text(TabDeposits, r, 5)))
+                  .arg(KeyOf(Text(TabDeposits, r, 6)))] += amount(TabDeposits, r, 3);
     QTableWidget* o = m_grids[TabActivities];
     for (int r = 0; r < o->rowCount(); ++r) {
         const QTableWidgetItem* code = o->item(r, 0);
@@ -598,7 +663,8 @@ QString TOpeFrm::Collect(TOpening& o) const {
     o.BillNo = m_billNo->text().trimmed();
     o.Date = m_date->date();
     o.Script = m_script->text().trimmed();
-    const QStringList tabs = {OpeningTabActivities, OpeningTabRevenue, OpeningTabGuarantees, OpeningTabAdvances, OpeningTabDeposits};
+    const QStringList tabs = {OpeningTabActivities, OpeningTabRevenue, OpeningTabGuarantees,
+                              OpeningTabAdvances, OpeningTabDeposits};
     QString problem;
     auto at = [&](int tab, int row, const QString& text) {
         return QStringLiteral("แท๊ป \"%1\" บรรทัดที่ %2: %3").arg(tabs[tab]).arg(row + 1).arg(text);
@@ -616,7 +682,8 @@ QString TOpeFrm::Collect(TOpening& o) const {
         if (t.isEmpty()) return;
         const auto d = ParseGridDate(t);
         if (!d) {
-            if (problem.isEmpty()) problem = at(tab, row, QStringLiteral("วันที่ไม่ถูกต้อง (วว/ดด/ปปปป)"));
+            if (problem.isEmpty())
+                problem = at(tab, row, QStringLiteral("วันที่ไม่ถูกต้อง (วว/ดด/ปปปป)"));
             return;
         }
         out = *d;
@@ -711,7 +778,8 @@ void TOpeFrm::ShowProblem(const QString& message) {
         for (int t = 0; t < m_pages->count(); ++t) {
             if (m_pages->tabText(t) != m.captured(1)) continue;
             m_pages->setCurrentIndex(t);
-            if (!m.captured(2).isEmpty()) m_grids[t]->setCurrentCell(m.captured(2).toInt() - 1, t == TabActivities ? 2 : 0);
+            if (!m.captured(2).isEmpty())
+                m_grids[t]->setCurrentCell(m.captured(2).toInt() - 1, t == TabActivities ? 2 : 0);
         }
     }
     Msg::Error(message, this);

@@ -1,12 +1,12 @@
 #include "gui/year/yearforms.h"
 
+#include "common/errors.h"
 #include "data/datamodule.h"
 #include "gui/mainfrm.h"
 #include "gui/mainopeners.h"
 #include "gui/messages.h"
 #include "gui/year/clofrm.h"
 #include "gui/year/opefrm.h"
-#include "common/errors.h"
 #include "year/backup.h"
 
 #include <QApplication>
@@ -44,7 +44,8 @@ void BackupOpenYear(TMainFrm& main) {
 void RestoreYearFile(TMainFrm& main) {
     TDatFrm* dm = main.DataModule();
     if (!dm) return;
-    const QString file = Msg::OpenFileName(QStringLiteral("Open Database file"), QString(), kDatabaseFilter, &main);
+    const QString file =
+        Msg::OpenFileName(QStringLiteral("Open Database file"), QString(), kDatabaseFilter, &main);
     if (file.isEmpty()) return;
     try {
         const TRestorePlan plan = PlanRestore(dm->Data(), file, dm->OpenYearNumber());
