@@ -237,7 +237,7 @@ qint64 SaveBorrowing(TDataUtil& db, int openYear, const TBorrowing& b) {
     return record;
 }
 
-qint64 SaveRepayment(TDataUtil& db, int openYear, const TBorrowRepayment& p) {
+qint64 SaveRepayment(TDataUtil& db, int openYear, const TBorrowPayBack& p) {
     THistoryOperation history(db, QStringLiteral("borrowing-repayment"),
                               QStringLiteral("ยืม/รับคืนเงินจากกิจกรรมอื่น"));
     if (p.Record <= 0) throw OrvError(BorrowNoRecord);

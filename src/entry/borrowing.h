@@ -34,7 +34,7 @@ struct TBorrowing {
     int Purse = bpCash;
 };
 
-struct TBorrowRepayment {
+struct TBorrowPayBack {
     qint64 Record = 0; // the borrowing paid back
     QString BillNo;
     QDate Date;
@@ -119,7 +119,7 @@ qint64 SaveBorrowing(TDataUtil& db, int openYear, const TBorrowing& borrowing);
 // when the amount is not above 0 or above what is open, the borrowing is
 // missing or repaid in full, a text does not fit, or the borrower's purse
 // holds less than the amount, or the date lies outside the open year.
-qint64 SaveRepayment(TDataUtil& db, int openYear, const TBorrowRepayment& repayment);
+qint64 SaveRepayment(TDataUtil& db, int openYear, const TBorrowPayBack& repayment);
 
 // Changes the amount of the movement a line belongs to (the loan or one
 // repayment), both lines and the record, and recomputes both activities, in

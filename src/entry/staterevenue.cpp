@@ -233,6 +233,49 @@ qint64 RevenueActivityOf(TDataUtil& db) {
     return RewardActivity(db);
 }
 
+QStringList RevenueKindItems(TDataUtil& db) {
+    return db.FillItems(QStringLiteral("SELECT * FROM TB_RREWD ORDER BY ID ASC"),
+                        {QStringLiteral("ID"), QStringLiteral("RNAME")});
+}
+
+QList<TRevenueListRow> RevenueRows(TDataUtil& db, qint64 kind) {
+    const QString columns =
+        QStringLiteral("SELECT ID, BILLDATE, BILLNO, SCRIPT, RECEIVE, PAY, BALANCE, SBALANCE, "
+                       "RNAME, RESERV2 FROM TB_RDETAIL");
+    const QString order = QStringLiteral(" ORDER BY BILLDATE ASC, ID ASC");
+    QSqlQuery q = kind > 0
+                      ? Select(db, columns + QStringLiteral(" WHERE RID=?") + order, {Id(kind)})
+                      : Select(db, columns + order);
+    QList<TRevenueListRow> rows;
+    while (q.next()) {
+        TRevenueListRow r;
+        r.Id = L(q, 0);
+        r.Date = TextToDate(q.value(1).toString().trimmed());
+        r.BillNo = q.value(2).toString().trimmed();
+        r.Script = q.value(3).toString().trimmed();
+        r.Receive = Money::fromSqlValue(q.value(4));
+        r.Pay = Money::fromSqlValue(q.value(5));
+        r.Balance = Money::fromSqlValue(q.value(kind > 0 ? 7 : 6));
+        r.KindName = q.value(8).toString().trimmed();
+        r.Purse = q.value(9).toInt();
+        rows.append(r);
+    }
+    return rows;
+}
+
+Money RevenueShownBalance(TDataUtil& db, qint64 kind, qint64 activity) {
+    if (kind > 0) {
+        QSqlQuery q =
+            Select(db, QStringLiteral("SELECT BALANCE FROM TB_RREWD WHERE ID=?"), {Id(kind)});
+        return q.next() ? Money::fromSqlValue(q.value(0)) : Money();
+    }
+    QSqlQuery q = Select(db, QStringLiteral("SELECT CASH, BANK, GOVEN FROM TB_REGIS1 WHERE ID=?"),
+                         {Id(activity)});
+    if (!q.next()) return Money();
+    return Money::fromSqlValue(q.value(0)) + Money::fromSqlValue(q.value(1)) +
+           Money::fromSqlValue(q.value(2));
+}
+
 QList<TRevenueHolding> RevenueHoldings(TDataUtil& db, qint64 kind, const QString& dateText) {
     QList<TRevenueHolding> out;
     std::vector<std::pair<qint64, QString>> kinds;

@@ -18,6 +18,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -90,6 +91,29 @@ struct TRevenueHolding {
 
 // The state-revenue activity (setting Reward).
 qint64 RevenueActivityOf(TDataUtil& db);
+
+// The revenue types as pick-list items ("ID..name"), by record number.
+QStringList RevenueKindItems(TDataUtil& db);
+
+// One row of the register as the window lists it.
+struct TRevenueListRow {
+    qint64 Id = 0;
+    QDate Date;
+    QString BillNo;
+    QString Script;
+    Money Receive;
+    Money Pay;
+    Money Balance; // the type's own running balance when listed by type, else the register's
+    QString KindName;
+    int Purse = 0; // rpCash, rpBank
+};
+
+// The register's rows in date order: of one type when kind is not 0, else
+// of every type.
+QList<TRevenueListRow> RevenueRows(TDataUtil& db, qint64 kind = 0);
+// The balance the register shows above its rows: the type's balance, or for
+// every type the state-revenue activity's three purses together.
+Money RevenueShownBalance(TDataUtil& db, qint64 kind, qint64 activity);
 
 // The holdings of every type in record-number order (of one type when kind
 // is not 0), counting rows dated up to dateText when it is given.

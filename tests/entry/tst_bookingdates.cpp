@@ -93,7 +93,7 @@ struct World {
         } else if (kind == QLatin1String("borrowing paid back")) {
             SaveRepayment(
                 db, kYear,
-                TBorrowRepayment{borrowing, no, date, QStringLiteral("คืนเงินยืม"), B(400), bpCash});
+                TBorrowPayBack{borrowing, no, date, QStringLiteral("คืนเงินยืม"), B(400), bpCash});
         } else if (kind == QLatin1String("loan contract")) {
             TLoanContract c =
                 NewLoanContract(0, act.main, act.sub, QStringLiteral("7"),

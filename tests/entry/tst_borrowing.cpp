@@ -70,10 +70,10 @@ struct World {
         b.Purse = purse;
         return b;
     }
-    TBorrowRepayment repay(qint64 record, Money amount, int purse = bpCash,
-                           const QString& no = QStringLiteral("คืน 1"),
-                           const QDate& day = kDay.addDays(5)) const {
-        TBorrowRepayment p;
+    TBorrowPayBack repay(qint64 record, Money amount, int purse = bpCash,
+                         const QString& no = QStringLiteral("คืน 1"),
+                         const QDate& day = kDay.addDays(5)) const {
+        TBorrowPayBack p;
         p.Record = record;
         p.BillNo = no;
         p.Date = day;
@@ -511,7 +511,7 @@ void TstBorrowing::refusedRepaymentWritesNothing() {
     World w;
     const qint64 rec = SaveBorrowing(w.y.db(), LedgerYear::Year, w.loan(B(5000)));
     SaveRepayment(w.y.db(), LedgerYear::Year, w.repay(rec, B(2000)));
-    TBorrowRepayment p = w.repay(rec, B(3000), bpCash, QStringLiteral("คืน 2"));
+    TBorrowPayBack p = w.repay(rec, B(3000), bpCash, QStringLiteral("คืน 2"));
     if (case_ == "zero")
         p.Amount = Money();
     else if (case_ == "over open")

@@ -41,7 +41,7 @@ qint64 Loan(LedgerYear& y, Act to, Act from, const char* no, const char* date, M
 
 void Repay(LedgerYear& y, qint64 record, const char* no, const char* date, Money amount,
            int purse = bpCash) {
-    TBorrowRepayment p;
+    TBorrowPayBack p;
     p.Record = record;
     p.BillNo = QString::fromUtf8(no);
     p.Date = D(date);

@@ -453,7 +453,7 @@ void TDbtFrm::SpeedButton1Click() {
     if (!Msg::Question(QStringLiteral("บันทึกข้อมูลใช่หรือไม่ ?"), this)) return;
     try {
         if (Repaying()) {
-            TBorrowRepayment p;
+            TBorrowPayBack p;
             p.Record = PickedRecord();
             p.BillNo = m_billNo->text();
             p.Date = m_date->date();

@@ -3,7 +3,6 @@
 #include "common/errors.h"
 #include "common/thai.h"
 #include "data/datautil.h"
-#include "data/query.h"
 #include "entry/staterevenue.h"
 #include "gui/datefield.h"
 #include "gui/entry/entryframe.h"
@@ -24,7 +23,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
-#include <QSqlQuery>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -36,6 +34,8 @@
 namespace {
 
 const QString kAll = QStringLiteral("0..แสดงทั้งหมดทุกรายการ");
+// A listed row's purse rides beside its record number in the date cell.
+constexpr int kPurseRole = Qt::UserRole + 1;
 const QString kSaved = QStringLiteral("บันทึกข้อมูลเสร็จแล้ว");
 const QString kBadAmount = QStringLiteral("จำนวนเงินไม่ถูกต้อง");
 
@@ -462,9 +462,7 @@ int TRewFrm::Open() {
 }
 
 void TRewFrm::FillKinds() {
-    const QStringList kinds =
-        m_db.FillItems(QStringLiteral("SELECT * FROM TB_RREWD ORDER BY ID ASC"),
-                       {QStringLiteral("ID"), QStringLiteral("RNAME")});
+    const QStringList kinds = RevenueKindItems(m_db);
     const qint64 chosen = Key(m_combos[1]);
     m_filling = true;
     FillList(m_combos[1], QStringList{kAll} + kinds);
@@ -499,45 +497,24 @@ void TRewFrm::SetMode(Mode mode) {
 void TRewFrm::ComboBox1Change() {
     const qint64 kind = Key(m_combos[1]);
     try {
-        Money shown;
-        if (kind > 0) {
-            QSqlQuery q = Select(m_db, QStringLiteral("SELECT BALANCE FROM TB_RREWD WHERE ID=?"),
-                                 {qlonglong(kind)});
-            if (q.next()) shown = Money::fromSqlValue(q.value(0));
-        } else {
-            QSqlQuery q =
-                Select(m_db, QStringLiteral("SELECT CASH, BANK, GOVEN FROM TB_REGIS1 WHERE ID=?"),
-                       {qlonglong(m_activity)});
-            if (q.next())
-                shown = Money::fromSqlValue(q.value(0)) + Money::fromSqlValue(q.value(1)) +
-                        Money::fromSqlValue(q.value(2));
-        }
-        m_labels[7]->setText(TotalText(shown));
-        const QString columns =
-            QStringLiteral("SELECT ID, BILLDATE, BILLNO, SCRIPT, RECEIVE, PAY, BALANCE, SBALANCE, "
-                           "RNAME, RESERV2 FROM TB_RDETAIL");
-        QSqlQuery q =
-            kind > 0
-                ? Select(m_db,
-                         columns + QStringLiteral(" WHERE RID=? ORDER BY BILLDATE ASC, ID ASC"),
-                         {qlonglong(kind)})
-                : Select(m_db, columns + QStringLiteral(" ORDER BY BILLDATE ASC, ID ASC"));
+        m_labels[7]->setText(TotalText(RevenueShownBalance(m_db, kind, m_activity)));
+        const QList<TRevenueListRow> rows = RevenueRows(m_db, kind);
         const qint64 keep = CurrentId();
         m_list->setRowCount(0);
         int r = 0;
-        while (q.next()) {
+        for (const TRevenueListRow& row : rows) {
             m_list->insertRow(r);
-            auto* date = ReadOnly(ThaiDateText(true, TextToDate(q.value(1).toString().trimmed())));
-            date->setData(Qt::UserRole, q.value(0).toLongLong());
+            auto* date = ReadOnly(ThaiDateText(true, row.Date));
+            date->setData(Qt::UserRole, row.Id);
+            date->setData(kPurseRole, row.Purse);
             m_list->setItem(r, 0, date);
-            m_list->setItem(r, 1, ReadOnly(q.value(2).toString().trimmed()));
-            m_list->setItem(r, 2, ReadOnly(q.value(3).toString().trimmed()));
-            m_list->setItem(r, 3, ReadOnly(AmountText(Money::fromSqlValue(q.value(4))), true));
-            m_list->setItem(r, 4, ReadOnly(AmountText(Money::fromSqlValue(q.value(5))), true));
-            m_list->setItem(
-                r, 5, ReadOnly(AmountText(Money::fromSqlValue(q.value(kind > 0 ? 7 : 6))), true));
-            m_list->setItem(r, 6, ReadOnly(q.value(8).toString().trimmed()));
-            m_list->setItem(r, 7, ReadOnly(PurseText(q.value(9).toInt())));
+            m_list->setItem(r, 1, ReadOnly(row.BillNo));
+            m_list->setItem(r, 2, ReadOnly(row.Script));
+            m_list->setItem(r, 3, ReadOnly(AmountText(row.Receive), true));
+            m_list->setItem(r, 4, ReadOnly(AmountText(row.Pay), true));
+            m_list->setItem(r, 5, ReadOnly(AmountText(row.Balance), true));
+            m_list->setItem(r, 6, ReadOnly(row.KindName));
+            m_list->setItem(r, 7, ReadOnly(PurseText(row.Purse)));
             ++r;
         }
         const int row = ListRow(keep);
@@ -597,12 +574,8 @@ void TRewFrm::PrepareMenu() {
     int purse = 0;
     if (const int r = m_list->currentRow(); r >= 0 && m_list->item(r, 1)) {
         no = m_list->item(r, 1)->text().trimmed();
-        try {
-            QSqlQuery q = Select(m_db, QStringLiteral("SELECT RESERV2 FROM TB_RDETAIL WHERE ID=?"),
-                                 {qlonglong(CurrentId())});
-            if (q.next()) purse = q.value(0).toInt();
-        } catch (const OrvError&) {
-        }
+        if (const QTableWidgetItem* date = m_list->item(r, 0))
+            purse = date->data(kPurseRole).toInt();
     }
     const QString quoted = QStringLiteral(" \"เลขที่ ") + no + u'"';
     m_items[2]->setText(QStringLiteral("แก้ไข") + quoted);
