@@ -547,6 +547,18 @@ void TstKeyboard::mainWindowByKeyboard() {
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
     QVERIFY(QTest::qWaitFor([&] { return QApplication::focusWidget() == w->Grid(); }, 5000));
 
+    // Edited from the ledger by Enter: once the form has gone, the main
+    // window is active again by itself and the keys are on the ledger.
+    const auto edit = gui::OnModal<TRecFrm>([](TRecFrm* f) {
+        f->Edit2()->setText(QStringLiteral("350"));
+        f->SpeedButton1()->click();
+    });
+    w->Grid()->setCurrentIndex(w->LedgerModel()->index(0, 0));
+    QTest::keyClick(w->Grid(), Qt::Key_Return);
+    QVERIFY(*edit);
+    QVERIFY(QTest::qWaitForWindowActive(w.get(), 2000));
+    QCOMPARE(QApplication::focusWidget(), w->Grid());
+
     // The delete question names the passbook row that goes with the line.
     msg->clear();
     msg->queueAnswers({false});
