@@ -2,7 +2,8 @@
 # The desktop program walked by keyboard alone, as a user would: under a
 # private X display (Xvfb) with a window manager (openbox), only xdotool key
 # events, no mouse. On a new year of a temporary data folder it logs in,
-# books, edits and deletes a line, opens every entry form, register window
+# books, edits and deletes lines of four entry forms (receipt, payment, send
+# to and take back from the parent agency), opens every entry form, register window
 # and report dialog and leaves each with Escape, and after every step checks
 # which window is active, so a window that keeps the user in or cannot be
 # reached fails the walk. A screenshot of each window goes into the shots
@@ -172,6 +173,8 @@ RECEIPT="บันทึกการรับโอน"
 book_and_edit "$RECEIPT" receipt R1 alt+k 1250 1300 Home alt+d 1 1
 book_and_edit "บันทึกการจ่ายเงิน" payment P1 alt+m 200 250 End alt+d 2 1
 book_and_edit "บันทึกส่งฝากต้นสังกัด" parentsend S1 alt+k 100 150 End alt+d 2 3
+book_and_edit "บันทึกถอนคืนการส่งฝากต้นสังกัด" takeback T1 alt+h 50 60 End alt+d 2 4
+delete_line takeback End
 delete_line parentsend End
 delete_line payment End
 delete_line receipt Home
