@@ -9,6 +9,8 @@ PACKAGES=(
   firebird3.0-server-core firebird3.0-utils libfbclient2 firebird-dev
   libxlsxwriter-dev libsodium-dev
   fonts-thai-tlwg xvfb xauth poppler-utils imagemagick
+  # the keyboard walk (scripts/keyboard-walk.sh): key events and a window manager
+  xdotool openbox
   python3-openpyxl python3-xlrd unzip
   qt6-l10n-tools
   # the Debian package: dpkg-shlibdeps names its libraries, desktop-file-validate checks its menu entry

@@ -1504,6 +1504,9 @@ bool TMainFrm::eventFilter(QObject* obj, QEvent* e) {
         if (menuKey || enter || del) {
             const int key = menuKey ? int(Qt::Key_Menu) : ke->key();
             Guarded([this, key] { GridKey(key); });
+            // As after a menu entry: the window that opened has gone, and
+            // some window managers activate none.
+            FocusLedger();
             return true;
         }
     }

@@ -4,6 +4,7 @@
 #include "reports/reportkit.h"
 
 #include "data/datautil.h"
+#include "entry/loancontract.h"
 #include "ledger/ledger.h"
 #include "registers/reconscenario.h"
 
@@ -73,6 +74,8 @@ private slots:
     void moreReportsAsPdf_data();
     void moreReportsAsPdf();
     void allReportsIntoAFolder();
+    void everyHeadingAsPrinted_data();
+    void everyHeadingAsPrinted();
     void wrongArguments_data();
     void wrongArguments();
     void outOfRangeAmountNamesTheLine();
@@ -85,6 +88,8 @@ private:
     int m_cashBookPages = 0;
     int m_registerPages = 0;
     qint64 m_account = 0;
+    qint64 m_advance = 0;
+    qint64 m_contract = 0;
     QTemporaryDir m_out;
 };
 
@@ -104,6 +109,11 @@ void TstReportCli::initTestCase() {
     // A current account of another activity with a cheque not yet cashed in March.
     m_account =
         recon::Book(y, {"pay C200 2500 25690320"}, QStringLiteral("111-2-33333-4"), Act{2, 0});
+    // An advance with its loan contract, and a state-revenue kind with a
+    // movement, so that reports 19, 20 and 11 have something to print.
+    const qint64 advanceLine = y.Advance(Act{2, 0}, "25690930", Amt("300"), 1, 0, &m_advance, true);
+    m_contract = LoanContractOfLine(y.db(), advanceLine)->Id;
+    y.RevenueRow(y.AddRevenueKind(QStringLiteral("ค่าขายของเก่า")), "25681120", Amt("55"), Money());
     m_folder = QFileInfo(y.db().ConnectedDatabase()).absolutePath();
     {
         TDatFrm dm(m_folder);
@@ -263,6 +273,59 @@ void TstReportCli::allReportsIntoAFolder() {
     QVERIFY(Tool(QStringLiteral("pdftotext"),
                  {dir.filePath(QStringLiteral("report13.pdf")), QStringLiteral("-")})
                 .contains(QStringLiteral("1,674.50")));
+}
+
+// Every report of the command, one PDF each: the extracted text holds the
+// heading exactly as printed, with its tone marks and lowered vowels, and no
+// private glyph codes in their place. Compared as canonically equal Unicode
+// (extraction gives a tone mark and a lower vowel of one letter in the order
+// they are drawn), and with one allowance: the shaping draws sara am as
+// nikhahit and sara aa, and extraction gives back those two.
+void TstReportCli::everyHeadingAsPrinted_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("heading");
+    for (int no = 0; no <= 20; ++no) {
+        QStringList args{QString::number(no)};
+        if (no == 1)
+            args << "--record"
+                 << "ACCOUNT";
+        if (no == 18)
+            args << "--account"
+                 << "ACCOUNT"
+                 << "--month"
+                 << "3";
+        if (no == 19)
+            args << "--record"
+                 << "CONTRACT";
+        if (no == 20)
+            args << "--record"
+                 << "ADVANCE";
+        QTest::newRow(qPrintable(args.first())) << args << FindReport(no)->Title;
+    }
+    QTest::newRow("register") << QStringList{"register", "--activity", "1"}
+                              << QStringLiteral("ทะเบียนเงินนอกงบประมาณ");
+    QTest::newRow("register-by-category") << QStringList{"register-by-category", "--activity", "2"}
+                                          << QStringLiteral("บัญชีจ่ายเงินนอกงบประมาณ");
+}
+
+void TstReportCli::everyHeadingAsPrinted() {
+    QFETCH(QStringList, args);
+    QFETCH(QString, heading);
+    args.replaceInStrings(QStringLiteral("ACCOUNT"), QString::number(m_account));
+    args.replaceInStrings(QStringLiteral("CONTRACT"), QString::number(m_contract));
+    args.replaceInStrings(QStringLiteral("ADVANCE"), QString::number(m_advance));
+    const QString pdf = m_out.filePath(QStringLiteral("heading.pdf"));
+    const Run r = Orvanta(QStringList{"--data-dir", m_folder, "report", "2569"} + args +
+                          QStringList{"--pdf", pdf});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    const QString t = Tool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    QString extracted = t.normalized(QString::NormalizationForm_C).remove(blanks);
+    extracted.replace(QStringLiteral("\u0E4D\u0E32"), QStringLiteral("\u0E33"));
+    QVERIFY2(extracted.contains(heading.normalized(QString::NormalizationForm_C).remove(blanks)),
+             qPrintable(heading + u'\n' + t));
+    QVERIFY2(!t.contains(QRegularExpression(QStringLiteral("[\\x{F700}-\\x{F71A}]"))),
+             qPrintable(t));
 }
 
 void TstReportCli::wrongArguments_data() {

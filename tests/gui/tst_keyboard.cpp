@@ -8,6 +8,7 @@
 // window closes, and the delete question naming what goes with the line.
 
 #include "common/accelerators.h"
+#include "common/fiscaldates.h"
 #include "data/datamodule.h"
 #include "data/datautil.h"
 #include "gui/datefield.h"
@@ -153,7 +154,7 @@ const QList<QPair<const char*, Opener>>& Windows() {
         {"bank reconciliation",
          [](LedgerYear& y) {
              auto f = std::make_unique<TCheFrm>(y.db());
-             f->Load();
+             f->Load(DefaultDateInYear(LedgerYear::Year)); // as its menu entry does
              return std::unique_ptr<QWidget>(std::move(f));
          }},
         {"opening balances",
@@ -230,6 +231,8 @@ private Q_SLOTS:
     void tabLeavesEveryTable();
     void opensOnAnInput_data();
     void opensOnAnInput();
+    void datesStartInTheOpenYear_data();
+    void datesStartInTheOpenYear();
 
     void altKeyActsInsteadOfTyping();
     void assignerKeepsFixedKeysAndPages();
@@ -356,6 +359,33 @@ void TstKeyboard::opensOnAnInput() {
                         focus->objectName()));
     // An input of the window itself, not of a composite's hidden part.
     QVERIFY(focus->isVisible() && focus->isEnabled());
+}
+
+void TstKeyboard::datesStartInTheOpenYear_data() {
+    addWindowRows();
+}
+
+// Every date field a window opens with lies in the open year (the test year
+// is over: today lies after it), so that no save takes a date outside it.
+// Fields of a page or panel not shown yet get their date when it opens.
+// Not a booking date: a loan's due date, the first day of the year a closing
+// opens.
+void TstKeyboard::datesStartInTheOpenYear() {
+    QFETCH(int, window);
+    const QString name = QString::fromLatin1(Windows().at(window).first);
+    const QMap<QString, QString> notBookingDates{{QStringLiteral("loan contract"), "Date2"},
+                                                 {QStringLiteral("year-end closing"), "Date1"}};
+    std::unique_ptr<QWidget> w = Windows().at(window).second(*y);
+    QVERIFY(w);
+    QVERIFY(ShowActive(w.get()));
+    QVERIFY(!DateInFiscalYear(QDate::currentDate(), LedgerYear::Year));
+    for (const TDateField* f : w->findChildren<TDateField*>()) {
+        if (!f->isVisibleTo(w.get()) || !f->HasDate() ||
+            notBookingDates.value(name) == f->objectName())
+            continue;
+        QVERIFY2(DateInFiscalYear(f->date(), LedgerYear::Year),
+                 qPrintable(f->objectName() + u' ' + f->date().toString(Qt::ISODate)));
+    }
 }
 
 // The borrowing form had no keys: Alt+S typed "s" into the amount. Now it
@@ -546,6 +576,18 @@ void TstKeyboard::mainWindowByKeyboard() {
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
     QVERIFY(QTest::qWaitFor([&] { return QApplication::focusWidget() == w->Grid(); }, 5000));
+
+    // Edited from the ledger by Enter: once the form has gone, the main
+    // window is active again by itself and the keys are on the ledger.
+    const auto edit = gui::OnModal<TRecFrm>([](TRecFrm* f) {
+        f->Edit2()->setText(QStringLiteral("350"));
+        f->SpeedButton1()->click();
+    });
+    w->Grid()->setCurrentIndex(w->LedgerModel()->index(0, 0));
+    QTest::keyClick(w->Grid(), Qt::Key_Return);
+    QVERIFY(*edit);
+    QVERIFY(QTest::qWaitForWindowActive(w.get(), 2000));
+    QCOMPARE(QApplication::focusWidget(), w->Grid());
 
     // The delete question names the passbook row that goes with the line.
     msg->clear();

@@ -28,6 +28,8 @@
 
 using rt::D;
 
+Q_DECLARE_METATYPE(TReportParams)
+
 class TstReportGui : public QObject {
     Q_OBJECT
 private slots:
@@ -35,6 +37,8 @@ private slots:
     void dateDialog_data();
     void dateDialog();
     void dateDialogKeepsToTheYear();
+    void proposedDates_data();
+    void proposedDates();
     void startRegister();
     void dailyChoices();
     // Before choiceCancelled, whose preview watcher stays armed for a while.
@@ -158,6 +162,37 @@ void TstReportGui::dateDialogKeepsToTheYear() {
     ProposeReportDates(daily, QDate(2026, 12, 16), 2569);
     QCOMPARE(daily.DateFrom, D("25690930"));
     QCOMPARE(daily.DateTo, D("25690930"));
+}
+
+// What the date dialog proposes: a report over a period (the cash book too)
+// from the year's first day to today, or to the year's end once the year is
+// over; a report of one day that day.
+void TstReportGui::proposedDates_data() {
+    QTest::addColumn<TReportParams>("params");
+    QTest::addColumn<int>("year");
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<QDate>("to");
+    const TReportParams cashBook = TReportParams::Numbered(13, QDate(), QDate());
+    const TReportParams daily = TReportParams::Numbered(7, QDate(), QDate());
+    const TReportParams reg = TReportParams::Register(1, 0, QDate(), QDate());
+    QTest::newRow("cash book, today in the year")
+        << cashBook << 2570 << D("25691001") << D("25691216");
+    QTest::newRow("cash book, the year over") << cashBook << 2569 << D("25681001") << D("25690930");
+    QTest::newRow("vouchers, today in the year")
+        << TReportParams::Numbered(15, QDate(), QDate()) << 2570 << D("25691001") << D("25691216");
+    QTest::newRow("register, today in the year") << reg << 2570 << D("25691001") << D("25691216");
+    QTest::newRow("daily, today in the year") << daily << 2570 << D("25691216") << D("25691216");
+    QTest::newRow("daily, the year over") << daily << 2569 << D("25690930") << D("25690930");
+}
+
+void TstReportGui::proposedDates() {
+    QFETCH(TReportParams, params);
+    QFETCH(int, year);
+    QFETCH(QDate, from);
+    QFETCH(QDate, to);
+    ProposeReportDates(params, QDate(2026, 12, 16), year);
+    QCOMPARE(params.DateFrom, from);
+    QCOMPARE(params.DateTo, to);
 }
 
 // A register from the menu: the range proposed from 1 October of the current
