@@ -7,6 +7,7 @@
 #include "data/datautil.h"
 #include "ledger/ledger.h"
 #include "ledger/maintenance.h"
+#include "registers/bankaccounts.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -195,7 +196,9 @@ TSynthYear BuildSynthYear(TDatFrm& dm, const TSynthSpec& spec) {
         addBank.finish();
         y.Banks << id;
         // The money the account held before the year, in its carried-forward row.
-        AdjustBankBalance(db, id, rng.Amount(50000, 400000), y.Year);
+        TBankAccount opened = ReadBankAccount(db, id);
+        opened.Opening = rng.Amount(50000, 400000);
+        SaveBankAccount(db, y.Year, id, opened);
     }
     const std::vector<qint64> categories =
         Ids(db, QStringLiteral("SELECT ID FROM TB_MATH ORDER BY ID"));

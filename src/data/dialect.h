@@ -40,10 +40,6 @@ struct TCatalogue {
 
 class TDialect {
 public:
-    // How long a statement waits for rows another session holds under lock
-    // before it gives up as a collision.
-    static constexpr int kLockWaitSeconds = 15;
-
     virtual ~TDialect() = default;
     // The dialect of an engine kind; raises OrvError for a kind this
     // platform cannot run.
@@ -153,7 +149,8 @@ public:
     // transaction can only be rolled back and run again.
     virtual bool IsCollision(const QSqlError& error) const = 0;
     // Runs work, which takes rows under lock (LockRows), so that a wait for
-    // another session's lock ends after kLockWaitSeconds as a collision.
+    // another session's lock ends after LockSettings().WaitSeconds
+    // (rowlocks.h) as a collision.
     // By default the engine's own setting (SessionSetup) bounds the wait.
     virtual void BoundLockWait(TDataUtil& du, const std::function<void()>& work) const {
         (void)du;

@@ -23,7 +23,7 @@ public:
     bool IsCollision(const QSqlError& error) const override;
     bool IsConnectionLost(const QSqlError& error) const override;
     // The driver starts every transaction waiting without a limit for a
-    // locked row: a watchdog cancels the statement after kLockWaitSeconds.
+    // locked row: a watchdog cancels the statement after LockSettings().WaitSeconds.
     void BoundLockWait(TDataUtil& du, const std::function<void()>& work) const override;
     // A context variable of the session (ORVANTA_WRITER, ORVANTA_YEARWIDE),
     // which the monitoring tables show to the other sessions of the user.

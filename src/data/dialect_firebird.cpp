@@ -242,7 +242,9 @@ void TFirebirdDialect::BoundLockWait(TDataUtil& du, const std::function<void()>&
     bool done = false, cancelled = false;
     std::thread watchdog([&] {
         std::unique_lock<std::mutex> lock(m);
-        if (cv.wait_for(lock, std::chrono::seconds(kLockWaitSeconds), [&] { return done; })) return;
+        if (cv.wait_for(lock, std::chrono::seconds(LockSettings().WaitSeconds),
+                        [&] { return done; }))
+            return;
         ISC_STATUS_ARRAY status;
         cancelled = fb_cancel_operation(status, &attachment, fb_cancel_raise) == 0;
     });

@@ -4,6 +4,7 @@
 #include "data/datautil.h"
 #include "data/privateserver.h"
 #include "data/query.h"
+#include "data/rowlocks.h"
 
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -78,11 +79,12 @@ QStringList TMySqlDialect::SessionSetup() const {
     // an operation that has taken its rows under lock (LockRows) then reads
     // their latest state, where REPEATABLE READ would go on reading the
     // snapshot of its first read and write back a balance computed from it.
-    // A lock wait gives up after LockWaitSeconds as a collision.
-    return {QStringLiteral("SET SESSION sql_mode=TRIM(BOTH ',' FROM CONCAT(@@SESSION.sql_mode, "
-                           "',STRICT_ALL_TABLES'))"),
-            QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED"),
-            QStringLiteral("SET SESSION innodb_lock_wait_timeout=%1").arg(kLockWaitSeconds)};
+    // A lock wait gives up after LockSettings().WaitSeconds as a collision.
+    return {
+        QStringLiteral("SET SESSION sql_mode=TRIM(BOTH ',' FROM CONCAT(@@SESSION.sql_mode, "
+                       "',STRICT_ALL_TABLES'))"),
+        QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED"),
+        QStringLiteral("SET SESSION innodb_lock_wait_timeout=%1").arg(LockSettings().WaitSeconds)};
 }
 
 bool TMySqlDialect::DatabaseExists(TDataUtil& du, const QString& name) const {

@@ -68,6 +68,19 @@ void LockForWrite(TDataUtil& db, const TWriteSet& rows) {
     LockEach(db, QStringLiteral("TB_DEBT"), rows.Advances);
 }
 
+TLockSettings& LockSettings() {
+    static TLockSettings settings = [] {
+        TLockSettings s;
+        bool ok = false;
+        const int wait = qEnvironmentVariableIntValue("ORVANTA_LOCK_WAIT_SECONDS", &ok);
+        if (ok && wait > 0) s.WaitSeconds = wait;
+        const int attempts = qEnvironmentVariableIntValue("ORVANTA_COLLISION_ATTEMPTS", &ok);
+        if (ok && attempts > 0) s.Attempts = attempts;
+        return s;
+    }();
+    return settings;
+}
+
 void WaitBeforeRetry(int attempt) {
     const int ceiling = 20 + 40 * std::min(attempt, 6);
     QThread::msleep(10 + QRandomGenerator::global()->bounded(ceiling));

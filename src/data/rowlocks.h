@@ -43,14 +43,23 @@ public:
     TCollisionError() : OrvError(CollisionMessage) {}
 };
 
-// How many times an operation runs before its collision reaches the user.
-constexpr int kCollisionAttempts = 8;
+// How long a statement waits for rows another session holds under lock
+// before it gives up as a collision, and how many times an operation runs
+// before its collision reaches the user. The environment variables
+// ORVANTA_LOCK_WAIT_SECONDS and ORVANTA_COLLISION_ATTEMPTS set them when the
+// program starts (15 and 8 otherwise); a session's wait is the one in force
+// when it connects.
+struct TLockSettings {
+    int WaitSeconds = 15;
+    int Attempts = 8;
+};
+TLockSettings& LockSettings();
 // A short pause, longer with every attempt and a little random, so that the
 // sessions that collided do not meet again at once.
 void WaitBeforeRetry(int attempt);
 
 // Runs work (which opens its own transaction) and, when it loses a
-// collision, runs it again, up to kCollisionAttempts times in all. Inside a
+// collision, runs it again, up to LockSettings().Attempts times in all. Inside a
 // transaction somebody else owns, work runs once: the collision ends that
 // whole transaction, and its owner is the one to run it again.
 template <class Work> auto RetryOnCollision(TDataUtil& db, Work&& work) -> decltype(work()) {
@@ -59,7 +68,7 @@ template <class Work> auto RetryOnCollision(TDataUtil& db, Work&& work) -> declt
         try {
             return work();
         } catch (const TCollisionError&) {
-            if (attempt >= kCollisionAttempts) throw;
+            if (attempt >= LockSettings().Attempts) throw;
             WaitBeforeRetry(attempt);
         }
     }

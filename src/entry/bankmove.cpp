@@ -101,55 +101,58 @@ qint64 SaveBankMove(TDataUtil& db, int openYear, qint64 line, const TBankMove& m
     RequireWidth(m.BillNo, Width::BillNo, BillNoField);
     RequireWidth(m.Script, Width::Script, ScriptField);
 
-    TTransaction tx(db);
-    LockLineRows(db, line, {.Accounts = {m.Bank}, .Activities = {m.Main}});
-    qint64 main = m.Main, sub = m.Sub;
-    if (line < 0) {
-        RequireBookableActivity(db, main, sub);
-    } else {
-        const std::optional<Saved> old = SavedMove(db, line);
-        if (!old)
-            throw OrvError(
-                QStringLiteral("<SaveBankMove>: ledger line %1 is not a bank move").arg(line));
-        // The line stays with its activity.
-        main = old->main;
-        sub = old->sub;
-    }
-    if (const QString over = BankMoveOverdraft(db, line, m); !over.isEmpty()) throw OrvError(over);
+    return RetryOnCollision(db, [&, line]() mutable {
+        TTransaction tx(db);
+        LockLineRows(db, line, {.Accounts = {m.Bank}, .Activities = {m.Main}});
+        qint64 main = m.Main, sub = m.Sub;
+        if (line < 0) {
+            RequireBookableActivity(db, main, sub);
+        } else {
+            const std::optional<Saved> old = SavedMove(db, line);
+            if (!old)
+                throw OrvError(
+                    QStringLiteral("<SaveBankMove>: ledger line %1 is not a bank move").arg(line));
+            // The line stays with its activity.
+            main = old->main;
+            sub = old->sub;
+        }
+        if (const QString over = BankMoveOverdraft(db, line, m); !over.isEmpty())
+            throw OrvError(over);
 
-    const QString dateText = DateToText(m.Date);
-    // The line as it stands: the running purses after it move by the change.
-    const TLineState before = LineState(db, line);
-    const TColumnValues values = {
-        {QStringLiteral("BILLNO"), m.BillNo.trimmed()},
-        {QStringLiteral("BILLDATE"), dateText},
-        {QStringLiteral("SCRIPT"), m.Script.trimmed()},
-        {QStringLiteral("RESERV1"), m.Direction},
-        {QStringLiteral("RESERV4"), QVariant::fromValue(m.Amount)},
-    };
-    if (line < 0) {
-        TColumnValues insert = values;
-        insert.append({QStringLiteral("R1ID"), qlonglong(main)});
-        insert.append({QStringLiteral("R2ID"), qlonglong(sub)});
-        insert.append({QStringLiteral("FLAGS"), int(bfBankMove)});
-        line = InsertRow(db, QStringLiteral("TB_BUDGET"), insert);
-    } else {
-        UpdateRow(db, QStringLiteral("TB_BUDGET"), line, values);
-    }
+        const QString dateText = DateToText(m.Date);
+        // The line as it stands: the running purses after it move by the change.
+        const TLineState before = LineState(db, line);
+        const TColumnValues values = {
+            {QStringLiteral("BILLNO"), m.BillNo.trimmed()},
+            {QStringLiteral("BILLDATE"), dateText},
+            {QStringLiteral("SCRIPT"), m.Script.trimmed()},
+            {QStringLiteral("RESERV1"), m.Direction},
+            {QStringLiteral("RESERV4"), QVariant::fromValue(m.Amount)},
+        };
+        if (line < 0) {
+            TColumnValues insert = values;
+            insert.append({QStringLiteral("R1ID"), qlonglong(main)});
+            insert.append({QStringLiteral("R2ID"), qlonglong(sub)});
+            insert.append({QStringLiteral("FLAGS"), int(bfBankMove)});
+            line = InsertRow(db, QStringLiteral("TB_BUDGET"), insert);
+        } else {
+            UpdateRow(db, QStringLiteral("TB_BUDGET"), line, values);
+        }
 
-    TPassbookEntry e;
-    e.Account = m.Bank;
-    e.Main = main;
-    e.Sub = sub;
-    e.BillNo = m.BillNo;
-    e.DateText = dateText;
-    e.Script = m.Script;
-    (m.Direction == bdWithdrawal ? e.Pay : e.Receive) = m.Amount;
-    SyncPassbook(db, openYear, line, &e);
+        TPassbookEntry e;
+        e.Account = m.Bank;
+        e.Main = main;
+        e.Sub = sub;
+        e.BillNo = m.BillNo;
+        e.DateText = dateText;
+        e.Script = m.Script;
+        (m.Direction == bdWithdrawal ? e.Pay : e.Receive) = m.Amount;
+        SyncPassbook(db, openYear, line, &e);
 
-    RecalcLineChange(db, before, line);
-    tx.Commit();
-    return line;
+        RecalcLineChange(db, before, line);
+        tx.Commit();
+        return line;
+    });
 }
 
 std::optional<TBankMove> LoadBankMove(TDataUtil& db, qint64 line) {

@@ -204,37 +204,40 @@ qint64 SaveBorrowing(TDataUtil& db, int openYear, const TBorrowing& b) {
     CheckLender(db, b);
     const int purse = b.Purse == bpBank ? bpBank : bpCash;
 
-    TTransaction tx(db);
-    LockForWrite(db, {.Activities = {b.Main, b.LenderMain}});
-    if (b.Amount > PurseOf(ActivityPurses(db, b.LenderMain, b.LenderSub), purse))
-        throw OrvError(BorrowOverBalance(b.Amount));
-    const QString dateText = DateToText(b.Date);
-    const qint64 record = InsertRow(db, QStringLiteral("TB_BDDEBT"),
-                                    {{QStringLiteral("R1ID_1"), qlonglong(b.Main)},
-                                     {QStringLiteral("R2ID_1"), qlonglong(b.Sub)},
-                                     {QStringLiteral("R1NM_1"), ActivityName(db, 1, b.Main)},
-                                     {QStringLiteral("R2NM_1"), ActivityName(db, 2, b.Sub)},
-                                     {QStringLiteral("R1ID_2"), qlonglong(b.LenderMain)},
-                                     {QStringLiteral("R2ID_2"), qlonglong(b.LenderSub)},
-                                     {QStringLiteral("R1NM_2"), ActivityName(db, 1, b.LenderMain)},
-                                     {QStringLiteral("R2NM_2"), ActivityName(db, 2, b.LenderSub)},
-                                     {QStringLiteral("BILLNO"), b.BillNo.trimmed()},
-                                     {QStringLiteral("BILLDATE"), dateText},
-                                     {QStringLiteral("SCRIPT"), b.Script.trimmed()},
-                                     {QStringLiteral("CASH"), QVariant::fromValue(b.Amount)},
-                                     {QStringLiteral("FLAGS"), 0},
-                                     {QStringLiteral("TYPES"), purse}});
-    const qint64 in = AddLine(db, b.Main, b.Sub, bfBorrowIn, "RECEIVE", b.Amount, b.Amount, purse,
-                              record, b.BillNo, dateText, b.Script);
-    RecalcActivity(db, b.Main, b.Sub, in);
-    const qint64 out = AddLine(db, b.LenderMain, b.LenderSub, bfBorrowOut, "DEBT", b.Amount,
-                               b.Amount, purse, record, b.BillNo, dateText, b.Script);
-    RecalcActivity(db, b.LenderMain, b.LenderSub, out);
-    UpdateRow(
-        db, QStringLiteral("TB_BDDEBT"), record,
-        {{QStringLiteral("BD1ID"), qlonglong(in)}, {QStringLiteral("BD2ID"), qlonglong(out)}});
-    tx.Commit();
-    return record;
+    return RetryOnCollision(db, [&] {
+        TTransaction tx(db);
+        LockForWrite(db, {.Activities = {b.Main, b.LenderMain}});
+        if (b.Amount > PurseOf(ActivityPurses(db, b.LenderMain, b.LenderSub), purse))
+            throw OrvError(BorrowOverBalance(b.Amount));
+        const QString dateText = DateToText(b.Date);
+        const qint64 record =
+            InsertRow(db, QStringLiteral("TB_BDDEBT"),
+                      {{QStringLiteral("R1ID_1"), qlonglong(b.Main)},
+                       {QStringLiteral("R2ID_1"), qlonglong(b.Sub)},
+                       {QStringLiteral("R1NM_1"), ActivityName(db, 1, b.Main)},
+                       {QStringLiteral("R2NM_1"), ActivityName(db, 2, b.Sub)},
+                       {QStringLiteral("R1ID_2"), qlonglong(b.LenderMain)},
+                       {QStringLiteral("R2ID_2"), qlonglong(b.LenderSub)},
+                       {QStringLiteral("R1NM_2"), ActivityName(db, 1, b.LenderMain)},
+                       {QStringLiteral("R2NM_2"), ActivityName(db, 2, b.LenderSub)},
+                       {QStringLiteral("BILLNO"), b.BillNo.trimmed()},
+                       {QStringLiteral("BILLDATE"), dateText},
+                       {QStringLiteral("SCRIPT"), b.Script.trimmed()},
+                       {QStringLiteral("CASH"), QVariant::fromValue(b.Amount)},
+                       {QStringLiteral("FLAGS"), 0},
+                       {QStringLiteral("TYPES"), purse}});
+        const qint64 in = AddLine(db, b.Main, b.Sub, bfBorrowIn, "RECEIVE", b.Amount, b.Amount,
+                                  purse, record, b.BillNo, dateText, b.Script);
+        RecalcActivity(db, b.Main, b.Sub, in);
+        const qint64 out = AddLine(db, b.LenderMain, b.LenderSub, bfBorrowOut, "DEBT", b.Amount,
+                                   b.Amount, purse, record, b.BillNo, dateText, b.Script);
+        RecalcActivity(db, b.LenderMain, b.LenderSub, out);
+        UpdateRow(
+            db, QStringLiteral("TB_BDDEBT"), record,
+            {{QStringLiteral("BD1ID"), qlonglong(in)}, {QStringLiteral("BD2ID"), qlonglong(out)}});
+        tx.Commit();
+        return record;
+    });
 }
 
 qint64 SaveRepayment(TDataUtil& db, int openYear, const TBorrowPayBack& p) {
@@ -246,89 +249,101 @@ qint64 SaveRepayment(TDataUtil& db, int openYear, const TBorrowPayBack& p) {
     CheckTexts(p.BillNo, p.Script);
     const int purse = p.Purse == bpBank ? bpBank : bpCash;
 
-    TTransaction tx(db);
-    const std::optional<TRecord> r = ReadRecord(db, p.Record);
-    if (!r) throw OrvError(BorrowNoRecord);
-    LockForWrite(db, {.Activities = {r->Main, r->LenderMain}});
-    const TBorrowState s = BorrowState(db, p.Record);
-    if (s.Open() <= Money()) throw OrvError(BorrowRepaidInFull);
-    if (p.Amount > s.Open()) throw OrvError(RepayOverOpen(p.Amount, s.Open()));
-    // The borrower pays: its purse must hold the money.
-    if (p.Amount > PurseOf(ActivityPurses(db, r->Main, r->Sub), purse))
-        throw OrvError(RepayOverBalance(p.Amount));
+    return RetryOnCollision(db, [&] {
+        TTransaction tx(db);
+        const std::optional<TRecord> r = ReadRecord(db, p.Record);
+        if (!r) throw OrvError(BorrowNoRecord);
+        LockForWrite(db, {.Activities = {r->Main, r->LenderMain}});
+        const TBorrowState s = BorrowState(db, p.Record);
+        if (s.Open() <= Money()) throw OrvError(BorrowRepaidInFull);
+        if (p.Amount > s.Open()) throw OrvError(RepayOverOpen(p.Amount, s.Open()));
+        // The borrower pays: its purse must hold the money.
+        if (p.Amount > PurseOf(ActivityPurses(db, r->Main, r->Sub), purse))
+            throw OrvError(RepayOverBalance(p.Amount));
 
-    const QString dateText = DateToText(p.Date);
-    const qint64 out = AddLine(db, r->Main, r->Sub, bfBorrowOut, "MATCH", p.Amount, p.Amount, purse,
-                               p.Record, p.BillNo, dateText, p.Script);
-    RecalcActivity(db, r->Main, r->Sub, out);
-    const qint64 in = AddLine(db, r->LenderMain, r->LenderSub, bfBorrowIn, "DEBT", -p.Amount,
-                              p.Amount, purse, p.Record, p.BillNo, dateText, p.Script);
-    RecalcActivity(db, r->LenderMain, r->LenderSub, in);
-    // The two lines of a repayment name each other.
-    Run(db, QStringLiteral("UPDATE TB_BUDGET SET RESERV3=? WHERE ID=?"), {Id(in), Id(out)});
-    Run(db, QStringLiteral("UPDATE TB_BUDGET SET RESERV3=? WHERE ID=?"), {Id(out), Id(in)});
-    RebuildBorrowing(db, p.Record);
-    tx.Commit();
-    return out;
+        const QString dateText = DateToText(p.Date);
+        const qint64 out = AddLine(db, r->Main, r->Sub, bfBorrowOut, "MATCH", p.Amount, p.Amount,
+                                   purse, p.Record, p.BillNo, dateText, p.Script);
+        RecalcActivity(db, r->Main, r->Sub, out);
+        const qint64 in = AddLine(db, r->LenderMain, r->LenderSub, bfBorrowIn, "DEBT", -p.Amount,
+                                  p.Amount, purse, p.Record, p.BillNo, dateText, p.Script);
+        RecalcActivity(db, r->LenderMain, r->LenderSub, in);
+        // The two lines of a repayment name each other.
+        Run(db, QStringLiteral("UPDATE TB_BUDGET SET RESERV3=? WHERE ID=?"), {Id(in), Id(out)});
+        Run(db, QStringLiteral("UPDATE TB_BUDGET SET RESERV3=? WHERE ID=?"), {Id(out), Id(in)});
+        RebuildBorrowing(db, p.Record);
+        tx.Commit();
+        return out;
+    });
 }
 
 void ChangeBorrowAmount(TDataUtil& db, qint64 line, Money amount) {
     THistoryOperation history(db, QStringLiteral("borrowing"),
                               QStringLiteral("ยืม/รับคืนเงินจากกิจกรรมอื่น"));
     if (amount <= Money()) throw OrvError(BorrowNoAmount);
-    TTransaction tx(db);
-    QSqlQuery q = Select(
-        db, QStringLiteral("SELECT FLAGS, RESERV2, RESERV1, RESERV4 FROM TB_BUDGET WHERE ID=?"),
-        {Id(line)});
-    if (!q.next() || (I(q, 0) != bfBorrowIn && I(q, 0) != bfBorrowOut))
-        throw OrvError(
-            QStringLiteral("<ChangeBorrowAmount>: ledger line %1 is not a borrowing line")
-                .arg(line));
-    const qint64 record = L(q, 1);
-    const int purse = I(q, 2) != 0 ? bpBank : bpCash;
-    const Money old = M(q, 3);
-    const std::optional<TRecord> r = ReadRecord(db, record);
-    if (!r)
-        throw OrvError(
-            QStringLiteral("<ChangeBorrowAmount>: the borrowing of line %1 does not exist")
-                .arg(line));
-    const TBorrowState s = BorrowState(db, record);
-
-    if (line == r->Bd1 || line == r->Bd2) {
-        if (amount < s.Repaid) throw OrvError(BorrowBelowRepaid(amount, s.Repaid));
-        const Money more = amount - s.Amount;
-        if (more > Money() &&
-            more > PurseOf(ActivityPurses(db, r->LenderMain, r->LenderSub), r->Types))
-            throw OrvError(BorrowOverBalance(amount));
-        const QVariant a = QVariant::fromValue(amount);
-        UpdateRow(db, QStringLiteral("TB_BUDGET"), r->Bd1,
-                  {{QStringLiteral("RECEIVE"), a}, {QStringLiteral("RESERV4"), a}});
-        UpdateRow(db, QStringLiteral("TB_BUDGET"), r->Bd2,
-                  {{QStringLiteral("DEBT"), a}, {QStringLiteral("RESERV4"), a}});
-        UpdateRow(db, QStringLiteral("TB_BDDEBT"), record, {{QStringLiteral("CASH"), a}});
-    } else {
-        const qint64 partner = RepaymentPartner(db, record, line);
-        if (partner <= 0)
+    RetryOnCollision(db, [&] {
+        TTransaction tx(db);
+        {
+            // Both activities of the borrowing, before its amounts are read.
+            QSqlQuery b =
+                Select(db, QStringLiteral("SELECT RESERV2 FROM TB_BUDGET WHERE ID=?"), {Id(line)});
+            if (b.next())
+                if (const std::optional<TRecord> r = ReadRecord(db, L(b, 0)))
+                    LockForWrite(db, {.Activities = {r->Main, r->LenderMain}});
+        }
+        QSqlQuery q = Select(
+            db, QStringLiteral("SELECT FLAGS, RESERV2, RESERV1, RESERV4 FROM TB_BUDGET WHERE ID=?"),
+            {Id(line)});
+        if (!q.next() || (I(q, 0) != bfBorrowIn && I(q, 0) != bfBorrowOut))
             throw OrvError(
-                QStringLiteral(
-                    "<ChangeBorrowAmount>: the other line of repayment line %1 is missing")
+                QStringLiteral("<ChangeBorrowAmount>: ledger line %1 is not a borrowing line")
                     .arg(line));
-        const bool borrowerSide = I(q, 0) == bfBorrowOut;
-        const qint64 out = borrowerSide ? line : partner, in = borrowerSide ? partner : line;
-        const Money open = s.Open() + old;
-        if (amount > open) throw OrvError(RepayOverOpen(amount, open));
-        const Money more = amount - old;
-        if (more > Money() && more > PurseOf(ActivityPurses(db, r->Main, r->Sub), purse))
-            throw OrvError(RepayOverBalance(amount));
-        const QVariant a = QVariant::fromValue(amount);
-        UpdateRow(db, QStringLiteral("TB_BUDGET"), out,
-                  {{QStringLiteral("MATCH"), a}, {QStringLiteral("RESERV4"), a}});
-        UpdateRow(db, QStringLiteral("TB_BUDGET"), in,
-                  {{QStringLiteral("DEBT"), QVariant::fromValue(-amount)},
-                   {QStringLiteral("RESERV4"), a}});
-    }
-    RebuildBorrowing(db, record);
-    RecalcActivity(db, r->Main, r->Sub, line);
-    RecalcActivity(db, r->LenderMain, r->LenderSub, -1);
-    tx.Commit();
+        const qint64 record = L(q, 1);
+        const int purse = I(q, 2) != 0 ? bpBank : bpCash;
+        const Money old = M(q, 3);
+        const std::optional<TRecord> r = ReadRecord(db, record);
+        if (!r)
+            throw OrvError(
+                QStringLiteral("<ChangeBorrowAmount>: the borrowing of line %1 does not exist")
+                    .arg(line));
+        const TBorrowState s = BorrowState(db, record);
+
+        if (line == r->Bd1 || line == r->Bd2) {
+            if (amount < s.Repaid) throw OrvError(BorrowBelowRepaid(amount, s.Repaid));
+            const Money more = amount - s.Amount;
+            if (more > Money() &&
+                more > PurseOf(ActivityPurses(db, r->LenderMain, r->LenderSub), r->Types))
+                throw OrvError(BorrowOverBalance(amount));
+            const QVariant a = QVariant::fromValue(amount);
+            UpdateRow(db, QStringLiteral("TB_BUDGET"), r->Bd1,
+                      {{QStringLiteral("RECEIVE"), a}, {QStringLiteral("RESERV4"), a}});
+            UpdateRow(db, QStringLiteral("TB_BUDGET"), r->Bd2,
+                      {{QStringLiteral("DEBT"), a}, {QStringLiteral("RESERV4"), a}});
+            UpdateRow(db, QStringLiteral("TB_BDDEBT"), record, {{QStringLiteral("CASH"), a}});
+        } else {
+            const qint64 partner = RepaymentPartner(db, record, line);
+            if (partner <= 0)
+                throw OrvError(
+                    QStringLiteral(
+                        "<ChangeBorrowAmount>: the other line of repayment line %1 is missing")
+                        .arg(line));
+            const bool borrowerSide = I(q, 0) == bfBorrowOut;
+            const qint64 out = borrowerSide ? line : partner, in = borrowerSide ? partner : line;
+            const Money open = s.Open() + old;
+            if (amount > open) throw OrvError(RepayOverOpen(amount, open));
+            const Money more = amount - old;
+            if (more > Money() && more > PurseOf(ActivityPurses(db, r->Main, r->Sub), purse))
+                throw OrvError(RepayOverBalance(amount));
+            const QVariant a = QVariant::fromValue(amount);
+            UpdateRow(db, QStringLiteral("TB_BUDGET"), out,
+                      {{QStringLiteral("MATCH"), a}, {QStringLiteral("RESERV4"), a}});
+            UpdateRow(db, QStringLiteral("TB_BUDGET"), in,
+                      {{QStringLiteral("DEBT"), QVariant::fromValue(-amount)},
+                       {QStringLiteral("RESERV4"), a}});
+        }
+        RebuildBorrowing(db, record);
+        RecalcActivity(db, r->Main, r->Sub, line);
+        RecalcActivity(db, r->LenderMain, r->LenderSub, -1);
+        tx.Commit();
+    });
 }

@@ -46,53 +46,55 @@ qint64 SaveInterest(TDataUtil& db, int openYear, qint64 line, const TInterest& t
     RequireWidth(t.BillNo, Width::BillNo, BillNoField);
     RequireWidth(t.Script, Width::Script, ScriptField);
 
-    TTransaction tx(db);
-    LockLineRows(db, line, {.Accounts = {t.Bank}, .Activities = {t.Main}});
-    qint64 main = t.Main, sub = t.Sub;
-    const QString dateText = DateToText(t.Date);
-    // The line as it stands: the running purses after it move by the change.
-    const TLineState before = LineState(db, line);
-    const TColumnValues values = {
-        {QStringLiteral("BILLNO"), t.BillNo.trimmed()},
-        {QStringLiteral("BILLDATE"), dateText},
-        {QStringLiteral("SCRIPT"), t.Script.trimmed()},
-        {QStringLiteral("RECEIVE"), QVariant::fromValue(t.Amount)},
-        {QStringLiteral("RESERV4"), QVariant::fromValue(t.Amount)},
-    };
-    if (line < 0) {
-        RequireBookableActivity(db, main, sub);
-        TColumnValues insert = values;
-        insert.append({QStringLiteral("R1ID"), qlonglong(main)});
-        insert.append({QStringLiteral("R2ID"), qlonglong(sub)});
-        insert.append({QStringLiteral("RESERV1"), 1}); // the money is in a bank account
-        insert.append({QStringLiteral("RESERV3"), 1}); // marks the receipt as interest
-        insert.append({QStringLiteral("FLAGS"), int(bfReceipt)});
-        line = InsertRow(db, QStringLiteral("TB_BUDGET"), insert);
-    } else {
-        if (!IsInterestLine(db, line))
-            throw OrvError(
-                QStringLiteral("<SaveInterest>: ledger line %1 is not bank interest").arg(line));
-        QSqlQuery q =
-            Select(db, QStringLiteral("SELECT R1ID, R2ID FROM TB_BUDGET WHERE ID=?"), {Id(line)});
-        q.next();
-        main = L(q, 0);
-        sub = L(q, 1);
-        UpdateRow(db, QStringLiteral("TB_BUDGET"), line, values);
-    }
+    return RetryOnCollision(db, [&, line]() mutable {
+        TTransaction tx(db);
+        LockLineRows(db, line, {.Accounts = {t.Bank}, .Activities = {t.Main}});
+        qint64 main = t.Main, sub = t.Sub;
+        const QString dateText = DateToText(t.Date);
+        // The line as it stands: the running purses after it move by the change.
+        const TLineState before = LineState(db, line);
+        const TColumnValues values = {
+            {QStringLiteral("BILLNO"), t.BillNo.trimmed()},
+            {QStringLiteral("BILLDATE"), dateText},
+            {QStringLiteral("SCRIPT"), t.Script.trimmed()},
+            {QStringLiteral("RECEIVE"), QVariant::fromValue(t.Amount)},
+            {QStringLiteral("RESERV4"), QVariant::fromValue(t.Amount)},
+        };
+        if (line < 0) {
+            RequireBookableActivity(db, main, sub);
+            TColumnValues insert = values;
+            insert.append({QStringLiteral("R1ID"), qlonglong(main)});
+            insert.append({QStringLiteral("R2ID"), qlonglong(sub)});
+            insert.append({QStringLiteral("RESERV1"), 1}); // the money is in a bank account
+            insert.append({QStringLiteral("RESERV3"), 1}); // marks the receipt as interest
+            insert.append({QStringLiteral("FLAGS"), int(bfReceipt)});
+            line = InsertRow(db, QStringLiteral("TB_BUDGET"), insert);
+        } else {
+            if (!IsInterestLine(db, line))
+                throw OrvError(QStringLiteral("<SaveInterest>: ledger line %1 is not bank interest")
+                                   .arg(line));
+            QSqlQuery q = Select(db, QStringLiteral("SELECT R1ID, R2ID FROM TB_BUDGET WHERE ID=?"),
+                                 {Id(line)});
+            q.next();
+            main = L(q, 0);
+            sub = L(q, 1);
+            UpdateRow(db, QStringLiteral("TB_BUDGET"), line, values);
+        }
 
-    TPassbookEntry e;
-    e.Account = t.Bank;
-    e.Main = main;
-    e.Sub = sub;
-    e.BillNo = t.BillNo;
-    e.DateText = dateText;
-    e.Script = t.Script;
-    e.Receive = t.Amount;
-    SyncPassbook(db, openYear, line, &e);
+        TPassbookEntry e;
+        e.Account = t.Bank;
+        e.Main = main;
+        e.Sub = sub;
+        e.BillNo = t.BillNo;
+        e.DateText = dateText;
+        e.Script = t.Script;
+        e.Receive = t.Amount;
+        SyncPassbook(db, openYear, line, &e);
 
-    RecalcLineChange(db, before, line);
-    tx.Commit();
-    return line;
+        RecalcLineChange(db, before, line);
+        tx.Commit();
+        return line;
+    });
 }
 
 std::optional<TInterest> LoadInterest(TDataUtil& db, qint64 line) {

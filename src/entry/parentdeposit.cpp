@@ -153,96 +153,99 @@ qint64 SaveParentSend(TDataUtil& db, int openYear, qint64 line, const TParentSen
     RequireWidth(s.Script, Width::Script, ScriptField);
     if (s.Source != 0) RequireWidth(s.ChequeNo, Width::ChequeNo, ChequeNoField);
 
-    TTransaction tx(db);
-    LockLineRows(db, line, {.Accounts = {s.Source}, .Activities = {s.Main}});
-    qint64 main = s.Main, sub = s.Sub;
-    const QString dateText = DateToText(s.Date);
-    const TColumnValues values = {
-        {QStringLiteral("BILLNO"), s.BillNo.trimmed()},
-        {QStringLiteral("BILLDATE"), dateText},
-        {QStringLiteral("SCRIPT"), s.Script.trimmed()},
-        {QStringLiteral("RESERV2"), s.Kind},
-        {QStringLiteral("RESERV4"), QVariant::fromValue(s.Amount)},
-        {QStringLiteral("FLAGX"), qlonglong(s.Source)},
-    };
-    const TColumnValues deposit = {
-        {QStringLiteral("BILLNO"), s.BillNo.trimmed()},
-        {QStringLiteral("BILLDATE"), dateText},
-        {QStringLiteral("SCRIPT"), s.Script.trimmed()},
-        {QStringLiteral("RECEIVE"), QVariant::fromValue(s.Amount)},
-        {QStringLiteral("FLAGS1"), s.Kind},
-    };
-    if (line < 0) {
-        RequireBookableActivity(db, main, sub);
-        TColumnValues insert = values;
-        insert.append({QStringLiteral("R1ID"), qlonglong(main)});
-        insert.append({QStringLiteral("R2ID"), qlonglong(sub)});
-        insert.append({QStringLiteral("RESERV1"), 0});
-        insert.append({QStringLiteral("FLAGS"), int(bfParentMove)});
-        line = InsertRow(db, QStringLiteral("TB_BUDGET"), insert);
-        TColumnValues g = deposit;
-        g.append({QStringLiteral("R1ID"), qlonglong(main)});
-        g.append({QStringLiteral("R2ID"), qlonglong(sub)});
-        g.append({QStringLiteral("FLAGS2"), 0});
-        g.append({QStringLiteral("RESERV"), qlonglong(line)});
-        g.append({QStringLiteral("WITHDRAWAL"), QVariant::fromValue(Money())});
-        const qint64 gid = InsertRow(db, QStringLiteral("TB_GOVEN"), g);
-        Run(db, QStringLiteral("UPDATE TB_BUDGET SET RESERV3=? WHERE ID=?"), {Id(gid), Id(line)});
-    } else {
-        const std::optional<KindFourLine> old = ReadKindFour(db, line);
-        if (!old || old->reserv1 != 0)
-            throw OrvError(
-                QStringLiteral("<SaveParentSend>: ledger line %1 is not a send").arg(line));
-        main = old->main;
-        sub = old->sub;
-        // The deposit record of the send: the one the line names when it names
-        // it back, else the one naming the line (never a carried-in record).
-        qint64 gid = 0;
-        {
-            QSqlQuery q = Select(
-                db,
-                QStringLiteral(
-                    "SELECT ID FROM TB_GOVEN WHERE RESERV=? AND (FLAGS2 IS NULL OR FLAGS2<>7) "
-                    "ORDER BY ID ASC"),
-                {Id(line)});
-            while (q.next())
-                if (gid == 0 || L(q, 0) == old->deposit) gid = L(q, 0);
+    return RetryOnCollision(db, [&, line]() mutable {
+        TTransaction tx(db);
+        LockLineRows(db, line, {.Accounts = {s.Source}, .Activities = {s.Main}});
+        qint64 main = s.Main, sub = s.Sub;
+        const QString dateText = DateToText(s.Date);
+        const TColumnValues values = {
+            {QStringLiteral("BILLNO"), s.BillNo.trimmed()},
+            {QStringLiteral("BILLDATE"), dateText},
+            {QStringLiteral("SCRIPT"), s.Script.trimmed()},
+            {QStringLiteral("RESERV2"), s.Kind},
+            {QStringLiteral("RESERV4"), QVariant::fromValue(s.Amount)},
+            {QStringLiteral("FLAGX"), qlonglong(s.Source)},
+        };
+        const TColumnValues deposit = {
+            {QStringLiteral("BILLNO"), s.BillNo.trimmed()},
+            {QStringLiteral("BILLDATE"), dateText},
+            {QStringLiteral("SCRIPT"), s.Script.trimmed()},
+            {QStringLiteral("RECEIVE"), QVariant::fromValue(s.Amount)},
+            {QStringLiteral("FLAGS1"), s.Kind},
+        };
+        if (line < 0) {
+            RequireBookableActivity(db, main, sub);
+            TColumnValues insert = values;
+            insert.append({QStringLiteral("R1ID"), qlonglong(main)});
+            insert.append({QStringLiteral("R2ID"), qlonglong(sub)});
+            insert.append({QStringLiteral("RESERV1"), 0});
+            insert.append({QStringLiteral("FLAGS"), int(bfParentMove)});
+            line = InsertRow(db, QStringLiteral("TB_BUDGET"), insert);
+            TColumnValues g = deposit;
+            g.append({QStringLiteral("R1ID"), qlonglong(main)});
+            g.append({QStringLiteral("R2ID"), qlonglong(sub)});
+            g.append({QStringLiteral("FLAGS2"), 0});
+            g.append({QStringLiteral("RESERV"), qlonglong(line)});
+            g.append({QStringLiteral("WITHDRAWAL"), QVariant::fromValue(Money())});
+            const qint64 gid = InsertRow(db, QStringLiteral("TB_GOVEN"), g);
+            Run(db, QStringLiteral("UPDATE TB_BUDGET SET RESERV3=? WHERE ID=?"),
+                {Id(gid), Id(line)});
+        } else {
+            const std::optional<KindFourLine> old = ReadKindFour(db, line);
+            if (!old || old->reserv1 != 0)
+                throw OrvError(
+                    QStringLiteral("<SaveParentSend>: ledger line %1 is not a send").arg(line));
+            main = old->main;
+            sub = old->sub;
+            // The deposit record of the send: the one the line names when it names
+            // it back, else the one naming the line (never a carried-in record).
+            qint64 gid = 0;
+            {
+                QSqlQuery q = Select(
+                    db,
+                    QStringLiteral(
+                        "SELECT ID FROM TB_GOVEN WHERE RESERV=? AND (FLAGS2 IS NULL OR FLAGS2<>7) "
+                        "ORDER BY ID ASC"),
+                    {Id(line)});
+                while (q.next())
+                    if (gid == 0 || L(q, 0) == old->deposit) gid = L(q, 0);
+            }
+            if (gid > 0) {
+                const std::optional<TParentDeposit> d = ParentDepositById(db, gid);
+                if (d && s.Amount < d->Withdrawn) throw OrvError(ParentSendBelowWithdrawn);
+            }
+            UpdateRow(db, QStringLiteral("TB_BUDGET"), line, values);
+            if (gid > 0) {
+                UpdateRow(db, QStringLiteral("TB_GOVEN"), gid, deposit);
+                // Its withdrawals hand back the same kind of money.
+                Run(db,
+                    QStringLiteral("UPDATE TB_BUDGET SET RESERV2=? WHERE FLAGS=4 AND RESERV1<>0 "
+                                   "AND RESERV3=?"),
+                    {s.Kind, Id(gid)});
+                if (old->deposit != gid)
+                    Run(db, QStringLiteral("UPDATE TB_BUDGET SET RESERV3=? WHERE ID=?"),
+                        {Id(gid), Id(line)});
+            }
         }
-        if (gid > 0) {
-            const std::optional<TParentDeposit> d = ParentDepositById(db, gid);
-            if (d && s.Amount < d->Withdrawn) throw OrvError(ParentSendBelowWithdrawn);
-        }
-        UpdateRow(db, QStringLiteral("TB_BUDGET"), line, values);
-        if (gid > 0) {
-            UpdateRow(db, QStringLiteral("TB_GOVEN"), gid, deposit);
-            // Its withdrawals hand back the same kind of money.
-            Run(db,
-                QStringLiteral(
-                    "UPDATE TB_BUDGET SET RESERV2=? WHERE FLAGS=4 AND RESERV1<>0 AND RESERV3=?"),
-                {s.Kind, Id(gid)});
-            if (old->deposit != gid)
-                Run(db, QStringLiteral("UPDATE TB_BUDGET SET RESERV3=? WHERE ID=?"),
-                    {Id(gid), Id(line)});
-        }
-    }
 
-    if (s.Source != 0) {
-        TPassbookEntry e;
-        e.Account = s.Source;
-        e.Main = main;
-        e.Sub = sub;
-        e.BillNo = s.BillNo;
-        e.DateText = dateText;
-        e.Script = s.Script;
-        e.Pay = s.Amount;
-        e.ChequeNo = s.ChequeNo;
-        SyncParentPassbook(db, openYear, line, s.Kind, &e);
-    } else {
-        SyncParentPassbook(db, openYear, line, s.Kind, nullptr);
-    }
-    RecalcActivity(db, main, sub, line);
-    tx.Commit();
-    return line;
+        if (s.Source != 0) {
+            TPassbookEntry e;
+            e.Account = s.Source;
+            e.Main = main;
+            e.Sub = sub;
+            e.BillNo = s.BillNo;
+            e.DateText = dateText;
+            e.Script = s.Script;
+            e.Pay = s.Amount;
+            e.ChequeNo = s.ChequeNo;
+            SyncParentPassbook(db, openYear, line, s.Kind, &e);
+        } else {
+            SyncParentPassbook(db, openYear, line, s.Kind, nullptr);
+        }
+        RecalcActivity(db, main, sub, line);
+        tx.Commit();
+        return line;
+    });
 }
 
 std::optional<TParentSend> LoadParentSend(TDataUtil& db, qint64 line) {
@@ -284,73 +287,76 @@ qint64 SaveParentWithdrawal(TDataUtil& db, int openYear, qint64 line, const TPar
     RequireWidth(w.Script, Width::Script, ScriptField);
     if (w.Target != 0) RequireWidth(w.ChequeNo, Width::ChequeNo, ChequeNoField);
 
-    TTransaction tx(db);
-    LockLineRows(db, line, {.Accounts = {w.Target}, .Activities = {w.Main}});
-    qint64 main = w.Main, sub = w.Sub, deposit = w.Deposit;
-    Money ownOld;
-    std::optional<KindFourLine> old;
-    if (line >= 0) {
-        old = ReadKindFour(db, line);
-        if (!old || old->reserv1 == 0)
-            throw OrvError(
-                QStringLiteral("<SaveParentWithdrawal>: ledger line %1 is not a withdrawal")
-                    .arg(line));
-        main = old->main;
-        sub = old->sub;
-        // A saved withdrawal stays on its record.
-        deposit = old->deposit;
-        ownOld = old->amount;
-    }
-    const std::optional<TParentDeposit> d = ParentDepositById(db, deposit);
-    if (!d) throw OrvError(ParentWithdrawalRefused);
-    {
-        QSqlQuery q =
-            Select(db, QStringLiteral("SELECT R1ID, R2ID FROM TB_GOVEN WHERE ID=?"), {Id(deposit)});
-        if (!q.next() || L(q, 0) != main || L(q, 1) != sub) throw OrvError(ParentWithdrawalRefused);
-    }
-    // What is left, the line's own old amount counting as left.
-    if (w.Amount > d->Remaining() + ownOld) throw OrvError(ParentWithdrawalRefused);
+    return RetryOnCollision(db, [&, line]() mutable {
+        TTransaction tx(db);
+        LockLineRows(db, line, {.Accounts = {w.Target}, .Activities = {w.Main}});
+        qint64 main = w.Main, sub = w.Sub, deposit = w.Deposit;
+        Money ownOld;
+        std::optional<KindFourLine> old;
+        if (line >= 0) {
+            old = ReadKindFour(db, line);
+            if (!old || old->reserv1 == 0)
+                throw OrvError(
+                    QStringLiteral("<SaveParentWithdrawal>: ledger line %1 is not a withdrawal")
+                        .arg(line));
+            main = old->main;
+            sub = old->sub;
+            // A saved withdrawal stays on its record.
+            deposit = old->deposit;
+            ownOld = old->amount;
+        }
+        const std::optional<TParentDeposit> d = ParentDepositById(db, deposit);
+        if (!d) throw OrvError(ParentWithdrawalRefused);
+        {
+            QSqlQuery q = Select(db, QStringLiteral("SELECT R1ID, R2ID FROM TB_GOVEN WHERE ID=?"),
+                                 {Id(deposit)});
+            if (!q.next() || L(q, 0) != main || L(q, 1) != sub)
+                throw OrvError(ParentWithdrawalRefused);
+        }
+        // What is left, the line's own old amount counting as left.
+        if (w.Amount > d->Remaining() + ownOld) throw OrvError(ParentWithdrawalRefused);
 
-    const QString dateText = DateToText(w.Date);
-    const TColumnValues values = {
-        {QStringLiteral("BILLNO"), w.BillNo.trimmed()},
-        {QStringLiteral("BILLDATE"), dateText},
-        {QStringLiteral("SCRIPT"), w.Script.trimmed()},
-        {QStringLiteral("RESERV2"), d->Kind},
-        {QStringLiteral("RESERV4"), QVariant::fromValue(w.Amount)},
-        {QStringLiteral("FLAGX"), qlonglong(w.Target)},
-    };
-    if (line < 0) {
-        RequireBookableActivity(db, main, sub);
-        TColumnValues insert = values;
-        insert.append({QStringLiteral("R1ID"), qlonglong(main)});
-        insert.append({QStringLiteral("R2ID"), qlonglong(sub)});
-        insert.append({QStringLiteral("RESERV1"), 1});
-        insert.append({QStringLiteral("RESERV3"), qlonglong(deposit)});
-        insert.append({QStringLiteral("FLAGS"), int(bfParentMove)});
-        line = InsertRow(db, QStringLiteral("TB_BUDGET"), insert);
-    } else {
-        UpdateRow(db, QStringLiteral("TB_BUDGET"), line, values);
-    }
-    RebuildParentDeposit(db, deposit);
+        const QString dateText = DateToText(w.Date);
+        const TColumnValues values = {
+            {QStringLiteral("BILLNO"), w.BillNo.trimmed()},
+            {QStringLiteral("BILLDATE"), dateText},
+            {QStringLiteral("SCRIPT"), w.Script.trimmed()},
+            {QStringLiteral("RESERV2"), d->Kind},
+            {QStringLiteral("RESERV4"), QVariant::fromValue(w.Amount)},
+            {QStringLiteral("FLAGX"), qlonglong(w.Target)},
+        };
+        if (line < 0) {
+            RequireBookableActivity(db, main, sub);
+            TColumnValues insert = values;
+            insert.append({QStringLiteral("R1ID"), qlonglong(main)});
+            insert.append({QStringLiteral("R2ID"), qlonglong(sub)});
+            insert.append({QStringLiteral("RESERV1"), 1});
+            insert.append({QStringLiteral("RESERV3"), qlonglong(deposit)});
+            insert.append({QStringLiteral("FLAGS"), int(bfParentMove)});
+            line = InsertRow(db, QStringLiteral("TB_BUDGET"), insert);
+        } else {
+            UpdateRow(db, QStringLiteral("TB_BUDGET"), line, values);
+        }
+        RebuildParentDeposit(db, deposit);
 
-    if (w.Target != 0) {
-        TPassbookEntry e;
-        e.Account = w.Target;
-        e.Main = main;
-        e.Sub = sub;
-        e.BillNo = w.BillNo;
-        e.DateText = dateText;
-        e.Script = w.Script;
-        e.Receive = w.Amount;
-        e.ChequeNo = w.ChequeNo;
-        SyncParentPassbook(db, openYear, line, d->Kind, &e);
-    } else {
-        SyncParentPassbook(db, openYear, line, d->Kind, nullptr);
-    }
-    RecalcActivity(db, main, sub, line);
-    tx.Commit();
-    return line;
+        if (w.Target != 0) {
+            TPassbookEntry e;
+            e.Account = w.Target;
+            e.Main = main;
+            e.Sub = sub;
+            e.BillNo = w.BillNo;
+            e.DateText = dateText;
+            e.Script = w.Script;
+            e.Receive = w.Amount;
+            e.ChequeNo = w.ChequeNo;
+            SyncParentPassbook(db, openYear, line, d->Kind, &e);
+        } else {
+            SyncParentPassbook(db, openYear, line, d->Kind, nullptr);
+        }
+        RecalcActivity(db, main, sub, line);
+        tx.Commit();
+        return line;
+    });
 }
 
 std::optional<TParentWithdrawal> LoadParentWithdrawal(TDataUtil& db, qint64 line) {

@@ -80,51 +80,55 @@ qint64 SaveRefund(TDataUtil& db, int openYear, qint64 line, const TRefund& r) {
         r.CategoryName.trimmed().isEmpty() ? CategoryNameOf(db, r.Category) : r.CategoryName;
     RequireWidth(categoryName, Width::CategoryName, QStringLiteral("หมวดรายจ่าย"));
 
-    TTransaction tx(db);
-    LockLineRows(db, line, {.Categories = {r.Category}, .Activities = {r.Main}});
-    qint64 main = r.Main, sub = r.Sub;
-    qint64 oldCategory = 0;
-    Money oldAmount;
-    const QString dateText = DateToText(r.Date);
-    // The line as it stands: the running purses after it move by the change.
-    const TLineState before = LineState(db, line);
-    const TColumnValues values = {
-        {QStringLiteral("BILLNO"), r.BillNo.trimmed()},
-        {QStringLiteral("BILLDATE"), dateText},
-        {QStringLiteral("SCRIPT"), r.Script.trimmed()},
-        {QStringLiteral("MATCH"), QVariant::fromValue(-r.Amount)}, // a negative expense
-        {QStringLiteral("MCODE"), qlonglong(r.Category)},
-        {QStringLiteral("MATNAME"), categoryName.trimmed()},
-        {QStringLiteral("RESERV1"), 0}, // refunds come back in cash
-        {QStringLiteral("RESERV4"), QVariant::fromValue(r.Amount)},
-    };
-    if (line < 0) {
-        RequireBookableActivity(db, main, sub);
-        TColumnValues insert = values;
-        insert.append({QStringLiteral("R1ID"), qlonglong(main)});
-        insert.append({QStringLiteral("R2ID"), qlonglong(sub)});
-        insert.append({QStringLiteral("FLAGS"), int(bfRefund)});
-        line = InsertRow(db, QStringLiteral("TB_BUDGET"), insert);
-    } else {
-        QSqlQuery q = Select(
-            db, QStringLiteral("SELECT R1ID, R2ID, FLAGS, MCODE, MATCH FROM TB_BUDGET WHERE ID=?"),
-            {Id(line)});
-        if (!q.next() || I(q, 2) != bfRefund)
-            throw OrvError(
-                QStringLiteral("<SaveRefund>: ledger line %1 is not a refund").arg(line));
-        main = L(q, 0);
-        sub = L(q, 1);
-        oldCategory = L(q, 3);
-        oldAmount = -M(q, 4);
-        UpdateRow(db, QStringLiteral("TB_BUDGET"), line, values);
-    }
-    // The old refund goes back onto its category, the new one comes off the one chosen now.
-    if (oldCategory > 0 && !oldAmount.isZero()) AdjustCategoryBalance(db, oldCategory, oldAmount);
-    AdjustCategoryBalance(db, r.Category, -r.Amount);
+    return RetryOnCollision(db, [&, line]() mutable {
+        TTransaction tx(db);
+        LockLineRows(db, line, {.Categories = {r.Category}, .Activities = {r.Main}});
+        qint64 main = r.Main, sub = r.Sub;
+        qint64 oldCategory = 0;
+        Money oldAmount;
+        const QString dateText = DateToText(r.Date);
+        // The line as it stands: the running purses after it move by the change.
+        const TLineState before = LineState(db, line);
+        const TColumnValues values = {
+            {QStringLiteral("BILLNO"), r.BillNo.trimmed()},
+            {QStringLiteral("BILLDATE"), dateText},
+            {QStringLiteral("SCRIPT"), r.Script.trimmed()},
+            {QStringLiteral("MATCH"), QVariant::fromValue(-r.Amount)}, // a negative expense
+            {QStringLiteral("MCODE"), qlonglong(r.Category)},
+            {QStringLiteral("MATNAME"), categoryName.trimmed()},
+            {QStringLiteral("RESERV1"), 0}, // refunds come back in cash
+            {QStringLiteral("RESERV4"), QVariant::fromValue(r.Amount)},
+        };
+        if (line < 0) {
+            RequireBookableActivity(db, main, sub);
+            TColumnValues insert = values;
+            insert.append({QStringLiteral("R1ID"), qlonglong(main)});
+            insert.append({QStringLiteral("R2ID"), qlonglong(sub)});
+            insert.append({QStringLiteral("FLAGS"), int(bfRefund)});
+            line = InsertRow(db, QStringLiteral("TB_BUDGET"), insert);
+        } else {
+            QSqlQuery q = Select(
+                db,
+                QStringLiteral("SELECT R1ID, R2ID, FLAGS, MCODE, MATCH FROM TB_BUDGET WHERE ID=?"),
+                {Id(line)});
+            if (!q.next() || I(q, 2) != bfRefund)
+                throw OrvError(
+                    QStringLiteral("<SaveRefund>: ledger line %1 is not a refund").arg(line));
+            main = L(q, 0);
+            sub = L(q, 1);
+            oldCategory = L(q, 3);
+            oldAmount = -M(q, 4);
+            UpdateRow(db, QStringLiteral("TB_BUDGET"), line, values);
+        }
+        // The old refund goes back onto its category, the new one comes off the one chosen now.
+        if (oldCategory > 0 && !oldAmount.isZero())
+            AdjustCategoryBalance(db, oldCategory, oldAmount);
+        AdjustCategoryBalance(db, r.Category, -r.Amount);
 
-    RecalcLineChange(db, before, line);
-    tx.Commit();
-    return line;
+        RecalcLineChange(db, before, line);
+        tx.Commit();
+        return line;
+    });
 }
 
 std::optional<TRefund> LoadRefund(TDataUtil& db, qint64 line) {

@@ -149,7 +149,27 @@ std::optional<TClearing> ClearingOfLine(TDataUtil& db, qint64 line) {
     return c.first();
 }
 
-qint64 SaveRepayment(TDataUtil& db, int openYear, qint64 line, const TRepayment& r) {
+namespace {
+
+// Takes under lock what saving a clearing writes back: the advance, its
+// activity and the categories charged, the line's as it stands included.
+void LockRepaymentRows(TDataUtil& db, qint64 line, const TRepayment& r) {
+    qint64 debtor = r.Debtor;
+    if (line >= 0)
+        if (const std::optional<TClearing> c = ClearingOfLine(db, line)) debtor = c->Debtor;
+    TWriteSet rows{.Categories = {r.Category}, .Advances = {debtor}};
+    if (const std::optional<TDebtor> d = DebtorById(db, debtor)) {
+        rows.Activities.push_back(d->Main);
+        QSqlQuery q = Select(db, QStringLiteral("SELECT MCODE FROM TB_BUDGET WHERE ID=?"),
+                             {Id(d->PaymentLine)});
+        if (d->PaymentLine > 0 && q.next()) rows.Categories.push_back(L(q, 0));
+    }
+    LockLineRows(db, line, rows);
+}
+
+} // namespace
+
+qint64 SaveRepayment(TDataUtil& db, int openYear, qint64 edited, const TRepayment& r) {
     THistoryOperation history(db, QStringLiteral("repayment"), QStringLiteral("บันทึกส่งใช้เงินยืม"));
     RequireDateInYear(r.Date, openYear);
     if (r.Amount <= Money()) throw OrvError(RepaymentNoAmount);
@@ -157,115 +177,136 @@ qint64 SaveRepayment(TDataUtil& db, int openYear, qint64 line, const TRepayment&
         throw OrvError(QStringLiteral("<SaveRepayment>: unknown kind of clearing %1").arg(r.Kind));
     RequireWidth(r.BillNo, Width::BillNo, BillNoField);
     RequireWidth(r.Script, Width::Script, ScriptField);
-
-    TTransaction tx(db);
-    qint64 debtorId = r.Debtor;
-    std::optional<TClearing> old;
-    qint64 oldCategory = 0;
-    Money oldMatch;
-    if (line >= 0) {
-        QSqlQuery q = Select(
-            db, QStringLiteral("SELECT FLAGS, MCODE, MATCH FROM TB_BUDGET WHERE ID=?"), {Id(line)});
-        if (!q.next() || I(q, 0) != bfRepayment)
-            throw OrvError(
-                QStringLiteral("<SaveRepayment>: ledger line %1 is not a clearing").arg(line));
-        oldCategory = L(q, 1);
-        oldMatch = M(q, 2);
-        old = ClearingOfLine(db, line);
-        if (!old)
-            throw OrvError(
-                QStringLiteral("<SaveRepayment>: ledger line %1 has no clearing record").arg(line));
-        debtorId = old->Debtor;
-    }
-    const std::optional<TDebtor> debtor = DebtorById(db, debtorId);
-    if (!debtor) throw OrvError(RepaymentNoDebtor);
-    const Money owed = debtor->Balance() + (old ? old->Amount : Money());
-    if (r.Amount > owed) throw OrvError(RepaymentOverBalance);
-
-    // The category and its name come from the advance's payment line; an
-    // advance carried in without one charges the category chosen, if any.
-    qint64 category = 0;
-    QString categoryName;
-    if (debtor->PaymentLine > 0) {
-        QSqlQuery q = Select(db, QStringLiteral("SELECT MCODE, MATNAME FROM TB_BUDGET WHERE ID=?"),
-                             {Id(debtor->PaymentLine)});
-        if (q.next()) {
-            category = L(q, 0);
-            categoryName = q.value(1).toString().trimmed();
+    return RetryOnCollision(db, [&] {
+        qint64 line = edited;
+        TTransaction tx(db);
+        LockRepaymentRows(db, line, r);
+        qint64 debtorId = r.Debtor;
+        std::optional<TClearing> old;
+        qint64 oldCategory = 0;
+        Money oldMatch;
+        if (line >= 0) {
+            QSqlQuery q =
+                Select(db, QStringLiteral("SELECT FLAGS, MCODE, MATCH FROM TB_BUDGET WHERE ID=?"),
+                       {Id(line)});
+            if (!q.next() || I(q, 0) != bfRepayment)
+                throw OrvError(
+                    QStringLiteral("<SaveRepayment>: ledger line %1 is not a clearing").arg(line));
+            oldCategory = L(q, 1);
+            oldMatch = M(q, 2);
+            old = ClearingOfLine(db, line);
+            if (!old)
+                throw OrvError(
+                    QStringLiteral("<SaveRepayment>: ledger line %1 has no clearing record")
+                        .arg(line));
+            debtorId = old->Debtor;
         }
-    } else if (CategoryExists(db, r.Category)) {
-        category = r.Category;
-        QSqlQuery q =
-            Select(db, QStringLiteral("SELECT MNAME FROM TB_MATH WHERE ID=?"), {Id(category)});
-        if (q.next()) categoryName = q.value(0).toString().trimmed();
-    } else if (old) {
-        category = oldCategory; // an edit keeps the category it was given
-        QSqlQuery q =
-            Select(db, QStringLiteral("SELECT MATNAME FROM TB_BUDGET WHERE ID=?"), {Id(line)});
-        if (q.next()) categoryName = q.value(0).toString().trimmed();
-    }
-    RequireWidth(categoryName, Width::CategoryName, QStringLiteral("หมวดรายจ่าย"));
+        const std::optional<TDebtor> debtor = DebtorById(db, debtorId);
+        if (!debtor) throw OrvError(RepaymentNoDebtor);
+        const Money owed = debtor->Balance() + (old ? old->Amount : Money());
+        if (r.Amount > owed) throw OrvError(RepaymentOverBalance);
 
-    const QString dateText = DateToText(r.Date);
-    const Money match = r.Kind == ckDocument ? r.Amount : Money();
-    const TColumnValues values = {
-        {QStringLiteral("BILLNO"), r.BillNo.trimmed()},
-        {QStringLiteral("BILLDATE"), dateText},
-        {QStringLiteral("SCRIPT"), r.Script.trimmed()},
-        {QStringLiteral("DEBT"), QVariant::fromValue(-r.Amount)},
-        {QStringLiteral("MATCH"), QVariant::fromValue(match)},
-        {QStringLiteral("MCODE"), qlonglong(category)},
-        {QStringLiteral("MATNAME"), categoryName},
-        {QStringLiteral("RESERV1"), r.Kind},
-        {QStringLiteral("RESERV4"), QVariant::fromValue(r.Amount)},
-    };
-    const TColumnValues document = {
-        {QStringLiteral("BILLDATE"), dateText},
-        {QStringLiteral("BILLNO"), r.BillNo.trimmed()},
-        {QStringLiteral("SCRIPT"), r.Script.trimmed()},
-        {QStringLiteral("RECEIVE"), QVariant::fromValue(r.Amount)},
-        {QStringLiteral("FLAGS"), r.Kind},
-    };
-    if (line < 0) {
-        TColumnValues insert = values;
-        insert.append({QStringLiteral("R1ID"), qlonglong(debtor->Main)});
-        insert.append({QStringLiteral("R2ID"), qlonglong(debtor->Sub)});
-        insert.append({QStringLiteral("FLAGS"), int(bfRepayment)});
-        line = InsertRow(db, QStringLiteral("TB_BUDGET"), insert);
-        TColumnValues doc = document;
-        doc.append({QStringLiteral("BID"), qlonglong(line)});
-        doc.append({QStringLiteral("DID"), qlonglong(debtor->Id)});
-        InsertRow(db, QStringLiteral("TB_DOCUMENT"), doc);
-    } else {
-        UpdateRow(db, QStringLiteral("TB_BUDGET"), line, values);
-        UpdateRow(db, QStringLiteral("TB_DOCUMENT"), old->Id, document);
-    }
-    // The old document amount leaves its category, the new one is charged.
-    if (oldCategory > 0 && !oldMatch.isZero()) AdjustCategoryBalance(db, oldCategory, -oldMatch);
-    if (category > 0 && !match.isZero()) AdjustCategoryBalance(db, category, match);
+        // The category and its name come from the advance's payment line; an
+        // advance carried in without one charges the category chosen, if any.
+        qint64 category = 0;
+        QString categoryName;
+        if (debtor->PaymentLine > 0) {
+            QSqlQuery q =
+                Select(db, QStringLiteral("SELECT MCODE, MATNAME FROM TB_BUDGET WHERE ID=?"),
+                       {Id(debtor->PaymentLine)});
+            if (q.next()) {
+                category = L(q, 0);
+                categoryName = q.value(1).toString().trimmed();
+            }
+        } else if (CategoryExists(db, r.Category)) {
+            category = r.Category;
+            QSqlQuery q =
+                Select(db, QStringLiteral("SELECT MNAME FROM TB_MATH WHERE ID=?"), {Id(category)});
+            if (q.next()) categoryName = q.value(0).toString().trimmed();
+        } else if (old) {
+            category = oldCategory; // an edit keeps the category it was given
+            QSqlQuery q =
+                Select(db, QStringLiteral("SELECT MATNAME FROM TB_BUDGET WHERE ID=?"), {Id(line)});
+            if (q.next()) categoryName = q.value(0).toString().trimmed();
+        }
+        RequireWidth(categoryName, Width::CategoryName, QStringLiteral("หมวดรายจ่าย"));
 
-    RebuildDebtor(db, debtor->Id);
-    RecalcActivity(db, debtor->Main, debtor->Sub, line);
-    tx.Commit();
-    return line;
+        const QString dateText = DateToText(r.Date);
+        const Money match = r.Kind == ckDocument ? r.Amount : Money();
+        const TColumnValues values = {
+            {QStringLiteral("BILLNO"), r.BillNo.trimmed()},
+            {QStringLiteral("BILLDATE"), dateText},
+            {QStringLiteral("SCRIPT"), r.Script.trimmed()},
+            {QStringLiteral("DEBT"), QVariant::fromValue(-r.Amount)},
+            {QStringLiteral("MATCH"), QVariant::fromValue(match)},
+            {QStringLiteral("MCODE"), qlonglong(category)},
+            {QStringLiteral("MATNAME"), categoryName},
+            {QStringLiteral("RESERV1"), r.Kind},
+            {QStringLiteral("RESERV4"), QVariant::fromValue(r.Amount)},
+        };
+        const TColumnValues document = {
+            {QStringLiteral("BILLDATE"), dateText},
+            {QStringLiteral("BILLNO"), r.BillNo.trimmed()},
+            {QStringLiteral("SCRIPT"), r.Script.trimmed()},
+            {QStringLiteral("RECEIVE"), QVariant::fromValue(r.Amount)},
+            {QStringLiteral("FLAGS"), r.Kind},
+        };
+        if (line < 0) {
+            TColumnValues insert = values;
+            insert.append({QStringLiteral("R1ID"), qlonglong(debtor->Main)});
+            insert.append({QStringLiteral("R2ID"), qlonglong(debtor->Sub)});
+            insert.append({QStringLiteral("FLAGS"), int(bfRepayment)});
+            line = InsertRow(db, QStringLiteral("TB_BUDGET"), insert);
+            TColumnValues doc = document;
+            doc.append({QStringLiteral("BID"), qlonglong(line)});
+            doc.append({QStringLiteral("DID"), qlonglong(debtor->Id)});
+            InsertRow(db, QStringLiteral("TB_DOCUMENT"), doc);
+        } else {
+            UpdateRow(db, QStringLiteral("TB_BUDGET"), line, values);
+            UpdateRow(db, QStringLiteral("TB_DOCUMENT"), old->Id, document);
+        }
+        // The old document amount leaves its category, the new one is charged.
+        if (oldCategory > 0 && !oldMatch.isZero())
+            AdjustCategoryBalance(db, oldCategory, -oldMatch);
+        if (category > 0 && !match.isZero()) AdjustCategoryBalance(db, category, match);
+
+        RebuildDebtor(db, debtor->Id);
+        RecalcActivity(db, debtor->Main, debtor->Sub, line);
+        tx.Commit();
+        return line;
+    });
 }
 
 void DeleteDebtor(TDataUtil& db, int openYear, qint64 debtor) {
     THistoryOperation history(db, QStringLiteral("debtor-delete"),
                               QStringLiteral("ลบรายการลูกหนี้เงินยืม"));
-    TTransaction tx(db);
-    const std::optional<TDebtor> d = DebtorById(db, debtor);
-    if (!d) throw OrvError(QStringLiteral("<DeleteDebtor>: advance %1 does not exist").arg(debtor));
-    if (d->PaymentLine > 0) throw OrvError(DebtorHasPaymentLine);
-    // Each clearing line goes the way a deleted line goes: its category and
-    // its activity follow.
-    for (const TClearing& c : Clearings(db, debtor)) {
-        QSqlQuery q =
-            Select(db, QStringLiteral("SELECT FLAGS FROM TB_BUDGET WHERE ID=?"), {Id(c.Line)});
-        if (c.Line > 0 && q.next() && I(q, 0) == bfRepayment) DeleteLine(db, c.Line, openYear);
-    }
-    DeleteRows(db, QStringLiteral("TB_DOCUMENT"), QStringLiteral("DID=?"), {Id(debtor)});
-    DeleteRows(db, QStringLiteral("TB_DEBT"), QStringLiteral("ID=?"), {Id(debtor)});
-    RecalcActivity(db, d->Main, d->Sub, -1);
-    tx.Commit();
+    RetryOnCollision(db, [&] {
+        TTransaction tx(db);
+        {
+            TWriteSet rows{.Advances = {debtor}};
+            if (const std::optional<TDebtor> d = DebtorById(db, debtor))
+                rows.Activities.push_back(d->Main);
+            for (const TClearing& c : Clearings(db, debtor)) {
+                QSqlQuery q = Select(db, QStringLiteral("SELECT MCODE FROM TB_BUDGET WHERE ID=?"),
+                                     {Id(c.Line)});
+                if (q.next()) rows.Categories.push_back(L(q, 0));
+            }
+            LockForWrite(db, rows);
+        }
+        const std::optional<TDebtor> d = DebtorById(db, debtor);
+        if (!d)
+            throw OrvError(QStringLiteral("<DeleteDebtor>: advance %1 does not exist").arg(debtor));
+        if (d->PaymentLine > 0) throw OrvError(DebtorHasPaymentLine);
+        // Each clearing line goes the way a deleted line goes: its category and
+        // its activity follow.
+        for (const TClearing& c : Clearings(db, debtor)) {
+            QSqlQuery q =
+                Select(db, QStringLiteral("SELECT FLAGS FROM TB_BUDGET WHERE ID=?"), {Id(c.Line)});
+            if (c.Line > 0 && q.next() && I(q, 0) == bfRepayment) DeleteLine(db, c.Line, openYear);
+        }
+        DeleteRows(db, QStringLiteral("TB_DOCUMENT"), QStringLiteral("DID=?"), {Id(debtor)});
+        DeleteRows(db, QStringLiteral("TB_DEBT"), QStringLiteral("ID=?"), {Id(debtor)});
+        RecalcActivity(db, d->Main, d->Sub, -1);
+        tx.Commit();
+    });
 }

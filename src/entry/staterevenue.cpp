@@ -5,6 +5,7 @@
 #include "data/datautil.h"
 #include "data/history.h"
 #include "data/query.h"
+#include "data/rowlocks.h"
 #include "data/transaction.h"
 #include "entry/bookingchecks.h"
 #include "ledger/ledger.h"
@@ -127,6 +128,21 @@ void DeleteDeposits(TDataUtil& db, int openYear, qint64 activity, qint64 line) {
             Select(db, QStringLiteral("SELECT ID FROM TB_BANK WHERE ID=?"), {Id(r.account)});
         if (b.next()) AdjustBankBalance(db, r.account, -r.net, openYear);
     }
+}
+
+// Takes under lock what a state-revenue operation writes back: the accounts
+// given and those of the passbook rows of `line` (0: none), the whole
+// revenue register and the revenue activity.
+void LockRevenue(TDataUtil& db, qint64 line, std::vector<qint64> accounts) {
+    if (line > 0) {
+        QSqlQuery q =
+            Select(db, QStringLiteral("SELECT BKID FROM TB_DEPOSIT WHERE RESERV=?"), {Id(line)});
+        while (q.next())
+            accounts.push_back(L(q, 0));
+    }
+    LockForWrite(
+        db,
+        {.Accounts = std::move(accounts), .Revenue = true, .Activities = {RevenueActivityOf(db)}});
 }
 
 qint64 InsertRevenueRow(TDataUtil& db, qint64 kind, const QString& name, const Doc& d,
@@ -326,6 +342,11 @@ QString RevenueRemittanceDescription(const QString& billNo, const QDate& date) {
            ThaiDateText(true, date);
 }
 
+namespace {
+qint64 BookRevenueReceipt(TDataUtil& db, int openYear, qint64 row, const TRevenueReceipt& r,
+                          const Doc& d);
+} // namespace
+
 qint64 SaveRevenueReceipt(TDataUtil& db, int openYear, qint64 row, const TRevenueReceipt& r) {
     THistoryOperation history(db, QStringLiteral("state-revenue"),
                               QStringLiteral("บัญชีเงินรายได้แผ่นดิน"));
@@ -334,8 +355,18 @@ qint64 SaveRevenueReceipt(TDataUtil& db, int openYear, qint64 row, const TRevenu
     if (r.Purse != rpCash && r.Purse != rpBank)
         throw OrvError(QStringLiteral("<SaveRevenueReceipt>: unknown purse %1").arg(r.Purse));
     const Doc d = DocOf(openYear, r.BillNo, r.Date, r.Script);
+    return RetryOnCollision(db, [&] { return BookRevenueReceipt(db, openYear, row, r, d); });
+}
 
+namespace {
+
+qint64 BookRevenueReceipt(TDataUtil& db, int openYear, qint64 row, const TRevenueReceipt& r,
+                          const Doc& d) {
     TTransaction tx(db);
+    {
+        const std::optional<RowInfo> old = row < 0 ? std::nullopt : ReadRow(db, row);
+        LockRevenue(db, old ? old->line : 0, {r.Purse == rpBank ? r.Bank : 0});
+    }
     const qint64 activity = RequireActivity(db);
     const QString name = KindName(db, r.Kind);
     const qint64 account = r.Purse == rpBank ? r.Bank : 0;
@@ -423,6 +454,8 @@ qint64 SaveRevenueReceipt(TDataUtil& db, int openYear, qint64 row, const TRevenu
     return row;
 }
 
+} // namespace
+
 std::optional<TRevenueReceipt> LoadRevenueReceipt(TDataUtil& db, qint64 row) {
     const std::optional<RowInfo> info = ReadRow(db, row);
     if (!info || RoleOf(*info) != TRevenueRole::Receipt) return std::nullopt;
@@ -448,84 +481,94 @@ qint64 SaveRevenueTransfer(TDataUtil& db, int openYear, const TRevenueTransfer& 
         throw OrvError(
             QStringLiteral("<SaveRevenueTransfer>: unknown direction %1").arg(t.SubKind));
     const Doc d = DocOf(openYear, t.BillNo, t.Date, t.Script);
-    TTransaction tx(db);
-    Money total;
-    const QHash<qint64, Money> shares = SharesOf(db, t.Shares, false, true, &total);
-    if (total.isZero()) throw OrvError(RevenueNoTotal);
-    // Money moved to or from no account would vanish from the revenue.
-    if (!BankAccountExists(db, t.Bank)) throw OrvError(RevenueNoAccount);
-    const qint64 activity = RequireActivity(db);
-    const bool toBank = t.SubKind == rsToBank;
-    const QHash<qint64, TRevenueHolding> held = HoldingMap(db);
-    for (auto it = shares.cbegin(); it != shares.cend(); ++it) {
-        const TRevenueHolding h = held.value(it.key());
-        const Money from = toBank ? h.Cash : h.Bank;
-        if (from < it.value()) throw OrvError(toBank ? RevenueNoCash : RevenueNoDeposit);
-    }
+    return RetryOnCollision(db, [&] {
+        TTransaction tx(db);
+        LockRevenue(db, 0, {t.Bank});
+        Money total;
+        const QHash<qint64, Money> shares = SharesOf(db, t.Shares, false, true, &total);
+        if (total.isZero()) throw OrvError(RevenueNoTotal);
+        // Money moved to or from no account would vanish from the revenue.
+        if (!BankAccountExists(db, t.Bank)) throw OrvError(RevenueNoAccount);
+        const qint64 activity = RequireActivity(db);
+        const bool toBank = t.SubKind == rsToBank;
+        const QHash<qint64, TRevenueHolding> held = HoldingMap(db);
+        for (auto it = shares.cbegin(); it != shares.cend(); ++it) {
+            const TRevenueHolding h = held.value(it.key());
+            const Money from = toBank ? h.Cash : h.Bank;
+            if (from < it.value()) throw OrvError(toBank ? RevenueNoCash : RevenueNoDeposit);
+        }
 
-    const qint64 line = InsertLine(db, activity, d, 0, t.SubKind, total);
-    const qint64 deposit = InsertDeposit(db, openYear, activity, t.Bank, d,
-                                         toBank ? total : Money(), toBank ? Money() : total, line);
-    for (const TRevenueShare& s : t.Shares) {
-        if (s.Amount.isZero() || !shares.contains(s.Kind)) continue;
-        InsertRevenueRow(db, s.Kind, KindName(db, s.Kind), d, Money(), Money(), line,
-                         toBank ? rpBank : rpCash, t.Bank, deposit, s.Amount);
-    }
-    for (auto it = shares.cbegin(); it != shares.cend(); ++it)
-        RecalcRevenue(db, it.key());
-    RecalcActivity(db, activity, 0, line);
-    tx.Commit();
-    return line;
+        const qint64 line = InsertLine(db, activity, d, 0, t.SubKind, total);
+        const qint64 deposit =
+            InsertDeposit(db, openYear, activity, t.Bank, d, toBank ? total : Money(),
+                          toBank ? Money() : total, line);
+        for (const TRevenueShare& s : t.Shares) {
+            if (s.Amount.isZero() || !shares.contains(s.Kind)) continue;
+            InsertRevenueRow(db, s.Kind, KindName(db, s.Kind), d, Money(), Money(), line,
+                             toBank ? rpBank : rpCash, t.Bank, deposit, s.Amount);
+        }
+        for (auto it = shares.cbegin(); it != shares.cend(); ++it)
+            RecalcRevenue(db, it.key());
+        RecalcActivity(db, activity, 0, line);
+        tx.Commit();
+        return line;
+    });
 }
 
 QList<qint64> SaveRevenueRemittance(TDataUtil& db, int openYear, const TRevenueRemittance& r) {
     THistoryOperation history(db, QStringLiteral("state-revenue"),
                               QStringLiteral("บัญชีเงินรายได้แผ่นดิน"));
     const Doc d = DocOf(openYear, r.BillNo, r.Date, r.Script);
-    TTransaction tx(db);
-    Money cashTotal, bankTotal;
-    const QHash<qint64, Money> cash = SharesOf(db, r.Shares, true, false, &cashTotal);
-    const QHash<qint64, Money> bank = SharesOf(db, r.Shares, false, false, &bankTotal);
-    if ((cashTotal + bankTotal).isZero()) throw OrvError(RevenueNoTotal);
-    if (!bankTotal.isZero() && !BankAccountExists(db, r.Bank))
-        throw OrvError(RevenueRemitNoAccount);
-    const qint64 activity = RequireActivity(db);
-    // Money not held cannot be sent on: the type's purse would go below zero.
-    const QHash<qint64, TRevenueHolding> held = HoldingMap(db);
-    for (auto it = cash.cbegin(); it != cash.cend(); ++it)
-        if (held.value(it.key()).Cash < it.value()) throw OrvError(RevenueRemitNoCash);
-    for (auto it = bank.cbegin(); it != bank.cend(); ++it)
-        if (held.value(it.key()).Bank < it.value()) throw OrvError(RevenueRemitNoDeposit);
+    return RetryOnCollision(db, [&] {
+        TTransaction tx(db);
+        LockRevenue(db, 0, {r.Bank});
+        Money cashTotal, bankTotal;
+        const QHash<qint64, Money> cash = SharesOf(db, r.Shares, true, false, &cashTotal);
+        const QHash<qint64, Money> bank = SharesOf(db, r.Shares, false, false, &bankTotal);
+        if ((cashTotal + bankTotal).isZero()) throw OrvError(RevenueNoTotal);
+        if (!bankTotal.isZero() && !BankAccountExists(db, r.Bank))
+            throw OrvError(RevenueRemitNoAccount);
+        const qint64 activity = RequireActivity(db);
+        // Money not held cannot be sent on: the type's purse would go below zero.
+        const QHash<qint64, TRevenueHolding> held = HoldingMap(db);
+        for (auto it = cash.cbegin(); it != cash.cend(); ++it)
+            if (held.value(it.key()).Cash < it.value()) throw OrvError(RevenueRemitNoCash);
+        for (auto it = bank.cbegin(); it != bank.cend(); ++it)
+            if (held.value(it.key()).Bank < it.value()) throw OrvError(RevenueRemitNoDeposit);
 
-    // The remittance has no expense category: MCODE stays 0.
-    auto remitColumns = [](Money total) {
-        return TColumnValues{{QStringLiteral("MCODE"), 0},
-                             {QStringLiteral("MATNAME"), QStringLiteral("เงินรายได้แผ่นดิน")},
-                             {QStringLiteral("MATCH"), Mv(total)}};
-    };
-    QList<qint64> lines;
-    std::set<qint64> kinds;
-    for (int part = rpCash; part <= rpBank; ++part) {
-        const bool fromCash = part == rpCash;
-        const Money total = fromCash ? cashTotal : bankTotal;
-        if (total.isZero()) continue;
-        const qint64 line = InsertLine(db, activity, d, part, rsRemit, total, remitColumns(total));
-        const qint64 deposit =
-            fromCash ? 0 : InsertDeposit(db, openYear, activity, r.Bank, d, Money(), total, line);
-        const QHash<qint64, Money>& shares = fromCash ? cash : bank;
-        for (const TRevenueShare& s : r.Shares) {
-            if (s.Amount.isZero() || s.FromCash != fromCash || !shares.contains(s.Kind)) continue;
-            InsertRevenueRow(db, s.Kind, KindName(db, s.Kind), d, Money(), s.Amount, line, part,
-                             fromCash ? 0 : r.Bank, deposit, s.Amount);
-            kinds.insert(s.Kind);
+        // The remittance has no expense category: MCODE stays 0.
+        auto remitColumns = [](Money total) {
+            return TColumnValues{{QStringLiteral("MCODE"), 0},
+                                 {QStringLiteral("MATNAME"), QStringLiteral("เงินรายได้แผ่นดิน")},
+                                 {QStringLiteral("MATCH"), Mv(total)}};
+        };
+        QList<qint64> lines;
+        std::set<qint64> kinds;
+        for (int part = rpCash; part <= rpBank; ++part) {
+            const bool fromCash = part == rpCash;
+            const Money total = fromCash ? cashTotal : bankTotal;
+            if (total.isZero()) continue;
+            const qint64 line =
+                InsertLine(db, activity, d, part, rsRemit, total, remitColumns(total));
+            const qint64 deposit =
+                fromCash ? 0
+                         : InsertDeposit(db, openYear, activity, r.Bank, d, Money(), total, line);
+            const QHash<qint64, Money>& shares = fromCash ? cash : bank;
+            for (const TRevenueShare& s : r.Shares) {
+                if (s.Amount.isZero() || s.FromCash != fromCash || !shares.contains(s.Kind))
+                    continue;
+                InsertRevenueRow(db, s.Kind, KindName(db, s.Kind), d, Money(), s.Amount, line, part,
+                                 fromCash ? 0 : r.Bank, deposit, s.Amount);
+                kinds.insert(s.Kind);
+            }
+            lines.append(line);
         }
-        lines.append(line);
-    }
-    for (qint64 k : kinds)
-        RecalcRevenue(db, k);
-    RecalcActivity(db, activity, 0, lines.last());
-    tx.Commit();
-    return lines;
+        for (qint64 k : kinds)
+            RecalcRevenue(db, k);
+        RecalcActivity(db, activity, 0, lines.last());
+        tx.Commit();
+        return lines;
+    });
 }
 
 TRevenueRole RevenueRowRole(TDataUtil& db, qint64 row) {
@@ -558,31 +601,35 @@ QList<qint64> RevenueDocumentRows(TDataUtil& db, qint64 row) {
 void DeleteRevenueRow(TDataUtil& db, int openYear, qint64 row) {
     THistoryOperation history(db, QStringLiteral("state-revenue"),
                               QStringLiteral("บัญชีเงินรายได้แผ่นดิน"));
-    TTransaction tx(db);
-    const std::optional<RowInfo> r = ReadRow(db, row);
-    if (!r)
-        throw OrvError(
-            QStringLiteral("<DeleteRevenueRow>: revenue row %1 does not exist").arg(row));
-    const TRevenueRole role = RoleOf(*r);
-    if (role == TRevenueRole::Opening) throw OrvError(RevenueOpeningRow);
-    const qint64 activity = RevenueActivityOf(db);
-    const QHash<qint64, TRevenueHolding> before = HoldingMap(db);
-    std::set<qint64> kinds;
-    const QList<qint64> rows = RevenueDocumentRows(db, row);
-    for (qint64 id : rows) {
-        QSqlQuery q = Select(db, QStringLiteral("SELECT RID FROM TB_RDETAIL WHERE ID=?"), {Id(id)});
-        if (q.next()) kinds.insert(L(q, 0));
-        DeleteRows(db, QStringLiteral("TB_RDETAIL"), QStringLiteral("ID=?"), {Id(id)});
-    }
-    // A row without its ledger line is removed alone: whatever its RESERV1
-    // names now is not its own.
-    if (role != TRevenueRole::None) {
-        DeleteDeposits(db, openYear, activity, r->line);
-        DeleteRows(db, QStringLiteral("TB_BUDGET"), QStringLiteral("ID=?"), {Id(r->line)});
-    }
-    RequireHoldings(db, before, kinds, RevenueSpent);
-    for (qint64 k : kinds)
-        RecalcRevenue(db, k);
-    RecalcActivity(db, activity, 0, -1);
-    tx.Commit();
+    RetryOnCollision(db, [&] {
+        TTransaction tx(db);
+        const std::optional<RowInfo> r = ReadRow(db, row);
+        if (!r)
+            throw OrvError(
+                QStringLiteral("<DeleteRevenueRow>: revenue row %1 does not exist").arg(row));
+        LockRevenue(db, r->line, {});
+        const TRevenueRole role = RoleOf(*r);
+        if (role == TRevenueRole::Opening) throw OrvError(RevenueOpeningRow);
+        const qint64 activity = RevenueActivityOf(db);
+        const QHash<qint64, TRevenueHolding> before = HoldingMap(db);
+        std::set<qint64> kinds;
+        const QList<qint64> rows = RevenueDocumentRows(db, row);
+        for (qint64 id : rows) {
+            QSqlQuery q =
+                Select(db, QStringLiteral("SELECT RID FROM TB_RDETAIL WHERE ID=?"), {Id(id)});
+            if (q.next()) kinds.insert(L(q, 0));
+            DeleteRows(db, QStringLiteral("TB_RDETAIL"), QStringLiteral("ID=?"), {Id(id)});
+        }
+        // A row without its ledger line is removed alone: whatever its RESERV1
+        // names now is not its own.
+        if (role != TRevenueRole::None) {
+            DeleteDeposits(db, openYear, activity, r->line);
+            DeleteRows(db, QStringLiteral("TB_BUDGET"), QStringLiteral("ID=?"), {Id(r->line)});
+        }
+        RequireHoldings(db, before, kinds, RevenueSpent);
+        for (qint64 k : kinds)
+            RecalcRevenue(db, k);
+        RecalcActivity(db, activity, 0, -1);
+        tx.Commit();
+    });
 }

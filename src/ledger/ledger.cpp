@@ -530,87 +530,96 @@ TPurses RecalcActivity(TDataUtil& db, qint64 main, qint64 sub, qint64 line) {
     return total;
 }
 
-void AdjustBankBalance(TDataUtil& db, qint64 account, Money delta, int openYear,
+void AdjustBankBalance(TDataUtil& db, qint64 account, Money delta, int /*openYear*/,
                        const QString& fromDate) {
     if (delta.isZero()) return;
     TTransaction tx(db);
     LockForWrite(db, {.Accounts = {account}});
-    Money balance;
     {
         QSqlQuery q =
             Select(db, QStringLiteral("SELECT BALANCE FROM TB_BANK WHERE ID=?"), {Id(account)});
         if (!q.next())
             throw OrvError(
                 QStringLiteral("<AdjustBankBalance>: bank account %1 does not exist").arg(account));
-        balance = M(q, 0);
+        Run(db, QStringLiteral("UPDATE TB_BANK SET BALANCE=? WHERE ID=?"),
+            {(M(q, 0) + delta).toSqlValue(), Id(account)});
     }
-    const Money newBalance = balance + delta;
-    Run(db, QStringLiteral("UPDATE TB_BANK SET BALANCE=? WHERE ID=?"),
-        {newBalance.toSqlValue(), Id(account)});
-
-    struct Row {
-        qint64 id;
-        Money receive, pay;
-        std::optional<Money> balance;
-        bool carry;
-    };
-    std::vector<Row> rows;
-    // Rows dated before the change keep their balances: the new balance less
-    // the movements after them moves by delta on both sides. So with a date
-    // only the rows from it are read, in the same pass as any row of the
-    // account that lacks a balance. The whole passbook is derived again when
-    // such a row lies before the date, or when a carry-forward row lies in
-    // the range (it may have to grow, shrink or go).
-    const QString from = fromDate.trimmed();
-    bool partial = !from.isEmpty();
-    auto readRows = [&](bool ranged) {
-        rows.clear();
-        QSqlQuery q = Select(
-            db,
-            QStringLiteral("SELECT ID, RECEIVE, PAY, BALANCE, RESERV, BILLDATE FROM TB_DEPOSIT "
-                           "WHERE BKID=? ") +
-                (ranged ? QStringLiteral("AND (BILLDATE>=? OR BALANCE IS NULL) ") : QString()) +
-                QStringLiteral("ORDER BY BILLDATE DESC, ID DESC"),
-            ranged ? QVariantList{Id(account), from} : QVariantList{Id(account)});
-        bool inRange = true;
-        while (q.next()) {
-            rows.push_back({L(q, 0), M(q, 1), M(q, 2), StoredM(q, 3), I(q, 4) < 0});
-            inRange = inRange && !rows.back().carry && q.value(5).toString().trimmed() >= from;
-        }
-        return inRange;
-    };
-    if (partial) partial = readRows(true);
-    if (!partial) readRows(false);
-    QSqlQuery update = Prepare(db, QStringLiteral("UPDATE TB_DEPOSIT SET BALANCE=? WHERE ID=?"));
-    QSqlQuery remove = Prepare(db, QStringLiteral("DELETE FROM TB_DEPOSIT WHERE ID=?"));
-    Money running = newBalance;
-    qint64 carryId = 0; // the surviving carry-forward row with the lowest record number
-    for (const Row& r : rows) {
-        if (running >= kOneBaht || !r.carry) {
-            if (!r.balance || *r.balance != running)
-                ExecPrepared(update, {running.toSqlValue(), Id(r.id)});
-            if (r.carry && (carryId == 0 || r.id < carryId)) carryId = r.id;
-        } else {
-            ExecPrepared(remove, {Id(r.id)});
-        }
-        running = running - r.receive + r.pay;
-    }
-    // A partial walk stops at the rows before the date, whose balances stay;
-    // the whole passbook's remainder belongs in the carry-forward row.
-    if (!partial && running > Money()) {
-        if (carryId != 0) {
-            ExecPrepared(update, {running.toSqlValue(), Id(carryId)});
-        } else {
-            db.ClearExecData();
-            db.AddExecData(QStringLiteral("BALANCE"), running);
-            db.AddExecData(QStringLiteral("BKID"), account);
-            db.AddExecData(QStringLiteral("BILLDATE"), FiscalYearStartText(openYear));
-            db.AddExecData(QStringLiteral("SCRIPT"), QStringLiteral("ยอดยกมา"));
-            db.AddExecData(QStringLiteral("RESERV"), qint64(-1));
-            db.ExecuteData(QStringLiteral("TB_DEPOSIT"), QString());
-        }
-    }
+    WalkPassbookFrom(db, account, fromDate);
     tx.Commit();
+}
+
+void ledger_detail::WalkPassbookFrom(TDataUtil& db, qint64 account, const QString& fromDate) {
+    // Rows dated before the change keep their balances: the walk goes on
+    // from the newest of them. It starts from the carry-forward row instead
+    // when that lies in the range, or when a row before the date has no
+    // balance to go on from.
+    const QString from = fromDate.trimmed();
+    if (!from.isEmpty()) {
+        QSqlQuery gaps = Select(
+            db,
+            QStringLiteral("SELECT COUNT(*) FROM TB_DEPOSIT WHERE BKID=? AND "
+                           "((BILLDATE<? AND BALANCE IS NULL) OR (BILLDATE>=? AND RESERV<0))"),
+            {Id(account), from, from});
+        if (gaps.next() && gaps.value(0).toLongLong() == 0) {
+            // The carry-forward row's balance is the opening, wherever it
+            // sorts; the others' are running balances.
+            Money running;
+            QSqlQuery before = Select(
+                db,
+                QStringLiteral("SELECT BALANCE FROM TB_DEPOSIT WHERE BKID=? AND BILLDATE<? AND "
+                               "RESERV>=0 ORDER BY BILLDATE DESC, ID DESC"),
+                {Id(account), from});
+            if (before.next()) {
+                running = M(before, 0);
+            } else {
+                before = Select(db,
+                                QStringLiteral("SELECT BALANCE FROM TB_DEPOSIT WHERE BKID=? AND "
+                                               "RESERV<0 ORDER BY ID ASC"),
+                                {Id(account)});
+                if (before.next()) running = M(before, 0);
+            }
+            before = QSqlQuery();
+            TWriteSink sink(db);
+            QSqlQuery q = Select(db,
+                                 QStringLiteral("SELECT ID, RECEIVE, PAY, BALANCE FROM TB_DEPOSIT "
+                                                "WHERE BKID=? AND BILLDATE>=? "
+                                                "ORDER BY BILLDATE ASC, ID ASC"),
+                                 {Id(account), from});
+            std::vector<TDepositRow> rows;
+            while (q.next())
+                rows.push_back({L(q, 0), M(q, 1), M(q, 2), StoredM(q, 3), false});
+            q = QSqlQuery();
+            for (const TDepositRow& r : rows) {
+                running += r.receive - r.pay;
+                sink.Row("TB_DEPOSIT", r.id, {{"BALANCE", r.balance, running}});
+            }
+            return;
+        }
+    }
+    std::vector<TDepositRow> rows = DepositRows(db, account);
+    MendCarryForward(db, rows);
+    TWriteSink sink(db);
+    WalkDepositRows(rows, sink);
+}
+
+void ledger_detail::MendCarryForward(TDataUtil& db, std::vector<TDepositRow>& rows) {
+    TDepositRow* carry = nullptr;
+    for (TDepositRow& r : rows)
+        if (r.carry && (!carry || r.id < carry->id)) carry = &r;
+    if (!carry || carry->balance) return;
+    // Its balance is what the oldest row holding one had before the
+    // movements from the start of the passbook up to it.
+    Money moved;
+    for (const TDepositRow& r : rows) {
+        if (&r == carry) continue;
+        moved += r.receive - r.pay;
+        if (r.balance) {
+            carry->balance = *r.balance - moved;
+            Run(db, QStringLiteral("UPDATE TB_DEPOSIT SET BALANCE=? WHERE ID=?"),
+                {carry->balance->toSqlValue(), Id(carry->id)});
+            return;
+        }
+    }
 }
 
 void LockLineRows(TDataUtil& db, qint64 line, TWriteSet rows) {

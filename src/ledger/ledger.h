@@ -112,18 +112,16 @@ QString ChangedFromDate(TDataUtil& db, qint64 line, const QString& newDate);
 // The earlier of two YYYYMMDD date texts; an empty one is ignored.
 QString EarlierDateText(const QString& a, const QString& b);
 
-// Moves a bank account's balance by delta and derives the passbook's running
-// balances from it, newest row first, with the account's row held under lock
-// for the whole transaction. Money the movements do not explain is kept in
-// the account's carry-forward row (RESERV -1, dated the first day of the
-// open fiscal year), created when needed; a carry-forward row left with
-// less than 1.00 is removed. A zero delta does nothing. Raises OrvError when
-// the account does not exist.
-// With fromDate (YYYYMMDD text) the change is known to touch only rows dated
-// on or after it: rows before it keep their balances (the delta cancels out
-// there), so only the rows from the date are read and written. When a
-// carry-forward row lies in that range, or a row of the account without a
-// balance lies before it, the whole passbook is walked as without a date.
+// Moves a bank account's balance by delta (a relative change, with the
+// account's row held under lock for the whole transaction) and walks the
+// passbook's running balances forwards from its carry-forward row (RESERV
+// -1), which is the account's opening balance: the walk never changes,
+// creates or removes it, so money the movements do not explain stays a
+// difference between the account and its passbook that the consistency
+// check lists. A zero delta does nothing. Raises OrvError when the account
+// does not exist. With fromDate (YYYYMMDD text) the change is known to touch
+// only rows dated on or after it: the walk goes on from the newest row
+// before it (see WalkPassbookFrom).
 void AdjustBankBalance(TDataUtil& db, qint64 account, Money delta, int openYear,
                        const QString& fromDate = QString());
 

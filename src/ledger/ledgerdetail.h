@@ -166,6 +166,16 @@ bool HasSubActivities(TDataUtil& db, qint64 main);
 // An account's passbook rows in date order.
 std::vector<TDepositRow> DepositRows(TDataUtil& db, qint64 account);
 Money WalkBank(TDataUtil& db, qint64 account, TBalanceSink& sink);
+// Writes the running balances of an account's passbook forwards from its
+// carry-forward row, or, with fromDate (YYYYMMDD text), only those of the
+// rows from that date on, forwards from the newest row before it. The
+// carry-forward row is the account's opening balance: the walk never moves,
+// creates or removes it (MendCarryForward restores a lost balance of it).
+void WalkPassbookFrom(TDataUtil& db, qint64 account, const QString& fromDate);
+// A carry-forward row (the oldest) whose balance was lost gets back the one
+// its passbook records: the balance of the oldest row that holds one less
+// the movements up to it. Without such a row it stays empty (counted as 0).
+void MendCarryForward(TDataUtil& db, std::vector<TDepositRow>& rows);
 // State revenue: one kind's own running balances and balance.
 void WalkRevenueKind(TDataUtil& db, qint64 kind, TBalanceSink& sink);
 // State revenue: the running balance over all kinds.

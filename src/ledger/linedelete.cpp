@@ -310,10 +310,12 @@ private:
 
 TDeleteResult DeleteLine(TDataUtil& db, qint64 line, int openYear) {
     THistoryOperation history(db, QStringLiteral("delete"), QStringLiteral("ลบรายการ"));
-    TTransaction tx(db);
-    LockLineRows(db, line, {});
-    Deleter d(db, openYear);
-    TDeleteResult r = d.Run(line);
-    tx.Commit();
-    return r;
+    return RetryOnCollision(db, [&] {
+        TTransaction tx(db);
+        LockLineRows(db, line, {});
+        Deleter d(db, openYear);
+        TDeleteResult r = d.Run(line);
+        tx.Commit();
+        return r;
+    });
 }

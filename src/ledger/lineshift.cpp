@@ -335,14 +335,30 @@ void AdjustBankBalanceAt(TDataUtil& db, qint64 account, Money delta, int openYea
         QStringLiteral("UPDATE TB_DEPOSIT SET BALANCE=BALANCE+" ORV_AMOUNT_PARAM ORV_ROWS_AFTER),
         QVariantList{delta.toSqlValue()} + range);
     if (change != TRowChange::Removed) {
-        // The row's own balance: the next row's before its movement, or the account's.
+        // The row's own balance: the next row's before its movement, else the
+        // ordinary row before it moved by its own movement (the walk goes
+        // forwards from the opening balance), else the account's.
         Money own = newBalance;
         QSqlQuery q =
             Select(db,
                    QStringLiteral("SELECT BALANCE, RECEIVE, PAY FROM TB_DEPOSIT" ORV_ROWS_AFTER
                                   " ORDER BY BILLDATE ASC, ID ASC"),
                    range);
-        if (q.next()) own = M(q, 0) - M(q, 1) + M(q, 2);
+        if (q.next()) {
+            own = M(q, 0) - M(q, 1) + M(q, 2);
+        } else {
+            q = Select(db,
+                       QStringLiteral("SELECT BALANCE FROM TB_DEPOSIT WHERE BKID=? AND BILLDATE<=? "
+                                      "AND (BILLDATE<? OR ID<?) AND ID<>? AND RESERV>=0 "
+                                      "ORDER BY BILLDATE DESC, ID DESC"),
+                       range);
+            if (q.next() && !q.value(0).isNull()) {
+                const Money before = M(q, 0);
+                q = Select(db, QStringLiteral("SELECT RECEIVE, PAY FROM TB_DEPOSIT WHERE ID=?"),
+                           {Id(row)});
+                if (q.next()) own = before + M(q, 0) - M(q, 1);
+            }
+        }
         q = QSqlQuery();
         Run(db, QStringLiteral("UPDATE TB_DEPOSIT SET BALANCE=? WHERE ID=?"),
             {own.toSqlValue(), Id(row)});

@@ -58,47 +58,49 @@ qint64 SaveBankAccount(TDataUtil& db, int openYear, qint64 id, const TBankAccoun
                               QStringLiteral("บัญชีเงินฝากธนาคาร"));
     const QString problem = BankAccountProblem(a);
     if (!problem.isEmpty()) throw OrvError(problem);
-    TTransaction tx(db);
-    bool openingChanged = true;
-    if (id < 0) {
-        id = InsertRow(db, QStringLiteral("TB_BANK"),
-                       {{QStringLiteral("BACC"), a.Number.trimmed()},
-                        {QStringLiteral("BNAME"), a.Name.trimmed()},
-                        {QStringLiteral("BALANCE"), QVariant::fromValue(a.Opening)}});
-    } else {
-        LockForWrite(db, {.Accounts = {id}});
-        QSqlQuery q = Select(db, QStringLiteral("SELECT ID FROM TB_BANK WHERE ID=?"), {Id(id)});
-        if (!q.next())
-            throw OrvError(
-                QStringLiteral("<SaveBankAccount>: bank account %1 does not exist").arg(id));
-        Run(db, QStringLiteral("UPDATE TB_BANK SET BACC=?, BNAME=? WHERE ID=?"),
-            {ColumnText(a.Number), ColumnText(a.Name), Id(id)});
-        openingChanged = BankOpening(db, id) != a.Opening;
-    }
-    if (openingChanged) {
-        const std::vector<CarryRow> rows = CarryRows(db, id);
-        if (!rows.empty()) {
-            if (!a.Opening.isZero())
-                Run(db, QStringLiteral("UPDATE TB_DEPOSIT SET BALANCE=? WHERE ID=?"),
-                    {a.Opening.toSqlValue(), Id(rows.front().id)});
-            else
-                DeleteRows(db, QStringLiteral("TB_DEPOSIT"), QStringLiteral("ID=?"),
-                           {Id(rows.front().id)});
-        } else if (!a.Opening.isZero()) {
-            InsertRow(db, QStringLiteral("TB_DEPOSIT"),
-                      {{QStringLiteral("BKID"), qlonglong(id)},
-                       {QStringLiteral("BILLDATE"), FiscalYearStartText(openYear)},
-                       {QStringLiteral("SCRIPT"), QStringLiteral("ยอดยกมา")},
-                       {QStringLiteral("BALANCE"), QVariant::fromValue(a.Opening)},
-                       {QStringLiteral("RESERV"), -1}});
+    return RetryOnCollision(db, [&, id]() mutable {
+        TTransaction tx(db);
+        bool openingChanged = true;
+        if (id < 0) {
+            id = InsertRow(db, QStringLiteral("TB_BANK"),
+                           {{QStringLiteral("BACC"), a.Number.trimmed()},
+                            {QStringLiteral("BNAME"), a.Name.trimmed()},
+                            {QStringLiteral("BALANCE"), QVariant::fromValue(a.Opening)}});
+        } else {
+            LockForWrite(db, {.Accounts = {id}});
+            QSqlQuery q = Select(db, QStringLiteral("SELECT ID FROM TB_BANK WHERE ID=?"), {Id(id)});
+            if (!q.next())
+                throw OrvError(
+                    QStringLiteral("<SaveBankAccount>: bank account %1 does not exist").arg(id));
+            Run(db, QStringLiteral("UPDATE TB_BANK SET BACC=?, BNAME=? WHERE ID=?"),
+                {ColumnText(a.Number), ColumnText(a.Name), Id(id)});
+            openingChanged = BankOpening(db, id) != a.Opening;
         }
-        // The current balance and the running balances follow from the
-        // opening balance and the movements.
-        TWriteSink sink(db);
-        WalkBank(db, id, sink);
-    }
-    tx.Commit();
-    return id;
+        if (openingChanged) {
+            const std::vector<CarryRow> rows = CarryRows(db, id);
+            if (!rows.empty()) {
+                if (!a.Opening.isZero())
+                    Run(db, QStringLiteral("UPDATE TB_DEPOSIT SET BALANCE=? WHERE ID=?"),
+                        {a.Opening.toSqlValue(), Id(rows.front().id)});
+                else
+                    DeleteRows(db, QStringLiteral("TB_DEPOSIT"), QStringLiteral("ID=?"),
+                               {Id(rows.front().id)});
+            } else if (!a.Opening.isZero()) {
+                InsertRow(db, QStringLiteral("TB_DEPOSIT"),
+                          {{QStringLiteral("BKID"), qlonglong(id)},
+                           {QStringLiteral("BILLDATE"), FiscalYearStartText(openYear)},
+                           {QStringLiteral("SCRIPT"), QStringLiteral("ยอดยกมา")},
+                           {QStringLiteral("BALANCE"), QVariant::fromValue(a.Opening)},
+                           {QStringLiteral("RESERV"), -1}});
+            }
+            // The current balance and the running balances follow from the
+            // opening balance and the movements.
+            TWriteSink sink(db);
+            WalkBank(db, id, sink);
+        }
+        tx.Commit();
+        return id;
+    });
 }
 
 TBankAccount ReadBankAccount(TDataUtil& db, qint64 id) {

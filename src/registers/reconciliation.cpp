@@ -5,6 +5,7 @@
 #include "data/config.h"
 #include "data/datautil.h"
 #include "data/query.h"
+#include "data/rowlocks.h"
 #include "data/transaction.h"
 #include "ledger/ledgerdetail.h"
 #include "registers/bankaccounts.h"
@@ -183,24 +184,32 @@ QList<TChequeItem> PassbookCheques(TDataUtil& db, const TReconMonth& m) {
 QList<TChequeItem> OpenReconMonth(TDataUtil& db, const TReconMonth& m, bool* setUp) {
     RequireMonth(m);
     if (setUp) *setUp = false;
-    TTransaction tx(db);
-    RequireAccount(db, m.Account);
-    if (!HasItems(db, m)) {
-        SetUp(db, m);
-        if (setUp) *setUp = true;
-    }
-    tx.Commit();
+    // Two PCs opening the same month at once set it up once: the account is
+    // held while its items are counted and written.
+    RetryOnCollision(db, [&] {
+        TTransaction tx(db);
+        LockForWrite(db, {.Accounts = {m.Account}});
+        RequireAccount(db, m.Account);
+        if (!HasItems(db, m)) {
+            SetUp(db, m);
+            if (setUp) *setUp = true;
+        }
+        tx.Commit();
+    });
     return ReconItems(db, m);
 }
 
 QList<TChequeItem> RestartReconMonth(TDataUtil& db, const TReconMonth& m) {
     RequireMonth(m);
-    TTransaction tx(db);
-    RequireAccount(db, m.Account);
-    Run(db, QStringLiteral("DELETE FROM TB_CHEQUE WHERE BKID=? AND XYEAR=? AND XMONTH=?"),
-        {Id(m.Account), m.Year, m.Month});
-    SetUp(db, m);
-    tx.Commit();
+    RetryOnCollision(db, [&] {
+        TTransaction tx(db);
+        LockForWrite(db, {.Accounts = {m.Account}});
+        RequireAccount(db, m.Account);
+        Run(db, QStringLiteral("DELETE FROM TB_CHEQUE WHERE BKID=? AND XYEAR=? AND XMONTH=?"),
+            {Id(m.Account), m.Year, m.Month});
+        SetUp(db, m);
+        tx.Commit();
+    });
     return ReconItems(db, m);
 }
 
@@ -218,33 +227,35 @@ qint64 SaveChequeItem(TDataUtil& db, const TReconMonth& m, qint64 id, const TChe
     TChequeItem i = item;
     if (i.XFlags < crBankOnly || i.XFlags > crBoth) i.XFlags = crBoth;
     i.Flags = i.Flags == cdOut ? cdOut : cdIn;
-
-    TTransaction tx(db);
-    RequireAccount(db, m.Account);
-    if (id <= 0) {
-        i.Deposit = 0;
-        id = InsertItem(db, m, i);
-    } else {
-        const TChequeItem old = ReadChequeItem(db, id);
-        if (old.Id == 0) throw OrvError(QStringLiteral("ไม่พบรายการที่แก้ไข อาจถูกลบไปแล้ว"));
-        if (old.Deposit > 0)
-            Run(db, QStringLiteral("UPDATE TB_DEPOSIT SET PAYCHECK=? WHERE ID=?"),
-                {i.XFlags == crBoth ? 1 : 0, Id(old.Deposit)});
-        UpdateRow(db, QStringLiteral("TB_CHEQUE"), id,
-                  {{QStringLiteral("BKID"), qlonglong(m.Account)},
-                   {QStringLiteral("BILLNO"), i.BillNo.trimmed()},
-                   {QStringLiteral("BILLDATE"), i.DateText},
-                   {QStringLiteral("CHEQUENO"), i.ChequeNo.trimmed()},
-                   {QStringLiteral("SCRIPT"), i.Script.trimmed()},
-                   {QStringLiteral("PRICE"), QVariant::fromValue(i.Price)},
-                   {QStringLiteral("XMONTH"), m.Month},
-                   {QStringLiteral("XYEAR"), m.Year},
-                   {QStringLiteral("ACCEPT"), 0},
-                   {QStringLiteral("XFLAGS"), i.XFlags},
-                   {QStringLiteral("FLAGS"), i.Flags}});
-    }
-    tx.Commit();
-    return id;
+    return RetryOnCollision(db, [&, id]() mutable {
+        TTransaction tx(db);
+        LockForWrite(db, {.Accounts = {m.Account}});
+        RequireAccount(db, m.Account);
+        if (id <= 0) {
+            i.Deposit = 0;
+            id = InsertItem(db, m, i);
+        } else {
+            const TChequeItem old = ReadChequeItem(db, id);
+            if (old.Id == 0) throw OrvError(QStringLiteral("ไม่พบรายการที่แก้ไข อาจถูกลบไปแล้ว"));
+            if (old.Deposit > 0)
+                Run(db, QStringLiteral("UPDATE TB_DEPOSIT SET PAYCHECK=? WHERE ID=?"),
+                    {i.XFlags == crBoth ? 1 : 0, Id(old.Deposit)});
+            UpdateRow(db, QStringLiteral("TB_CHEQUE"), id,
+                      {{QStringLiteral("BKID"), qlonglong(m.Account)},
+                       {QStringLiteral("BILLNO"), i.BillNo.trimmed()},
+                       {QStringLiteral("BILLDATE"), i.DateText},
+                       {QStringLiteral("CHEQUENO"), i.ChequeNo.trimmed()},
+                       {QStringLiteral("SCRIPT"), i.Script.trimmed()},
+                       {QStringLiteral("PRICE"), QVariant::fromValue(i.Price)},
+                       {QStringLiteral("XMONTH"), m.Month},
+                       {QStringLiteral("XYEAR"), m.Year},
+                       {QStringLiteral("ACCEPT"), 0},
+                       {QStringLiteral("XFLAGS"), i.XFlags},
+                       {QStringLiteral("FLAGS"), i.Flags}});
+        }
+        tx.Commit();
+        return id;
+    });
 }
 
 void DeleteChequeItem(TDataUtil& db, qint64 id) {

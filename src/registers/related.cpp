@@ -135,19 +135,22 @@ QString PassbookDeleteQuestion(const TPassbookLine& line) {
 
 void DeletePassbookRow(TDataUtil& db, qint64 row) {
     THistoryOperation history(db, QStringLiteral("related"), QStringLiteral("ทะเบียนคุมเงินที่เกี่ยวข้อง"));
-    TTransaction tx(db);
-    QSqlQuery q = Select(db, QStringLiteral("SELECT BKID FROM TB_DEPOSIT WHERE ID=?"), {Id(row)});
-    if (!q.next()) throw OrvError(QStringLiteral("ไม่พบรายการฝาก/ถอนนี้ อาจถูกลบไปแล้ว"));
-    const qint64 account = L(q, 0);
-    LockForWrite(db, {.Accounts = {account}});
-    const QString owned = PassbookOwnerMessage(PassbookRowOwner(db, row));
-    if (!owned.isEmpty()) throw OrvError(owned);
-    DeleteRows(db, QStringLiteral("TB_DEPOSIT"), QStringLiteral("ID=?"), {Id(row)});
-    // The rows after it and the account follow from the carry-forward row
-    // and the movements left.
-    TWriteSink sink(db);
-    WalkBank(db, account, sink);
-    tx.Commit();
+    RetryOnCollision(db, [&] {
+        TTransaction tx(db);
+        QSqlQuery q =
+            Select(db, QStringLiteral("SELECT BKID FROM TB_DEPOSIT WHERE ID=?"), {Id(row)});
+        if (!q.next()) throw OrvError(QStringLiteral("ไม่พบรายการฝาก/ถอนนี้ อาจถูกลบไปแล้ว"));
+        const qint64 account = L(q, 0);
+        LockForWrite(db, {.Accounts = {account}});
+        const QString owned = PassbookOwnerMessage(PassbookRowOwner(db, row));
+        if (!owned.isEmpty()) throw OrvError(owned);
+        DeleteRows(db, QStringLiteral("TB_DEPOSIT"), QStringLiteral("ID=?"), {Id(row)});
+        // The rows after it and the account follow from the carry-forward row
+        // and the movements left.
+        TWriteSink sink(db);
+        WalkBank(db, account, sink);
+        tx.Commit();
+    });
 }
 
 // --- expense categories -------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "ledgerfixture.h"
 #include "year/closing.h"
 
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QTest>
@@ -87,6 +88,9 @@ private slots:
     void yearWideRefusedWhileAnotherWrites_data();
     void yearWideRefusedWhileAnotherWrites();
     void bookingRefusedWhileTheYearIsHeld();
+    void carryForwardStaysThroughAWalk();
+    void lockWaitGivesUp_data();
+    void lockWaitGivesUp();
     void bookingRefusedDuringAClosing();
 
 private:
@@ -346,6 +350,83 @@ void TstConcurrency::bookingRefusedDuringAClosing() {
     QCOMPARE(refusal, YearBusyMessage);
     QCOMPARE(y->count(QStringLiteral("SELECT COUNT(*) FROM TB_BUDGET WHERE BILLNO='LATE'")),
              qint64(0));
+}
+
+// An account whose stored balance lost money its passbook does not explain
+// (what a lost update leaves): a booking dated on the year's first day walks
+// the whole passbook, and the difference stays where the check sees it; the
+// carry-forward row keeps the opening balance, and the recomputation mends
+// the account, not the opening.
+void TstConcurrency::carryForwardStaysThroughAWalk() {
+    Shared s(*y, QStringLiteral("ยกมาคงเดิม"));
+    SaveReceipt(y->db(), LedgerYear::Year, -1,
+                s.receipt(QStringLiteral("C1"), kFirstDay.addDays(30), B(1000), true));
+    y->exec(QStringLiteral("UPDATE TB_BANK SET BALANCE=BALANCE-1000 WHERE ID=?"),
+            {QVariant(qlonglong(s.bank))});
+    SaveReceipt(y->db(), LedgerYear::Year, -1,
+                s.receipt(QStringLiteral("C2"), kFirstDay, B(500), true));
+
+    const QString carryRows =
+        QStringLiteral("SELECT COUNT(*) FROM TB_DEPOSIT WHERE BKID=%1 AND RESERV<0").arg(s.bank);
+    const qint64 carry = y->count(
+        QStringLiteral("SELECT MIN(ID) FROM TB_DEPOSIT WHERE BKID=%1 AND RESERV<0").arg(s.bank));
+    QCOMPARE(y->count(carryRows), qint64(1));
+    QCOMPARE(y->money("TB_DEPOSIT", carry, "BALANCE"), B(100000));
+    QCOMPARE(s.bankBalance(), B(100500));
+    QCOMPARE(y->differences(),
+             QStringList{QStringLiteral("TB_BANK %1 BALANCE: stored 100500.0000, expected "
+                                        "101500.0000")
+                             .arg(s.bank)});
+    RecalcAll(y->db(), {});
+    QCOMPARE(y->count(carryRows), qint64(1));
+    QCOMPARE(y->money("TB_DEPOSIT", carry, "BALANCE"), B(100000));
+    QCOMPARE(s.bankBalance(), B(101500));
+    QCOMPARE(y->differences(), QStringList());
+}
+
+void TstConcurrency::lockWaitGivesUp_data() {
+    QTest::addColumn<bool>("account"); // the account held, else the activity
+    QTest::newRow("an account held") << true;
+    QTest::newRow("an activity held") << false;
+}
+
+// Another session keeps the account or the activity under lock and does not
+// let go: the booking waits the set time on each attempt, then gives up with
+// the collision message and writes nothing.
+void TstConcurrency::lockWaitGivesUp() {
+    QFETCH(bool, account);
+    Shared s(*y, QStringLiteral("รอล็อก %1").arg(account));
+    const TLockSettings kept = LockSettings();
+    LockSettings() = TLockSettings{.WaitSeconds = 1, .Attempts = 2};
+    std::unique_ptr<TDatFrm> clerk = y->OpenSession(); // connects with the short wait
+    LockSettings() = kept;
+    const QStringList before = y->snapshot();
+    {
+        TTransaction holder(y->db());
+        LockForWrite(y->db(), account ? TWriteSet{.Accounts = {s.bank}}
+                                      : TWriteSet{.Activities = {s.act.main}});
+        LockSettings() = TLockSettings{.WaitSeconds = 1, .Attempts = 2};
+        QString refusal;
+        QElapsedTimer timer;
+        timer.start();
+        try {
+            SaveReceipt(clerk->Data(), LedgerYear::Year, -1,
+                        s.receipt(QStringLiteral("WAIT"), kFirstDay.addDays(9), B(250), account));
+        } catch (const OrvError& e) {
+            refusal = e.message();
+        }
+        LockSettings() = kept;
+        // Known fault: on Firebird a row another session holds WITH LOCK,
+        // without having written it, does not stop this booking.
+        if (!y->OnMySQL())
+            QEXPECT_FAIL("", "Firebird: a held row does not make the booking wait", Abort);
+        QCOMPARE(refusal, CollisionMessage);
+        // Both attempts waited; none hung.
+        QVERIFY2(timer.elapsed() >= 1500 && timer.elapsed() < 12000,
+                 qPrintable(QString::number(timer.elapsed())));
+    }
+    QCOMPARE(y->snapshot(), before);
+    QCOMPARE(y->differences(), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TstConcurrency)

@@ -26,9 +26,8 @@ private Q_SLOTS:
     void subActivitiesRollUp();
     void refreshIsSignalled();
 
-    void carryForwardCreatedOnceThenUpdated();
-    void carryForwardBelowOneBaht_data();
-    void carryForwardBelowOneBaht();
+    void carryForwardKeptByWalks_data();
+    void carryForwardKeptByWalks();
     void passbookDerivedNewestFirst();
     void zeroDeltaChangesNothing();
     void missingAccountIsRefused();
@@ -255,52 +254,50 @@ qint64 CarryRow(LedgerYear& y, qint64 bank) {
 }
 } // namespace
 
-void TstLedger::carryForwardCreatedOnceThenUpdated() {
-    const qint64 bank = y->AddBank("CF-1");
-    AdjustBankBalance(y->db(), bank, B(500), LedgerYear::Year);
-    QCOMPARE(CarryRows(*y, bank), 1);
-    const qint64 carry = CarryRow(*y, bank);
-    QCOMPARE(y->value("TB_DEPOSIT", carry, "BILLDATE").toString(), QStringLiteral("25681001"));
-    QCOMPARE(y->value("TB_DEPOSIT", carry, "SCRIPT").toString().trimmed(),
-             QStringLiteral("ยอดยกมา"));
-    QCOMPARE(y->value("TB_DEPOSIT", carry, "RESERV").toInt(), -1);
-    QCOMPARE(y->money("TB_DEPOSIT", carry, "BALANCE"), B(500));
-    QCOMPARE(y->money("TB_BANK", bank, "BALANCE"), B(500));
+void TstLedger::carryForwardKeptByWalks_data() {
+    QTest::addColumn<Money>("opening");
+    QTest::addColumn<QString>("delta");
+    QTest::newRow("money the passbook does not explain") << B(500) << "200";
+    QTest::newRow("down to zero") << B(500) << "-500";
+    QTest::newRow("under 1.00 left") << B(500) << "-499.50";
+    QTest::newRow("no opening balance") << Money() << "300";
+}
 
-    AdjustBankBalance(y->db(), bank, B(200), LedgerYear::Year);
-    QCOMPARE(CarryRows(*y, bank), 1);
-    QCOMPARE(CarryRow(*y, bank), carry);
-    QCOMPARE(y->money("TB_DEPOSIT", carry, "BALANCE"), B(700));
+// The carry-forward row is the account's opening balance: a change of the
+// account that no passbook row explains leaves it as it is (it is neither
+// made, grown, shrunk nor removed), and the difference between the account
+// and its passbook is what the check lists. Movements walk forwards from it.
+void TstLedger::carryForwardKeptByWalks() {
+    QFETCH(Money, opening);
+    QFETCH(QString, delta);
+    static int serial = 0;
+    const qint64 bank = y->AddBank(QStringLiteral("CF-%1").arg(++serial), opening);
+    const qint64 carry = opening.isZero() ? 0 : CarryRow(*y, bank);
+    const Money change = *Money::parse(delta);
+    AdjustBankBalance(y->db(), bank, change, LedgerYear::Year);
+    QCOMPARE(CarryRows(*y, bank), opening.isZero() ? 0 : 1);
+    if (carry) {
+        QCOMPARE(CarryRow(*y, bank), carry);
+        QCOMPARE(y->money("TB_DEPOSIT", carry, "BALANCE"), opening);
+    }
+    QCOMPARE(y->money("TB_BANK", bank, "BALANCE"), opening + change);
+    const QString listed = QStringLiteral("TB_BANK %1 BALANCE: stored %2, expected %3")
+                               .arg(bank)
+                               .arg((opening + change).toFixedString(4), opening.toFixedString(4));
+    QCOMPARE(y->differences().filter(QStringLiteral("TB_BANK %1 ").arg(bank)), QStringList{listed});
 
-    // A movement the passbook explains leaves the carry-forward amount alone.
+    // A movement walks forwards from the opening, whatever the account says.
     const qint64 line = y->BankMove(fresh(), "25681120", B(100), 0, bank);
     const qint64 row = y->value("TB_BUDGET", line, "RESERV2").toLongLong();
-    QCOMPARE(y->money("TB_BANK", bank, "BALANCE"), B(800));
-    QCOMPARE(y->money("TB_DEPOSIT", row, "BALANCE"), B(800));
-    QCOMPARE(y->money("TB_DEPOSIT", carry, "BALANCE"), B(700));
-    QCOMPARE(CarryRows(*y, bank), 1);
-}
+    QCOMPARE(y->money("TB_BANK", bank, "BALANCE"), opening + change + B(100));
+    QCOMPARE(y->money("TB_DEPOSIT", row, "BALANCE"), opening + B(100));
+    QCOMPARE(CarryRows(*y, bank), opening.isZero() ? 0 : 1);
+    if (carry) QCOMPARE(y->money("TB_DEPOSIT", carry, "BALANCE"), opening);
 
-void TstLedger::carryForwardBelowOneBaht_data() {
-    QTest::addColumn<QString>("delta");
-    QTest::addColumn<int>("rows");
-    QTest::addColumn<QString>("left");
-    QTest::newRow("down to zero: removed") << "-500" << 0 << "0";
-    QTest::newRow("below zero: removed") << "-500.50" << 0 << "0";
-    QTest::newRow("exactly 1.00 stays") << "-499" << 1 << "1";
-    // Under 1.00 but above 0 the row is removed and made again with what is left.
-    QTest::newRow("0.50 left: made again") << "-499.50" << 1 << "0.5";
-}
-
-void TstLedger::carryForwardBelowOneBaht() {
-    QFETCH(QString, delta);
-    QFETCH(int, rows);
-    QFETCH(QString, left);
-    const qint64 bank = y->AddBank("CF-2", B(500));
-    AdjustBankBalance(y->db(), bank, *Money::parse(delta), LedgerYear::Year);
-    QCOMPARE(CarryRows(*y, bank), qint64(rows));
-    if (rows) QCOMPARE(y->money("TB_DEPOSIT", CarryRow(*y, bank), "BALANCE"), *Money::parse(left));
-    QCOMPARE(y->money("TB_BANK", bank, "BALANCE"), B(500) + *Money::parse(delta));
+    // Taking the unexplained change back leaves nothing of the account to list.
+    AdjustBankBalance(y->db(), bank, -change, LedgerYear::Year);
+    const QStringList left = y->differences().filter(QStringLiteral("TB_BANK %1 ").arg(bank));
+    QCOMPARE(left, QStringList());
 }
 
 void TstLedger::passbookDerivedNewestFirst() {
@@ -548,13 +545,16 @@ void TstLedger::bankAdjustRollsBackOnFailure() {
     const Act a = fresh();
     const qint64 line = y->BankMove(a, "25681105", B(50), 0, bank);
     const qint64 row = y->value("TB_BUDGET", line, "RESERV2").toLongLong();
-    y->failOn("TB_DEPOSIT", "UPDATE", CarryRow(*y, bank)); // after the account and the newest row
+    // A stale running balance the walk rewrites after it moved the account:
+    // the rewrite fails.
+    y->exec(QStringLiteral("UPDATE TB_DEPOSIT SET BALANCE=149 WHERE ID=?"), {row});
+    y->failOn("TB_DEPOSIT", "UPDATE", row);
     const QStringList before = y->snapshot();
     QVERIFY_THROWS_EXCEPTION(OrvError, AdjustBankBalance(y->db(), bank, B(7), LedgerYear::Year));
     y->clearFailures();
     QCOMPARE(y->snapshot(), before);
     QCOMPARE(y->money("TB_BANK", bank, "BALANCE"), B(150));
-    QCOMPARE(y->money("TB_DEPOSIT", row, "BALANCE"), B(150));
+    QCOMPARE(y->money("TB_DEPOSIT", row, "BALANCE"), B(149));
 }
 
 // --- amounts ------------------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include "ledger/linedelete.h"
 #include "ledger/lineshift.h"
 #include "ledgerfixture.h"
+#include "registers/bankaccounts.h"
 
 #include <QTest>
 
@@ -186,7 +187,9 @@ void TstLineShift::laterValuesEqualFullRecomputation() {
     // A passbook row on the first day with a lower record number than the
     // carry-forward row the account's opening money makes afterwards.
     lines[LFirstDay] = y.Receipt(acts[ActPlain], "25681001", B(80), rkBank, banks[1]);
-    AdjustBankBalance(db, banks[1], B(500), LedgerYear::Year);
+    TBankAccount opened = ReadBankAccount(db, banks[1]);
+    opened.Opening = B(500);
+    SaveBankAccount(db, LedgerYear::Year, banks[1], opened);
     QCOMPARE(y.differences(), QStringList());
 
     int n = 0;

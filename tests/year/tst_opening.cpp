@@ -9,6 +9,7 @@
 #include "data/datautil.h"
 #include "ledger/ledger.h"
 #include "ledgerfixture.h"
+#include "registers/bankaccounts.h"
 #include "year/opening.h"
 
 #include <QSqlQuery>
@@ -247,7 +248,9 @@ void TstOpening::save() {
     if (scenario == AfterClosing) {
         // What the closing leaves: the account's balance in its carry-forward
         // row and the activity's opening line without a passbook row.
-        AdjustBankBalance(y.db(), t.bank, B(550), LedgerYear::Year);
+        TBankAccount carried = ReadBankAccount(y.db(), t.bank);
+        carried.Opening = B(550);
+        SaveBankAccount(y.db(), LedgerYear::Year, t.bank, carried);
         y.RawLine({1, 0}, QStringLiteral("25681001"), bfOpening,
                   {{"CASH", "1000"}, {"BANK", "500"}, {"GOVEN", "0"}});
         RecalcActivity(y.db(), 1, 0);
