@@ -1,5 +1,5 @@
-// One table of checks for the data layer, built once per engine kind
-// (ORV_TEST_KIND): the embedded engine, a Firebird server, a MariaDB
+// One table of checks for the data layer, run once per engine kind
+// (ORV_TEST_ENGINE): the embedded engine, a Firebird server, a MariaDB
 // server (the MySQL kind) and the program's own private MariaDB. The server
 // kinds start a private server of their own on a free port of 127.0.0.1 and
 // stop it at the end.
@@ -24,14 +24,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#ifndef ORV_TEST_KIND
-#error "ORV_TEST_KIND must name the engine kind under test"
-#endif
-
 namespace {
 
-constexpr TDataType kKind = TDataType(ORV_TEST_KIND);
-constexpr bool kMySQL = kKind == tdtWinMySQL || kKind == tdtLXMySQL;
+// The engine kind under test, from ORV_TEST_ENGINE (set in initTestCase,
+// before any other test function or its data runs).
+TDataType g_kind = tdtEmbed;
+bool OnMySQL() {
+    return g_kind == tdtWinMySQL || g_kind == tdtLXMySQL;
+}
 
 // Runs a statement and expects the access layer to raise an error whose
 // message contains the fragment; the message is left in `message`.
@@ -157,15 +157,18 @@ private:
 };
 
 void TstServers::initTestCase() {
-    const QString missing = TestServer::MissingPrograms(kKind);
+    QString unknown;
+    g_kind = TestEngine(&unknown);
+    QVERIFY2(unknown.isEmpty(), qPrintable(unknown));
+    const QString missing = TestServer::MissingPrograms(g_kind);
     if (!missing.isEmpty()) QSKIP(qPrintable(missing));
-    m_server = std::make_unique<TestServer>(kKind);
+    m_server = std::make_unique<TestServer>(g_kind);
     QElapsedTimer t;
     t.start();
     const QString why = m_server->Start();
     QVERIFY2(why.isEmpty(), qPrintable(why));
-    if (kKind != tdtEmbed)
-        qInfo("%s server on %s ready after %lld ms", qPrintable(TDataUtil::TypeName(kKind)),
+    if (g_kind != tdtEmbed)
+        qInfo("%s server on %s ready after %lld ms", qPrintable(TDataUtil::TypeName(g_kind)),
               qPrintable(m_server->HostPort()), t.elapsed());
 }
 
@@ -175,7 +178,7 @@ void TstServers::cleanupTestCase() {
     t.start();
     m_server->Stop();
     QVERIFY(!m_server->Running());
-    if (kKind != tdtEmbed) qInfo("server stopped after %lld ms", t.elapsed());
+    if (g_kind != tdtEmbed) qInfo("server stopped after %lld ms", t.elapsed());
 }
 
 void TstServers::init() {
@@ -195,7 +198,7 @@ void TstServers::openYearCreatesTheWholeYear() {
     const QString name = TDatFrm::YearDatabaseName(year);
     auto dm = DataModule();
     TDataUtil& db = dm->Data();
-    QCOMPARE(db.DataType(), kKind);
+    QCOMPARE(db.DataType(), g_kind);
     dm->OpenYear(year);
     QVERIFY(db.Connected());
     QCOMPARE(db.ConnectedDatabase(), m_server->YearLocation(m_dir->path(), name));
@@ -228,7 +231,7 @@ void TstServers::openYearCreatesTheWholeYear() {
     QCOMPARE(db.GetSequence("TB_MATH"), qint64(7));
     QCOMPARE(db.GetSequence("TB_BUDGET"), qint64(0));
 
-    if (kMySQL) {
+    if (OnMySQL()) {
         // Transactional tables, and money with two decimals.
         QCOMPARE(
             db.ScalarValue("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA=? "
@@ -294,8 +297,8 @@ void TstServers::readingOpenChangesNothing() {
             db.QueryExecSQL("ALTER TABLE " + missing.section(u'.', 0, 0) + " DROP " +
                             missing.section(u'.', 1));
         else if (!missing.isEmpty())
-            db.QueryExecSQL(kMySQL ? "DROP INDEX " + missing + " ON TB_BUDGET"
-                                   : "DROP INDEX " + missing);
+            db.QueryExecSQL(OnMySQL() ? "DROP INDEX " + missing + " ON TB_BUDGET"
+                                      : "DROP INDEX " + missing);
         db.Disconnect();
     }
     auto dm = DataModule();
@@ -362,10 +365,10 @@ void TstServers::commandLineOpensTheYear() {
     // CONNECT.conf made by the program's own tool, the password on standard input.
     const TConnectRecord r = m_server->ConnectRecord();
     QStringList connectArgs{"--data-dir", m_dir->path(), "write-connect"};
-    connectArgs << (kKind == tdtEmbed     ? QStringList{"embedded"}
-                    : kKind == tdtLXMySQL ? QStringList{"private-mysql"}
-                    : kMySQL              ? QStringList{"mysql", r.HostName, r.UserName}
-                             : QStringList{"firebird", r.HostName, r.UserName, r.Database});
+    connectArgs << (g_kind == tdtEmbed     ? QStringList{"embedded"}
+                    : g_kind == tdtLXMySQL ? QStringList{"private-mysql"}
+                    : OnMySQL()            ? QStringList{"mysql", r.HostName, r.UserName}
+                                : QStringList{"firebird", r.HostName, r.UserName, r.Database});
     QFile::remove(m_dir->file("CONNECT.conf"));
     p.start(program, connectArgs);
     p.write((r.Password + "\n").toUtf8());
@@ -391,7 +394,7 @@ void TstServers::commandLineOpensTheYear() {
         dm->OpenYear(year);
         QCOMPARE(Count(dm->Data(), "TB_REGIS1"), qint64(14));
     }
-    if (kKind == tdtEmbed || kKind == tdtLXMySQL) return; // no login to get wrong
+    if (g_kind == tdtEmbed || g_kind == tdtLXMySQL) return; // no login to get wrong
     const QString wrong = QStringLiteral("Wrong-pw-Qx4");
     m_server->WriteConnectFile(m_dir->path(), wrong);
     p.start(program, args);
@@ -439,7 +442,7 @@ void TstServers::sequences() {
     db->RunSchemaScript({"#NTB_SEQ", "NAME VARCHAR(20)", "#E"});
     QCOMPARE(db->GetSequence("TB_SEQ"), qint64(0));
     // A table that is not there: no generator on Firebird, no counter on MySQL.
-    QCOMPARE(db->GetSequence("TB_NOPE"), kMySQL ? qint64(0) : qint64(-1));
+    QCOMPARE(db->GetSequence("TB_NOPE"), OnMySQL() ? qint64(0) : qint64(-1));
     db->AddExecData("NAME", "a");
     db->ExecuteData("TB_SEQ", QString());
     QCOMPARE(db->ScalarValue("SELECT MIN(ID) FROM TB_SEQ").toLongLong(), qint64(1));
@@ -670,7 +673,7 @@ void TstServers::lostConnectionIsSaidAndNothingKept() {
         db->InsertReturningId("TB_X", {"NAME"}, {"lost"});
         db->QueryExecSQL("UPDATE TB_X SET AMT=7 WHERE NAME=?", {"kept"});
         // The session's number comes from the server itself.
-        if (kMySQL) {
+        if (OnMySQL()) {
             const qlonglong session = db->ScalarValue("SELECT CONNECTION_ID()").toLongLong();
             other->QueryExecSQL(QStringLiteral("KILL CONNECTION %1").arg(session));
         } else {
@@ -748,7 +751,7 @@ void TstServers::amounts() {
     db->AddExecData("AMT", m);
     db->ExecuteData("TB_M", QString());
     const Money back = Money::fromSqlValue(db->ScalarValue("SELECT AMT FROM TB_M WHERE ID=1"));
-    QCOMPARE(back, *Money::parse(kMySQL ? onMySQL : onFirebird));
+    QCOMPARE(back, *Money::parse(OnMySQL() ? onMySQL : onFirebird));
     // Sums are exact in SQL.
     for (const char* t : {"0.1", "0.2"})
         db->InsertReturningId("TB_M", {"AMT"}, {Money::parse(QString(t))->toSqlValue()});
@@ -768,7 +771,7 @@ void TstServers::amountOutOfRange() {
     QVERIFY(db);
     db->RunSchemaScript({"#NTB_M", "AMT DECIMAL(10,4)", "#E"});
     const Money big = *Money::parse(u"100000000.00");
-    if (kMySQL) {
+    if (OnMySQL()) {
         QString message;
         EXPECT_ERROR_WITH(db->InsertReturningId("TB_M", {"AMT"}, {big.toSqlValue()}), "AMT",
                           message);
@@ -828,8 +831,8 @@ void TstServers::connectFailures_data() {
 }
 
 void TstServers::connectFailures() {
-    if (kKind == tdtEmbed) QSKIP("the embedded engine has no server to refuse a login");
-    if (kKind == tdtLXMySQL)
+    if (g_kind == tdtEmbed) QSKIP("the embedded engine has no server to refuse a login");
+    if (g_kind == tdtLXMySQL)
         QSKIP("the private server is the program's own, with no login in CONNECT.conf");
     QFETCH(bool, wrongPassword);
     QFETCH(bool, closedPort);
@@ -859,7 +862,7 @@ void TstServers::connectFailures() {
              qPrintable(message));
     if (silentHost) {
         QVERIFY2(clock.elapsed() < 30000, qPrintable(QString::number(clock.elapsed())));
-        if (kKind == tdtFirebird)
+        if (g_kind == tdtFirebird)
             QVERIFY2(message.contains(QLatin1String("no answer within 1 s")), qPrintable(message));
     }
     QVERIFY(!db.Connected());
@@ -884,19 +887,19 @@ void TstServers::connectFailures() {
 }
 
 void TstServers::hostAndPort() {
-    if (kKind == tdtLXMySQL)
+    if (g_kind == tdtLXMySQL)
         QSKIP("the private server is reached through its socket, not a host and port");
     qunsetenv("ORVANTA_DB_PORT");
     TDataUtil db;
-    db.SetDataType(kKind);
-    if (kKind == tdtEmbed) {
+    db.SetDataType(g_kind);
+    if (g_kind == tdtEmbed) {
         db.SetServerPortOverride(4000);
         QCOMPARE(db.HostPort(), QStringLiteral("127.0.0.1:3050"));
         QCOMPARE(db.ServerPort(), quint16(0));
         return;
     }
-    const quint16 standard = kKind == tdtFirebird ? 3050 : 3306;
-    QCOMPARE(TDataUtil::StandardPort(kKind), standard);
+    const quint16 standard = g_kind == tdtFirebird ? 3050 : 3306;
+    QCOMPARE(TDataUtil::StandardPort(g_kind), standard);
     QCOMPARE(db.ServerPort(), standard);
     QCOMPARE(db.HostPort(),
              QStringLiteral("127.0.0.1:%1").arg(standard)); // no host: this machine, over TCP
@@ -911,12 +914,12 @@ void TstServers::hostAndPort() {
     qputenv("ORVANTA_DB_PORT", "4111");
     TDataUtil fromEnv;
     qunsetenv("ORVANTA_DB_PORT");
-    fromEnv.SetDataType(kKind);
+    fromEnv.SetDataType(g_kind);
     QCOMPARE(fromEnv.ServerPort(), quint16(4111));
     qputenv("ORVANTA_DB_PORT", "not a port");
     TDataUtil badEnv;
     qunsetenv("ORVANTA_DB_PORT");
-    badEnv.SetDataType(kKind);
+    badEnv.SetDataType(g_kind);
     QCOMPARE(badEnv.ServerPort(), standard);
 }
 
@@ -942,7 +945,7 @@ void TstServers::firebirdServerFiles_data() {
 }
 
 void TstServers::firebirdServerFiles() {
-    if (kKind != tdtFirebird) QSKIP("year files on the server belong to the Firebird server kind");
+    if (g_kind != tdtFirebird) QSKIP("year files on the server belong to the Firebird server kind");
     QFETCH(QString, folder);
     QFETCH(QString, name);
     QFETCH(QString, file);
@@ -962,7 +965,7 @@ void TstServers::firebirdServerFiles() {
 }
 
 void TstServers::firebirdFolderProblems() {
-    if (kKind != tdtFirebird) QSKIP("year files on the server belong to the Firebird server kind");
+    if (g_kind != tdtFirebird) QSKIP("year files on the server belong to the Firebird server kind");
     const int year = NextYear();
     QString message;
     {
@@ -1001,7 +1004,7 @@ void TstServers::firebirdFolderProblems() {
 }
 
 void TstServers::privateServerFolder() {
-    if (kKind != tdtLXMySQL) QSKIP("belongs with the private MySQL kind");
+    if (g_kind != tdtLXMySQL) QSKIP("belongs with the private MySQL kind");
     // Beside the year databases unless named otherwise; this test names it
     // through the environment so all its checks share one server.
     const QByteArray shared = qgetenv("ORVANTA_PRIVATE_DB_DIR");
@@ -1051,7 +1054,7 @@ void TstServers::mysqlStatementText_data() {
 }
 
 void TstServers::mysqlStatementText() {
-    if (!kMySQL) QSKIP("only MySQL reserves the word");
+    if (!OnMySQL()) QSKIP("only MySQL reserves the word");
     QFETCH(QString, statement);
     QFETCH(QString, onMySQL);
     QCOMPARE(TDataUtil::MySQLStatement(statement), onMySQL);

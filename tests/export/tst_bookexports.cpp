@@ -638,9 +638,8 @@ void TstBookExports::commandLine_data() {
 }
 
 void TstBookExports::commandLine() {
-#ifdef ORV_LEDGER_ENGINE
-    QSKIP("the command line opens the year on the embedded engine");
-#endif
+    if (LedgerYear::Engine() != tdtEmbed)
+        QSKIP("the command line opens the year on the embedded engine");
     QFETCH(QStringList, args);
     QFETCH(int, exitCode);
     QFETCH(QString, sheet);

@@ -157,26 +157,22 @@ private:
     int m_slot = -1; // the private server this year is on, if any
 };
 
-// The server variants of a test are built with ORV_LEDGER_ENGINE naming the
-// engine kind; in initTestCase this selects it (skipping the test when the
-// server programs are not installed), in cleanupTestCase it stops the server.
-#ifdef ORV_LEDGER_ENGINE
+// The engine of the run comes from ORV_TEST_ENGINE (TestEngine); in
+// initTestCase this selects it (failing on a name that is no engine, skipping
+// the test when the server programs are not installed), in cleanupTestCase it
+// stops the server.
 #define LEDGER_SELECT_ENGINE()                                                                     \
     do {                                                                                           \
-        const QString missing_ = LedgerYear::MissingEngine(TDataType(ORV_LEDGER_ENGINE));          \
+        QString unknown_;                                                                          \
+        const TDataType kind_ = TestEngine(&unknown_);                                             \
+        QVERIFY2(unknown_.isEmpty(), qPrintable(unknown_));                                        \
+        if (kind_ == tdtEmbed) break;                                                              \
+        const QString missing_ = LedgerYear::MissingEngine(kind_);                                 \
         if (!missing_.isEmpty()) QSKIP(qPrintable(missing_));                                      \
-        const QString why_ = LedgerYear::UseEngine(TDataType(ORV_LEDGER_ENGINE));                  \
+        const QString why_ = LedgerYear::UseEngine(kind_);                                         \
         QVERIFY2(why_.isEmpty(), qPrintable(why_));                                                \
     } while (0)
 #define LEDGER_STOP_ENGINE() LedgerYear::StopEngine()
-#else
-#define LEDGER_SELECT_ENGINE()                                                                     \
-    do {                                                                                           \
-    } while (0)
-#define LEDGER_STOP_ENGINE()                                                                       \
-    do {                                                                                           \
-    } while (0)
-#endif
 
 // QCOMPARE support for the purses.
 bool operator==(const LedgerYear::P& a, const LedgerYear::P& b);

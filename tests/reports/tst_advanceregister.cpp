@@ -215,9 +215,7 @@ void TstAdvanceRegister::loanContract() {
 // "orvanta report 2569 3|20|19 [--record N] --pdf FILE" on a year's folder
 // (the PDFs are kept in ORV_PDF_DIR when that is set, to be looked at).
 void TstAdvanceRegister::commandLineWritesThePdfs() {
-#ifdef ORV_LEDGER_ENGINE
-    QSKIP("the command opens the folder's own database");
-#endif
+    if (LedgerYear::Engine() != tdtEmbed) QSKIP("the command opens the folder's own database");
     LedgerYear y;
     const Built b = Build(y);
     TLoanContract k = NewLoanContract(y.value("TB_DEBT", b.first, "RESERV").toLongLong(), 1, 0,

@@ -152,9 +152,7 @@ void TstGuaranteeRegister::emptyRegister() {
 // "orvanta report 2569 9 --pdf FILE" on a year's folder (the PDF is kept in
 // ORV_PDF_DIR when that is set, to be looked at).
 void TstGuaranteeRegister::commandLineWritesThePdf() {
-#ifdef ORV_LEDGER_ENGINE
-    QSKIP("the command opens the folder's own database");
-#endif
+    if (LedgerYear::Engine() != tdtEmbed) QSKIP("the command opens the folder's own database");
     LedgerYear y;
     Build(y);
     const QString folder = QFileInfo(y.db().ConnectedDatabase()).absolutePath();

@@ -169,9 +169,7 @@ void TstRevenueRegister::noTypes() {
 // "orvanta report 2569 11 --pdf FILE" on a year's folder (the PDF is kept in
 // ORV_PDF_DIR when that is set, to be looked at).
 void TstRevenueRegister::commandLineWritesThePdf() {
-#ifdef ORV_LEDGER_ENGINE
-    QSKIP("the command opens the folder's own database");
-#endif
+    if (LedgerYear::Engine() != tdtEmbed) QSKIP("the command opens the folder's own database");
     LedgerYear y;
     Build(y);
     const QString folder = QFileInfo(y.db().ConnectedDatabase()).absolutePath();

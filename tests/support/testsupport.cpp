@@ -19,6 +19,25 @@ QString BuildProgramFolder() {
     return QCoreApplication::applicationDirPath();
 }
 
+TDataType TestEngine(QString* error) {
+    static const struct {
+        const char* name;
+        TDataType kind;
+    } kinds[] = {{"embedded", tdtEmbed},
+                 {"firebird", tdtFirebird},
+                 {"mariadb", tdtWinMySQL},
+                 {"private", tdtLXMySQL}};
+    const QString name = qEnvironmentVariable("ORV_TEST_ENGINE");
+    if (name.isEmpty()) return tdtEmbed;
+    for (const auto& k : kinds)
+        if (name == QLatin1String(k.name)) return k.kind;
+    if (error)
+        *error = QStringLiteral("ORV_TEST_ENGINE=%1 names no engine "
+                                "(embedded, firebird, mariadb or private)")
+                     .arg(name);
+    return tdtEmbed;
+}
+
 std::unique_ptr<TDataUtil> MakeDataUtil(const QString& folder) {
     auto db = std::make_unique<TDataUtil>();
     db->SetProgramFolder(BuildProgramFolder());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/connectrecord.h"
+
 #include <QString>
 #include <QTemporaryDir>
 
@@ -21,6 +23,14 @@ private:
 
 // The program folder of the build (where ORVANTA.FD_ lies).
 QString BuildProgramFolder();
+
+// The engine a test runs on, named by ORV_TEST_ENGINE (ctest sets it for
+// each registration of a test): unset or "embedded" the embedded engine,
+// "firebird" a Firebird server, "mariadb" a MariaDB server (the MySQL kind),
+// "private" the program's own private MariaDB. Any other name sets `error`
+// (and gives tdtEmbed): the caller fails the test rather than run it on an
+// engine nobody asked for.
+TDataType TestEngine(QString* error);
 
 // A TDataUtil on the given folder, embedded.
 std::unique_ptr<TDataUtil> MakeDataUtil(const QString& folder);

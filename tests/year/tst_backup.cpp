@@ -29,7 +29,7 @@
 
 #include <unistd.h>
 
-// The helper that stops a restore dead (built for the embedded variant).
+// The helper that stops a restore dead (used on the embedded engine only).
 #ifndef ORV_RESTORECRASH
 #define ORV_RESTORECRASH ""
 #endif
