@@ -16,16 +16,6 @@
 
 namespace {
 
-const char* kUsage =
-    "usage: orvanta [--data-dir DIR] export YEAR WHAT [--from YYYYMMDD] [--to YYYYMMDD] --xlsx "
-    "FILE\n"
-    "  YEAR   the fiscal year (Buddhist era), e.g. 2569\n"
-    "  WHAT   daily (the daily balance sheet of one day), cashbook (the cash book),\n"
-    "         vouchers (the register of payment vouchers), guarantees (the\n"
-    "         contract-guarantee register, takes no dates)\n"
-    "  dates  Buddhist-era date texts; by default the whole fiscal year (daily: its last\n"
-    "         day, or the day given with --from or --to)\n";
-
 enum class TDates { None, Single, Range };
 
 // What each export writes; returns the number of rows.
@@ -91,72 +81,26 @@ QString Dates(TDates kind, int year, const QString& fromText, const QString& toT
 
 } // namespace
 
-QString ExportCommandArguments() {
-    return QStringLiteral("YEAR WHAT [--from YYYYMMDD] [--to YYYYMMDD] --xlsx FILE");
-}
-
-QString ExportCommandSummary() {
-    return QStringLiteral(
-        "write a register of the year as a spreadsheet (WHAT: daily, cashbook, vouchers,\n"
-        "      guarantees); \"orvanta export --help\" tells more");
-}
-
 int RunExportCommand(const QString& dataDir, const QStringList& args, QTextStream& out,
                      QTextStream& err) {
-    if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
-        out << kUsage;
-        return 0;
-    }
-    QStringList positional;
-    QString file, fromText, toText;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString a = args.at(i);
-        bool taken = false;
-        for (auto [name, into] : {std::pair{QStringLiteral("--xlsx"), &file},
-                                  std::pair{QStringLiteral("--from"), &fromText},
-                                  std::pair{QStringLiteral("--to"), &toText}}) {
-            if (a == name) {
-                if (i + 1 >= args.size()) {
-                    err << "orvanta: " << name << " needs a value\n" << kUsage;
-                    return 2;
-                }
-                *into = args.at(++i);
-                taken = true;
-            } else if (a.startsWith(name + u'=')) {
-                *into = a.mid(name.size() + 1);
-                taken = true;
-            }
-        }
-        if (taken) {
-            continue;
-        } else if (a.startsWith(QLatin1String("--"))) {
-            err << "orvanta: unknown option " << a << "\n" << kUsage;
-            return 2;
-        } else {
-            positional << a;
-        }
-    }
-    bool yearOk = false;
-    const int year = positional.value(0).toInt(&yearOk);
-    if (positional.size() != 2 || !yearOk || year < 2400 || year > 2999) {
-        err << "orvanta: give the year and what to export\n" << kUsage;
-        return 2;
-    }
+    const QString command = QStringLiteral("export");
+    TCliArgs parsed;
+    if (const int rc = ReadCliArgs(command, args, parsed, out, err); rc >= 0) return rc;
+    const QStringList positional = parsed.Positional();
+    const QString file = parsed.Value(QStringLiteral("xlsx"));
+    int year = 0;
+    if (!ParseYearText(positional.at(0), year))
+        return CliWrongArgument(command, QStringLiteral("not a fiscal year: ") + positional.at(0),
+                                err);
     const auto it = Exports().find(positional.at(1));
-    if (it == Exports().end()) {
-        err << "orvanta: unknown export " << positional.at(1) << "\n" << kUsage;
-        return 2;
-    }
+    if (it == Exports().end())
+        return CliWrongArgument(command, QStringLiteral("unknown export ") + positional.at(1), err);
     QDate from, to;
-    const QString problem = Dates(it->second.dates, year, fromText, toText, from, to);
-    if (!problem.isEmpty()) {
-        err << "orvanta: " << problem << "\n" << kUsage;
-        return 2;
-    }
-    if (file.trimmed().isEmpty()) {
-        err << "orvanta: --xlsx FILE is missing\n" << kUsage;
-        return 2;
-    }
+    const QString problem = Dates(it->second.dates, year, parsed.Value(QStringLiteral("from")),
+                                  parsed.Value(QStringLiteral("to")), from, to);
+    if (!problem.isEmpty()) return CliWrongArgument(command, problem, err);
+    if (file.trimmed().isEmpty())
+        return CliWrongArgument(command, QStringLiteral("--xlsx FILE is missing"), err);
     try {
         TDatFrm dm(dataDir);
         const QString name = TDatFrm::YearDatabaseName(year);

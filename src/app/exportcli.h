@@ -14,6 +14,3 @@
 // or file error), 2 wrong arguments.
 int RunExportCommand(const QString& dataDir, const QStringList& args, QTextStream& out,
                      QTextStream& err);
-
-QString ExportCommandArguments();
-QString ExportCommandSummary();

@@ -17,43 +17,20 @@
 
 namespace {
 
-const char* kUsage =
-    "usage: orvanta [--data-dir DIR] history YEAR [--from YYYYMMDD] [--to YYYYMMDD] "
-    "[--csv FILE | --pdf FILE]\n";
-
 struct Args {
     int year = 0;
     QDate from, to;
     QString csv, pdf;
 };
 
-// Reads the command's arguments; an empty result means they are right.
-QString Parse(const QStringList& args, Args& a) {
-    QStringList positional;
-    QString from, to;
-    for (int i = 0; i < args.size(); ++i) {
-        TCliOption option(args, i);
-        const QString& arg = option.Name;
-        const auto take = [&](QString& into) { return option.Take(into) && !into.isEmpty(); };
-        if (arg == QLatin1String("--from")) {
-            if (!take(from)) return QStringLiteral("--from needs a date");
-        } else if (arg == QLatin1String("--to")) {
-            if (!take(to)) return QStringLiteral("--to needs a date");
-        } else if (arg == QLatin1String("--csv")) {
-            if (!take(a.csv)) return QStringLiteral("--csv needs a file name");
-        } else if (arg == QLatin1String("--pdf")) {
-            if (!take(a.pdf)) return QStringLiteral("--pdf needs a file name");
-        } else if (arg.startsWith(u'-') && arg.size() > 1) {
-            return QStringLiteral("unknown option ") + args.at(i);
-        } else {
-            positional << arg;
-        }
-    }
-    if (positional.size() != 1) return QStringLiteral("give a year");
-    bool ok = false;
-    a.year = positional.at(0).toInt(&ok);
-    if (!ok || !IsFiscalYear(a.year))
-        return QStringLiteral("not a fiscal year: ") + positional.at(0);
+// Reads the command's arguments as the parser found them; an empty result
+// means they are right.
+QString Parse(const TCliArgs& args, Args& a) {
+    const QString year = args.Positional().at(0);
+    const QString from = args.Value(QStringLiteral("from")), to = args.Value(QStringLiteral("to"));
+    a.csv = args.Value(QStringLiteral("csv"));
+    a.pdf = args.Value(QStringLiteral("pdf"));
+    if (!ParseYearText(year, a.year)) return QStringLiteral("not a fiscal year: ") + year;
     if (!a.csv.isEmpty() && !a.pdf.isEmpty())
         return QStringLiteral("give --csv or --pdf, not both");
     // Changes are dated by when they were made, which may be after the
@@ -77,24 +54,14 @@ void WriteCsv(const QString& file, const QString& text) {
 
 } // namespace
 
-QString HistoryCommandArguments() {
-    return QStringLiteral("YEAR [--from YYYYMMDD] [--to YYYYMMDD] [--csv FILE | --pdf FILE]");
-}
-
-QString HistoryCommandSummary() {
-    return QStringLiteral(
-        "list the year's changes (who, when, which form, the record before and after) as CSV\n"
-        "      on standard output or in FILE, or print the change log as a PDF file");
-}
-
 int RunHistoryCommand(const QString& dataDir, const QStringList& args, QTextStream& out,
                       QTextStream& err) {
+    const QString command = QStringLiteral("history");
+    TCliArgs parsed;
+    if (const int rc = ReadCliArgs(command, args, parsed, out, err); rc >= 0) return rc;
     Args a;
-    const QString problem = Parse(args, a);
-    if (!problem.isEmpty()) {
-        err << "orvanta: " << problem << "\n" << kUsage;
-        return 2;
-    }
+    const QString problem = Parse(parsed, a);
+    if (!problem.isEmpty()) return CliWrongArgument(command, problem, err);
     try {
         TDatFrm dm(dataDir);
         const QString name = TDatFrm::YearDatabaseName(a.year);

@@ -15,6 +15,3 @@
 // database or file error, a refused target), 2 wrong arguments.
 int RunHistoryCommand(const QString& dataDir, const QStringList& args, QTextStream& out,
                       QTextStream& err);
-
-QString HistoryCommandArguments();
-QString HistoryCommandSummary();

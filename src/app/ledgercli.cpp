@@ -18,22 +18,6 @@ namespace {
 
 const TProgress kQuiet = [](const QString&, int, int) {};
 
-// The year of the arguments, or 0 after telling what is wrong.
-int YearArgument(const char* command, const QStringList& args, QTextStream& err) {
-    if (args.size() != 1) {
-        err << "usage: orvanta [--data-dir DIR] " << command << " YEAR\n";
-        return 0;
-    }
-    bool ok = false;
-    const int year = args.at(0).toInt(&ok);
-    if (!ok || !IsFiscalYear(year)) {
-        err << "orvanta: not a year: " << args.at(0) << " (a fiscal year from " << kFirstFiscalYear
-            << " to " << kLastFiscalYear << ")\n";
-        return 0;
-    }
-    return year;
-}
-
 // Opens an existing year (for reading only: nothing written, so an archive
 // on a read-only medium can be checked); nothing when there is none (and
 // says so).
@@ -57,8 +41,10 @@ std::unique_ptr<TDatFrm> OpenExistingYear(const QString& dataDir, int year, QTex
 
 int RunRecalcCommand(const QString& dataDir, const QStringList& args, QTextStream& out,
                      QTextStream& err) {
-    const int year = YearArgument("recalc", args, err);
-    if (year == 0) return 2;
+    TCliArgs parsed;
+    int year = 0;
+    if (const int rc = ReadCliYear(QStringLiteral("recalc"), args, parsed, year, out, err); rc >= 0)
+        return rc;
     try {
         auto dm = OpenExistingYear(dataDir, year, err);
         if (!dm) return 1;
@@ -80,8 +66,10 @@ int RunRecalcCommand(const QString& dataDir, const QStringList& args, QTextStrea
 
 int RunCheckCommand(const QString& dataDir, const QStringList& args, QTextStream& out,
                     QTextStream& err) {
-    const int year = YearArgument("check", args, err);
-    if (year == 0) return 2;
+    TCliArgs parsed;
+    int year = 0;
+    if (const int rc = ReadCliYear(QStringLiteral("check"), args, parsed, year, out, err); rc >= 0)
+        return rc;
     try {
         auto dm = OpenExistingYear(dataDir, year, err, true);
         if (!dm) return 1;
@@ -114,21 +102,20 @@ int RunCheckCommand(const QString& dataDir, const QStringList& args, QTextStream
 
 int RunImportCommand(const QString& dataDir, const QStringList& args, QTextStream& out,
                      QTextStream& err) {
-    if (args.size() != 2) {
-        err << "usage: orvanta [--data-dir DIR] import YEAR FILE\n";
-        return 2;
-    }
-    if (YearArgument("import", args.mid(0, 1), err) == 0) return 2;
-    const int year = args.at(0).toInt();
-    QFile file(args.at(1));
+    TCliArgs parsed;
+    int year = 0;
+    if (const int rc = ReadCliYear(QStringLiteral("import"), args, parsed, year, out, err); rc >= 0)
+        return rc;
+    const QString name = parsed.Positional().at(1);
+    QFile file(name);
     if (!file.open(QIODevice::ReadOnly)) {
-        err << "orvanta: cannot read " << args.at(1) << ": " << file.errorString() << "\n";
+        err << "orvanta: cannot read " << name << ": " << file.errorString() << "\n";
         return 2;
     }
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = utf8(file.readAll());
     if (utf8.hasError()) {
-        err << "orvanta: " << args.at(1) << " is not UTF-8 text; nothing was booked\n";
+        err << "orvanta: " << name << " is not UTF-8 text; nothing was booked\n";
         return 2;
     }
     try {
@@ -141,7 +128,7 @@ int RunImportCommand(const QString& dataDir, const QStringList& args, QTextStrea
             });
         } catch (const OrvError& e) {
             // The file's layout: nothing was booked.
-            err << "orvanta: " << args.at(1) << ": " << e.message() << "\n";
+            err << "orvanta: " << name << ": " << e.message() << "\n";
             return 2;
         }
         dm->Data().Disconnect();
@@ -157,61 +144,19 @@ int RunImportCommand(const QString& dataDir, const QStringList& args, QTextStrea
 
 namespace {
 
-const char* const kFindUsage =
-    "usage: orvanta [--data-dir DIR] find YEAR [--bill TEXT [--exact]] [--text TEXT]\n"
-    "              [--amount A | --min A --max B] [--from YYYYMMDD] [--to YYYYMMDD]\n"
-    "              [--activity MAIN[/SUB]] [--kind K] [--account N]\n";
-
-// Reads the find command's arguments into the year and the criteria; an
-// empty result means they are right.
-QString ParseFind(const QStringList& args, int& year, TFindCriteria& c) {
-    QStringList positional;
-    QString amount, min, max, from, to, activity, kind, account;
-    bool exact = false, hasBill = false;
-    for (int i = 0; i < args.size(); ++i) {
-        TCliOption option(args, i);
-        const QString& arg = option.Name;
-        const bool hasValue = option.HasValue;
-        const auto take = [&](QString& into) { return option.Take(into); };
-        struct Option {
-            const char* name;
-            QString* into;
-            const char* needs;
-        };
-        const Option options[] = {
-            {"--bill", &c.BillNo, "a document number"},
-            {"--text", &c.Text, "a text"},
-            {"--amount", &amount, "an amount"},
-            {"--min", &min, "an amount"},
-            {"--max", &max, "an amount"},
-            {"--from", &from, "a date"},
-            {"--to", &to, "a date"},
-            {"--activity", &activity, "MAIN or MAIN/SUB"},
-            {"--kind", &kind, "a kind of line"},
-            {"--account", &account, "a record number"},
-        };
-        bool known = false;
-        for (const Option& o : options) {
-            if (arg != QLatin1String(o.name)) continue;
-            if (!take(*o.into))
-                return QStringLiteral("%1 needs %2")
-                    .arg(QLatin1String(o.name), QLatin1String(o.needs));
-            if (o.into == &c.BillNo) hasBill = true;
-            known = true;
-        }
-        if (known) continue;
-        if (arg == QLatin1String("--exact") && !hasValue) {
-            exact = true;
-        } else if (arg.startsWith(u'-') && arg.size() > 1) {
-            return QStringLiteral("unknown option ") + args.at(i);
-        } else {
-            positional << arg;
-        }
-    }
-    if (positional.size() != 1) return QStringLiteral("give one year");
-    bool ok = false;
-    year = positional.at(0).toInt(&ok);
-    if (!ok || !IsFiscalYear(year)) return QStringLiteral("not a fiscal year: ") + positional.at(0);
+// Reads the find command's arguments as the parser found them into the year
+// and the criteria; an empty result means they are right.
+QString ParseFind(const TCliArgs& args, int& year, TFindCriteria& c) {
+    const auto value = [&](const char* name) { return args.Value(QLatin1String(name)); };
+    const QString amount = value("amount"), min = value("min"), max = value("max"),
+                  from = value("from"), to = value("to"), activity = value("activity"),
+                  kind = value("kind"), account = value("account");
+    c.BillNo = value("bill");
+    c.Text = value("text");
+    const bool exact = args.IsSet(QStringLiteral("exact"));
+    const bool hasBill = args.IsSet(QStringLiteral("bill"));
+    const QString yearText = args.Positional().at(0);
+    if (!ParseYearText(yearText, year)) return QStringLiteral("not a fiscal year: ") + yearText;
     if (exact && !hasBill) return QStringLiteral("--exact belongs to --bill");
     c.BillExact = exact;
 
@@ -249,6 +194,7 @@ QString ParseFind(const QStringList& args, int& year, TFindCriteria& c) {
         c.Main = m.captured(1).toLongLong();
         if (!m.captured(2).isEmpty()) c.Sub = m.captured(2).toLongLong();
     }
+    bool ok = false;
     if (!kind.isEmpty()) {
         c.Kind = kind.toInt(&ok);
         if (!ok || LineKindName(c.Kind).isEmpty())
@@ -266,13 +212,13 @@ QString ParseFind(const QStringList& args, int& year, TFindCriteria& c) {
 
 int RunFindCommand(const QString& dataDir, const QStringList& args, QTextStream& out,
                    QTextStream& err) {
+    const QString command = QStringLiteral("find");
+    TCliArgs parsed;
+    if (const int rc = ReadCliArgs(command, args, parsed, out, err); rc >= 0) return rc;
     int year = 0;
     TFindCriteria criteria;
-    const QString wrong = ParseFind(args, year, criteria);
-    if (!wrong.isEmpty()) {
-        err << "orvanta: " << wrong << "\n" << kFindUsage;
-        return 2;
-    }
+    const QString wrong = ParseFind(parsed, year, criteria);
+    if (!wrong.isEmpty()) return CliWrongArgument(command, wrong, err);
     try {
         auto dm = OpenExistingYear(dataDir, year, err, true);
         if (!dm) return 1;

@@ -41,26 +41,14 @@ int main(int argc, char** argv) {
 
     // Only "--data-dir DIR" (or nothing) starts the window; anything else is
     // a command, an option or a mistake, handled without a window.
-    bool hasCommand = false;
-    bool drawsPages = false; // the report command lays out text: it needs fonts, not a screen
-    for (int i = 1; i < arguments.size(); ++i) {
-        const QString& a = arguments.at(i);
-        if (a == QLatin1String("--data-dir") && i + 1 < arguments.size()) {
-            ++i;
-            continue;
-        }
-        if (a.startsWith(QLatin1String("--data-dir="))) continue;
-        hasCommand = true;
-        // "history" prints its change log with --pdf.
-        drawsPages = a == QLatin1String("report") || a == QLatin1String("history");
-        break;
-    }
+    const TCliStart start = ClassifyCli(arguments);
 
-    if (hasCommand) {
-        // The report command lays out text: it needs fonts (a GUI application
-        // on the offscreen platform), not a screen and no widgets.
+    if (!start.desktop) {
+        // The report and history commands lay out text: they need fonts (a
+        // GUI application on the offscreen platform), not a screen and no
+        // widgets.
         std::unique_ptr<QCoreApplication> app;
-        if (drawsPages) {
+        if (start.drawsPages) {
             if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
                 qputenv("QT_QPA_PLATFORM", "offscreen");
             app = std::make_unique<QGuiApplication>(argc, argv);

@@ -50,40 +50,6 @@ const TCliReport kReports[] = {
     {"register-by-category", "off-budget payments of the --activity by expense category", true},
 };
 
-QString Usage() {
-    QString kinds;
-    const auto kind = [&](const QString& name, const QString& what) {
-        kinds += QStringLiteral("         %1  %2\n").arg(name, -20).arg(what);
-    };
-    for (const TCliReport& r : kReports)
-        kind(QString::fromLatin1(r.kind), QString::fromUtf8(r.what));
-    kind(QStringLiteral("MAIN*100+SUB"),
-         QStringLiteral("the register of that activity, numbered as in the menu (1101)"));
-    kind(QStringLiteral("MAIN*10000+SUB"),
-         QStringLiteral("its payments by expense category (110001)"));
-    kind(QStringLiteral("all"),
-         QStringLiteral("every report above that needs no record, one PDF each into --pdf-dir"));
-    return QStringLiteral("usage: orvanta [--data-dir DIR] report YEAR KIND [--from YYYYMMDD] "
-                          "[--to YYYYMMDD]\n"
-                          "                 [--activity MAIN[/SUB]] [--record N] "
-                          "[--all-activities] [--blank-zeros]\n"
-                          "                 [--account N --month M] [--officer NAME] --pdf FILE\n"
-                          "       orvanta [--data-dir DIR] report YEAR all [--from YYYYMMDD] [--to "
-                          "YYYYMMDD] --pdf-dir DIR\n"
-                          "  YEAR   the fiscal year (Buddhist era), e.g. 2569\n"
-                          "  KIND\n") +
-           kinds +
-           QStringLiteral("  dates  Buddhist-era date texts; by default the whole fiscal year "
-                          "(one-day reports: its\n"
-                          "         last day, or the day given with --from or --to)\n"
-                          "  --all-activities, --blank-zeros   the two choices of report 7\n"
-                          "  --account N, --month M   report 18: the bank account (its record "
-                          "number) and the\n"
-                          "         month (1..12) of the fiscal year reconciled\n"
-                          "  --officer NAME   report 12: the finance officer (by default the one "
-                          "last printed)\n");
-}
-
 struct Args {
     int year = 0;
     TReportParams params;
@@ -94,45 +60,22 @@ struct Args {
     bool blankZeros = false;
 };
 
-// Reads the command's arguments; an empty result means they are right.
-QString Parse(const QStringList& args, Args& a) {
-    QStringList positional;
-    for (int i = 0; i < args.size(); ++i) {
-        TCliOption option(args, i);
-        const QString& arg = option.Name;
-        const bool hasValue = option.HasValue;
-        const auto take = [&](QString& into) { return option.Take(into); };
-        if (arg == QLatin1String("--from")) {
-            if (!take(a.from)) return QStringLiteral("--from needs a date");
-        } else if (arg == QLatin1String("--to")) {
-            if (!take(a.to)) return QStringLiteral("--to needs a date");
-        } else if (arg == QLatin1String("--activity")) {
-            if (!take(a.activity)) return QStringLiteral("--activity needs MAIN or MAIN/SUB");
-        } else if (arg == QLatin1String("--record")) {
-            if (!take(a.record)) return QStringLiteral("--record needs a record number");
-        } else if (arg == QLatin1String("--account")) {
-            if (!take(a.account)) return QStringLiteral("--account needs a record number");
-        } else if (arg == QLatin1String("--month")) {
-            if (!take(a.month)) return QStringLiteral("--month needs a month (1..12)");
-        } else if (arg == QLatin1String("--pdf-dir")) {
-            if (!take(a.pdfDir) || a.pdfDir.isEmpty())
-                return QStringLiteral("--pdf-dir needs a folder");
-        } else if (arg == QLatin1String("--officer")) {
-            if (!take(a.officer)) return QStringLiteral("--officer needs a name");
-            a.hasOfficer = true;
-        } else if (arg == QLatin1String("--pdf")) {
-            if (!take(a.pdf) || a.pdf.isEmpty()) return QStringLiteral("--pdf needs a file name");
-        } else if (arg == QLatin1String("--all-activities") && !hasValue) {
-            a.allActivities = true;
-        } else if (arg == QLatin1String("--blank-zeros") && !hasValue) {
-            a.blankZeros = true;
-        } else if (arg.startsWith(u'-') && arg.size() > 1) {
-            return QStringLiteral("unknown option ") + args.at(i);
-        } else {
-            positional << arg;
-        }
-    }
-    if (positional.size() != 2) return QStringLiteral("give a year and a report kind");
+// Reads the command's arguments as the parser found them; an empty result
+// means they are right.
+QString Parse(const TCliArgs& args, Args& a) {
+    const QStringList positional = args.Positional();
+    a.from = args.Value(QStringLiteral("from"));
+    a.to = args.Value(QStringLiteral("to"));
+    a.activity = args.Value(QStringLiteral("activity"));
+    a.record = args.Value(QStringLiteral("record"));
+    a.account = args.Value(QStringLiteral("account"));
+    a.month = args.Value(QStringLiteral("month"));
+    a.pdfDir = args.Value(QStringLiteral("pdf-dir"));
+    a.officer = args.Value(QStringLiteral("officer"));
+    a.hasOfficer = args.IsSet(QStringLiteral("officer"));
+    a.pdf = args.Value(QStringLiteral("pdf"));
+    a.allActivities = args.IsSet(QStringLiteral("all-activities"));
+    a.blankZeros = args.IsSet(QStringLiteral("blank-zeros"));
 
     bool ok = false;
     a.year = positional.at(0).toInt(&ok);
@@ -254,16 +197,23 @@ QString Parse(const QStringList& args, Args& a) {
 
 } // namespace
 
-QString ReportCommandArguments() {
-    return QStringLiteral(
-        "YEAR KIND [--from YYYYMMDD] [--to YYYYMMDD] [--activity MAIN[/SUB]] --pdf FILE");
-}
-
-QString ReportCommandSummary() {
-    return QStringLiteral(
-        "compose a report of the year (a report number 0 .. 20, register, register-by-category)\n"
-        "      and write it as a PDF file, or every report with \"all --pdf-dir DIR\";\n"
-        "      \"orvanta report --help\" tells more");
+QString ReportCommandDetails() {
+    QString kinds;
+    const auto kind = [&](const QString& name, const QString& what) {
+        kinds += QStringLiteral("  %1  %2\n").arg(name, -20).arg(what);
+    };
+    for (const TCliReport& r : kReports)
+        kind(QString::fromLatin1(r.kind), QString::fromUtf8(r.what));
+    kind(QStringLiteral("MAIN*100+SUB"),
+         QStringLiteral("the register of that activity, numbered as in the menu (1101)"));
+    kind(QStringLiteral("MAIN*10000+SUB"),
+         QStringLiteral("its payments by expense category (110001)"));
+    kind(QStringLiteral("all"),
+         QStringLiteral("every report above that needs no record, one PDF each into --pdf-dir"));
+    return QStringLiteral("kinds:\n") + kinds +
+           QStringLiteral("\ndates: Buddhist-era date texts; by default the whole fiscal year "
+                          "(one-day reports:\n"
+                          "its last day, or the day given with --from or --to)\n");
 }
 
 namespace {
@@ -316,16 +266,12 @@ int WriteAll(TDatFrm& dm, const Args& a, QTextStream& out, QTextStream& err) {
 
 int RunReportCommand(const QString& dataDir, const QStringList& args, QTextStream& out,
                      QTextStream& err) {
-    if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
-        out << Usage();
-        return 0;
-    }
+    const QString command = QStringLiteral("report");
+    TCliArgs parsed;
+    if (const int rc = ReadCliArgs(command, args, parsed, out, err); rc >= 0) return rc;
     Args a;
-    const QString problem = Parse(args, a);
-    if (!problem.isEmpty()) {
-        err << "orvanta: " << problem << "\n" << Usage();
-        return 2;
-    }
+    const QString problem = Parse(parsed, a);
+    if (!problem.isEmpty()) return CliWrongArgument(command, problem, err);
     if (!a.all && !ReportAvailable(a.params)) {
         err << "orvanta: " << ReportDescription(a.params) << " is not available in this version\n";
         return 1;

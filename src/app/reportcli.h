@@ -16,6 +16,5 @@
 int RunReportCommand(const QString& dataDir, const QStringList& args, QTextStream& out,
                      QTextStream& err);
 
-// The arguments of the command, for the help text.
-QString ReportCommandArguments();
-QString ReportCommandSummary();
+// The end of "orvanta report --help": the kinds of report and how dates are read.
+QString ReportCommandDetails();

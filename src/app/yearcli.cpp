@@ -1,5 +1,6 @@
 #include "yearcli.h"
 
+#include "app/cli.h"
 #include "common/errors.h"
 #include "common/fiscaldates.h"
 #include "data/datamodule.h"
@@ -13,16 +14,15 @@
 
 int RunCloseYearCommand(const QString& dataDir, const QStringList& args, QTextStream& out,
                         QTextStream& err) {
-    if (args.size() != 1) {
-        err << "usage: orvanta [--data-dir DIR] close-year YEAR\n";
-        return 2;
-    }
-    bool ok = false;
-    const int year = args.at(0).toInt(&ok);
-    if (!ok || !IsFiscalYear(year) || !IsFiscalYear(year + 1)) {
-        err << "orvanta: not a year: " << args.at(0) << "\n";
-        return 2;
-    }
+    const QString command = QStringLiteral("close-year");
+    TCliArgs parsed;
+    int year = 0;
+    if (const int rc = ReadCliYear(command, args, parsed, year, out, err); rc >= 0) return rc;
+    if (!IsFiscalYear(year + 1))
+        return CliWrongArgument(
+            command,
+            QStringLiteral("%1 is the last year: there is no year to close it into").arg(year),
+            err);
     try {
         TDatFrm dm(dataDir);
         const QString name = TDatFrm::YearDatabaseName(year);
@@ -44,30 +44,19 @@ int RunCloseYearCommand(const QString& dataDir, const QStringList& args, QTextSt
     return 0;
 }
 
-namespace {
-
-bool ParseYear(const QString& text, int& year) {
-    bool ok = false;
-    year = text.toInt(&ok);
-    return ok && IsFiscalYear(year);
-}
-
-} // namespace
-
 int RunBackupCommand(const QString& dataDir, const QStringList& args, QTextStream& out,
                      QTextStream& err) {
+    TCliArgs parsed;
     int year = 0;
-    if (args.size() != 2 || !ParseYear(args.at(0), year)) {
-        err << "usage: orvanta [--data-dir DIR] backup YEAR FILE\n";
-        return 2;
-    }
+    if (const int rc = ReadCliYear(QStringLiteral("backup"), args, parsed, year, out, err); rc >= 0)
+        return rc;
     try {
         TDatFrm dm(dataDir);
         if (!dm.Data().DatabaseExists(TDatFrm::YearDatabaseName(year))) {
             err << "orvanta: there is no database of the year " << year << "\n";
             return 1;
         }
-        const QString target = QFileInfo(args.at(1)).absoluteFilePath();
+        const QString target = QFileInfo(parsed.Positional().at(1)).absoluteFilePath();
         // Refused before the year is even opened.
         const QString refused = CheckBackupTarget(dm.Data(), year, target);
         if (!refused.isEmpty()) throw OrvError(refused);
@@ -87,30 +76,17 @@ int RunBackupCommand(const QString& dataDir, const QStringList& args, QTextStrea
 
 int RunRestoreCommand(const QString& dataDir, const QStringList& args, QTextStream& out,
                       QTextStream& err) {
-    const char* usage = "usage: orvanta [--data-dir DIR] restore FILE [--year YEAR] [--replace]\n";
-    QString file;
+    const QString command = QStringLiteral("restore");
+    TCliArgs parsed;
+    if (const int rc = ReadCliArgs(command, args, parsed, out, err); rc >= 0) return rc;
+    QString file = parsed.Positional().at(0);
     int year = 0;
-    bool replace = false;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args.at(i);
-        if (a == QLatin1String("--replace")) {
-            replace = true;
-        } else if (a == QLatin1String("--year") && i + 1 < args.size()) {
-            if (!ParseYear(args.at(++i), year)) {
-                err << "orvanta: not a year: " << args.at(i) << "\n";
-                return 2;
-            }
-        } else if (!a.startsWith(QLatin1String("--")) && file.isEmpty()) {
-            file = a;
-        } else {
-            err << usage;
-            return 2;
-        }
+    if (parsed.IsSet(QStringLiteral("year"))) {
+        const QString text = parsed.Value(QStringLiteral("year"));
+        if (!ParseYearText(text, year))
+            return CliWrongArgument(command, NotAYearMessage(text), err);
     }
-    if (file.isEmpty()) {
-        err << usage;
-        return 2;
-    }
+    const bool replace = parsed.IsSet(QStringLiteral("replace"));
     file = QFileInfo(file).absoluteFilePath();
     try {
         TDatFrm dm(dataDir);
@@ -143,11 +119,11 @@ int RunRestoreCommand(const QString& dataDir, const QStringList& args, QTextStre
 
 int RunAutoBackupCommand(const QString& dataDir, const QStringList& args, QTextStream& out,
                          QTextStream& err) {
+    TCliArgs parsed;
     int year = 0;
-    if (args.size() != 1 || !ParseYear(args.at(0), year)) {
-        err << "usage: orvanta [--data-dir DIR] auto-backup YEAR\n";
-        return 2;
-    }
+    if (const int rc = ReadCliYear(QStringLiteral("auto-backup"), args, parsed, year, out, err);
+        rc >= 0)
+        return rc;
     const int keep = AutoBackupKeep();
     if (keep == 0) {
         out << "automatic backups are off\n";
