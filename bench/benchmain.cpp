@@ -19,6 +19,7 @@
 #include "common/thai.h"
 #include "data/datamodule.h"
 #include "data/datautil.h"
+#include "data/history.h"
 #include "data/schema.h"
 #include "entry/receipt.h"
 #include "export/bookexports.h"
@@ -46,6 +47,7 @@
 #include "year/yearfiles.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -820,6 +822,52 @@ const QString kInsertReceiptRow = QStringLiteral(
     "RESERV, CHECKNO, "
     "USECHECK, PAYCHECK) VALUES (?, ?, ?, ?, ?, ?, ?, 0, 0, ?, ?, 1, 0) RETURNING ID");
 
+// The change history keeps every ledger line and passbook row a booking
+// inserts or deletes, in the booking's transaction: part of the work of a
+// save or delete, so every baseline writes one history row per such row,
+// its values as JSON text it builds from what it holds (no reading back).
+struct THistoryRows {
+    explicit THistoryRows(TDataUtil& db)
+        : ins(Prepared(db, QStringLiteral("INSERT INTO TB_HISTORY (XWHEN, OSUSER, SESSIONID, "
+                                          "OPCODE, OPNAME, TABNAME, RECID, LINEID, R1ID, R2ID, "
+                                          "KIND, OLDVALUES, NEWVALUES) VALUES (?, ?, ?, ?, ?, ?, "
+                                          "?, ?, ?, ?, ?, ?, ?)"))) {}
+    void Row(const char* table, qint64 id, qint64 line, qint64 m, qint64 s, int kind,
+             const QString& values) {
+        Exec(ins, {QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                   HistoryUser(), HistorySession(), QStringLiteral("receipt"),
+                   QStringLiteral("บันทึกการรับโอน"), QString::fromLatin1(table), Id(id), Id(line),
+                   Id(m), Id(s), kind, kind == hkDelete ? values : QStringLiteral(" "),
+                   kind == hkDelete ? QStringLiteral(" ") : values});
+    }
+    QSqlQuery ins;
+};
+
+// A receipt's ledger line and passbook row as the history keeps them.
+QString LineJson(qint64 m, qint64 s, const QString& billNo, const QString& date,
+                 const QString& script, Money amount, qint64 row) {
+    return QStringLiteral("{\"R1ID\":%1,\"R2ID\":%2,\"BILLNO\":\"%3\",\"BILLDATE\":\"%4\","
+                          "\"SCRIPT\":\"%5\",\"RECEIVE\":\"%6\",\"DEBT\":\"0.00\",\"MCODE\":0,"
+                          "\"MATCH\":0,\"RESERV1\":1,\"RESERV2\":%7,\"RESERV3\":0,"
+                          "\"RESERV4\":\"%6\",\"FLAGS\":1,\"MATNAME\":\"\",\"FLAGX\":0}")
+        .arg(m)
+        .arg(s)
+        .arg(billNo, date, script, amount.toFixedString(2))
+        .arg(row);
+}
+QString RowJson(qint64 account, qint64 m, qint64 s, const QString& billNo, const QString& date,
+                const QString& script, Money amount, qint64 line) {
+    return QStringLiteral("{\"BKID\":%1,\"R1ID\":%2,\"R2ID\":%3,\"BILLNO\":\"%4\","
+                          "\"BILLDATE\":\"%5\",\"SCRIPT\":\"%6\",\"RECEIVE\":\"%7\","
+                          "\"PAY\":\"0.00\",\"RESERV\":%8,\"CHECKNO\":\"1234567\","
+                          "\"USECHECK\":1,\"PAYCHECK\":0}")
+        .arg(account)
+        .arg(m)
+        .arg(s)
+        .arg(billNo, date, script, amount.toFixedString(2))
+        .arg(line);
+}
+
 // What every relative baseline runs, prepared in the caller's transaction:
 // the later lines of an activity, its totals and the later rows of a
 // passbook moved by one change, each in one statement.
@@ -951,6 +999,8 @@ void TBench::SaveCase(TYear& t, bool backDated, qint64 main, qint64 sub, int lin
             .arg(sub)
             .arg(lines)
             .arg(name));
+    Say(QStringLiteral("    the baselines write the change history's row of the line and of the "
+                       "passbook row, as ours does"));
 
     auto receipt = [&] {
         TReceipt r;
@@ -1015,6 +1065,11 @@ void TBench::SaveCase(TYear& t, bool backDated, qint64 main, qint64 sub, int lin
             insRow.next();
             const qint64 row = insRow.value(0).toLongLong();
             insRow.finish();
+            THistoryRows history(db);
+            history.Row("TB_BUDGET", line, line, main, sub, hkInsert,
+                        LineJson(main, sub, billNo, dateText, script, amount, row));
+            history.Row("TB_DEPOSIT", row, line, main, sub, hkInsert,
+                        RowJson(account, main, sub, billNo, dateText, script, amount, line));
             struct Row {
                 qint64 id;
                 TPurses p;
@@ -1107,6 +1162,11 @@ void TBench::SaveCase(TYear& t, bool backDated, qint64 main, qint64 sub, int lin
             insRow.next();
             const qint64 row = insRow.value(0).toLongLong();
             insRow.finish();
+            THistoryRows history(db);
+            history.Row("TB_BUDGET", line, line, main, sub, hkInsert,
+                        LineJson(main, sub, billNo, dateText, script, amount, row));
+            history.Row("TB_DEPOSIT", row, line, main, sub, hkInsert,
+                        RowJson(account, main, sub, billNo, dateText, script, amount, line));
             const TPurses d{Money(), amount, Money()};
             shift.Activity(main, sub, dateText, line, d);
             Exec(prev, {Id(main), Id(sub), dateText, Id(line)});
@@ -1179,6 +1239,8 @@ void TBench::DeleteCase(TYear& t, qint64 main, qint64 sub, int lines) {
             .arg(sub)
             .arg(lines)
             .arg(name));
+    Say(QStringLiteral("    the baselines read the line and write the change history's row of it "
+                       "and of its passbook row, as ours does"));
     auto book = [&] {
         TReceipt r;
         r.Main = main;
@@ -1202,17 +1264,25 @@ void TBench::DeleteCase(TYear& t, qint64 main, qint64 sub, int lines) {
         TLineEffect effect;
     };
     auto remove = [&](qint64 line) {
+        // The history keeps what went: the values a delete reads first.
         QSqlQuery sel = Prepared(
             db, QStringLiteral(
                     "SELECT b.BILLDATE, d.ID, b.FLAGS, b.RESERV1, b.RESERV2, b.FLAGX, b.RECEIVE, "
-                    "b.DEBT, b.MATCH, b.RESERV4 FROM TB_BUDGET b JOIN TB_DEPOSIT d "
-                    "ON d.RESERV=b.ID WHERE b.ID=?"));
+                    "b.DEBT, b.MATCH, b.RESERV4, b.BILLNO, b.SCRIPT FROM TB_BUDGET b "
+                    "JOIN TB_DEPOSIT d ON d.RESERV=b.ID WHERE b.ID=?"));
         QSqlQuery delRow = Prepared(db, QStringLiteral("DELETE FROM TB_DEPOSIT WHERE ID=?"));
         QSqlQuery delLine = Prepared(db, QStringLiteral("DELETE FROM TB_BUDGET WHERE ID=?"));
+        THistoryRows history(db);
         Exec(sel, {Id(line)});
         sel.next();
         TGone g{L(sel, 1), sel.value(0).toString(), Effect(sel, 2)};
+        const QString billNo = sel.value(10).toString().trimmed(),
+                      script = sel.value(11).toString().trimmed();
         sel.finish();
+        history.Row("TB_DEPOSIT", g.row, line, main, sub, hkDelete,
+                    RowJson(account, main, sub, billNo, g.date, script, amount, line));
+        history.Row("TB_BUDGET", line, line, main, sub, hkDelete,
+                    LineJson(main, sub, billNo, g.date, script, amount, g.row));
         Exec(delRow, {Id(g.row)});
         Exec(delLine, {Id(line)});
         return g;

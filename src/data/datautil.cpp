@@ -1,4 +1,5 @@
 #include "datautil.h"
+#include "data/keptstatements.h"
 #include "data/rowlocks.h"
 
 #include "common/errors.h"
@@ -81,6 +82,7 @@ TDataUtil::~TDataUtil() {
             m_txDepth = 0;
         }
         m_query.reset();
+        ForgetKeptStatements(*this);
         if (Connected()) Connection().close();
     } catch (...) {
     }
@@ -288,6 +290,7 @@ bool TDataUtil::ConnectDB() {
     QString err = ok ? QString() : db.lastError().text();
     m_catalogue.reset();
     m_query.reset();
+    ForgetKeptStatements(*this);
     if (ok) {
         for (const QString& statement : dialect.SessionSetup()) {
             QSqlQuery q(db);
@@ -348,6 +351,7 @@ void TDataUtil::RequireNoTransaction(const char* operation) const {
 void TDataUtil::Disconnect() {
     if (OnBeforeDisconnect) OnBeforeDisconnect(*this);
     m_query.reset();
+    ForgetKeptStatements(*this);
     QSqlDatabase db = Connection();
     if (db.isValid() && db.isOpen()) {
         if (m_txDepth > 0) db.rollback();

@@ -5,8 +5,10 @@
 #include "data/datautil.h"
 #include "data/dialect.h"
 #include "data/history.h"
+#include "data/keptstatements.h"
 #include "data/rowlocks.h"
 
+#include <QHash>
 #include <QSet>
 #include <QSqlError>
 
@@ -26,6 +28,39 @@ QVariant Stored(const QVariant& v, bool text) {
         return s.isEmpty() ? QStringLiteral(" ") : s;
     }
     return v;
+}
+
+// Writing statements kept prepared while a transaction runs, by the
+// statement's text, per database.
+QHash<const TDataUtil*, QHash<QString, QSqlQuery>>& Kept() {
+    static QHash<const TDataUtil*, QHash<QString, QSqlQuery>> kept;
+    return kept;
+}
+
+bool Writes(const QString& statement) {
+    const QStringView head = QStringView(statement).trimmed();
+    for (const char* verb : {"INSERT ", "UPDATE ", "DELETE "})
+        if (head.startsWith(QLatin1String(verb), Qt::CaseInsensitive)) return true;
+    return false;
+}
+
+} // namespace
+
+void ForgetKeptStatements(const TDataUtil& db) {
+    Kept().remove(&db);
+}
+
+namespace {
+
+// The statement as prepared earlier in this transaction, or prepared now;
+// outside a transaction, and for what does not write, prepared every time.
+QSqlQuery KeptStatement(TDataUtil& db, const QString& statement) {
+    if (!db.InTransaction() || !Writes(statement)) return Prepare(db, statement);
+    QHash<QString, QSqlQuery>& kept = Kept()[&db];
+    const auto it = kept.constFind(statement);
+    if (it == kept.constEnd()) return kept.insert(statement, Prepare(db, statement)).value();
+    db.Sql(statement); // the read-only check and the count of writes, as Prepare does
+    return it.value();
 }
 
 } // namespace
@@ -53,7 +88,7 @@ QSqlQuery Select(TDataUtil& db, const QString& statement, const QVariantList& pa
 }
 
 void Run(TDataUtil& db, const QString& statement, const QVariantList& params) {
-    QSqlQuery q = Prepare(db, statement);
+    QSqlQuery q = KeptStatement(db, statement);
     ExecPrepared(q, params);
 }
 
@@ -91,7 +126,9 @@ qint64 InsertRow(TDataUtil& db, const QString& table, const TColumnValues& value
         names << n;
         params << (c.text ? QVariant(QStringLiteral(" ")) : QVariant(0));
     }
-    const qint64 id = db.InsertReturningId(table, names, params);
+    QSqlQuery q = KeptStatement(db, db.Dialect().InsertStatement(table, names));
+    ExecPrepared(q, params);
+    const qint64 id = db.Dialect().InsertedId(q);
     if (IsHistoryTable(table))
         RecordChange(db, table, id, hkInsert, QString(), HistorySnapshot(db, table, id));
     return id;
@@ -132,7 +169,7 @@ int DeleteRows(TDataUtil& db, const QString& table, const QString& where,
                                    params))
             RecordChange(db, table, id, hkDelete, HistorySnapshot(db, table, id), QString());
     }
-    QSqlQuery q = Prepare(db, QStringLiteral("DELETE FROM ") + table + condition);
+    QSqlQuery q = KeptStatement(db, QStringLiteral("DELETE FROM ") + table + condition);
     ExecPrepared(q, params);
     return q.numRowsAffected();
 }

@@ -3,6 +3,7 @@
 #include "common/errors.h"
 #include "data/datautil.h"
 #include "data/dialect.h"
+#include "data/keptstatements.h"
 #include "data/rowlocks.h"
 
 #include <QSqlDatabase>
@@ -12,6 +13,7 @@ void TDataUtil::BeginTx() {
     EnsureConnection();
     if (m_txDepth == 0) {
         m_query.reset();
+        ForgetKeptStatements(*this);
         QSqlDatabase db = Connection();
         if (!db.transaction()) {
             const QSqlError error = db.lastError();
@@ -35,6 +37,7 @@ void TDataUtil::CommitTx() {
         throw OrvError(QStringLiteral("<Transaction>: an inner step failed; nothing was saved"));
     }
     m_query.reset();
+    ForgetKeptStatements(*this);
     QSqlDatabase db = Connection();
     m_locked.clear();
     if (!db.commit()) {
@@ -56,6 +59,7 @@ void TDataUtil::RollbackTx() {
         return;
     }
     m_query.reset();
+    ForgetKeptStatements(*this);
     QSqlDatabase db = Connection();
     if (db.isOpen()) db.rollback();
     m_locked.clear();
