@@ -439,7 +439,7 @@ const QList<CliCommand>& CliCommands() {
          QStringLiteral(
              "set the installation's master code (stored hashed), read from standard input;\n"
              "      an empty line disables it"),
-         {},
+         QStringLiteral("the new code is read from standard input, never from the command line"),
          {},
          false,
          CmdMasterCode},

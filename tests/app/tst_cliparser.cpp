@@ -173,7 +173,8 @@ void TstCliParser::arguments_data() {
         << QStringList{"history", "2569", "--to="} << 2 << "orvanta: --to needs a date";
 
     QTest::newRow("master-code: an argument")
-        << QStringList{"master-code", "secret"} << 2 << usage("master-code");
+        << QStringList{"master-code", "secret"} << 2
+        << "orvanta: the new code is read from standard input, never from the command line";
 }
 
 void TstCliParser::arguments() {
